@@ -1,0 +1,46 @@
+#include "platform/MemoryStream.h"
+
+#include <cstring>
+
+void MemoryStream::Read(void* buffer, int n) {
+  if (n <= 0) return;
+  const std::size_t want = static_cast<std::size_t>(n);
+  const std::size_t have = bytes_.size() - position_;
+  const std::size_t got = want < have ? want : have;
+  std::memcpy(buffer, bytes_.data() + position_, got);
+  position_ += got;
+  if (got < want) {
+    std::memset(static_cast<unsigned char*>(buffer) + got, 0, want - got);
+    SetFailed();
+  }
+}
+
+const char* MemoryStream::ReadString() {
+  hasText_ = false;
+  const std::uint32_t length = ReadU32(this);
+  if (Failed() || length == 0 || !StreamHas(this, length)) return nullptr;
+  text_.assign(reinterpret_cast<const char*>(bytes_.data() + position_), length);
+  position_ += length;
+  hasText_ = true;
+  return text_.c_str();
+}
+
+void MemoryStream::Write(const void* buffer, int n) {
+  if (n <= 0) return;
+  const auto* p = static_cast<const std::uint8_t*>(buffer);
+  bytes_.insert(bytes_.end(), p, p + n);
+}
+
+void MemoryStream::WriteString(const char* text) {
+  const std::uint32_t length = text ? static_cast<std::uint32_t>(std::strlen(text)) : 0;
+  WriteU32(this, length);
+  if (length) Write(text, static_cast<int>(length));
+}
+
+int MemoryStream::StringSize(const char* text) {
+  return (text ? static_cast<int>(std::strlen(text)) : 0) + 4;
+}
+
+std::int64_t MemoryStream::Remaining() const {
+  return static_cast<std::int64_t>(bytes_.size() - position_);
+}
