@@ -1,0 +1,45 @@
+#include "platform/TempFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+TempFile::TempFile(std::string_view prefix) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return;
+  std::string pattern = (folder / std::string(prefix)).string() + "XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  // mkstemp creates the file with O_EXCL and mode 0600.
+  fd_ = mkstemp(name.data());
+  if (fd_ >= 0) path_ = name.data();
+}
+
+TempFile::~TempFile() {
+  Close();
+  if (!path_.empty()) unlink(path_.c_str());
+}
+
+bool TempFile::Write(const void* bytes, std::size_t count) {
+  if (fd_ < 0) return false;
+  const auto* p = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t n = ::write(fd_, p, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool TempFile::Close() {
+  if (fd_ < 0) return true;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0;
+}
