@@ -75,6 +75,7 @@ void WriteVersionHeader(STREAM* s, int n, const std::int32_t sizes[]) {
 
 void ReadVersionHeader(STREAM* s, int* count, int k) {
   *count = 0;
+  if (k < 0) k = 0;  // a reader that knows no part reads none
   const std::uint32_t word = ReadU32(s);
   if (s->Failed() || (word & 0xFFFF) != kVersionMark) return;
   const int n = static_cast<int>(word >> 16);

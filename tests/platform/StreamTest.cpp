@@ -89,4 +89,13 @@ TEST(VersionHeader, SizesBeyondTheBlockFail) {
   EXPECT_TRUE(s.Failed());
 }
 
+TEST(VersionHeader, NegativeCapacityReadsNoPart) {
+  MemoryStream s = VersionedBlock(2);
+  int count = -1;
+  ReadVersionHeader(&s, &count, -1);
+  EXPECT_EQ(count, 0);
+  EXPECT_FALSE(s.Failed());
+  EXPECT_EQ(s.Remaining(), 0);  // both parts are newer than the reader knows
+}
+
 }  // namespace
