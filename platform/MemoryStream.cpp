@@ -7,7 +7,7 @@ void MemoryStream::Read(void* buffer, int n) {
   const std::size_t want = static_cast<std::size_t>(n);
   const std::size_t have = bytes_.size() - position_;
   const std::size_t got = want < have ? want : have;
-  std::memcpy(buffer, bytes_.data() + position_, got);
+  if (got > 0) std::memcpy(buffer, bytes_.data() + position_, got);
   position_ += got;
   if (got < want) {
     std::memset(static_cast<unsigned char*>(buffer) + got, 0, want - got);
