@@ -164,6 +164,11 @@ DovrelItem* DovrelList::TakeCurrent() {
   return item;
 }
 
+DovrelItem* DovrelList::Remove(DovrelItem* item) {
+  if (item) Unlink(item);
+  return item;
+}
+
 void DovrelList::Reverse() {
   for (DovrelItem* item = first_; item;) {
     DovrelItem* next = item->next_;

@@ -73,6 +73,9 @@ public:
   DovrelItem* TakeFirst();
   DovrelItem* TakeLast();
   DovrelItem* TakeCurrent();
+  // Unlinks one given item of this list (the cursor follows the unlink rule
+  // when it stood on it) and hands it to the caller.
+  DovrelItem* Remove(DovrelItem* item);
 
   void Reverse();
   void SetAllInfo(std::int32_t value);
@@ -90,6 +93,11 @@ public:
   template <class Compare>
   void Sort(Compare cmp);
   using CompareFn = bool (*)(const DovrelItem*, const DovrelItem*);
+
+protected:
+  // Forgets every item without deleting it: for lists that only borrow
+  // their items (items embedded in other objects).
+  void ForgetItems() { Reset(); }
 
 private:
   // Removes the item from the chain; a cursor on it moves to the next item,

@@ -1,0 +1,102 @@
+#pragma once
+// Body: a convex polyhedron held as linked topology, cut down from a cube by
+// half-spaces one plane at a time and finally flattened into a POLYHEDRON.
+//
+// Vertices (Vert), edges (Bone) that know their two faces, and faces (Side)
+// that list their edges in boundary order. Every face runs counter-clockwise
+// seen from outside. The cut uses exact comparisons with zero only; the
+// crossing points are re-solved onto the plane along its dominant axis so
+// that later cuts see them exactly on it.
+
+#include <cstdint>
+
+#include "geometry/List.h"
+#include "geometry/Plane.h"
+#include "geometry/Vector3d.h"
+
+class Bone;
+class Side;
+class POLYHEDRON;
+
+class Vert : public DovrelItem {
+public:
+  explicit Vert(const Vector3d& p) : position(p) {}
+  Vector3d position;
+  // Signed plane value of the cut in progress; meaningful only during a cut.
+  double cut = 0.0;
+};
+
+// An edge as one face sees it; always embedded in its Bone.
+class BonePtr : public DovrelItem {
+public:
+  explicit BonePtr(Bone* owner) : bone(owner) {}
+  Bone* bone;
+};
+
+class Bone : public DovrelItem {
+public:
+  Bone(Vert* a, Vert* b, Side* f1, Side* f2)
+      : v1(a), v2(b), s1(f1), s2(f2), forward(this), backward(this) {}
+  Vert* v1;
+  Vert* v2;
+  Side* s1;
+  Side* s2;
+  BonePtr forward;   // v1 -> v2, listed in s1
+  BonePtr backward;  // v2 -> v1, listed in s2
+};
+
+class Side : public List<BonePtr> {
+public:
+  explicit Side(const Plane& p) : plane(p) {}
+  // The edge items belong to their bones: forget them, never delete them.
+  ~Side() override { ForgetItems(); }
+
+  Vert* CurrentStart() const { return StartOf(Current()); }
+  Vert* CurrentEnd() const { return EndOf(Current()); }
+  static Vert* StartOf(const BonePtr* p) { return p == &p->bone->forward ? p->bone->v1 : p->bone->v2; }
+  static Vert* EndOf(const BonePtr* p) { return p == &p->bone->backward ? p->bone->v1 : p->bone->v2; }
+
+  // Moves edge items from the pool into this face until they close a loop;
+  // returns the closing vertex.
+  Vert* ChainEdges(List<BonePtr>& pool);
+
+  std::uint32_t touched = 0;
+  Plane plane;
+};
+
+class Body : public DovrelItem {
+public:
+  Body() = default;
+  // Faces go before the edges whose items they list.
+  ~Body() override { Clear(); }
+
+  void MakeCube(double s);
+  // Keeps the part where a x + b y + c z + d <= 0; cap faces get the tag.
+  void CutByPlane(const double plane[4], std::uint32_t tag);
+  double VolumeAndCentroid(Vector3d* centroid) const;
+  void Clear();
+
+  List<Vert> verts;
+  List<Bone> bones;
+  List<Side> sides;
+
+private:
+  void CollapseTwoEdgeSides();
+};
+
+// Sort record of the exit and entry points of a face cut.
+class VertSort : public DovrelItem {
+public:
+  VertSort(Vert* v, double k) : vert(v), key(k) {}
+  Vert* vert;
+  double key;
+};
+using VertSortList = List<VertSort>;
+bool CompareVertSortKeys(const VertSort* a, const VertSort* b);
+
+void SplitSideByPlane(const Vector3d& normal, List<Side>& sides, Side& face, List<Bone>& bones,
+                      List<BonePtr>& caps);
+
+// A new POLYHEDRON owned by the caller, or null when the body has more
+// vertices, edges or faces than its 16-bit counts hold, or an edge lacks a face.
+POLYHEDRON* BodyToPolyhedron(Body& body);
