@@ -1,0 +1,157 @@
+// The display transforms: in-gamut colours untouched, white to display
+// white, the three gamut mappings, the chromatic adaptation against the
+// published CMCCAT97 data, and defined results for degenerate colours.
+
+#include "colour/ColourConstants.h"
+#include "colour/NonLinTrans3d.h"
+#include "tests/colour/Cmccat97Data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Triple {
+  double v[3];
+};
+
+Triple Apply(void (NonLinTrans3d::*op)(double*, const double*) const, const NonLinTrans3d& t,
+           Triple in) {
+  Triple out;
+  (t.*op)(out.v, in.v);
+  return out;
+}
+
+void ExpectNear(const Triple& a, const Triple& b, double tol) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a.v[i], b.v[i], tol) << "component " << i;
+}
+
+const Matrix3d& DocumentMatrix() { return Colours().PrimarySetXyzToRgb[1]; }
+
+// One of each kind over the document's display matrix, each with the white
+// it shows as display white: the CAT97 one with equal whites (no
+// adaptation) and with an A -> E adaptation.
+struct Case {
+  std::unique_ptr<NonLinTrans3d> transform;
+  Triple white;
+};
+
+std::vector<Case> AllTransforms() {
+  std::vector<Case> all;
+  const Matrix3d& m = DocumentMatrix();
+  all.push_back({std::make_unique<NLT_xx_xx_xx>(m), {{1, 1, 1}}});
+  all.push_back({std::make_unique<NLT_14_02_02>(m), {{1, 1, 1}}});
+  all.push_back({std::make_unique<NLT_15_02_02>(m), {{1, 1, 1}}});
+  all.push_back({std::make_unique<NLT_CAT97>(m, 1, 1, 1, 1, 1, 1, 1.0), {{1, 1, 1}}});
+  all.push_back({std::make_unique<NLT_CAT97>(m, 1.0985, 1, 0.35585, 1, 1, 1, 1.0), {{1.0985, 1, 0.35585}}});
+  return all;
+}
+
+Vec3 ToXyz(const Matrix3d& rgbToXyz, const Triple& rgb) {
+  return rgbToXyz * Vec3{rgb.v[0], rgb.v[1], rgb.v[2]};
+}
+
+TEST(NonLinTrans3d, InGamutColoursPassUnchanged) {
+  const Triple colours[] = {{{0.2, 0.5, 0.9}}, {{0, 0, 0}}, {{0, 0.3, 0}}, {{1, 1, 0}}};
+  for (const Case& t : AllTransforms())
+    for (const Triple& c : colours)
+      ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, *t.transform, c), c, 0);
+}
+
+TEST(NonLinTrans3d, WhiteBecomesDisplayWhite) {
+  for (const Case& c : AllTransforms())
+    ExpectNear(Apply(&NonLinTrans3d::Transform, *c.transform, c.white), {{1, 1, 1}}, 1e-12);
+}
+
+TEST(NonLinTrans3d, GreyPull) {
+  const NLT_xx_xx_xx t(DocumentMatrix());
+  ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, t, {{0.5, 0.2, -0.1}}), {{0.4, 0.2, 0}}, 1e-15);
+  // Green itself the negative minimum: nothing to keep, black instead of a
+  // division by zero.
+  ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, t, {{0.5, -0.2, 0.1}}), {{0, 0, 0}}, 0);
+  ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, t, {{-0.2, -0.2, 0.1}}), {{0, 0, 0}}, 0);
+}
+
+TEST(NonLinTrans3d, LuminanceKeepingMappingsLandOnAnEdge) {
+  const Matrix3d rgbToXyz = DocumentMatrix().Inverse();
+  const NLT_15_02_02 keepY(DocumentMatrix());
+  const NLT_CAT97 cat(DocumentMatrix(), 1, 1, 1, 1, 1, 1, 0.8);
+  const Triple outside[] = {{{-0.2, 0.5, 0.9}}, {{0.9, -0.1, 0.4}}, {{0.7, 0.6, -0.3}}, {{1.2, -0.3, -0.05}}};
+  for (const NonLinTrans3d* t : {static_cast<const NonLinTrans3d*>(&keepY), static_cast<const NonLinTrans3d*>(&cat)}) {
+    for (const Triple& in : outside) {
+      const Triple out = Apply(&NonLinTrans3d::ApplyNonLinear, *t, in);
+      EXPECT_NEAR(ToXyz(rgbToXyz, out).y, ToXyz(rgbToXyz, in).y, 1e-12);
+      const double lowest = std::fmin(out.v[0], std::fmin(out.v[1], out.v[2]));
+      EXPECT_NEAR(lowest, 0.0, 1e-12);
+    }
+  }
+  // R and G tie at the minimum: red is dropped, so red comes out 0.
+  EXPECT_NEAR(Apply(&NonLinTrans3d::ApplyNonLinear, keepY, {{-0.1, -0.1, 0.8}}).v[0], 0.0, 1e-12);
+}
+
+TEST(NonLinTrans3d, FaceProjectionRemovesTheDroppedPrimary) {
+  const NLT_14_02_02 t(DocumentMatrix());
+  // A little outside the red-green face: projected onto it.
+  const Triple out = Apply(&NonLinTrans3d::ApplyNonLinear, t, {{0.6, 0.5, -0.02}});
+  EXPECT_NEAR(out.v[2], 0.0, 1e-12);
+  EXPECT_GT(out.v[0], 0.5);
+  EXPECT_GT(out.v[1], 0.4);
+  // Far outside on the negative side of everything: black.
+  ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, t, {{-1, -1, -1}}), {{0, 0, 0}}, 1e-12);
+}
+
+TEST(NonLinTrans3d, AdaptationReproducesCmccat97) {
+  const NLT_CAT97 t(Matrix3d::Identity(), kCmccat97TestWhite[0], kCmccat97TestWhite[1],
+                    kCmccat97TestWhite[2], kCmccat97ReferenceWhite[0], kCmccat97ReferenceWhite[1],
+                    kCmccat97ReferenceWhite[2], kCmccat97D);
+  for (const Cmccat97Sample& s : kCmccat97Samples) {
+    double adapted[3], back[3];
+    t.Adapt(adapted, s.sample);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(adapted[i], s.corresponding[i], 1e-4);
+    // The inverse uses a rounded luminance row: close, not exact.
+    t.InverseAdapt(back, adapted);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], s.sample[i], 1e-3 * s.sample[i] + 1e-4);
+  }
+}
+
+TEST(NonLinTrans3d, EqualWhitesMakeTheAdaptationAnIdentity) {
+  const NLT_CAT97 t(DocumentMatrix(), 0.9, 1, 1.1, 0.9, 1, 1.1, 1.0);
+  const double colour[3] = {0.3, 0.4, 0.2};
+  double adapted[3], restored[3];
+  t.Adapt(adapted, colour);
+  t.InverseAdapt(restored, colour);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(adapted[i], colour[i]);
+    EXPECT_EQ(restored[i], colour[i]);
+  }
+}
+
+TEST(NonLinTrans3d, DegenerateColoursComeOutDefined) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : AllTransforms()) {
+    const NonLinTrans3d& t = *c.transform;
+    ExpectNear(Apply(&NonLinTrans3d::Transform, t, {{nan, 1, 1}}), {{0, 0, 0}}, 0);
+    ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, t, {{0.5, nan, 0}}), {{0, 0, 0}}, 0);
+    // A colour without luminance stays finite.
+    const Triple dark = Apply(&NonLinTrans3d::Transform, t, {{0.2, 0, 0.4}});
+    for (double v : dark.v) EXPECT_TRUE(std::isfinite(v));
+  }
+  const NLT_15_02_02 keepY(DocumentMatrix());
+  ExpectNear(Apply(&NonLinTrans3d::Transform, keepY, {{0.3, -0.2, 0.1}}), {{0, 0, 0}}, 0);
+  // The linear part of the adapting transform is read on the unit colours,
+  // two of which have Y = 0: it must stay finite.
+  const NLT_CAT97 cat(DocumentMatrix(), 1.0985, 1, 0.35585, 0.95047, 1, 1.08883, 1.0);
+  for (const Triple& unit : {Triple{{1, 0, 0}}, Triple{{0, 1, 0}}, Triple{{0, 0, 1}}}) {
+    const Triple column = Apply(&NonLinTrans3d::ApplyMatrix, cat, unit);
+    for (double c : column.v) EXPECT_TRUE(std::isfinite(c));
+  }
+  // Whites without luminance adapt nothing.
+  const NLT_CAT97 noWhite(DocumentMatrix(), 1, 0, 1, 1, 1, 1, 1.0);
+  ExpectNear(Apply(&NonLinTrans3d::Transform, noWhite, {{1, 1, 1}}), {{1, 1, 1}}, 1e-12);
+}
+
+}  // namespace
