@@ -1,0 +1,140 @@
+#include "geometry/OList.h"
+
+#include <cmath>
+#include <utility>
+
+#include "geometry/Numeric.h"
+
+bool Otrezok::IsReverseOf(const Otrezok& other) const {
+  return NearlyEqual2d(other.start, end) && NearlyEqual2d(other.end, start);
+}
+
+bool Otrezok::IsCollinearWith(const Otrezok& other) const {
+  return AreParallel2d(start - end, other.start - other.end) &&
+         AreParallel2d(start - other.end, other.start - end) &&
+         AreParallel2d(end - other.end, other.start - start);
+}
+
+ZOList::ZOList(std::int32_t n, const Vector2d* p) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t prev = i == 0 ? n - 1 : i - 1;
+    if (p[prev] == p[i]) continue;
+    AddLast(new Otrezok(p[prev], p[i]));
+  }
+}
+
+double OList::TwiceSignedArea() const {
+  double sum = 0.0;
+  for (const Otrezok* s = First(); s; s = NextOf(s)) sum += s->start.x * s->end.y - s->start.y * s->end.x;
+  return sum;
+}
+
+double OList::SignedSquaredDistance(const Vector2d& p) const {
+  const Otrezok* first = First();
+  if (!first) return 0.0;
+  double best = 0.0;
+  const Otrezok* nearest = nullptr;
+  bool atVertex = true;
+  for (const Otrezok* s = first; s; s = NextOf(s)) {
+    const Vector2d w = p - s->start;
+    const double d2 = Dot(w, w);
+    if (s == first || std::fabs(best) > d2) {
+      best = d2;
+      nearest = s;
+      atVertex = true;
+    }
+    const Vector2d e = s->end - s->start;
+    const double t = Dot(e, w), len = Dot(e, e);
+    if (t >= 0 && t <= len && len != 0) {
+      const double c = w.x * e.y - e.x * w.y;
+      const double value = c * std::fabs(c) / len;
+      if (std::fabs(best) > std::fabs(value)) {
+        best = value;
+        nearest = s;
+        atVertex = false;
+      }
+    }
+  }
+  if (!atVertex) return best;
+  // At a vertex the sign follows the corner: reflex corners of a
+  // counter-clockwise outline lie on the inside.
+  const Otrezok* r = PrevOf(nearest) ? PrevOf(nearest) : Last();
+  const Vector2d& s0 = nearest->start;
+  const double turn = (s0.x - r->start.x) * (nearest->end.y - s0.y) -
+                      (s0.y - r->start.y) * (nearest->end.x - s0.x);
+  return turn < 0 ? -best : best;
+}
+
+void OList::Reverse() {
+  for (Otrezok* s = First(); s; s = NextOf(s)) std::swap(s->start, s->end);
+  DovrelList::Reverse();
+}
+
+void OList::ChainFrom(OList& source) {
+  Clear();
+  source.GoFirst();
+  if (source.IsEmpty()) return;
+  Vector2d head, tail;
+  auto startChain = [&](bool fromLast) {
+    if (fromLast) source.GoLast(); else source.GoFirst();
+    source.MoveCurrentAfter(*this);
+    head = Current()->start;
+    tail = Current()->end;
+  };
+  startChain(false);
+  for (;;) {
+    Otrezok* s = source.Current();
+    bool closed = false;
+    if (s && NearlyEqual2d(tail, s->start)) {
+      GoLast();
+      source.MoveCurrentAfter(*this);
+      s->start = tail;
+      tail = s->end;
+      closed = NearlyEqual2d(tail, head);
+      if (!closed) {
+        source.GoFirst();
+        continue;
+      }
+    } else if (s && NearlyEqual2d(head, s->end)) {
+      GoFirst();
+      source.MoveCurrentBefore(*this);
+      s->end = head;
+      head = s->start;
+      closed = NearlyEqual2d(tail, head);
+      if (!closed) {
+        source.GoFirst();
+        continue;
+      }
+    } else if (s && s != source.Last()) {
+      source.Forward();
+      continue;
+    } else if (s && Count() == 1) {
+      // A lone segment that leads nowhere is dropped.
+      Clear();
+      startChain(true);
+      continue;
+    }
+    // The chain is as long as it gets.
+    if (closed || NearlyEqual2d(tail, head)) {
+      Current()->end = head;
+      return;
+    }
+    if (Count() >= 2) {
+      AddLast(new Otrezok(tail, head));
+      return;
+    }
+    Clear();
+    if (source.IsEmpty()) return;
+    startChain(false);
+  }
+}
+
+void ResizeOutline(OList& list, std::int32_t n) {
+  if (n < 1) {
+    list.Clear();
+    return;
+  }
+  const auto wanted = static_cast<std::uint32_t>(n);
+  while (list.Count() > wanted) delete list.TakeLast();
+  while (list.Count() < wanted) list.AddLast(new Otrezok);
+}
