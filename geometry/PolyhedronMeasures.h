@@ -1,0 +1,64 @@
+#pragma once
+// Measurements on a POLYHEDRON and its facet planes: the width of the
+// top-view outline (x and y of the vertices) in a direction and its smallest
+// and largest width over all directions, facet planes to and from
+// (distance, inclination, azimuth), and the convexity of one facet. Also the
+// two growable arrays of the convex facet split.
+//
+// The width searches step in whole degrees and then refine in hundredths
+// about the coarse best angle; the evaluation sizes its reference brilliant
+// by the smallest width and the view fits its zoom to the largest.
+
+#include "geometry/Plane.h"
+#include "geometry/Polyhedron.h"
+#include "geometry/Vector2d.h"
+
+#include <cstdint>
+
+// The extent of the vertices projected onto (cos angle, sin angle); 0 with
+// fewer than two vertices. Always true.
+bool PolyhedronWidthAtAngle(const POLYHEDRON& p, double angle, double* width);
+// The smallest width and the width at right angles to its direction.
+bool MeasureMinimumWidth(const POLYHEDRON& p, double* minWidth, double* widthAcross);
+// The smallest and the largest width.
+bool MeasureWidthRange(const POLYHEDRON& p, double* minWidth, double* maxWidth);
+
+// distance = -offset; inclination of the normal from +z in [0, pi]; azimuth
+// in [0, 2 pi), 0 within 0.001 degree of either pole. Exact inverses of each
+// other only for a unit normal.
+void PlaneToAngles(double* distance, double* inclination, double* azimuth, const Plane& plane);
+void PlaneFromAngles(Plane* plane, double distance, double inclination, double azimuth);
+
+// Every corner turns counter-clockwise about the facet's normal, within
+// 1e-6 on the unnormalised cross product; a clockwise facet is not convex.
+bool IsFacetConvex(const POLYHEDRON& p, int facet);
+
+// Growable arrays: the element block, the number in use and the capacity.
+// Users start with capacity 32 and double it when the number in use reaches
+// it. The arrays own their blocks.
+struct Vector2dArray {
+  Vector2d* data = nullptr;
+  std::int32_t count = 0;
+  std::int32_t capacity = 0;
+
+  Vector2dArray() = default;
+  Vector2dArray(const Vector2dArray&) = delete;
+  Vector2dArray& operator=(const Vector2dArray&) = delete;
+  ~Vector2dArray() { delete[] data; }
+};
+
+struct IndexArray {
+  std::int32_t* data = nullptr;
+  std::int32_t count = 0;
+  std::int32_t capacity = 0;
+
+  IndexArray() = default;
+  IndexArray(const IndexArray&) = delete;
+  IndexArray& operator=(const IndexArray&) = delete;
+  ~IndexArray() { delete[] data; }
+};
+
+// A new block of newCapacity elements holding the old ones; the number in
+// use is unchanged. A capacity below the number in use is refused (false).
+bool ResizeVector2dArray(Vector2dArray& array, std::int32_t newCapacity);
+bool ResizeIndexArray(IndexArray& array, std::int32_t newCapacity);
