@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 namespace {
 
@@ -15,11 +14,10 @@ double WidthAtDegrees(const POLYHEDRON& p, double degrees) {
   return w;
 }
 
-template <class Array>
-bool Resize(Array& array, std::int32_t newCapacity) {
+template <class T>
+bool Resize(GrowableArray<T>& array, std::int32_t newCapacity) {
   if (newCapacity < array.count || newCapacity < 0) return false;
-  using Element = std::remove_pointer_t<decltype(array.data)>;
-  auto* block = newCapacity > 0 ? new Element[newCapacity] : nullptr;
+  T* block = newCapacity > 0 ? new T[newCapacity] : nullptr;
   std::copy(array.data, array.data + std::min(array.capacity, newCapacity), block);
   delete[] array.data;
   array.data = block;

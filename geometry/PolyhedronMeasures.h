@@ -36,27 +36,20 @@ bool IsFacetConvex(const POLYHEDRON& p, int facet);
 // Growable arrays: the element block, the number in use and the capacity.
 // Users start with capacity 32 and double it when the number in use reaches
 // it. The arrays own their blocks.
-struct Vector2dArray {
-  Vector2d* data = nullptr;
+template <class T>
+struct GrowableArray {
+  T* data = nullptr;
   std::int32_t count = 0;
   std::int32_t capacity = 0;
 
-  Vector2dArray() = default;
-  Vector2dArray(const Vector2dArray&) = delete;
-  Vector2dArray& operator=(const Vector2dArray&) = delete;
-  ~Vector2dArray() { delete[] data; }
+  GrowableArray() = default;
+  GrowableArray(const GrowableArray&) = delete;
+  GrowableArray& operator=(const GrowableArray&) = delete;
+  ~GrowableArray() { delete[] data; }
 };
 
-struct IndexArray {
-  std::int32_t* data = nullptr;
-  std::int32_t count = 0;
-  std::int32_t capacity = 0;
-
-  IndexArray() = default;
-  IndexArray(const IndexArray&) = delete;
-  IndexArray& operator=(const IndexArray&) = delete;
-  ~IndexArray() { delete[] data; }
-};
+using Vector2dArray = GrowableArray<Vector2d>;
+using IndexArray = GrowableArray<std::int32_t>;
 
 // A new block of newCapacity elements holding the old ones; the number in
 // use is unchanged. A capacity below the number in use is refused (false).
