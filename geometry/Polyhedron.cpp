@@ -44,7 +44,7 @@ POLYHEDRON::POLYHEDRON(int v, int e, int f) { Allocate(v, e, f); }
 
 POLYHEDRON::POLYHEDRON(const std::uint16_t* loops, int v, int e, int f) {
   Allocate(v, e, f);
-  CopyLoops(loops, f);
+  CopyLoops(loops);
   const int found = BuildEdges();
   if (found >= 0) edgeCount = static_cast<std::uint16_t>(found);
 }
@@ -58,7 +58,7 @@ POLYHEDRON::POLYHEDRON(const std::uint16_t* templateLoops) {
   }
   const int v = largest + 1;
   Allocate(v, std::max(0, v + f - 2), f);
-  CopyLoops(templateLoops, f);
+  CopyLoops(templateLoops);
   const int found = BuildEdges();
   if (found >= 0) edgeCount = static_cast<std::uint16_t>(found);
 }
@@ -73,6 +73,10 @@ POLYHEDRON& POLYHEDRON::operator=(const POLYHEDRON& other) {
 POLYHEDRON::~POLYHEDRON() { Clear(); }
 
 void POLYHEDRON::Allocate(int v, int e, int f) {
+  // The counts are 16-bit; an array never holds fewer entries than its count.
+  v = std::clamp(v, 0, 0xFFFF);
+  e = std::clamp(e, 0, 0xFFFF);
+  f = std::clamp(f, 0, 0xFFFF);
   vertices = v > 0 ? new Vector3d[v] : nullptr;
   edges = e > 0 ? new PolyhedronEdge[e] : nullptr;
   facets = f > 0 ? new PolyhedronFacet[f] : nullptr;
@@ -81,8 +85,8 @@ void POLYHEDRON::Allocate(int v, int e, int f) {
   facetCount = static_cast<std::uint16_t>(f);
 }
 
-void POLYHEDRON::CopyLoops(const std::uint16_t* loops, int f) {
-  for (int i = 0; i < f; ++i) {
+void POLYHEDRON::CopyLoops(const std::uint16_t* loops) {
+  for (int i = 0; i < facetCount; ++i) {
     facets[i].loop = CopyLoop(loops);
     loops += FacetLoopLength(loops);
   }

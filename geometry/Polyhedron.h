@@ -91,7 +91,7 @@ public:
 
 private:
   void Allocate(int v, int e, int f);
-  void CopyLoops(const std::uint16_t* loops, int f);
+  void CopyLoops(const std::uint16_t* loops);
   bool ReadBody(STREAM& s);
   bool ReadOlderFacets(STREAM& s);
   bool ReadCurrentFacets(STREAM& s);

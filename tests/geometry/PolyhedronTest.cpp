@@ -93,6 +93,15 @@ TEST(Polyhedron, BuildEdgesRejectsAThirdFacetAndAFullTable) {
   EXPECT_EQ(roomy.FindEdge(0, 0, 6), -1);
 }
 
+TEST(Polyhedron, CountsAreSixteenBit) {
+  POLYHEDRON p(-3, 70000, 2);
+  EXPECT_EQ(p.vertexCount, 0);
+  EXPECT_EQ(p.vertices, nullptr);
+  EXPECT_EQ(p.edgeCount, 0xFFFF);
+  EXPECT_EQ(p.edges[0xFFFE].v1, 0);  // every counted record exists and is zero
+  EXPECT_EQ(p.facets[1].loop, nullptr);
+}
+
 TEST(Polyhedron, PlaneOfAFacet) {
   const Vector3d v[] = {{0, 0, 2}, {3, 0, 2}, {3, 3, 2}, {0, 3, 2}};
   const std::uint16_t loop[] = {0, 1, 2, 3, 0};
