@@ -1,0 +1,55 @@
+#include "cuts/Cr57.h"
+
+#include "cuts/GirdleOutlines.h"
+
+namespace {
+
+ROUND_DIAMOND::Layout MakeRoundLayout() {
+  ROUND_DIAMOND::Layout l;
+  l.vertexCount = 89;
+  l.upperQuarter = 56;
+  l.upperThreeQuarter = 64;
+  l.lowerQuarter = 72;
+  l.lowerThreeQuarter = 80;
+  l.culet = 88;
+  // Eight tips, one per sector; main k runs from the tip before LMk to the
+  // tip after it.
+  for (int k = 0; k < 8; ++k) {
+    l.sectorTip[k] = ROUND_DIAMOND::kFirstTip + k;
+    l.mains.push_back({ROUND_DIAMOND::kFirstTip + (k + 7) % 8, ROUND_DIAMOND::kLowerMain + k,
+                       ROUND_DIAMOND::kFirstTip + k});
+  }
+  return l;
+}
+
+const ROUND_DIAMOND::Layout& RoundLayout() {
+  static const ROUND_DIAMOND::Layout layout = MakeRoundLayout();
+  return layout;
+}
+
+}  // namespace
+
+const ClassId CR_57::kClassId = MakeGuid("FE6BC6E8-1C29-11D4-8C66-00105A711E33");
+
+CR_57::CR_57() = default;
+
+CR_57::CR_57(const Block& block) : ROUND_DIAMOND(Loops(), block) {}
+
+const std::uint16_t* CR_57::Loops() {
+  static const std::vector<std::uint16_t> loops = MakeLoops(RoundLayout());
+  return loops.data();
+}
+
+const ROUND_DIAMOND::Layout& CR_57::GetLayout() const { return RoundLayout(); }
+
+DIAMOND_CONTROL* CR_57::MakeOutline(const Block& b) const { return new DIAMOND_CR_57_TAB(b.data()); }
+
+void CR_57::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const { PlaceLineTips(b, outline, v, kFirstTip); }
+
+DIAMOND* CR_57::Clone() const { return FinishClone(new CR_57(block_)); }
+
+DIAMOND* CR_57::CloneParameters() const {
+  CR_57* copy = new CR_57();
+  copy->block_ = block_;
+  return FinishParameterClone(copy);
+}

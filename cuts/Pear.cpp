@@ -1,0 +1,63 @@
+#include "cuts/Pear.h"
+
+#include "cuts/GirdleOutlines.h"
+#include "geometry/CutConstructions.h"
+
+namespace {
+
+constexpr int kLM = ROUND_DIAMOND::kLowerMain;
+constexpr int kTip = ROUND_DIAMOND::kFirstTip;
+constexpr int kSpareTip = kTip + 7;  // placed, but on no facet
+
+ROUND_DIAMOND::Layout MakePearLayout() {
+  ROUND_DIAMOND::Layout l;
+  l.vertexCount = 89;
+  l.upperQuarter = 56;
+  l.upperThreeQuarter = 64;
+  l.lowerQuarter = 72;
+  l.lowerThreeQuarter = 80;
+  l.culet = 88;
+  for (int k = 0; k < 8; ++k) l.sectorTip[k] = kTip + k % 7;
+  // The mains skip LM0, the point; the last one closes on the first tip.
+  for (int k = 1; k <= 7; ++k) l.mains.push_back({kTip + k - 1, kLM + k, kTip + k % 7});
+  return l;
+}
+
+const ROUND_DIAMOND::Layout& PearLayout() {
+  static const ROUND_DIAMOND::Layout layout = MakePearLayout();
+  return layout;
+}
+
+}  // namespace
+
+const ClassId PEAR::kClassId = MakeGuid("FE6BC6EF-1C29-11D4-8C66-00105A711E33");
+
+PEAR::PEAR() = default;
+
+PEAR::PEAR(const Block& block) : ROUND_DIAMOND(Loops(), block) {}
+
+const std::uint16_t* PEAR::Loops() {
+  static const std::vector<std::uint16_t> loops = MakeLoops(PearLayout());
+  return loops.data();
+}
+
+const ROUND_DIAMOND::Layout& PEAR::GetLayout() const { return PearLayout(); }
+
+DIAMOND_CONTROL* PEAR::MakeOutline(const Block& b) const { return new DIAMOND_PEAR_TAB(b.data()); }
+
+void PEAR::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const {
+  PlaceLineTips(b, outline, v, kTip);
+  // At the point the two sides share one tip on the ridge to the culet,
+  // lifted onto the plane of the first main.
+  v[kTip] = TowardCulet(b, v[kLM], v);
+  v[kSpareTip] = v[kTip];
+  SetZOnPlaneOf3Points(v[kTip], v[kLM + 1], v[kTip + 1], v[PearLayout().culet]);
+}
+
+DIAMOND* PEAR::Clone() const { return FinishClone(new PEAR(block_)); }
+
+DIAMOND* PEAR::CloneParameters() const {
+  PEAR* copy = new PEAR();
+  copy->block_ = block_;
+  return FinishParameterClone(copy);
+}

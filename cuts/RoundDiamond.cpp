@@ -1,0 +1,508 @@
+#include "cuts/RoundDiamond.h"
+
+#include "cuts/Brilliant.h"
+#include "cuts/BuildCheck.h"
+#include "cuts/GirdleOutlines.h"
+#include "geometry/CutConstructions.h"
+#include "geometry/Line2d.h"
+#include "platform/Stream.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Start-up constants of this module: cos(pi/8), cos(pi/16) and the valley
+// constant, from the literals the outlines were designed with.
+const double kCos8 = std::cos(0.39269908169875);
+const double kCos16 = std::cos(0.196349540849375);
+const double kValleyK = (1.0 / std::cos(0.196349540849375) - 1.0) * std::cos(0.39269908169875);
+
+constexpr double kMinAngle = 0.1745329251994;   // 10 degrees
+constexpr double kMaxAngle = 1.2217304763958;   // 70 degrees
+constexpr std::uint32_t kTagCut1 = FourCC("CUT1");
+constexpr std::uint32_t kTagCut2 = FourCC("CUT2");
+
+// The valley term as the builds evaluate it inline; the same value as
+// RoundValleyFactor up to rounding.
+double BuildValley(double x) { return x * (1.0 / kCos16 - 1.0) / (1.0 - (1.0 - x) / kCos8); }
+
+// The upper-half reach that goes with a crown span: the brilliant's star
+// rule without star offset.
+double UpperReachFor(double span) { return 0.5 * (2.414213562373 - 0.414213562373 / span); }
+
+// "CUT2" and later layouts carry the "APD1" part; the tag is compared as
+// a signed number, as the layouts were numbered.
+bool TagHasAppraisals(std::uint32_t tag) {
+  return static_cast<std::int32_t>(tag) > static_cast<std::int32_t>(kTagCut1);
+}
+
+int Mod8(int k) { return (k % 8 + 8) % 8; }
+
+using RD = ROUND_DIAMOND;
+
+void Append(std::vector<std::uint16_t>& loops, std::initializer_list<int> loop) {
+  for (int i : loop) loops.push_back(static_cast<std::uint16_t>(i));
+  loops.push_back(static_cast<std::uint16_t>(*loop.begin()));
+}
+
+// The loops of the half facets of half-sector m (two per sector). The third
+// vertex of each is the valley point that the trimming moves.
+std::array<int, 4> UpperHalf(int m, int uq, int ur) {
+  const int k = m / 2;
+  if (m % 2 == 0) return {RD::kStar + k, RD::kUpperMid + k, uq + k, RD::kUpperMain + k};
+  return {RD::kStar + k, RD::kUpperMain + Mod8(k + 1), ur + k, RD::kUpperMid + k};
+}
+
+std::array<int, 4> LowerHalf(int tip, int m, int lq, int lr) {
+  const int k = m / 2;
+  if (m % 2 == 0) return {tip, RD::kLowerMain + k, lq + k, RD::kLowerMid + k};
+  return {tip, RD::kLowerMid + k, lr + k, RD::kLowerMain + Mod8(k + 1)};
+}
+
+Vector2d Xy(const Vector3d& v) { return {v.x, v.y}; }
+Vector3d At(const Vector2d& p, double z) { return {p.x, p.y, z}; }
+
+void WriteLE32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void WriteLE64(unsigned char* p, double d) {
+  std::uint64_t v;
+  std::memcpy(&v, &d, 8);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+std::uint32_t ReadLE32(const unsigned char* p) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= std::uint32_t(p[i]) << (8 * i);
+  return v;
+}
+double ReadLE64(const unsigned char* p) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= std::uint64_t(p[i]) << (8 * i);
+  double d;
+  std::memcpy(&d, &v, 8);
+  return d;
+}
+
+// Reads up to n bytes, retrying partial and interrupted reads; the number
+// of bytes obtained (an error or the end of the file stops it).
+int ReadFully(int fd, unsigned char* buffer, int n) {
+  int got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, buffer + got, static_cast<size_t>(n - got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<int>(r);
+  }
+  return got;
+}
+
+void WriteFully(int fd, const unsigned char* buffer, int n) {
+  int put = 0;
+  while (put < n) {
+    const ssize_t r = ::write(fd, buffer + put, static_cast<size_t>(n - put));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return;
+    put += static_cast<int>(r);
+  }
+}
+
+}  // namespace
+
+double RoundValleyFactor(double x) { return kValleyK * x / (x + kCos8 - 1.0); }
+
+const ROUND_DIAMOND::Block ROUND_DIAMOND::kDefaultBlock = {
+    6.0, 0.02, 0.6108652381979, 0.71558499331754, 0.75, 0.4, 0.0, 1.0};
+
+ROUND_DIAMOND::ROUND_DIAMOND() : block_(kDefaultBlock) { diameter_ = block_[kDiameterCopy]; }
+
+ROUND_DIAMOND::ROUND_DIAMOND(const std::uint16_t* loops, const Block& block)
+    : DIAMOND(loops), block_(block) {
+  diameter_ = block_[kDiameterCopy];
+}
+
+std::vector<std::uint16_t> ROUND_DIAMOND::MakeLoops(const Layout& l) {
+  std::vector<std::uint16_t> loops;
+  Append(loops, {7, 6, 5, 4, 3, 2, 1, 0});
+  for (int k = 0; k < 8; ++k) Append(loops, {kTable + k, kTable + Mod8(k + 1), kStar + k});
+  for (int k = 0; k < 8; ++k)
+    Append(loops, {kTable + k, kStar + k, kUpperMain + k, kStar + Mod8(k - 1)});
+  for (int m = 0; m < 16; ++m) {
+    const auto h = UpperHalf(m, l.upperQuarter, l.upperThreeQuarter);
+    Append(loops, {h[0], h[1], h[2], h[3]});
+  }
+  for (int m = 0; m < 16; ++m) {
+    const auto h = LowerHalf(l.sectorTip[m / 2], m, l.lowerQuarter, l.lowerThreeQuarter);
+    Append(loops, {h[0], h[1], h[2], h[3]});
+  }
+  for (const Layout::Main& main : l.mains) Append(loops, {l.culet, main.fromTip, main.girdlePoint, main.toTip});
+  for (int k = 0; k < 8; ++k) {
+    const int n = Mod8(k + 1);
+    Append(loops, {l.lowerQuarter + k, l.upperQuarter + k, kUpperMid + k, kLowerMid + k});
+    Append(loops, {l.lowerThreeQuarter + k, l.upperThreeQuarter + k, kUpperMain + n, kLowerMain + n});
+  }
+  for (int k = 0; k < 8; ++k) {
+    Append(loops, {kLowerMain + k, kUpperMain + k, l.upperQuarter + k, l.lowerQuarter + k});
+    Append(loops, {kLowerMid + k, kUpperMid + k, l.upperThreeQuarter + k, l.lowerThreeQuarter + k});
+  }
+  loops.push_back(POLYHEDRON::kTemplateEnd);
+  return loops;
+}
+
+// --- heights -----------------------------------------------------------
+
+double ROUND_DIAMOND::MainGirdleHeight() const {
+  const Block& b = block_;
+  return b[kValleyGirdle] + 0.5 * (std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
+                                   std::tan(b[kPavilionAngle]) * RoundValleyFactor(b[kLowerReach]));
+}
+
+double ROUND_DIAMOND::CrownValleyHeight() const {
+  const Block& b = block_;
+  return 0.5 * std::tan(b[kCrownAngle]) * (RoundValleyFactor(b[kUpperReach] * b[kCrownSpan]) + b[kCrownSpan]);
+}
+
+double ROUND_DIAMOND::PavilionValleyDepth() const {
+  const Block& b = block_;
+  return 0.5 * std::tan(b[kPavilionAngle]) * (RoundValleyFactor(b[kLowerReach]) + 1.0);
+}
+
+double ROUND_DIAMOND::TotalDepth() const {
+  return block_[kValleyGirdle] + CrownValleyHeight() + PavilionValleyDepth();
+}
+
+void ROUND_DIAMOND::ResetUpperReach() {
+  if (block_[kCrownSpan] > 0.0) block_[kUpperReach] = UpperReachFor(block_[kCrownSpan]);
+}
+
+// --- parameters ----------------------------------------------------------
+
+bool ROUND_DIAMOND::DoGetParameter(int id, double* value) const {
+  const Block& b = block_;
+  switch (id) {
+    case 2: *value = b[kValleyGirdle]; return true;
+    case 3: case 20: case 43: case 49: *value = b[kCrownAngle]; return true;
+    case 4: *value = b[kPavilionAngle]; return true;
+    case 5: *value = CrownValleyHeight(); return true;
+    case 6: *value = PavilionValleyDepth(); return true;
+    case 7: *value = 1.0 - b[kCrownSpan]; return true;
+    case 10: *value = RatioFromStored(b[kGirdleRatio]); return true;
+    case 18: *value = 1.0 - b[kLowerReach]; return true;
+    case 19: *value = TotalDepth(); return true;
+    case 32: *value = diameter_ * RatioFromStored(b[kGirdleRatio]); return true;
+    case 37: *value = MainGirdleHeight(); return true;
+    case 38: *value = 0.5 * std::tan(b[kCrownAngle]) * b[kCrownSpan]; return true;
+    case 39: case 48: *value = 0.5 * std::tan(b[kPavilionAngle]); return true;
+    case 46: {
+      const double a = b[kCrownAngle];
+      const double x = 2.423 * std::sin(std::atan2(2.0 * TotalDepth(), 1.0 - b[kCrownSpan]) - 1.570796326796 + a);
+      if (std::abs(x) < 0.999999) *value = a - std::asin(x);
+      else *value = x >= 0.0 ? a - 1.570796326796 : a + 1.570796326796;
+      return true;
+    }
+    case 47: {
+      const double p = b[kPavilionAngle];
+      *value = p < 0.7853981633974 ? (1.0 - b[kCrownSpan]) + 2.0 / (1.0 + std::tan(p) * std::tan(2.0 * p)) : 0.0;
+      return true;
+    }
+    case 4097:
+      switch (GetTypeId()) {
+        case 256: *value = 22.5; return true;
+        case 257: case 266: *value = 180.0; return true;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  return DIAMOND::DoGetParameter(id, value);
+}
+
+bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
+  Block& b = block_;
+  const double x = *value;
+  switch (id) {
+    case 2: b[kValleyGirdle] = x; return true;
+    case 3: case 20: b[kCrownAngle] = x; return true;
+    case 43:
+      b[kCrownSpan] = b[kCrownSpan] * std::tan(b[kCrownAngle]) / std::tan(x);
+      ResetUpperReach();
+      b[kCrownAngle] = x;
+      return true;
+    case 49:
+      // Keeps the crown height and the girdle at the main points.
+      b[kValleyGirdle] += 0.5 * std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kCrownSpan] * b[kUpperReach]);
+      b[kCrownSpan] = b[kCrownSpan] * std::tan(b[kCrownAngle]) / std::tan(x);
+      ResetUpperReach();
+      b[kValleyGirdle] -= 0.5 * std::tan(x) * RoundValleyFactor(b[kCrownSpan] * b[kUpperReach]);
+      b[kCrownAngle] = x;
+      return true;
+    case 4: b[kPavilionAngle] = x; return true;
+    case 5:
+      b[kCrownSpan] = CrownSpanFromValleyHeight(b[kCrownAngle], x);
+      ResetUpperReach();
+      return true;
+    case 6: b[kPavilionAngle] = std::atan2(2.0 * x, RoundValleyFactor(b[kLowerReach]) + 1.0); return true;
+    case 7:
+      b[kCrownSpan] = 1.0 - x;
+      ResetUpperReach();
+      return true;
+    case 10: b[kGirdleRatio] = StoredFromRatio(x); return true;
+    case 18: b[kLowerReach] = 1.0 - x; return true;
+    case 32: b[kGirdleRatio] = StoredFromRatio(x / diameter_); return true;
+    case 37:
+      b[kValleyGirdle] = x - 0.5 * (std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
+                                    std::tan(b[kPavilionAngle]) * RoundValleyFactor(b[kLowerReach]));
+      return true;
+    case 38:
+      b[kCrownSpan] = 2.0 * x / std::tan(b[kCrownAngle]);
+      ResetUpperReach();
+      return true;
+    case 39: b[kPavilionAngle] = std::atan2(2.0 * x, 1.0); return true;
+    case 48:
+      // Keeps the girdle at the main points.
+      b[kValleyGirdle] += (0.5 * std::tan(b[kPavilionAngle]) - x) * RoundValleyFactor(b[kLowerReach]);
+      b[kPavilionAngle] = std::atan2(2.0 * x, 1.0);
+      return true;
+    default: break;
+  }
+  return DIAMOND::DoSetParameter(id, value);
+}
+
+bool ROUND_DIAMOND::GetParameterPacket(ParameterPacket* packet) const {
+  if (!packet || (packet->id != 35 && packet->id != 36)) return DIAMOND::GetParameterPacket(packet);
+  // Two planes of four doubles each; the caller's buffer holds `size` bytes
+  // from the value on.
+  constexpr int kPlanesSize = 64;
+  const int top = packet->id == 36 ? 20 : 60;
+  const int bottom = packet->id == 36 ? 36 : 76;
+  if (packet->size < kPlanesSize || facetCount == 0 || vertexCount <= bottom) return false;
+  const Vector3d n = facets[0].plane.normal;
+  double planes[8];
+  const Vector3d* points[2] = {&vertices[top], &vertices[bottom]};
+  for (int i = 0; i < 2; ++i) {
+    planes[4 * i] = n.x;
+    planes[4 * i + 1] = n.y;
+    planes[4 * i + 2] = n.z;
+    planes[4 * i + 3] = -Dot(n, *points[i]);
+  }
+  std::memcpy(reinterpret_cast<unsigned char*>(packet) + offsetof(ParameterPacket, value), planes, sizeof planes);
+  return true;
+}
+
+bool ROUND_DIAMOND::BlockIsCorrect(const Block& b, double diameter) {
+  const double span = b[kCrownSpan], reach = b[kLowerReach];
+  const double crown = b[kCrownAngle], pavilion = b[kPavilionAngle];
+  if (!(span >= 0.27 && span <= 0.9)) return false;
+  if (!(reach >= 0.2 && reach <= 0.99)) return false;
+  if (!(crown > kMinAngle && crown < kMaxAngle)) return false;
+  if (!(pavilion > kMinAngle && pavilion < kMaxAngle)) return false;
+  // The girdle at the main points must be thicker than zero.
+  if (!(-2.0 * b[kValleyGirdle] < std::tan(crown) * RoundValleyFactor(b[kUpperReach] * span) +
+                                      std::tan(pavilion) * RoundValleyFactor(reach)))
+    return false;
+  return diameter > 1e-6;
+}
+
+bool ROUND_DIAMOND::IsCorrect() const { return BlockIsCorrect(block_, diameter_) && DIAMOND::IsCorrect(); }
+
+bool ROUND_DIAMOND::IsBuildable(const Block& b, double diameter) {
+  // The outline tables divide by the girdle ratio and fold it into arc radii.
+  return BlockIsCorrect(b, diameter) && std::isfinite(diameter) && std::isfinite(b[kValleyGirdle]) &&
+         std::isfinite(b[kGirdleRatio]) && b[kGirdleRatio] > 0.0;
+}
+
+// --- build ---------------------------------------------------------------
+
+ROUND_DIAMOND::Levels ROUND_DIAMOND::ComputeLevels(const Block& b) {
+  Levels l;
+  l.R = b[kDiameterCopy] / 2.0;
+  l.Hc = l.R * std::tan(b[kCrownAngle]);
+  l.Hp = l.R * std::tan(b[kPavilionAngle]);
+  l.Lz = l.Hp * BuildValley(b[kLowerReach]);
+  l.Uz = l.Hc * BuildValley(b[kUpperReach] * b[kCrownSpan]);
+  l.table = -l.Uz - b[kCrownSpan] * l.Hc;
+  l.star = -l.Uz - b[kUpperReach] * b[kCrownSpan] * l.Hc;
+  l.upperGirdle = -l.Uz;
+  l.lowerValley = b[kValleyGirdle] * b[kDiameterCopy];
+  l.lowerGirdle = l.lowerValley + l.Lz;
+  l.tip = l.lowerGirdle + b[kLowerReach] * l.Hp;
+  l.culet = l.lowerGirdle + l.Hp;
+  return l;
+}
+
+void ROUND_DIAMOND::InitVertex() {
+  if (vertexCount != GetLayout().vertexCount) return;
+  built_ = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
+    // The default block stands in for a cut that was never built, at its own
+    // diameter.
+    return Build(b, &b == &kDefaultBlock ? kDefaultBlock[kDiameterCopy] : diameter_, v);
+  });
+  if (built_) {
+    block_[kDiameterCopy] = diameter_;
+    block_[kUpperReach] = UpperReachFor(block_[kCrownSpan]);
+  } else {
+    SetLoadStatus(kLoadFailed);
+  }
+}
+
+bool ROUND_DIAMOND::Build(Block b, double diameter, Vector3d* v) const {
+  if (!IsBuildable(b, diameter)) return false;
+  b[kDiameterCopy] = diameter;
+  b[kUpperReach] = UpperReachFor(b[kCrownSpan]);
+  PlaceVertices(b, v);
+  return true;
+}
+
+void ROUND_DIAMOND::PlaceVertices(const Block& b, Vector3d* v) const {
+  const Layout& layout = GetLayout();
+  const Levels h = ComputeLevels(b);
+  const std::unique_ptr<DIAMOND_CONTROL> outline(MakeOutline(b));
+  const double reach = b[kUpperReach];
+
+  Vector2d p;
+  for (int k = 0; k < 8; ++k) {
+    const int i = 4 * k;
+    outline->GetTablePoint(p, i);
+    v[kTable + k] = At(p, h.table);
+    outline->GetCrownPoint(p, i);
+    v[kUpperMain + k] = At(p, h.upperGirdle);
+    outline->GetCrownPoint(p, i + 2);
+    v[kUpperMid + k] = At(p, h.upperGirdle);
+    outline->GetPavilionPoint(p, i);
+    v[kLowerMain + k] = At(p, h.lowerGirdle);
+    outline->GetPavilionPoint(p, i + 2);
+    v[kLowerMid + k] = At(p, h.lowerGirdle);
+  }
+  v[layout.culet] = Vector3d(0.0, 0.0, h.culet);
+
+  // Stars: where the lines through the star reach of neighbouring main
+  // points, perpendicular to the outline there, meet.
+  double lines[9][3];
+  for (int k = 0; k < 8; ++k) {
+    const Vector2d through = (1.0 - reach) * Xy(v[kUpperMain + k]) + reach * Xy(v[kTable + k]);
+    Vector3d line;
+    outline->GetLine(line, through, 4 * k);
+    lines[k][0] = line.x;
+    lines[k][1] = line.y;
+    lines[k][2] = line.z;
+  }
+  std::memcpy(lines[8], lines[0], sizeof lines[0]);
+  for (int k = 0; k < 8; ++k) v[kStar + k] = At(IntersectLinesABC(lines[k], lines[k + 1]), h.star);
+
+  PlaceTips(b, *outline, v);
+
+  const double valleyLow = h.lowerValley;
+  for (int j = 0; j < 8; ++j) {
+    outline->GetCrownPoint(p, 4 * j + 1);
+    v[layout.upperQuarter + j] = At(p, 0.0);
+    v[layout.lowerQuarter + j] = At(p, valleyLow);
+    outline->GetCrownPoint(p, 4 * j + 3);
+    v[layout.upperThreeQuarter + j] = At(p, 0.0);
+    v[layout.lowerThreeQuarter + j] = At(p, valleyLow);
+  }
+  TrimValleys(v);
+}
+
+void ROUND_DIAMOND::TrimValleys(Vector3d* v) const {
+  const Layout& l = GetLayout();
+  for (int m = 0; m < 16; ++m) {
+    const auto lower = LowerHalf(l.sectorTip[m / 2], m, l.lowerQuarter, l.lowerThreeQuarter);
+    const auto upper = UpperHalf(m, l.upperQuarter, l.upperThreeQuarter);
+    std::uint16_t r1[4], r2[4];
+    for (int i = 0; i < 4; ++i) {
+      r1[i] = static_cast<std::uint16_t>(lower[i]);
+      r2[i] = static_cast<std::uint16_t>(upper[i]);
+    }
+    ScaleVerticesOntoFacetPlanes(r1, r2, v);
+  }
+}
+
+void ROUND_DIAMOND::PlaceLineTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v, int firstTip) const {
+  const double keep = 1.0 - b[kLowerReach];
+  const double z = ComputeLevels(b).tip;
+  double lines[9][3];
+  for (int k = 0; k < 8; ++k) {
+    Vector3d line;
+    outline.GetLine(line, keep * Xy(v[kLowerMain + k]), 4 * k);
+    lines[k][0] = line.x;
+    lines[k][1] = line.y;
+    lines[k][2] = line.z;
+  }
+  std::memcpy(lines[8], lines[0], sizeof lines[0]);
+  for (int k = 0; k < 8; ++k) v[firstTip + k] = At(IntersectLinesABC(lines[k], lines[k + 1]), z);
+}
+
+Vector3d ROUND_DIAMOND::TowardCulet(const Block& b, const Vector3d& p, const Vector3d* v) const {
+  const double reach = b[kLowerReach];
+  return (1.0 - reach) * p + reach * v[GetLayout().culet];
+}
+
+// --- stored forms --------------------------------------------------------
+
+int ROUND_DIAMOND::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + kFileRecordSize; }
+
+void ROUND_DIAMOND::Save(STREAM* s) const {
+  WriteU32(s, kTagCut2);
+  for (double d : block_) WriteF64(s, d);
+  WriteF64(s, diameter_);
+  DIAMOND::Save(s);
+}
+
+void ROUND_DIAMOND::Load(STREAM* s) {
+  const std::uint32_t tag = ReadU32(s);
+  Block read;
+  for (double& d : read) d = ReadF64(s);
+  const double diameter = ReadF64(s);
+  if (!LoadSucceeded(s)) return;
+  if (!IsBuildable(read, diameter)) {
+    SetLoadStatus(kLoadFailed);
+    return;
+  }
+  block_ = read;
+  diameter_ = diameter;
+  if (TagHasAppraisals(tag)) DIAMOND::Load(s);
+}
+
+void ROUND_DIAMOND::WriteToFile(int fd) const {
+  unsigned char record[kFileRecordSize];
+  WriteLE32(record, kTagCut2);
+  for (int i = 0; i < kBlockSize; ++i) WriteLE64(record + 4 + 8 * i, block_[i]);
+  WriteLE64(record + 4 + 8 * kBlockSize, diameter_);
+  WriteFully(fd, record, kFileRecordSize);
+}
+
+int ROUND_DIAMOND::ReadFromFile(int fd) {
+  constexpr int kHead = 4 + 8 * kBlockSize;
+  unsigned char record[kFileRecordSize];
+  int got = ReadFully(fd, record, kHead);
+  if (got < kHead) {
+    SetLoadStatus(kLoadFailed);
+    return got;
+  }
+  Block read;
+  for (int i = 0; i < kBlockSize; ++i) read[i] = ReadLE64(record + 4 + 8 * i);
+  double diameter = read[kDiameterCopy];
+  if (ReadLE32(record) != kTagCut1) {
+    const int more = ReadFully(fd, record + kHead, 8);
+    got += more;
+    if (more < 8) {
+      SetLoadStatus(kLoadFailed);
+      return got;
+    }
+    diameter = ReadLE64(record + kHead);
+  }
+  if (!IsBuildable(read, diameter)) {
+    SetLoadStatus(kLoadFailed);
+    return got;
+  }
+  block_ = read;
+  diameter_ = diameter;
+  return got;
+}
+
+bool ROUND_DIAMOND::CopyParametersTo(DIAMOND* other) const {
+  return CopyParameterBlock(this, other, &ROUND_DIAMOND::block_);
+}

@@ -1,0 +1,506 @@
+// The round-diamond family: the 57-facet round, the oval, the marquise and
+// the pear, with their shared block, ids, stored forms and outline tables.
+
+#include "cuts/Cr57.h"
+#include "cuts/GirdleOutlines.h"
+#include "cuts/Marquis.h"
+#include "cuts/Oval.h"
+#include "cuts/Pear.h"
+#include "platform/MemoryStream.h"
+#include "tests/cuts/FacetModelChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using facet_checks::EveryEdgeJoinsTwoFacets;
+using facet_checks::LargestPlaneDistance;
+using facet_checks::UsedVertexCount;
+
+constexpr double kTol = 5e-6;  // the worked values carry six decimals
+
+void ExpectNear(const Vector3d& v, double x, double y, double z, const char* what) {
+  EXPECT_NEAR(v.x, x, kTol) << what;
+  EXPECT_NEAR(v.y, y, kTol) << what;
+  EXPECT_NEAR(v.z, z, kTol) << what;
+}
+
+// A prototype given its girdle ratio by id 10, as the registry does, then
+// cloned: a built and recalculated cut.
+std::unique_ptr<DIAMOND> Made(std::unique_ptr<DIAMOND> prototype, double ratio) {
+  prototype->SetParameter(10, &ratio);
+  return std::unique_ptr<DIAMOND>(prototype->Clone());
+}
+
+std::unique_ptr<DIAMOND> MakeRound() { return Made(std::make_unique<CR_57>(), 1.0); }
+std::unique_ptr<DIAMOND> MakeOval() { return Made(std::make_unique<OVAL>(), 1.6); }
+std::unique_ptr<DIAMOND> MakeMarquise() { return Made(std::make_unique<MARQUIS>(), 2.2); }
+std::unique_ptr<DIAMOND> MakePear() { return Made(std::make_unique<PEAR>(), 1.6); }
+
+double Get(const DIAMOND& cut, int id) {
+  double v = -12345.0;
+  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
+  return v;
+}
+
+bool Set(DIAMOND& cut, int id, double value) { return cut.SetParameter(id, &value); }
+
+struct ShapeCase {
+  const char* name;
+  std::function<std::unique_ptr<DIAMOND>()> make;
+  int vertices, usedVertices, edges, facets;
+  double length;       // along x, in D
+  double volume;       // mm^3 at D = 6
+  double tradeFactor;  // L x W x depth x factor = carats
+};
+
+const ShapeCase kShapes[] = {
+    // Round: 0.0061 (D^2 x depth); oval 0.0062; marquise about 0.0056 for a
+    // 2.2:1 stone (0.00565 at 2:1, 0.0055 at 2.5:1); pear about 0.0059 at
+    // 1.6:1 (0.0060 at 1.5:1, 0.00575 at 2:1).
+    {"CR_57", MakeRound, 89, 89, 176, 89, 1.0, 46.545, 0.0061},
+    {"OVAL", MakeOval, 89, 89, 176, 89, 1.6, 74.47, 0.0062},
+    {"MARQUIS", MakeMarquise, 87, 87, 172, 87, 2.2, 91.70, 0.0056},
+    {"PEAR", MakePear, 89, 88, 174, 88, 1.6, 69.20, 0.0059},
+};
+
+class RoundShapes : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(RoundShapes, BuildsAClosedFlatStoneOfPositiveVolume) {
+  const ShapeCase& c = GetParam();
+  const auto cut = c.make();
+  ASSERT_TRUE(cut->IsCorrect());
+  EXPECT_EQ(cut->vertexCount, c.vertices);
+  EXPECT_EQ(cut->edgeCount, c.edges);
+  EXPECT_EQ(cut->facetCount, c.facets);
+  // Euler's relation over the vertices the facets use (the pear places one
+  // vertex that no facet names).
+  EXPECT_EQ(UsedVertexCount(*cut), c.usedVertices);
+  EXPECT_EQ(c.usedVertices - cut->edgeCount + cut->facetCount, 2);
+  EXPECT_TRUE(EveryEdgeJoinsTwoFacets(*cut));
+  EXPECT_LT(LargestPlaneDistance(*cut), 1e-9);
+  EXPECT_TRUE(facet_checks::IsConvex(*cut, 1e-9));
+  EXPECT_NEAR(cut->Volume(), c.volume, c.volume * 1e-3);
+  EXPECT_NEAR(cut->Mass(), cut->Volume() / 200.0 * 3.522, 1e-12);
+}
+
+TEST_P(RoundShapes, MassAgreesWithTheTradeRule) {
+  const ShapeCase& c = GetParam();
+  const auto cut = c.make();
+  const double d = cut->Diameter();
+  const double depth = Get(*cut, 19) * d;
+  const double rule = c.length * d * d * depth * c.tradeFactor;
+  EXPECT_NEAR(cut->Mass(), rule, 0.05 * rule);
+  std::printf("%s: %.4f ct, rule %.4f ct (%.2f x %.2f x %.3f mm)\n", c.name, cut->Mass(), rule, c.length * d, d, depth);
+}
+
+TEST_P(RoundShapes, GirdleHeightsAreWhatIds37And2Report) {
+  const auto cut = GetParam().make();
+  const double d = cut->Diameter();
+  const Vector3d* v = cut->vertices;
+  EXPECT_NEAR(v[32].z - v[16].z, Get(*cut, 37) * d, 1e-9);  // LM0 - UM0
+  EXPECT_NEAR(v[40].z - v[24].z, Get(*cut, 37) * d, 1e-9);  // LD0 - UD0
+}
+
+TEST_P(RoundShapes, PlacementTurnsTheCrownUp) {
+  const auto cut = GetParam().make();
+  const Vector3d table = cut->facets[0].plane.normal;
+  EXPECT_NEAR(table.z, -1.0, 1e-12);
+  const Vector3d up = cut->GetPlacement().Apply(table);
+  EXPECT_NEAR(up.z, 1.0, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, RoundShapes, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<ShapeCase>& i) { return std::string(i.param.name); });
+
+TEST(RoundFamily, Cr57WorkedVertices) {
+  const auto cut = MakeRound();
+  const Vector3d* v = cut->vertices;
+  EXPECT_NEAR(static_cast<const ROUND_DIAMOND&>(*cut).BlockValue(6), 0.689339828, 1e-9);
+  ExpectNear(v[0], 1.8, 0, -0.892769, "T0");
+  ExpectNear(v[8], 2.172792, 0.9, -0.631737, "S0");
+  ExpectNear(v[16], 3, 0, -0.05252, "UM0");
+  ExpectNear(v[24], 2.771639, 1.14805, -0.05252, "UD0");
+  ExpectNear(v[32], 3, 0, 0.172534, "LM0");
+  ExpectNear(v[48], 0.75, 0.31066, 2.128429, "H0");
+  ExpectNear(v[56], 2.942356, 0.585271, 0, "UQ0");
+  ExpectNear(v[72], 2.942356, 0.585271, 0.12, "LQ0");
+  ExpectNear(v[88], 0, 0, 2.780394, "culet");
+}
+
+TEST(RoundFamily, MarquiseWorkedVertices) {
+  const auto cut = MakeMarquise();
+  const Vector3d* v = cut->vertices;
+  ExpectNear(v[16], 6.6, 0, -0.05252, "UM0");
+  ExpectNear(v[48], 1.65, 0, 2.2587, "tip 48");
+  ExpectNear(v[49], 0.463622, 0.700363, 2.171578, "tip 49");
+  ExpectNear(v[86], 0, 0, 2.780394, "culet");
+}
+
+TEST(RoundFamily, PearWorkedVertices) {
+  const auto cut = MakePear();
+  const Vector3d* v = cut->vertices;
+  EXPECT_DOUBLE_EQ(static_cast<const ROUND_DIAMOND&>(*cut).BlockValue(7), 2.2);
+  ExpectNear(v[16], 6.6, 0, -0.05252, "UM0");
+  ExpectNear(v[48], 1.65, 0, 2.274013, "tip 48");
+  ExpectNear(v[49], 0.474374, 0.75, 2.128429, "tip 49");
+  ExpectNear(v[55], 1.65, 0, 2.128429, "spare vertex 55");
+}
+
+TEST(RoundFamily, IdsBeforeAndAfterTheFirstBuild) {
+  // As constructed the upper reach is 0; a build derives it from the span.
+  CR_57 fresh;
+  struct Row {
+    int id;
+    double before, after;
+  };
+  const Row rows[] = {{5, 0.140042, 0.148795}, {19, 0.603441, 0.612194}, {37, 0.028756, 0.037509},
+                      {46, 0.24164, 0.22692},  {6, 0.443399, 0.443399}, {38, 0.140042, 0.140042},
+                      {39, 0.434643, 0.434643}, {47, 0.878346, 0.878346}};
+  const auto built = MakeRound();
+  for (const Row& r : rows) {
+    EXPECT_NEAR(Get(fresh, r.id), r.before, 1e-6) << r.id;
+    EXPECT_NEAR(Get(*built, r.id), r.after, 1e-6) << r.id;
+  }
+  EXPECT_TRUE(fresh.IsCorrect());
+}
+
+TEST(RoundFamily, AngleOfTheFullTurnDependsOnTheShape) {
+  EXPECT_EQ(Get(CR_57(), 4097), 22.5);
+  EXPECT_EQ(Get(OVAL(), 4097), 180.0);
+  EXPECT_EQ(Get(MARQUIS(), 4097), 180.0);
+  EXPECT_EQ(Get(PEAR(), 4097), 360.0);
+}
+
+TEST(RoundFamily, PearKeepsTwiceTheRatioLessOne) {
+  PEAR pear;
+  ASSERT_TRUE(Set(pear, 10, 1.6));
+  EXPECT_DOUBLE_EQ(pear.BlockValue(7), 2.2);
+  EXPECT_DOUBLE_EQ(Get(pear, 10), 1.6);
+  EXPECT_DOUBLE_EQ(Get(pear, 32), 1.6 * 6.0);
+  ASSERT_TRUE(Set(pear, 32, 12.0));
+  EXPECT_DOUBLE_EQ(pear.BlockValue(7), 3.0);
+  MARQUIS marquise;
+  Set(marquise, 10, 2.2);
+  EXPECT_DOUBLE_EQ(Get(marquise, 10), 2.2);
+}
+
+TEST(RoundFamily, SettersKeepWhatTheySayTheyKeep) {
+  const auto cut = MakeRound();
+  EXPECT_TRUE(Set(*cut, 7, 0.6));
+  EXPECT_DOUBLE_EQ(static_cast<ROUND_DIAMOND&>(*cut).BlockValue(5), 0.4);
+  EXPECT_NEAR(static_cast<ROUND_DIAMOND&>(*cut).BlockValue(6), 0.5 * (2.414213562373 - 0.414213562373 / 0.4), 1e-15);
+
+  // 49 keeps the crown height and the girdle at the main points.
+  const double crown = Get(*cut, 38), girdle = Get(*cut, 37);
+  EXPECT_TRUE(Set(*cut, 49, 0.58));
+  EXPECT_NEAR(Get(*cut, 38), crown, 1e-12);
+  EXPECT_NEAR(Get(*cut, 37), girdle, 1e-12);
+  EXPECT_DOUBLE_EQ(Get(*cut, 3), 0.58);
+  // 43 keeps the crown height only.
+  EXPECT_TRUE(Set(*cut, 43, 0.62));
+  EXPECT_NEAR(Get(*cut, 38), crown, 1e-12);
+  // 48 keeps the girdle at the main points.
+  const double girdleNow = Get(*cut, 37);
+  EXPECT_TRUE(Set(*cut, 48, 0.45));
+  EXPECT_NEAR(Get(*cut, 37), girdleNow, 1e-12);
+  EXPECT_NEAR(Get(*cut, 39), 0.45, 1e-12);
+  // The inverse pairs.
+  for (int id : {5, 6, 37, 38, 18}) {
+    const double target = id == 18 ? 0.3 : Get(*cut, id) * 1.05;
+    EXPECT_TRUE(Set(*cut, id, target));
+    EXPECT_NEAR(Get(*cut, id), target, 1e-9) << id;
+  }
+}
+
+TEST(RoundFamily, SettersNeverRefuseButTheTestDoes) {
+  CR_57 cut;
+  EXPECT_TRUE(Set(cut, 5, 0.09));  // no real root: a span of -1
+  EXPECT_DOUBLE_EQ(cut.BlockValue(5), -1.0);
+  EXPECT_FALSE(cut.IsCorrect());
+
+  struct Row {
+    int index;
+    double value;
+    bool valid;
+  };
+  const Row rows[] = {{5, 0.27, true},  {5, 0.2699, false}, {5, 0.9, true},    {5, 0.9001, false},
+                      {4, 0.2, true},   {4, 0.1999, false}, {4, 0.99, true},   {4, 0.9901, false},
+                      {2, 0.1746, true}, {2, 0.1745, false}, {3, 1.2217, true}, {3, 1.2218, false},
+                      {1, -0.02, false}};
+  for (const Row& r : rows) {
+    CR_57 c;
+    double b[8];
+    for (int i = 0; i < 8; ++i) b[i] = c.BlockValue(i);
+    b[r.index] = r.value;
+    CR_57 probe(ROUND_DIAMOND::Block{b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]});
+    EXPECT_EQ(probe.IsCorrect(), r.valid) << r.index << " = " << r.value;
+  }
+}
+
+TEST(RoundFamily, AnInvalidBlockIsNotBuilt) {
+  const auto cut = MakeRound();
+  const Vector3d table = cut->vertices[0];
+  const double mass = cut->Mass();
+  Set(*cut, 7, 0.2);  // a span of 0.8 is fine ...
+  Set(*cut, 4, 0.1);  // ... a pavilion of 0.1 rad is not
+  cut->Recalculate();
+  EXPECT_FALSE(static_cast<ROUND_DIAMOND&>(*cut).LastBuildSucceeded());
+  EXPECT_EQ(cut->vertices[0], table);
+  EXPECT_DOUBLE_EQ(cut->Mass(), mass);
+  EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadFailed);
+
+  // A zero girdle ratio passes the test but the outline cannot be built; a
+  // cut never built gets the default stone instead of NaN.
+  CR_57 proto;
+  Set(proto, 10, 0.0);
+  ASSERT_TRUE(proto.IsCorrect());
+  std::unique_ptr<DIAMOND> never(proto.Clone());
+  EXPECT_TRUE(std::isfinite(never->Mass()));
+  EXPECT_NEAR(never->Volume(), 46.545, 0.05);
+}
+
+// --- stored forms -------------------------------------------------------
+
+std::unique_ptr<ROUND_DIAMOND> Distinct() {
+  // Every field distinct and valid, so that an order slip shows.
+  auto cut = std::make_unique<MARQUIS>(ROUND_DIAMOND::Block{6.5, 0.021, 0.62, 0.72, 0.71, 0.41, 0.3, 2.1});
+  double diameter = 7.25;
+  cut->SetParameter(1, &diameter);
+  return cut;
+}
+
+TEST(RoundFamily, StoredFormRoundTrips) {
+  const auto cut = Distinct();
+  MemoryStream out;
+  cut->Save(&out);
+  EXPECT_EQ(static_cast<int>(out.Bytes().size()), cut->GetStoredSize(&out));
+  EXPECT_EQ(cut->GetStoredSize(&out), 8 + 76);
+  MemoryStream in(out.Bytes());
+  MARQUIS back;
+  back.Load(&in);
+  EXPECT_FALSE(in.Failed());
+  EXPECT_EQ(in.Remaining(), 0);
+  EXPECT_EQ(back.GetLoadStatus(), 0);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(back.BlockValue(i), cut->BlockValue(i)) << i;
+  EXPECT_EQ(back.Diameter(), 7.25);  // the diameter field, not the copy B0
+}
+
+std::vector<std::uint8_t> Cut1Block(const ROUND_DIAMOND& cut, double diameter) {
+  MemoryStream s;
+  WriteU32(&s, FourCC("CUT1"));
+  for (int i = 0; i < 8; ++i) WriteF64(&s, cut.BlockValue(i));
+  WriteF64(&s, diameter);
+  return s.Bytes();
+}
+
+TEST(RoundFamily, OldestLayoutHasNoAppraisalPart) {
+  const auto source = Distinct();
+  std::vector<std::uint8_t> bytes = Cut1Block(*source, 7.0);
+  bytes.insert(bytes.end(), {1, 2, 3});  // whatever follows is not read
+  MemoryStream in(bytes);
+  MARQUIS back;
+  back.Load(&in);
+  EXPECT_EQ(in.Remaining(), 3);
+  EXPECT_EQ(back.GetLoadStatus(), 0);
+  EXPECT_EQ(back.Diameter(), 7.0);
+  EXPECT_EQ(back.BlockValue(7), 2.1);
+}
+
+TEST(RoundFamily, TruncatedBlockFailsAndChangesNothing) {
+  const auto source = Distinct();
+  MemoryStream out;
+  source->Save(&out);
+  for (std::size_t keep : {std::size_t(0), std::size_t(3), std::size_t(40), std::size_t(75), std::size_t(80)}) {
+    std::vector<std::uint8_t> bytes(out.Bytes().begin(), out.Bytes().begin() + keep);
+    MemoryStream in(bytes);
+    MARQUIS back;
+    back.Load(&in);
+    EXPECT_TRUE(in.Failed()) << keep;
+    EXPECT_EQ(back.GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
+    if (keep < 76) EXPECT_EQ(back.BlockValue(7), ROUND_DIAMOND::kDefaultBlock[7]) << keep;
+  }
+}
+
+TEST(RoundFamily, InvalidStoredBlockLeavesTheCutFailed) {
+  struct Row {
+    int index;
+    double value;
+  };
+  const Row rows[] = {{5, 0.0}, {3, 0.0}, {7, 0.0}, {7, -1.0}, {7, NAN}, {1, -1.0}, {2, INFINITY}};
+  for (const Row& r : rows) {
+    auto source = Distinct();
+    std::vector<std::uint8_t> bytes = Cut1Block(*source, 6.0);
+    std::vector<std::uint8_t> word(8);
+    std::memcpy(word.data(), &r.value, 8);
+    std::copy(word.begin(), word.end(), bytes.begin() + 4 + 8 * r.index);
+    MemoryStream in(bytes);
+    MARQUIS back;
+    back.Load(&in);
+    EXPECT_EQ(back.GetLoadStatus(), DIAMOND::kLoadFailed) << r.index;
+    EXPECT_EQ(back.BlockValue(r.index), ROUND_DIAMOND::kDefaultBlock[r.index]) << r.index;
+  }
+}
+
+TEST(RoundFamily, PlainFileRecord) {
+  const auto cut = Distinct();
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const int fd = fileno(file);
+  cut->WriteToFile(fd);
+  EXPECT_EQ(lseek(fd, 0, SEEK_CUR), ROUND_DIAMOND::kFileRecordSize);
+  EXPECT_EQ(cut->GetFileRecordSize(), 76);
+  lseek(fd, 0, SEEK_SET);
+  MARQUIS back;
+  EXPECT_EQ(back.ReadFromFile(fd), 76);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(back.BlockValue(i), cut->BlockValue(i));
+  EXPECT_EQ(back.Diameter(), 7.25);
+
+  // The oldest record has no diameter: it comes from B0.
+  ASSERT_EQ(ftruncate(fd, 0), 0);
+  lseek(fd, 0, SEEK_SET);
+  const std::vector<std::uint8_t> cut1 = Cut1Block(*cut, 9.0);
+  ASSERT_EQ(write(fd, cut1.data(), 68), 68);
+  lseek(fd, 0, SEEK_SET);
+  MARQUIS old;
+  EXPECT_EQ(old.ReadFromFile(fd), 68);
+  EXPECT_EQ(old.Diameter(), 6.5);
+
+  // A short record is counted but not taken.
+  lseek(fd, 0, SEEK_SET);
+  ASSERT_EQ(ftruncate(fd, 30), 0);
+  MARQUIS shortRead;
+  EXPECT_EQ(shortRead.ReadFromFile(fd), 30);
+  EXPECT_EQ(shortRead.GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_EQ(shortRead.BlockValue(7), 1.0);
+  std::fclose(file);
+}
+
+TEST(RoundFamily, GirdlePlanePackets) {
+  const auto cut = MakeOval();
+  struct {
+    ParameterPacket head;
+    double rest[7];
+  } buffer{};
+  buffer.head.id = 36;
+  buffer.head.size = 56;
+  EXPECT_FALSE(cut->GetParameterPacket(&buffer.head));
+  buffer.head.size = 64;
+  for (int id : {36, 35}) {
+    buffer.head.id = id;
+    ASSERT_TRUE(cut->GetParameterPacket(&buffer.head));
+    const double* planes = &buffer.head.value;
+    const Vector3d n = cut->facets[0].plane.normal;
+    const Vector3d& top = cut->vertices[id == 36 ? 20 : 60];
+    const Vector3d& bottom = cut->vertices[id == 36 ? 36 : 76];
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(planes[4 * i], n.x);
+      EXPECT_EQ(planes[4 * i + 2], n.z);
+    }
+    EXPECT_NEAR(Dot(n, top) + planes[3], 0.0, 1e-12);
+    EXPECT_NEAR(Dot(n, bottom) + planes[7], 0.0, 1e-12);
+  }
+  // Without a model there are no planes to give.
+  OVAL holder;
+  EXPECT_FALSE(holder.GetParameterPacket(&buffer.head));
+}
+
+TEST(RoundFamily, CopiesFollowTheConventions) {
+  const auto cut = MakePear();
+  std::unique_ptr<DIAMOND> holder(cut->CloneParameters());
+  EXPECT_EQ(holder->vertexCount, 0);
+  EXPECT_EQ(Get(*holder, 10), 1.6);
+  MARQUIS other;
+  EXPECT_FALSE(cut->CopyParametersTo(&other));
+  PEAR target;
+  EXPECT_TRUE(cut->CopyParametersTo(&target));
+  EXPECT_EQ(Get(target, 10), 1.6);
+  EXPECT_EQ(target.vertexCount, 0);
+}
+
+// --- outline tables -------------------------------------------------------
+
+TEST(GirdleOutlines, EllipseTable) {
+  ROUND_DIAMOND::Block b = ROUND_DIAMOND::kDefaultBlock;
+  const DIAMOND_CR_57_TAB circle(b.data());
+  Vector2d p;
+  for (int i = 0; i < 32; ++i) {
+    circle.GetCrownPoint(p, i);
+    EXPECT_NEAR(Length(p), 3.0, 1e-12);
+    Vector3d line;
+    circle.GetLine(line, p, i);
+    // The normal of a circle is the radial direction.
+    EXPECT_NEAR(line.x * p.y - line.y * p.x, 0.0, 1e-12);
+    EXPECT_NEAR(std::hypot(line.x, line.y), 1.0, 1e-12);
+  }
+  b[7] = 1.6;
+  const DIAMOND_CR_57_TAB oval(b.data());
+  oval.GetCrownPoint(p, 0);
+  EXPECT_NEAR(p.x, 1.6 * 3.0, 1e-12);
+  oval.GetTablePoint(p, 8);
+  EXPECT_NEAR(p.y, 3.0 * 0.6, 1e-12);
+}
+
+TEST(GirdleOutlines, MarquiseTable) {
+  ROUND_DIAMOND::Block b = ROUND_DIAMOND::kDefaultBlock;
+  b[7] = 2.2;
+  const DIAMOND_MARQUIS_TAB t(b.data());
+  Vector2d p, q;
+  t.GetCrownPoint(p, 0);
+  EXPECT_NEAR(p.x, 1.1 * 6.0, 1e-12);
+  EXPECT_NEAR(p.y, 0.0, 1e-12);
+  t.GetCrownPoint(p, 8);
+  EXPECT_NEAR(p.x, 0.0, 1e-9);
+  EXPECT_NEAR(p.y, 3.0, 1e-12);
+  for (int i = 0; i < 16; ++i) {
+    t.GetCrownPoint(p, i);
+    t.GetCrownPoint(q, i + 16);
+    EXPECT_EQ(q.x, -p.x);
+    EXPECT_EQ(q.y, -p.y);
+  }
+  Vector3d line;
+  t.GetLine(line, Vector2d(2.0, 5.0), 0);
+  EXPECT_EQ(line.x, 1.0);
+  EXPECT_EQ(line.y, 0.0);
+  EXPECT_EQ(line.z, 2.0);
+}
+
+TEST(GirdleOutlines, PearTable) {
+  ROUND_DIAMOND::Block b = ROUND_DIAMOND::kDefaultBlock;
+  b[7] = 2.2;
+  const DIAMOND_PEAR_TAB t(b.data());
+  Vector2d p;
+  t.GetCrownPoint(p, 8);
+  EXPECT_NEAR(p.x, 0.0, 1e-9);
+  EXPECT_NEAR(p.y, 3.0, 1e-12);
+  t.GetCrownPoint(p, 16);
+  EXPECT_NEAR(p.x, -3.0, 1e-12);
+  EXPECT_NEAR(p.y, 0.0, 1e-12);
+  t.GetCrownPoint(p, 24);
+  EXPECT_NEAR(p.x, 0.0, 1e-9);
+  EXPECT_NEAR(p.y, -3.0, 1e-12);
+  // Samples 0..7 lie on the lens arc of radius 6 (2.2^2 + 1) / 4 whose centre
+  // sits on the y axis below the origin.
+  const double rho = 6.0 * (2.2 * 2.2 + 1.0) / 4.0;
+  for (int i = 0; i < 8; ++i) {
+    t.GetCrownPoint(p, i);
+    EXPECT_NEAR(std::hypot(p.x, p.y + (rho - 3.0)), rho, 1e-9) << i;
+  }
+  t.GetCrownPoint(p, 0);
+  EXPECT_NEAR(p.x, 6.6, 1e-12);
+  // The lower half mirrors the upper one, normals included.
+  Vector3d up, down;
+  t.GetLine(up, Vector2d(1.0, 1.0), 5);
+  t.GetLine(down, Vector2d(1.0, -1.0), 27);
+  EXPECT_EQ(up.x, down.x);
+  EXPECT_EQ(up.y, -down.y);
+}
+
+}  // namespace
