@@ -1,0 +1,32 @@
+#pragma once
+// The guard around the build of the fancy cuts. Their constructions
+// intersect lines and planes, and a block can pass a cut's validity test and
+// still meet parallel lines, planes that do not meet in a point or a facet
+// that collapses. Such a build must not reach the stone: the vertices keep
+// their previous places (the caller marks the cut as failed). A cut that has
+// never been built has no previous places worth keeping; it gets the stone of
+// its default block instead, so that no NaN reaches a facet plane.
+
+#include "cuts/Diamond.h"
+
+#include <algorithm>
+#include <vector>
+
+// build(const Block&, Vector3d* vertices) -> bool places every vertex of the
+// cut's topology. True when block itself was built.
+template <class Block, class Build>
+bool BuildGuarded(DIAMOND& cut, const Block& block, const Block& fallback, Build build) {
+  const auto attempt = [&](const Block& b) {
+    std::vector<Vector3d> previous(cut.vertices, cut.vertices + cut.vertexCount);
+    if (build(b, cut.vertices)) {
+      cut.ComputePlanes();
+      if (cut.HasFiniteModel()) return true;
+    }
+    std::copy(previous.begin(), previous.end(), cut.vertices);
+    cut.ComputePlanes();
+    return false;
+  };
+  if (attempt(block)) return true;
+  if (!cut.HasFiniteModel()) attempt(fallback);
+  return false;
+}

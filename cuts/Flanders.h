@@ -1,0 +1,53 @@
+#pragma once
+// FLANDERS: the octagonal brilliant with side facets. Its girdle outline is a
+// rectangle with cut corners; the table is an octagon; the crown is the
+// octagon construction shared with HAPPY_8; under each straight side the
+// pavilion has a side facet that rises from the girdle to an apex, flanked by
+// small triangles, and under each corner edge a peak with two triangles.
+// 57 vertices, 124 edges, 69 facets. Built crown toward -z.
+
+#include "cuts/Diamond.h"
+#include "cuts/OctagonBrilliant.h"
+
+class FLANDERS : public DIAMOND {
+public:
+  static constexpr int kTypeId = 261;
+
+  struct Block {
+    OctagonProportions shape;
+    double v;     // side-facet apex at depth v Hp
+    double beta;  // inclination of the side facets
+  };
+  static const Block kDefaultBlock;
+
+  // A parameter holder without topology (registry prototype).
+  FLANDERS();
+  // A buildable cut with the Flanders facet topology.
+  explicit FLANDERS(const Block& block);
+
+  int GetTypeId() const override { return kTypeId; }
+  const char* GetVisibleName() const override { return "Flanders"; }
+  const ClassId& GetClassId() const override;
+  void InitVertex() override;
+
+  int GetStoredSize(STREAM* s) const override;
+  void Save(STREAM* s) const override;
+  void Load(STREAM* s) override;
+
+  DIAMOND* Clone() const override;
+  DIAMOND* CloneParameters() const override;
+  bool CopyParametersTo(DIAMOND* other) const override;
+
+  bool DoGetParameter(int id, double* value) const override;
+  bool DoSetParameter(int id, double* value) override;
+  bool IsCorrect() const override;
+
+  const Block& Parameters() const { return block_; }
+  // False when the last InitVertex met a block it could not build; the
+  // vertices then kept their previous places.
+  bool LastBuildSucceeded() const { return built_; }
+
+private:
+  Block block_;
+  bool built_ = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// HAPPY_8: the octagonal brilliant without pavilion side facets. Crown,
+// table, stars and pavilion mains are the octagon construction shared with
+// FLANDERS; the pavilion side of the girdle reaches down to a peak at the
+// middle of each of its eight edges, with two small triangles beside it.
+// 57 vertices, 120 edges, 65 facets. Built crown toward -z.
+
+#include "cuts/Diamond.h"
+#include "cuts/OctagonBrilliant.h"
+
+class HAPPY_8 : public DIAMOND {
+public:
+  static constexpr int kTypeId = 262;
+
+  using Block = OctagonProportions;
+  static const Block kDefaultBlock;
+
+  // A parameter holder without topology (registry prototype).
+  HAPPY_8();
+  // A buildable cut with the Happy8 facet topology.
+  explicit HAPPY_8(const Block& block);
+
+  int GetTypeId() const override { return kTypeId; }
+  const char* GetVisibleName() const override { return "Happy8"; }
+  const ClassId& GetClassId() const override;
+  void InitVertex() override;
+
+  int GetStoredSize(STREAM* s) const override;
+  void Save(STREAM* s) const override;
+  void Load(STREAM* s) override;
+
+  DIAMOND* Clone() const override;
+  DIAMOND* CloneParameters() const override;
+  bool CopyParametersTo(DIAMOND* other) const override;
+
+  bool DoGetParameter(int id, double* value) const override;
+  bool DoSetParameter(int id, double* value) override;
+  bool IsCorrect() const override;
+
+  const Block& Parameters() const { return block_; }
+  // False when the last InitVertex met a block it could not build; the
+  // vertices then kept their previous places.
+  bool LastBuildSucceeded() const { return built_; }
+
+private:
+  Block block_;
+  bool built_ = false;
+};

@@ -1,0 +1,72 @@
+#pragma once
+// HEART: the heart-shaped brilliant, 157 facets on 228 vertices built from
+// fourteen proportions. The girdle is a closed curve of 100 points, mirror
+// symmetric about x = 0: a round lobe on each side, a pointed tip toward -y
+// and a cleft between the lobes toward +y. The crown has a table, 8 stars,
+// 7 mains plus a cleft main split in two by the cleft, and 16 upper girdle
+// facets; the pavilion has 6 mains, 16 lower halves and a hexagonal culet.
+// Built crown toward -z; the stone's placement adds a half-turn about z.
+//
+// The stone is concave at its cleft by nature.
+
+#include "cuts/Diamond.h"
+
+class HEART : public DIAMOND {
+public:
+  static constexpr int kTypeId = 267;
+  static constexpr int kVertexCount = 228, kFacetCount = 157;
+
+  struct Block {
+    double t;   // girdle thickness: the rings lie at z = -t R and +t R
+    double w;   // table corners at fraction w from the table centre to the mains
+    double A;   // crown angle
+    double P;   // pavilion angle
+    double m;   // table shift toward the cleft, fraction of D
+    double q;   // length over width; enters through the lobe tilt
+    double u;   // star offset
+    double h;   // lower-half length
+    double b;   // lobe angle offset
+    double a;   // lobe proportion
+    double f;   // shoulder angle
+    double c;   // culet corners at fraction c from the culet centre
+    double cx;  // culet offset across the axis, fraction of D
+    double cy;  // culet offset along the axis, fraction of D
+  };
+  static const Block kDefaultBlock;
+
+  // A parameter holder without topology (registry prototype).
+  HEART();
+  // A buildable cut with the heart's facet topology.
+  explicit HEART(const Block& block);
+
+  int GetTypeId() const override { return kTypeId; }
+  const char* GetVisibleName() const override { return "Heart"; }
+  const ClassId& GetClassId() const override;
+  void InitVertex() override;
+
+  int GetStoredSize(STREAM* s) const override;
+  void Save(STREAM* s) const override;
+  void Load(STREAM* s) override;
+
+  Placement GetPlacement() const override;
+  DIAMOND* Clone() const override;
+  DIAMOND* CloneParameters() const override;
+  bool CopyParametersTo(DIAMOND* other) const override;
+
+  bool DoGetParameter(int id, double* value) const override;
+  bool DoSetParameter(int id, double* value) override;
+  bool GetParameterPacket(ParameterPacket* packet) const override;
+  bool IsCorrect() const override;
+
+  const Block& Parameters() const { return block_; }
+  // False when the last InitVertex could not build the block (no lobe tilt
+  // or no outline exists); the vertices then kept their previous places.
+  bool LastBuildSucceeded() const { return built_; }
+
+private:
+  bool HasTopology() const { return vertexCount == kVertexCount && facetCount == kFacetCount; }
+  double InclinationRange(int firstFacet, int lastFacet, bool maximum, double fallback) const;
+
+  Block block_;
+  bool built_ = false;
+};

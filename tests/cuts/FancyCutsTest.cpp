@@ -1,0 +1,276 @@
+// What the four brilliant-style fancy cuts share: a closed, planar stone of
+// the right counts at the defaults, heights that the built model really has,
+// parameter sweeps that never break the stone, and stored forms that survive
+// a round trip and fail cleanly when cut short.
+
+#include "FacetModelChecks.h"
+#include "cuts/Flanders.h"
+#include "cuts/Happy8.h"
+#include "cuts/Heart.h"
+#include "cuts/Radiant.h"
+#include "platform/MemoryStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kDeg = 3.141592653589793 / 180.0;
+
+struct FancyCut {
+  const char* name;
+  std::function<DIAMOND*()> build;   // the building constructor, defaults
+  std::function<DIAMOND*()> holder;  // the default constructor (no topology)
+  int typeId;
+  int vertices, edges, facets;
+  std::uint32_t tag;  // layout tag written
+  int blockBytes;     // tag, block and diameter
+  // Reference figures of the default stone at D = 6 mm (fractions of D and
+  // cubic millimetres).
+  double crown, pavilion, total, volume;
+};
+
+const FancyCut kCuts[] = {
+    {"Flanders", [] { return new FLANDERS(FLANDERS::kDefaultBlock); },
+     [] { return new FLANDERS(); }, 261, 57, 124, 69, FourCC("CUT2"), 108, 0.185966, 0.506877,
+     0.712843, 65.3131},
+    {"Happy8", [] { return new HAPPY_8(HAPPY_8::kDefaultBlock); }, [] { return new HAPPY_8(); },
+     262, 57, 120, 65, FourCC("CUT3"), 92, 0.154909, 0.468125, 0.643034, 51.6002},
+    {"Radiant", [] { return new RADIANT(RADIANT::kDefaultBlock); }, [] { return new RADIANT(); },
+     271, 53, 116, 65, FourCC("CUT1"), 156, 0.135122, 0.552452, 0.710574, 69.0336},
+    {"Heart", [] { return new HEART(HEART::kDefaultBlock); }, [] { return new HEART(); }, 267,
+     228, 383, 157, FourCC("CUT4"), 124, 0.118039, 0.404888, 0.550927, 36.3770},
+};
+
+std::unique_ptr<DIAMOND> Built(const FancyCut& c) {
+  std::unique_ptr<DIAMOND> cut(c.build());
+  cut->Recalculate();
+  return cut;
+}
+
+double Get(const DIAMOND& cut, int id) {
+  double v = NAN;
+  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
+  return v;
+}
+
+std::vector<std::uint8_t> Stored(const DIAMOND& cut) {
+  MemoryStream s;
+  cut.Save(&s);
+  return s.Bytes();
+}
+
+bool IsFinite(const Vector3d& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+void PrintTo(const FancyCut& c, std::ostream* os) { *os << c.name; }
+
+class FancyCutTest : public ::testing::TestWithParam<FancyCut> {};
+
+TEST_P(FancyCutTest, DefaultStoneIsClosedPlanarAndOfThePartsCounts) {
+  const FancyCut& c = GetParam();
+  auto cut = Built(c);
+  EXPECT_EQ(cut->GetTypeId(), c.typeId);
+  EXPECT_EQ(cut->vertexCount, c.vertices);
+  EXPECT_EQ(cut->edgeCount, c.edges);
+  EXPECT_EQ(cut->facetCount, c.facets);
+  EXPECT_EQ(facet_checks::UsedVertexCount(*cut), c.vertices);
+  EXPECT_EQ(cut->vertexCount - cut->edgeCount + cut->facetCount, 2);  // Euler
+  EXPECT_TRUE(facet_checks::EveryEdgeJoinsTwoFacets(*cut));
+  EXPECT_LT(facet_checks::LargestPlaneDistance(*cut), 1e-9 * cut->Diameter());
+  EXPECT_TRUE(cut->IsCorrect());
+  EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadedAsStored);
+  EXPECT_TRUE(cut->HasFiniteModel());
+  // Loops counter-clockwise from outside: outward normals, positive volume.
+  EXPECT_NEAR(cut->Volume(), c.volume, 1e-3);
+  EXPECT_NEAR(cut->Mass(), cut->Volume() / 200.0 * 3.522, 1e-12);
+}
+
+TEST_P(FancyCutTest, HeightsOfTheDefaultBlock) {
+  const FancyCut& c = GetParam();
+  auto cut = Built(c);
+  EXPECT_NEAR(Get(*cut, 5), c.crown, 1e-6);
+  EXPECT_NEAR(Get(*cut, 6), c.pavilion, 1e-6);
+  EXPECT_NEAR(Get(*cut, 19), c.total, 1e-6);
+  EXPECT_NEAR(Get(*cut, 53), Get(*cut, 37) * cut->Diameter(), 1e-12);
+}
+
+TEST_P(FancyCutTest, BuiltCrownIsUpAfterThePlacement) {
+  auto cut = Built(GetParam());
+  // The table (facet 0) faces -z in the cut's frame; placed, it faces +z.
+  const Placement placement = cut->GetPlacement();
+  const Vector3d up = placement.rotation.Rotate(cut->facets[0].plane.normal);
+  EXPECT_NEAR(up.z, 1.0, 1e-9);
+}
+
+TEST_P(FancyCutTest, HolderHasNoTopologyAndClonesBuild) {
+  const FancyCut& c = GetParam();
+  std::unique_ptr<DIAMOND> holder(c.holder());
+  EXPECT_EQ(holder->vertexCount, 0);
+  holder->Recalculate();  // nothing to build
+  EXPECT_EQ(holder->Mass(), 0.0);
+  std::unique_ptr<DIAMOND> clone(holder->Clone());
+  EXPECT_EQ(clone->facetCount, c.facets);
+  EXPECT_NEAR(clone->Volume(), c.volume, 1e-3);
+  std::unique_ptr<DIAMOND> parameters(clone->CloneParameters());
+  EXPECT_EQ(parameters->facetCount, 0);
+  EXPECT_EQ(Get(*parameters, 7), Get(*clone, 7));
+}
+
+TEST_P(FancyCutTest, CopyParametersToRefusesAnotherType) {
+  const FancyCut& c = GetParam();
+  std::unique_ptr<DIAMOND> source(c.holder());
+  double w = 0.55;
+  source->SetParameter(7, &w);
+  double d = 7.5;
+  source->SetParameter(1, &d);
+  std::unique_ptr<DIAMOND> same(c.holder());
+  EXPECT_TRUE(source->CopyParametersTo(same.get()));
+  EXPECT_EQ(Get(*same, 7), 0.55);
+  EXPECT_EQ(same->Diameter(), 7.5);
+  for (const FancyCut& other : kCuts) {
+    if (other.typeId == c.typeId) continue;
+    std::unique_ptr<DIAMOND> foreign(other.holder());
+    const double before = Get(*foreign, 7);
+    EXPECT_FALSE(source->CopyParametersTo(foreign.get()));
+    EXPECT_EQ(Get(*foreign, 7), before);
+  }
+}
+
+TEST_P(FancyCutTest, StoredFormRoundTrips) {
+  const FancyCut& c = GetParam();
+  auto cut = Built(c);
+  double w = 0.57, d = 8.25;
+  cut->SetParameter(7, &w);
+  cut->SetParameter(1, &d);
+  cut->Recalculate();
+  const std::vector<std::uint8_t> bytes = Stored(*cut);
+  MemoryStream sizing;
+  ASSERT_EQ(static_cast<int>(bytes.size()), cut->GetStoredSize(&sizing));
+  EXPECT_EQ(static_cast<int>(bytes.size()), c.blockBytes + 8);  // "APD1", 0
+  EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24, c.tag);
+
+  std::unique_ptr<DIAMOND> read(c.build());
+  MemoryStream in(bytes);
+  read->Load(&in);
+  EXPECT_FALSE(in.Failed());
+  EXPECT_EQ(in.Remaining(), 0);
+  EXPECT_EQ(read->GetLoadStatus(), DIAMOND::kLoadedAsStored);
+  EXPECT_EQ(read->Diameter(), 8.25);
+  read->Recalculate();
+  EXPECT_EQ(Stored(*read), bytes);
+  ASSERT_EQ(read->vertexCount, cut->vertexCount);
+  for (int i = 0; i < cut->vertexCount; ++i) EXPECT_EQ(read->vertices[i], cut->vertices[i]);
+}
+
+TEST_P(FancyCutTest, TruncatedBlockFailsCleanly) {
+  const FancyCut& c = GetParam();
+  auto source = Built(c);
+  double w = 0.58;
+  source->SetParameter(7, &w);
+  const std::vector<std::uint8_t> bytes = Stored(*source);
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    auto cut = Built(c);
+    const std::vector<std::uint8_t> before = Stored(*cut);
+    MemoryStream in(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n));
+    cut->Load(&in);
+    EXPECT_TRUE(in.Failed()) << n;
+    EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadFailed) << n;
+    if (n < static_cast<std::size_t>(c.blockBytes)) {
+      EXPECT_EQ(Stored(*cut), before) << "a block cut short at " << n << " changed the cut";
+    }
+    cut->Recalculate();
+    EXPECT_TRUE(cut->HasFiniteModel()) << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FancyCuts, FancyCutTest, ::testing::ValuesIn(kCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A sweep of one parameter over its allowed range, the others at their
+// defaults.
+struct Sweep {
+  int id;
+  double low, high;
+};
+
+struct SweepCase {
+  const char* name;
+  std::function<DIAMOND*()> build;
+  std::vector<Sweep> sweeps;
+};
+
+const SweepCase kSweeps[] = {
+    {"Flanders", [] { return new FLANDERS(FLANDERS::kDefaultBlock); },
+     {{7, 0.0, 1.0}, {37, 0.0, 0.1}, {10, 0.5, 2.0}, {26, 0.0, 1.0}, {50, 0.0, 1.0},
+      {29, 0.0, 1.0}, {30, 0.0, 1.0}, {18, 0.0, 1.0}, {24, 0.0, 180 * kDeg},
+      {3, 1 * kDeg, 89 * kDeg}, {4, 1 * kDeg, 89 * kDeg}, {33, 0.0, 180 * kDeg},
+      {1, 0.0, 20.0}}},
+    {"Happy8", [] { return new HAPPY_8(HAPPY_8::kDefaultBlock); },
+     {{7, 0.0, 1.0}, {37, 0.0, 0.1}, {10, 0.5, 2.0}, {26, 0.0, 1.0}, {50, 0.0, 1.0},
+      {29, 0.0, 1.0}, {18, 0.0, 1.0}, {3, 1 * kDeg, 89 * kDeg}, {4, 1 * kDeg, 89 * kDeg},
+      {33, 0.0, 180 * kDeg}, {1, 0.0, 20.0}}},
+    {"Radiant", [] { return new RADIANT(RADIANT::kDefaultBlock); },
+     {{10, 1.0, 2.0}, {7, 0.0, 1.0}, {3, 0.1 * kDeg, 89.9 * kDeg}, {21, 0.1 * kDeg, 89.9 * kDeg},
+      {26, 0.0, 1.0}, {34, 0.0, 1.0}, {33, 0.1 * kDeg, 89.9 * kDeg},
+      {67, 0.1 * kDeg, 89.9 * kDeg}, {68, 0.1 * kDeg, 89.9 * kDeg}, {37, 0.0, 0.1},
+      {4, 0.1 * kDeg, 89.9 * kDeg}, {18, 0.0, 1.0}, {69, 0.1 * kDeg, 89.9 * kDeg},
+      {23, 0.1 * kDeg, 89.9 * kDeg}, {29, 0.0, 1.0}, {24, 0.1 * kDeg, 89.9 * kDeg},
+      {30, 0.0, 1.0}, {1, 0.0, 20.0}}},
+    {"Heart", [] { return new HEART(HEART::kDefaultBlock); },
+     {{37, 5e-6, 0.1}, {7, 0.0, 1.0}, {3, 0.0, 90 * kDeg}, {4, 0.0, 90 * kDeg},
+      {70, -0.2, 0.2}, {10, 0.5, 2.0}, {71, -1.0, 1.0}, {18, -0.5, 0.999999}, {72, -0.5, 0.5},
+      {73, 0.0, 2.5}, {74, -0.5, 1.0}, {40, 1e-6, 1.0}, {56, -0.2, 0.2}, {57, -0.3, 0.3},
+      {1, 0.0, 20.0}}},
+};
+
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+
+class FancyCutSweepTest : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(FancyCutSweepTest, NoParameterValueBreaksTheStone) {
+  const SweepCase& c = GetParam();
+  constexpr int kSteps = 24;
+  for (const Sweep& sweep : c.sweeps) {
+    int valid = 0;
+    for (int i = 0; i <= kSteps; ++i) {
+      std::unique_ptr<DIAMOND> cut(c.build());
+      cut->Recalculate();
+      double value = sweep.low + (sweep.high - sweep.low) * i / kSteps;
+      cut->SetParameter(sweep.id, &value);
+      const bool correct = cut->IsCorrect();
+      cut->Recalculate();
+      SCOPED_TRACE(::testing::Message() << c.name << " id " << sweep.id << " = " << value);
+      // Whatever the block, the stone keeps finite vertices and planes and
+      // its closed topology.
+      ASSERT_TRUE(cut->HasFiniteModel());
+      for (int v = 0; v < cut->vertexCount; ++v) ASSERT_TRUE(IsFinite(cut->vertices[v]));
+      ASSERT_TRUE(facet_checks::EveryEdgeJoinsTwoFacets(*cut));
+      if (!correct) continue;
+      ++valid;
+      if (cut->GetLoadStatus() == DIAMOND::kLoadFailed) {
+        // A valid block the constructions could not build: the case is
+        // reported, the stone kept its previous shape.
+        std::cout << "[ note ] " << c.name << ": valid block not buildable at id " << sweep.id
+                  << " = " << value << "\n";
+        continue;
+      }
+      // Planarity is not asked for here: where the upper and lower girdle
+      // facets do not meet inside the girdle, its points stay on the outline
+      // and those facets are not flat, as the cuts are designed.
+      EXPECT_GT(cut->Volume(), 0.0);
+    }
+    EXPECT_GT(valid, 0) << c.name << ": no valid value for id " << sweep.id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FancyCuts, FancyCutSweepTest, ::testing::ValuesIn(kSweeps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
