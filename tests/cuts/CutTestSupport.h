@@ -1,0 +1,106 @@
+#pragma once
+// Helpers of the cut-base tests: an independent volume of a facet model, the
+// topology counts, byte-level stream fixtures and the truncation sweep that
+// every stored form must survive.
+
+#include "cuts/Diamond.h"
+#include "platform/MemoryStream.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace cut_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The enclosed volume from the vertex loops alone (signed tetrahedra from
+// the origin over a fan of each loop), independent of the stored planes and
+// of POLYHEDRON::Volume.
+inline double LoopVolume(const POLYHEDRON& p) {
+  double six = 0.0;
+  for (int f = 0; f < p.facetCount; ++f) {
+    const std::uint16_t* loop = p.facets[f].loop;
+    const int n = FacetLoopLength(loop) - 1;
+    const Vector3d& a = p.vertices[loop[0]];
+    for (int i = 1; i + 1 < n; ++i) six += Dot(a, Cross(p.vertices[loop[i]], p.vertices[loop[i + 1]]));
+  }
+  return six / 6.0;
+}
+
+// V - E + F of the model.
+inline int EulerCharacteristic(const POLYHEDRON& p) {
+  return int(p.vertexCount) - int(p.edgeCount) + int(p.facetCount);
+}
+
+inline bool EveryEdgeHasTwoFacets(const POLYHEDRON& p) {
+  for (int e = 0; e < p.edgeCount; ++e)
+    if (p.edges[e].f1 == p.edges[e].f2) return false;
+  return true;
+}
+
+// The largest distance of any facet vertex from its facet's plane.
+inline double WorstPlanarity(const POLYHEDRON& p) {
+  double worst = 0.0;
+  for (int f = 0; f < p.facetCount; ++f) {
+    const PolyhedronFacet& facet = p.facets[f];
+    const int n = FacetLoopLength(facet.loop);
+    for (int i = 0; i < n; ++i) worst = std::fmax(worst, std::fabs(facet.plane.Value(p.vertices[facet.loop[i]])));
+  }
+  return worst;
+}
+
+// Every vertex on the inner side of every facet plane (within tolerance).
+inline bool IsConvex(const POLYHEDRON& p, double tolerance) {
+  for (int f = 0; f < p.facetCount; ++f)
+    for (int v = 0; v < p.vertexCount; ++v)
+      if (p.facets[f].plane.Value(p.vertices[v]) > tolerance) return false;
+  return true;
+}
+
+// Little-endian byte writers for hand-made fixtures.
+inline void PutU32(Bytes& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+}
+inline void PutF64(Bytes& b, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  for (int i = 0; i < 8; ++i) b.push_back(std::uint8_t(bits >> (8 * i)));
+}
+inline void PutTag(Bytes& b, const char (&tag)[5]) { PutU32(b, FourCC(tag)); }
+
+inline Bytes Saved(const DIAMOND& cut) {
+  MemoryStream s;
+  cut.Save(&s);
+  return s.Bytes();
+}
+inline Bytes SavedVersioned(const DIAMOND& cut) {
+  MemoryStream s;
+  cut.SaveVersioned(&s);
+  return s.Bytes();
+}
+
+// Reads every proper prefix of bytes into a fresh cut from make(); each must
+// fail the stream and the load, and leave the cut's parameters as a fresh
+// cut has them (compared by same()). Returns the first failing length, or -1.
+inline int FirstTruncationNotFailingCleanly(const Bytes& bytes, const std::function<DIAMOND*()>& make,
+                                            bool versioned,
+                                            const std::function<bool(const DIAMOND&, const DIAMOND&)>& same) {
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    DIAMOND* fresh = make();
+    DIAMOND* cut = make();
+    MemoryStream s(Bytes(bytes.begin(), bytes.begin() + n));
+    if (versioned) cut->LoadVersioned(&s);
+    else cut->Load(&s);
+    const bool clean = s.Failed() && cut->GetLoadStatus() == DIAMOND::kLoadFailed &&
+                       cut->AppraiserDataCount() == 0 && same(*cut, *fresh);
+    delete cut;
+    delete fresh;
+    if (!clean) return static_cast<int>(n);
+  }
+  return -1;
+}
+
+}  // namespace cut_test
