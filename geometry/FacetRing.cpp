@@ -1,0 +1,7 @@
+#include "geometry/FacetRing.h"
+
+int FacetRingLength(const std::uint32_t* ring) {
+  int n = 1;
+  while (ring[n] != ring[0]) ++n;
+  return n + 1;
+}
