@@ -1,0 +1,173 @@
+#include "cuts/UserDiamond.h"
+
+#include "cuts/ParameterVocabulary.h"
+
+#include <cmath>
+
+namespace {
+
+// deg is 3.14159265359 / 180: the stored angles are degrees, the parameters
+// radians; 0.01 turns stored percentages into fractions.
+constexpr double kDeg = 0.017453292519944444;
+constexpr double kPercent = 0.01;
+
+struct MeasuredSource {
+  int key;
+  double factor;
+};
+
+namespace mp = MeasuredParameterId;
+
+// Ids 100 to 120 in order.
+constexpr MeasuredSource kMeasured[] = {
+    {mp::kTotalHeightPercent, kPercent},
+    {mp::kCrownHeight, kPercent},
+    {mp::kPavilionDepth, kPercent},
+    {mp::kCrownAngle, kDeg},
+    {mp::MinimumOf(mp::kCrownAngle), kDeg},
+    {mp::MaximumOf(mp::kCrownAngle), kDeg},
+    {mp::kPavilionAngle, kDeg},
+    {mp::MinimumOf(mp::kPavilionAngle), kDeg},
+    {mp::MaximumOf(mp::kPavilionAngle), kDeg},
+    {mp::kUpperAngle, kDeg},
+    {mp::kStarAngle, kDeg},
+    {mp::kHalvesAngle, kDeg},
+    {mp::kTable, kPercent},
+    {mp::kCulet, kPercent},
+    {mp::kGirdleAtBezels, kPercent},
+    {mp::kGirdleAtBones, kPercent},
+    {mp::kGirdleAtValleys, kPercent},
+    {mp::kStar, kPercent},
+    {mp::kTwist, kDeg},
+    {347, kPercent},
+    {367, kPercent},
+};
+static_assert(std::size(kMeasured) == USERDIAMOND::kIdLastMeasured - USERDIAMOND::kIdFirstMeasured + 1);
+
+}  // namespace
+
+void FacetOffsets::Reset(std::size_t facets) {
+  distance.assign(facets, 0.0);
+  inclination.assign(facets, 0.0);
+  azimuth.assign(facets, 0.0);
+}
+
+bool FacetOffsets::Fits(std::size_t facets) const {
+  return distance.size() == facets && inclination.size() == facets && azimuth.size() == facets;
+}
+
+USERDIAMOND::USERDIAMOND() { diameter_ = 1.0; }
+
+USERDIAMOND::~USERDIAMOND() = default;
+
+const ClassId& USERDIAMOND::GetClassId() const {
+  static constexpr ClassId id = ClassId::FromText("5700E079-2E26-4C10-A2D1-9EF40B0B555C");
+  return id;
+}
+
+bool USERDIAMOND::DoGetParameter(int id, double* value) const {
+  switch (id) {
+    case kIdGirdle:
+    case kIdGirdleAlias: *value = params_.girdleThickness; return true;
+    case kIdCrownHeight:
+    case kIdCrownHeightAlias: *value = params_.crownHeight; return true;
+    case kIdPavilionDepth:
+    case kIdPavilionDepthAlias: *value = params_.pavilionDepth; return true;
+    case kIdTotalDepth:
+      *value = params_.girdleThickness + params_.crownHeight + params_.pavilionDepth;
+      return true;
+    case kIdPavilionOffsetX: *value = params_.pavilionOffsetX; return true;
+    case kIdPavilionOffsetY: *value = params_.pavilionOffsetY; return true;
+    case kIdCrownOffsetX: *value = params_.crownOffsetX; return true;
+    case kIdCrownOffsetY: *value = params_.crownOffsetY; return true;
+    case kIdMinDiameterRatio:
+    case kIdMaxDiameterRatio: {
+      double extreme = 0.0, mean = 0.0;
+      const int key = id == kIdMinDiameterRatio ? mp::kMinimumDiameter : mp::kMaximumDiameter;
+      if (!stored_.GetDouble(key, extreme) || !stored_.GetDouble(mp::kMeanDiameter, mean) ||
+          !(mean > 0.0))
+        return false;
+      *value = extreme / mean;
+      return true;
+    }
+  }
+  if (id >= kIdFirstMeasured && id <= kIdLastMeasured) {
+    const MeasuredSource& source = kMeasured[id - kIdFirstMeasured];
+    double stored = 0.0;
+    if (!stored_.GetDouble(source.key, stored)) return false;
+    *value = stored * source.factor;
+    return true;
+  }
+  return DIAMOND::DoGetParameter(id, value);
+}
+
+bool USERDIAMOND::DoSetParameter(int id, double* value) {
+  if (!model_.convexFit) return DIAMOND::DoSetParameter(id, value);
+  // The floor applies to every id and drops the sign of a tiny value.
+  if (std::fabs(*value) < kParameterFloor) *value = kParameterFloor;
+  switch (id) {
+    case kIdGirdle:
+    case kIdGirdleAlias: params_.girdleThickness = *value; return true;
+    case kIdCrownHeight:
+    case kIdCrownHeightAlias: params_.crownHeight = *value; return true;
+    case kIdPavilionDepth:
+    case kIdPavilionDepthAlias: params_.pavilionDepth = *value; return true;
+    case kIdPavilionOffsetX: params_.pavilionOffsetX = *value; return true;
+    case kIdPavilionOffsetY: params_.pavilionOffsetY = *value; return true;
+    case kIdCrownOffsetX: params_.crownOffsetX = *value; return true;
+    case kIdCrownOffsetY: params_.crownOffsetY = *value; return true;
+  }
+  return DIAMOND::DoSetParameter(id, value);
+}
+
+bool USERDIAMOND::IsCorrect() const {
+  return diameter_ >= kParameterFloor && params_.crownHeight >= kParameterFloor &&
+         params_.pavilionDepth >= kParameterFloor &&
+         std::fabs(params_.girdleThickness) >= kParameterFloor;
+}
+
+void USERDIAMOND::CopySettingsTo(USERDIAMOND* other) const {
+  if (!other || other == this) return;
+  other->params_ = params_;
+  other->offsets_ = offsets_;
+  other->model_ = model_;
+  other->stored_ = stored_;
+}
+
+DIAMOND* USERDIAMOND::Clone() const {
+  auto* fresh = new USERDIAMOND;
+  CopySettingsTo(fresh);
+  return FinishClone(fresh);
+}
+
+DIAMOND* USERDIAMOND::CloneParameters() const {
+  auto* fresh = new USERDIAMOND;
+  CopySettingsTo(fresh);
+  return FinishParameterClone(fresh);
+}
+
+bool USERDIAMOND::CopyParametersTo(DIAMOND* other) const {
+  if (!other || other->GetTypeId() != GetTypeId()) return false;
+  auto* target = dynamic_cast<USERDIAMOND*>(other);
+  if (!target) return false;
+  CopySettingsTo(target);
+  target->diameter_ = diameter_;
+  CopyCommonFields(target, this);
+  return true;
+}
+
+bool USERDIAMOND::SetModel(const UserModel& model) {
+  if (CheckUserModel(model) != ModelFault::kModelOk) return false;
+  model_ = model;
+  offsets_.Reset(model_.loops.size());
+  planes_.clear();
+  return true;
+}
+
+bool USERDIAMOND::SetFacetOffsets(int facet, double distance, double inclination, double azimuth) {
+  if (facet < 0 || static_cast<std::size_t>(facet) >= offsets_.distance.size()) return false;
+  offsets_.distance[facet] = distance;
+  offsets_.inclination[facet] = inclination;
+  offsets_.azimuth[facet] = azimuth;
+  return true;
+}

@@ -1,0 +1,95 @@
+#include "cuts/UserModel.h"
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kMaxIndex = 0xFFFF;  // counts and indices of the facet model are 16-bit
+
+bool LoopIsSound(const FacetLoop& loop, std::size_t pointCount) {
+  if (loop.size() < 4 || loop.front() != loop.back()) return false;
+  std::set<int> corners;
+  for (std::size_t i = 0; i + 1 < loop.size(); ++i) {
+    const int v = loop[i];
+    if (v < 0 || static_cast<std::size_t>(v) >= pointCount) return false;
+    // A corner met twice would end the facet record early (its length is
+    // found by looking for the first index again).
+    if (!corners.insert(v).second) return false;
+  }
+  return true;
+}
+
+template <class Container>
+bool IndicesBelow(const Container& indices, std::size_t limit) {
+  for (int i : indices)
+    if (i < 0 || static_cast<std::size_t>(i) >= limit) return false;
+  return true;
+}
+
+bool ValuesFinite(const UserModel& m) {
+  const double values[] = {m.scale, m.crownBase, m.pavilionBase, m.crownHeight, m.pavilionDepth,
+                           m.girdleThickness, m.reserved[0], m.reserved[1], m.reserved[2],
+                           m.reserved[3]};
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  if (!m.points.empty() && !(m.scale > 0.0)) return false;
+  // The rebuild divides by the measured zone heights.
+  if (m.convexFit && !m.points.empty() && (m.crownHeight == 0.0 || m.pavilionDepth == 0.0)) return false;
+  return true;
+}
+
+// Every directed edge once and its reverse once: a closed, consistently
+// oriented surface. Returns the number of undirected edges, or -1.
+long ClosedEdgeCount(const std::vector<FacetLoop>& loops) {
+  std::map<std::pair<int, int>, int> directed;
+  for (const FacetLoop& loop : loops)
+    for (std::size_t i = 0; i + 1 < loop.size(); ++i)
+      if (++directed[{loop[i], loop[i + 1]}] > 1) return -1;
+  for (const auto& [edge, count] : directed)
+    if (!directed.count({edge.second, edge.first})) return -1;
+  return static_cast<long>(directed.size() / 2);
+}
+
+}  // namespace
+
+Vector3d LoopCrossSum(const std::vector<Vector3d>& points, const FacetLoop& loop) {
+  Vector3d s;
+  for (std::size_t i = 0; i + 1 < loop.size(); ++i) s += Cross(points[loop[i]], points[loop[i + 1]]);
+  return s;
+}
+
+ModelFault CheckUserMesh(const std::vector<Vector3d>& points, const std::vector<FacetLoop>& loops,
+                         bool closedSurface) {
+  const std::size_t v = points.size();
+  const std::size_t f = loops.size();
+  if (v > kMaxIndex || f > kMaxIndex) return ModelFault::kTooLarge;
+  for (const Vector3d& p : points)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return ModelFault::kNotFinite;
+  for (const FacetLoop& loop : loops)
+    if (!LoopIsSound(loop, v)) return ModelFault::kBadLoop;
+  for (const FacetLoop& loop : loops) {
+    const double len = LoopCrossSum(points, loop).Length();
+    if (!(len > 0.0) || !std::isfinite(len)) return ModelFault::kDegenerateFacet;
+  }
+  if (!closedSurface || f == 0) return ModelFault::kModelOk;
+  const long edges = ClosedEdgeCount(loops);
+  if (edges < 0) return ModelFault::kOpenMesh;
+  if (edges != static_cast<long>(v + f) - 2 || static_cast<std::size_t>(edges) > kMaxIndex)
+    return ModelFault::kNotSphereLike;
+  return ModelFault::kModelOk;
+}
+
+ModelFault CheckUserModel(const UserModel& m) {
+  const std::size_t v = m.points.size();
+  const std::size_t f = m.loops.size();
+  if (v > kMaxIndex || f > kMaxIndex) return ModelFault::kTooLarge;
+  if (!ValuesFinite(m)) return ModelFault::kNotFinite;
+  if (!IndicesBelow(m.crownFacets, f) || !IndicesBelow(m.pavilionFacets, f) ||
+      !IndicesBelow(m.girdleFacets, f) || !IndicesBelow(m.crownVertices, v) ||
+      !IndicesBelow(m.pavilionVertices, v) || !IndicesBelow(m.girdleVertices, v))
+    return ModelFault::kBadZone;
+  if (m.zoneCodes.size() != f || m.names.size() != f) return ModelFault::kListLength;
+  return CheckUserMesh(m.points, m.loops, !m.convexFit);
+}

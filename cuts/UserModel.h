@@ -1,0 +1,88 @@
+#pragma once
+// The model of a user cut: an arbitrary polyhedron given by points and
+// closed facet loops, with the zones (crown, girdle, pavilion) its facets
+// were sorted into and the heights measured from it. Model coordinates put
+// the crown toward -z and the pavilion toward +z.
+//
+// The model comes from files and from meshes, so it is checked as a whole
+// (CheckUserModel) before a cut adopts it: the rebuild indexes points by
+// loop entries and turns loops into 16-bit facet records.
+
+#include "geometry/Plane.h"
+#include "geometry/Vector3d.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+// Seven values that travel with the model; nothing in this program reads
+// them beyond holding, copying and storing them.
+struct NamingSettings {
+  double value0 = 5.0;
+  std::uint32_t value1 = 360;
+  std::uint8_t value2 = 0;
+  double value3 = 0.0;
+  std::uint32_t value4 = 1;
+  std::uint8_t value5 = 0;
+  double value6 = 2.418;
+
+  bool operator==(const NamingSettings&) const = default;
+};
+
+// Zone codes of the facets.
+enum UserZone : int { kZoneNone = 0, kZoneGirdle = 1, kZoneCrown = 2, kZonePavilion = 3 };
+
+using FacetLoop = std::vector<int>;  // closed: the first index repeated at the end
+
+struct UserModel {
+  bool convexFit = false;
+  double scale = 1.0;  // mean top-view width when the model was set
+  // Heights as fractions of the scale; base levels are the z of the zone
+  // boundaries next to the girdle, in model units.
+  double crownBase = 0.0;
+  double pavilionBase = 0.0;
+  double crownHeight = 0.0;
+  double pavilionDepth = 0.0;
+  double girdleThickness = 0.0;  // negative when crown and pavilion overlap in z
+  double reserved[4] = {0.0, 0.0, 0.0, 0.0};
+
+  std::vector<Vector3d> points;
+  std::vector<FacetLoop> loops;
+  std::vector<int> crownFacets, pavilionFacets, girdleFacets;
+  std::set<int> crownVertices, pavilionVertices, girdleVertices;
+  std::vector<int> zoneCodes;
+  std::vector<std::string> names;
+  NamingSettings naming;
+
+  bool operator==(const UserModel&) const = default;
+};
+
+// Why a model cannot be adopted; kModelOk when it can.
+enum class ModelFault {
+  kModelOk,
+  kTooLarge,          // more points, facets or loop entries than 16-bit indices hold
+  kBadLoop,           // fewer than three corners, not closed, or an index out of range
+  kBadZone,           // a zone list or set names a facet or point that does not exist
+  kListLength,        // zone codes or names not one per facet
+  kNotFinite,         // a point or a model value is not a finite number
+  kDegenerateFacet,   // a facet without area, whose plane cannot be normalised
+  kOpenMesh,          // an edge not shared by exactly two facets in opposite directions
+  kNotSphereLike,     // edges != points + facets - 2 (holes, handles or unused points)
+};
+
+// The mesh checks alone: 16-bit counts, sound loops (three or more distinct
+// corners, closed, indices in range), facets with area, and, when
+// closedSurface is asked for, a closed consistently oriented surface with
+// edges = points + facets - 2.
+ModelFault CheckUserMesh(const std::vector<Vector3d>& points, const std::vector<FacetLoop>& loops,
+                         bool closedSurface);
+
+// The checks a model must pass before it is adopted. A model that is not
+// convex-fit is rebuilt from its own mesh and must be a closed surface
+// without holes; a convex-fit model is rebuilt from its facet planes only.
+ModelFault CheckUserModel(const UserModel& model);
+
+// Length of the sum of P(a) x P(b) over the consecutive pairs of a closed
+// loop: twice the facet's area (the area measure).
+Vector3d LoopCrossSum(const std::vector<Vector3d>& points, const FacetLoop& loop);

@@ -1,0 +1,152 @@
+#include "cuts/UserDiamond.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Closed loops, counter-clockwise from outside, on the given points.
+POLYHEDRON Build(const std::vector<Vector3d>& points, std::vector<std::uint16_t> loops) {
+  loops.push_back(0xFFFF);
+  POLYHEDRON p(loops.data());
+  for (std::size_t i = 0; i < points.size(); ++i) p.vertices[i] = points[i];
+  p.ComputePlanes();
+  return p;
+}
+
+// Vertex k of a box: x from bit 2, y from bit 1, z from bit 0.
+const std::vector<std::uint16_t> kBoxLoops = {0, 1, 3, 2, 0, 1, 0, 4, 5, 1, 4, 0, 2, 6, 4,
+                                              6, 7, 5, 4, 6, 2, 3, 7, 6, 2, 3, 1, 5, 7, 3};
+
+// A square frustum: the face at z0 has half-width a (centred at y = ya), the
+// face at z1 half-width b (centred at y = yb); same vertex numbering as a box
+// whose bit 0 picks z1.
+POLYHEDRON Frustum(double a, double ya, double z0, double b, double yb, double z1) {
+  std::vector<Vector3d> pts;
+  for (int k = 0; k < 8; ++k) {
+    const bool top = k & 1;
+    const double h = top ? b : a;
+    const double yc = top ? yb : ya;
+    pts.emplace_back(k & 4 ? h : -h, yc + (k & 2 ? h : -h), top ? z1 : z0);
+  }
+  return Build(pts, kBoxLoops);
+}
+
+TEST(UserDiamondFromPolyhedron, BoxBecomesZonedModelAtItsOwnSize) {
+  const POLYHEDRON box = Frustum(1, 0, -0.5, 1, 0, 0.5);
+  USERDIAMOND cut;
+  ASSERT_TRUE(cut.SetPolyhedron(&box, true));
+  const UserModel& m = cut.Model();
+  EXPECT_TRUE(m.convexFit);
+  EXPECT_EQ(m.loops.size(), 6u);
+  EXPECT_EQ(m.crownFacets.size(), 1u);
+  EXPECT_EQ(m.pavilionFacets.size(), 1u);
+  EXPECT_EQ(m.girdleFacets.size(), 4u);
+  // The mean width of a 2 x 2 square over half-degree steps; its continuous
+  // limit is 8 / pi.
+  EXPECT_NEAR(cut.Diameter(), 2.5464629, 1e-7);
+  EXPECT_NEAR(cut.Diameter(), 8 / M_PI, 2e-5);
+  EXPECT_EQ(m.scale, cut.Diameter());
+  EXPECT_NEAR(m.crownHeight, 2e-10, 1e-20);  // both zones are flat
+  EXPECT_NEAR(m.pavilionDepth, 2e-10, 1e-20);
+  EXPECT_NEAR(m.girdleThickness, 1 / cut.Diameter(), 1e-12);
+  EXPECT_TRUE(cut.Parameters() == (UserCutParameters{m.crownHeight, m.pavilionDepth, m.girdleThickness}));
+  EXPECT_EQ(m.zoneCodes[m.crownFacets[0]], kZoneCrown);
+  EXPECT_EQ(m.names, std::vector<std::string>(6));
+  EXPECT_EQ(cut.Offsets().distance, std::vector<double>(6, 0.0));
+  // Crown facing -z, girdle middle at z = 0, and the cut rebuilt.
+  EXPECT_LT(cut.FacetPlanes()[m.crownFacets[0]].normal.z, -0.999);
+  EXPECT_NEAR(m.crownBase + m.pavilionBase, 0.0, 1e-12);
+  EXPECT_EQ(cut.facetCount, 6);
+  EXPECT_NEAR(cut.Volume(), 4.0, 1e-9);
+  EXPECT_NEAR(cut.Mass(), 4.0 / 200.0 * 3.522, 1e-12);
+}
+
+TEST(UserDiamondFromPolyhedron, TableIsTurnedTowardMinusZ) {
+  // The big face is the table; the small one is shifted in y so that a turn
+  // (y and z negated) shows.
+  struct Case {
+    const char* what;
+    double bigZ;
+    bool turned;
+  } const cases[] = {{"table facing +z", 0.5, true}, {"table facing -z", -0.5, false}};
+  for (const Case& c : cases) {
+    const POLYHEDRON p = c.bigZ > 0 ? Frustum(0.5, 0.3, -0.5, 1.0, 0.0, 0.5)
+                                    : Frustum(1.0, 0.0, -0.5, 0.5, 0.3, 0.5);
+    USERDIAMOND cut;
+    ASSERT_TRUE(cut.SetPolyhedron(&p, true)) << c.what;
+    // Facet 0 of the rebuilt stone is the big face, facing -z.
+    EXPECT_LT(cut.facets[0].plane.normal.z, -0.999) << c.what;
+    double minZ = 1e9, yAtMaxZ = 0, maxZ = -1e9;
+    for (const Vector3d& q : cut.Model().points) {
+      minZ = std::min(minZ, q.z);
+      if (q.z > maxZ) maxZ = q.z, yAtMaxZ = q.y;
+    }
+    // The small face ends toward +z; its y shift keeps or flips its sign.
+    double ySmall = 0;
+    int n = 0;
+    for (const Vector3d& q : cut.Model().points)
+      if (q.z > maxZ - 1e-9) ySmall += q.y, ++n;
+    ySmall /= n;
+    (void)yAtMaxZ;
+    double yBig = 0;
+    n = 0;
+    for (const Vector3d& q : cut.Model().points)
+      if (q.z < minZ + 1e-9) yBig += q.y, ++n;
+    yBig /= n;
+    EXPECT_EQ(ySmall - yBig < 0, c.turned) << c.what;
+  }
+}
+
+TEST(UserDiamondFromPolyhedron, GirdleBandIsTenDegreesEitherSideOfVertical) {
+  const POLYHEDRON box = Frustum(1, 0, -0.5, 1, 0, 0.5);
+  USERDIAMOND cut;
+  ASSERT_TRUE(cut.SetPolyhedron(&box, true));
+  auto at = [](double degrees) {
+    const double a = degrees * 3.14159265359 / 180;
+    return Plane(Vector3d(std::sin(a), 0, std::cos(a)), 0);
+  };
+  const std::vector<Plane> planes = {at(79.9), at(80.1), at(99.9), at(100.1), at(0), at(180)};
+  cut.ClassifyFacets(planes);
+  EXPECT_EQ(cut.Model().girdleFacets, (std::vector<int>{1, 2}));
+  EXPECT_EQ(cut.Model().crownFacets, (std::vector<int>{3, 5}));
+  EXPECT_EQ(cut.Model().pavilionFacets, (std::vector<int>{0, 4}));
+}
+
+TEST(UserDiamondFromPolyhedron, RefusedPolyhedraLeaveTheCutUnchanged) {
+  const POLYHEDRON box = Frustum(1, 0, -0.5, 1, 0, 0.5);
+  USERDIAMOND cut;
+  ASSERT_TRUE(cut.SetPolyhedron(&box, true));
+  const UserModel before = cut.Model();
+  const double volume = cut.Volume();
+
+  const POLYHEDRON empty;
+  // Five faces of the box: open.
+  const POLYHEDRON open = Build(box.vertices ? std::vector<Vector3d>(box.vertices, box.vertices + 8)
+                                             : std::vector<Vector3d>{},
+                                std::vector<std::uint16_t>(kBoxLoops.begin(), kBoxLoops.end() - 5));
+  // A facet with all its corners on one line.
+  std::vector<Vector3d> flat(box.vertices, box.vertices + 8);
+  flat[1] = flat[0];  // facet 0 (corners 0, 1, 3, 2) collapses to a line
+  flat[3] = flat[2];
+  const POLYHEDRON degenerate = Build(flat, kBoxLoops);
+  struct Case {
+    const char* what;
+    const POLYHEDRON* p;
+    bool convex;
+  } const cases[] = {
+      {"null", nullptr, true},
+      {"empty", &empty, false},
+      {"open mesh used as it is", &open, false},
+      {"degenerate facet used as it is", &degenerate, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(cut.SetPolyhedron(c.p, c.convex)) << c.what;
+    EXPECT_TRUE(cut.Model() == before) << c.what;
+    EXPECT_EQ(cut.Volume(), volume) << c.what;
+  }
+}
+
+}  // namespace

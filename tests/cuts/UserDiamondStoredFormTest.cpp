@@ -1,0 +1,329 @@
+#include "cuts/UserDiamond.h"
+
+#include "platform/MemoryStream.h"
+#include "tests/support/UserCutBlockWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using ucw::Bytes;
+
+POLYHEDRON MeshToPolyhedron(const ucw::Mesh& mesh) {
+  std::vector<std::uint16_t> loops;
+  for (const auto& loop : mesh.loops) loops.insert(loops.end(), loop.begin(), loop.end());
+  loops.push_back(0xFFFF);
+  POLYHEDRON p(loops.data());
+  for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
+    p.vertices[i] = Vector3d(mesh.vertices[i][0], mesh.vertices[i][1], mesh.vertices[i][2]);
+  p.ComputePlanes();
+  return p;
+}
+
+// The convex-fit model of the 2 x 2 x 1 box, as the cut makes it.
+UserModel BoxModel() {
+  const POLYHEDRON box = MeshToPolyhedron(ucw::BoxMesh(1, 1, 0.5));
+  USERDIAMOND cut;
+  EXPECT_TRUE(cut.SetPolyhedron(&box, true));
+  return cut.Model();
+}
+
+template <class C>
+std::vector<std::uint32_t> U32s(const C& c) {
+  return std::vector<std::uint32_t>(c.begin(), c.end());
+}
+
+ucw::UserCutFields FieldsOf(const UserModel& m) {
+  ucw::UserCutFields f;
+  f.convexFit = m.convexFit;
+  const double values[10] = {m.scale, m.crownBase, m.pavilionBase, m.crownHeight, m.pavilionDepth,
+                             m.girdleThickness, m.reserved[0], m.reserved[1], m.reserved[2], m.reserved[3]};
+  std::copy(values, values + 10, f.values);
+  f.parameters[0] = m.crownHeight;
+  f.parameters[1] = m.pavilionDepth;
+  f.parameters[2] = m.girdleThickness;
+  for (const Vector3d& p : m.points) f.points.push_back({p.x, p.y, p.z});
+  for (const FacetLoop& loop : m.loops) f.loops.push_back(U32s(loop));
+  f.crownFacets = U32s(m.crownFacets);
+  f.pavilionFacets = U32s(m.pavilionFacets);
+  f.girdleFacets = U32s(m.girdleFacets);
+  f.crownVertices = U32s(m.crownVertices);
+  f.pavilionVertices = U32s(m.pavilionVertices);
+  f.girdleVertices = U32s(m.girdleVertices);
+  f.zoneCodes = U32s(m.zoneCodes);
+  f.names.assign(m.loops.size(), "");
+  f.distance.assign(m.loops.size(), 0.0);
+  f.inclination = f.azimuth = f.distance;
+  f.diameter = m.scale;
+  return f;
+}
+
+struct Loaded {
+  std::unique_ptr<USERDIAMOND> cut;
+  std::int64_t left;
+  bool failed;
+};
+
+Loaded LoadBytes(const Bytes& bytes) {
+  Loaded r{std::make_unique<USERDIAMOND>(), 0, false};
+  MemoryStream s(bytes);
+  r.cut->Load(&s);
+  r.left = s.Remaining();
+  r.failed = s.Failed();
+  return r;
+}
+
+Bytes SaveBytes(const USERDIAMOND& cut) {
+  MemoryStream s;
+  cut.Save(&s);
+  return s.Bytes();
+}
+
+TEST(UserDiamondStoredForm, NewCutWritesTheDocumentedImage) {
+  USERDIAMOND cut;
+  const Bytes bytes = SaveBytes(cut);
+  EXPECT_EQ(bytes, ucw::Cut5(ucw::UserCutFields()));
+  EXPECT_EQ(cut.GetStoredBlockSize(), 223);
+  MemoryStream s;
+  EXPECT_EQ(cut.GetStoredSize(&s), 223 + 16 + 8);
+  EXPECT_EQ(bytes.size(), 4u + 4 + 223 + 8 + 8);
+}
+
+TEST(UserDiamondStoredForm, Cut5KeepsEveryFieldInItsPlace) {
+  ucw::UserCutFields f = FieldsOf(BoxModel());
+  for (int i = 0; i < 7; ++i) f.parameters[i] = 0.11 + 0.01 * i;
+  for (int i = 6; i < 10; ++i) f.values[i] = 0.5 + i;
+  f.names = {"table", "", "g1", "g2", "g3", "culet"};
+  f.naming = {1.5, 7, 3, -2.5, 9, 4, 2.25};
+  for (std::size_t i = 0; i < f.loops.size(); ++i) {
+    f.distance[i] = 0.001 * i;
+    f.inclination[i] = 0.002 * i;
+    f.azimuth[i] = 0.003 * i;
+  }
+  f.diameter = 7.25;
+  const Bytes bytes = ucw::Cut5(f);
+  const Loaded r = LoadBytes(bytes);
+  ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+  EXPECT_EQ(r.left, 0);
+  const UserModel& m = r.cut->Model();
+  const UserCutParameters& p = r.cut->Parameters();
+  EXPECT_EQ(p.crownHeight, 0.11 + 0.01 * 0);
+  EXPECT_EQ(p.pavilionOffsetX, 0.11 + 0.01 * 3);
+  EXPECT_EQ(p.crownOffsetY, 0.11 + 0.01 * 6);
+  EXPECT_EQ(m.reserved[0], 6.5);
+  EXPECT_EQ(m.reserved[3], 9.5);
+  EXPECT_EQ(m.names[5], "culet");
+  EXPECT_EQ(m.naming.value2, 3);
+  EXPECT_EQ(m.naming.value6, 2.25);
+  EXPECT_EQ(r.cut->Offsets().azimuth[4], 0.012);
+  EXPECT_EQ(r.cut->Diameter(), 7.25);
+  // Written again by the cut's own writer, it is the same bytes.
+  EXPECT_EQ(SaveBytes(*r.cut), bytes);
+}
+
+TEST(UserDiamondStoredForm, Cut5WithMeasuredValuesRebuildsTheStone) {
+  ucw::UserCutFields f = FieldsOf(BoxModel());
+  f.diameter = 2 * f.values[0];  // twice the model's own size
+  const Loaded r = LoadBytes(ucw::Cut5(f));
+  ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+  r.cut->Recalculate();
+  EXPECT_EQ(r.cut->facetCount, 6);
+  EXPECT_EQ(r.cut->vertexCount, 8);
+  EXPECT_NEAR(r.cut->Volume(), 4.0 * 8.0, 1e-9 * 32);
+  EXPECT_LT(r.cut->facets[0].plane.normal.z, -0.999);  // the table first
+}
+
+TEST(UserDiamondStoredForm, Cut4HasZeroFacetOffsets) {
+  ucw::UserCutFields f = FieldsOf(BoxModel());
+  for (int i = 0; i < 7; ++i) f.parameters[i] = 0.2 + i;
+  const Loaded r = LoadBytes(ucw::Cut4(f));
+  ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.cut->Parameters().crownOffsetY, 6.2);
+  EXPECT_EQ(r.cut->Offsets().distance, std::vector<double>(6, 0.0));
+  EXPECT_EQ(r.cut->Offsets().azimuth, std::vector<double>(6, 0.0));
+}
+
+TEST(UserDiamondStoredForm, Cut3MakesZoneCodesAndZeroOffsets) {
+  const UserModel model = BoxModel();
+  ucw::UserCutFields f = FieldsOf(model);
+  for (int i = 0; i < 7; ++i) f.parameters[i] = 0.2 + i;  // only the first three are stored
+  const Loaded r = LoadBytes(ucw::Cut3(f));
+  ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+  EXPECT_EQ(r.left, 0);
+  const UserCutParameters& p = r.cut->Parameters();
+  EXPECT_EQ(p.girdleThickness, 2.2);
+  EXPECT_EQ(p.pavilionOffsetX, 0.0);
+  EXPECT_EQ(p.crownOffsetY, 0.0);
+  const UserModel& m = r.cut->Model();
+  EXPECT_EQ(m.zoneCodes, model.zoneCodes);
+  EXPECT_EQ(m.names, std::vector<std::string>(6));
+  EXPECT_EQ(m.reserved[2], 0.0);
+  EXPECT_EQ(r.cut->Offsets().inclination, std::vector<double>(6, 0.0));
+  int girdle = 0;
+  for (int code : m.zoneCodes) girdle += code == kZoneGirdle;
+  EXPECT_EQ(girdle, 4);
+}
+
+TEST(UserDiamondStoredForm, Cut2BoxBecomesAConvexFitModel) {
+  const Loaded r = LoadBytes(ucw::Cut2(ucw::BoxMesh(1, 1, 0.5), 9.0));
+  ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_TRUE(r.cut->Model().convexFit);
+  // The stored diameter is not used: the mean width of the 2 x 2 top view.
+  EXPECT_NEAR(r.cut->Diameter(), 2.5464629, 1e-7);
+  EXPECT_NEAR(r.cut->Volume(), 4.0, 1e-9);
+}
+
+// An L-shaped prism: closed, but not convex.
+ucw::Mesh LPrism() {
+  const double outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  ucw::Mesh m;
+  for (double z : {-0.5, 0.5})
+    for (const auto& p : outline) m.vertices.push_back({p[0], p[1], z});
+  m.loops.push_back({5, 4, 3, 2, 1, 0, 5});   // bottom, facing -z
+  m.loops.push_back({6, 7, 8, 9, 10, 11, 6});  // top
+  for (std::uint16_t i = 0; i < 6; ++i) {
+    const std::uint16_t j = (i + 1) % 6;
+    m.loops.push_back({i, j, static_cast<std::uint16_t>(j + 6), static_cast<std::uint16_t>(i + 6), i});
+  }
+  return m;
+}
+
+TEST(UserDiamondStoredForm, Cut1NonConvexMeshIsUsedAsItIs) {
+  const Loaded r = LoadBytes(ucw::Cut1(LPrism(), 3.0));
+  ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_FALSE(r.cut->Model().convexFit);
+  EXPECT_EQ(r.cut->facetCount, 8);
+  EXPECT_EQ(r.cut->edgeCount, 18);
+  const double s = r.cut->Diameter() / r.cut->Model().scale;
+  EXPECT_NEAR(r.cut->Volume(), 3.0 * s * s * s, 1e-9);
+}
+
+TEST(UserDiamondStoredForm, UnknownTagRestoresDefaultsAndReadsNoMore) {
+  USERDIAMOND cut;
+  MemoryStream s(ucw::Cut5(FieldsOf(BoxModel())));
+  cut.Load(&s);  // a good block first
+  ASSERT_EQ(cut.GetLoadStatus(), 0);
+  Bytes other = {'C', 'U', 'T', '6', 1, 2, 3, 4};
+  MemoryStream t(other);
+  cut.Load(&t);
+  EXPECT_EQ(cut.GetLoadStatus(), -1);
+  EXPECT_EQ(t.Remaining(), 4);
+  EXPECT_TRUE(cut.Parameters() == UserCutParameters());
+}
+
+TEST(UserDiamondStoredForm, MalformedBlocksFailCleanly) {
+  const ucw::UserCutFields good = FieldsOf(BoxModel());
+  struct Case {
+    const char* what;
+    void (*spoil)(ucw::UserCutFields&);
+  };
+  const Case cases[] = {
+      {"point count too large", [](ucw::UserCutFields& f) { f.counts.points = 0x10000000; }},
+      {"loop count too large", [](ucw::UserCutFields& f) { f.counts.loops = 0xFFFFFFFF; }},
+      {"loop length too large", [](ucw::UserCutFields& f) { f.counts.firstLoop = 0x40000000; }},
+      {"vertex set count too large", [](ucw::UserCutFields& f) { f.counts.crownVertices = 0x3FFFFFFF; }},
+      {"name count too large", [](ucw::UserCutFields& f) { f.counts.names = 0xFFFFFFFF; }},
+      {"name length wraps", [](ucw::UserCutFields& f) { f.counts.firstNameLength = 0xFFFFFFFF; }},
+      {"offset count too large", [](ucw::UserCutFields& f) { f.counts.distance = 0x20000000; }},
+      {"loop index out of range", [](ucw::UserCutFields& f) { f.loops[2][1] = 99; }},
+      {"loop index beyond int", [](ucw::UserCutFields& f) { f.loops[2][1] = 0x80000000u; }},
+      {"loop not closed", [](ucw::UserCutFields& f) { f.loops[0].back() = f.loops[0][1]; }},
+      {"loop of two corners", [](ucw::UserCutFields& f) { f.loops[0] = {0, 1, 0}; }},
+      {"zone facet out of range", [](ucw::UserCutFields& f) { f.crownFacets.push_back(6); }},
+      {"zone vertex out of range", [](ucw::UserCutFields& f) { f.girdleVertices.push_back(8); }},
+      {"zone codes not one per facet", [](ucw::UserCutFields& f) { f.zoneCodes.pop_back(); }},
+      {"names not one per facet", [](ucw::UserCutFields& f) { f.names.push_back("x"); }},
+      {"offsets shorter than the facets", [](ucw::UserCutFields& f) { f.azimuth.pop_back(); }},
+      {"point not finite", [](ucw::UserCutFields& f) { f.points[3][1] = NAN; }},
+      {"model scale zero", [](ucw::UserCutFields& f) { f.values[0] = 0.0; }},
+      {"diameter not finite", [](ucw::UserCutFields& f) { f.diameter = INFINITY; }},
+      {"degenerate facet",
+       [](ucw::UserCutFields& f) {
+         for (std::uint32_t i : f.loops[0]) f.points[i] = f.points[f.loops[0][0]];
+       }},
+      {"open mesh used as it is",
+       [](ucw::UserCutFields& f) {
+         f.convexFit = 0;
+         f.loops.pop_back();
+         f.zoneCodes.pop_back();
+         f.names.pop_back();
+         f.distance.pop_back();
+         f.inclination.pop_back();
+         f.azimuth.pop_back();
+         f.crownFacets.clear();
+         f.pavilionFacets.clear();
+         f.girdleFacets.clear();
+       }},
+  };
+  for (const Case& c : cases) {
+    ucw::UserCutFields f = good;
+    c.spoil(f);
+    const Loaded r = LoadBytes(ucw::Cut5(f));
+    EXPECT_EQ(r.cut->GetLoadStatus(), -1) << c.what;
+    EXPECT_TRUE(r.cut->Model() == UserModel()) << c.what;  // nothing adopted
+    r.cut->Recalculate();
+    EXPECT_EQ(r.cut->facetCount, 0) << c.what;  // still the empty model: no stone, no garbage
+  }
+}
+
+TEST(UserDiamondStoredForm, EveryTruncationOfEveryLayoutFails) {
+  ucw::UserCutFields f = FieldsOf(BoxModel());
+  f.names[0] = "table";
+  const Bytes layouts[] = {ucw::Cut5(f), ucw::Cut4(f), ucw::Cut3(f), ucw::Cut2(ucw::BoxMesh(1, 1, 0.5), 1),
+                           ucw::Cut1(LPrism(), 1)};
+  for (const Bytes& full : layouts) {
+    for (std::size_t n = 0; n < full.size(); ++n) {
+      const Loaded r = LoadBytes(Bytes(full.begin(), full.begin() + n));
+      ASSERT_EQ(r.cut->GetLoadStatus(), -1) << "prefix " << n << " of " << full.size();
+      ASSERT_TRUE(r.cut->Model() == UserModel());
+    }
+  }
+}
+
+TEST(UserDiamondStoredForm, OldPolyhedronThatCannotBeAModelFails) {
+  ucw::Mesh open = LPrism();
+  open.loops.pop_back();  // a hole: neither convex nor closed
+  const Loaded r = LoadBytes(ucw::Cut1(open, 1));
+  EXPECT_EQ(r.cut->GetLoadStatus(), -1);
+  EXPECT_EQ(r.cut->Model().points.size(), 0u);
+}
+
+// The convexity test of old stored polyhedra.
+TEST(UserDiamondStoredForm, ClosedConvexTest) {
+  ucw::Mesh cube = ucw::BoxMesh(1, 1, 1);
+  ucw::Mesh missing = cube;
+  missing.loops.pop_back();
+  ucw::Mesh reversed = cube;
+  for (auto& loop : reversed.loops) std::reverse(loop.begin(), loop.end());
+  // A sliver: a point on the middle of edge 0-1, shared by face 0 and a
+  // facet of no area that closes the gap.
+  ucw::Mesh sliver = cube;
+  sliver.vertices.push_back({-1, -1, 0});
+  sliver.loops[0] = {0, 8, 1, 3, 2, 0};
+  sliver.loops.push_back({1, 8, 0, 1});
+  struct Case {
+    const char* what;
+    const ucw::Mesh* mesh;
+    bool convex;
+  } const cases[] = {
+      {"cube", &cube, true},
+      {"cube with a facet missing", &missing, false},
+      {"L-shaped prism", nullptr, false},
+      {"cube with a sliver facet", &sliver, true},
+      {"cube wound inside out", &reversed, false},
+  };
+  const ucw::Mesh l = LPrism();
+  for (const Case& c : cases) {
+    const POLYHEDRON p = MeshToPolyhedron(c.mesh ? *c.mesh : l);
+    EXPECT_EQ(USERDIAMOND::IsClosedConvexPolyhedron(&p), c.convex) << c.what;
+  }
+  EXPECT_TRUE(USERDIAMOND::IsClosedConvexPolyhedron(nullptr));
+}
+
+}  // namespace
