@@ -1,0 +1,529 @@
+#include "cuts/Brilliant.h"
+
+#include "cuts/ParameterVocabulary.h"
+#include "geometry/CutConstructions.h"
+#include "geometry/Line2d.h"
+#include "geometry/Quaternion.h"
+#include "platform/Stream.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// pi/8 and pi/16 as this module has always written them; the valley term
+// and the twist defaults depend on exactly these values.
+constexpr double kEighthTurnLiteral = 0.39269908169875;
+constexpr double kSixteenthTurnLiteral = 0.196349540849375;
+constexpr double kDefaultTwist = 0.196349540849325;
+constexpr double kSqrt2Plus1 = 2.414213562373;
+constexpr double kSqrt2Minus1 = 0.414213562373;
+constexpr double kStarReach = 1.2071067811865;
+constexpr double kCuletFloor = 1e-5;
+constexpr double kRefractiveIndex = 2.423;
+constexpr double kOneCaratDiameter = 6.47;
+constexpr std::uint32_t kLayoutTag = FourCC("CUT1");
+constexpr int kBlockBytes = 9 * 8 + 8;  // nine proportions and the diameter
+constexpr int kTwistPartBytes = 4 * 8;
+
+// cos(pi/8) and the valley constant, computed once before first use.
+double C8() {
+  static const double c8 = std::cos(kEighthTurnLiteral);
+  return c8;
+}
+double ValleyK() {
+  static const double k = (1.0 / std::cos(kSixteenthTurnLiteral) - 1.0) * C8();
+  return k;
+}
+
+int Ring(int j) { return ((j % 64) + 64) % 64; }
+int Octant(int k) { return ((k % 8) + 8) % 8; }
+int T(int k) { return BRILLIANT::kTable + Octant(k); }
+int S(int k) { return BRILLIANT::kStars + Octant(k); }
+int U(int j) { return BRILLIANT::kUpperRing + Ring(j); }
+int L(int j) { return BRILLIANT::kLowerRing + Ring(j); }
+int H(int k) { return BRILLIANT::kTips + Octant(k); }
+int C(int k) { return BRILLIANT::kCulet + Octant(k); }
+
+// The 122 closed loops: 9 + 8*4 + 8*5 + 16*7 + 64*5 + 16*7 + 8*6 + 9 entries
+// and the end mark.
+constexpr int kTemplateEntries = 683;
+
+std::array<std::uint16_t, kTemplateEntries> MakeTemplate() {
+  std::array<std::uint16_t, kTemplateEntries> t{};
+  int n = 0;
+  auto loop = [&](std::initializer_list<int> vertices) {
+    for (int v : vertices) t[n++] = static_cast<std::uint16_t>(v);
+    t[n++] = static_cast<std::uint16_t>(*vertices.begin());
+  };
+  loop({T(0), T(1), T(2), T(3), T(4), T(5), T(6), T(7)});
+  for (int k = 0; k < 8; ++k) loop({T(k), S(k), T(k + 1)});
+  for (int k = 0; k < 8; ++k) loop({T(k), S(k - 1), U(8 * k), S(k)});
+  for (int m = 0; m < 16; ++m)
+    loop({S(m / 2), U(4 * m), U(4 * m + 1), U(4 * m + 2), U(4 * m + 3), U(4 * m + 4)});
+  for (int j = 0; j < 64; ++j) loop({U(j), L(j), L(j + 1), U(j + 1)});
+  for (int m = 0; m < 16; ++m)
+    loop({H(m / 2), L(4 * m + 4), L(4 * m + 3), L(4 * m + 2), L(4 * m + 1), L(4 * m)});
+  for (int k = 0; k < 8; ++k) loop({L(8 * k), H(k - 1), C(k - 1), C(k), H(k)});
+  loop({C(7), C(6), C(5), C(4), C(3), C(2), C(1), C(0)});
+  t[n++] = POLYHEDRON::kTemplateEnd;
+  return t;
+}
+
+constexpr ClassId kBrilliantClassId = ClassId::FromText("FE6BC6E6-1C29-11D4-8C66-00105A711E33");
+constexpr ClassId kDemoClassId = ClassId::FromText("59F413EF-D969-4228-AF65-AB099297AFF9");
+
+Vector2d XY(const Vector3d& v) { return {v.x, v.y}; }
+
+// The tangent of the outline at a point: through p, its unit normal turned
+// a quarter from the chord (dx, dy) through the neighbouring points.
+Line2d TangentAt(const Vector2d& p, const Vector2d& before, const Vector2d& after) {
+  const Vector2d chord = after - before;
+  const Vector2d normal = Vector2d(-chord.y, chord.x).WithLength(1.0);
+  return Line2d(normal, -Dot(normal, p));
+}
+
+// The z of the plane through p0 with this normal above (x, y); a vertical
+// plane gives p0's own height.
+double PlaneHeightAt(const Vector3d& p0, const Vector3d& normal, double x, double y) {
+  if (normal.z == 0.0) return p0.z;
+  return p0.z - (normal.x * (x - p0.x) + normal.y * (y - p0.y)) / normal.z;
+}
+
+// How far the mid-sector girdle point moves so that the half facet through
+// the main point `main`, the apex `apex` and the twisted chord direction
+// passes through it.
+double TwistShift(const Vector3d* v, int main, int apex, int mid, int after, int before, double twist) {
+  const Quaternion turn(Vector3d(0.0, 0.0, -1.0), twist);
+  const Vector3d chord = turn.Rotate((v[after] - v[before]).WithLength(1.0));
+  const Vector3d normal = Cross((v[apex] - v[main]).WithLength(1.0), chord).WithLength(1.0);
+  return PlaneHeightAt(v[main], normal, v[mid].x, v[mid].y) - v[mid].z;
+}
+
+void ReadProportions(STREAM* s, BrilliantBlock* b, double* diameter) {
+  for (double* field : {&b->t, &b->A, &b->P, &b->q, &b->c, &b->w, &b->h, &b->u, &b->e}) *field = ReadF64(s);
+  *diameter = ReadF64(s);
+}
+
+void WriteProportions(STREAM* s, const BrilliantBlock& b, double diameter) {
+  for (double field : {b.t, b.A, b.P, b.q, b.c, b.w, b.h, b.u, b.e}) WriteF64(s, field);
+  WriteF64(s, diameter);
+}
+
+void ReadTwistPart(STREAM* s, BrilliantBlock* b) {
+  for (double* field : {&b->o, &b->phi, &b->tauL, &b->tauU}) *field = ReadF64(s);
+}
+
+void WriteTwistPart(STREAM* s, const BrilliantBlock& b) {
+  for (double field : {b.o, b.phi, b.tauL, b.tauU}) WriteF64(s, field);
+}
+
+}  // namespace
+
+// --- helpers of the round cuts ------------------------------------------
+
+double GirdleValleyFactor(double x) { return ValleyK() * x / (x + C8() - 1.0); }
+
+double CrownSpanFromValleyHeight(double A, double v) {
+  const double a = kSqrt2Plus1;
+  const double k = ValleyK();
+  const double l = 2.0 * v / std::tan(A);
+  const double b = (k - l) * a + (2.0 * C8() - a);
+  const double q = -kSqrt2Minus1 * k - (2.0 * C8() - a) * l;
+  const double disc = b * b - 9.656854249492 * q;
+  if (disc >= 0.0) return (std::sqrt(disc) - b) / 4.828427124746;
+  return -1.0;
+}
+
+double FacetNormalAzimuth(const Vector3d& a, const Vector3d& b, const Vector3d& c) {
+  const Vector3d n = Cross(a, b) + Cross(b, c) + Cross(c, a);
+  double azimuth = std::atan2(n.y, n.x);
+  if (azimuth < 0.0) azimuth += kRoundedTwoPi;
+  if (azimuth >= 6.28318530708) azimuth = 0.0;
+  return azimuth;
+}
+
+// --- BRILLIANT ----------------------------------------------------------
+
+const BrilliantBlock BRILLIANT::kDefaultBlock = {
+    0.01, 0.60213859193793, 0.711221670187555, 1.0, 1e-6, 0.57, 0.82,
+    0.0,  0.0,              0.0,               0.0, kDefaultTwist, kDefaultTwist};
+
+const BrilliantBlock BRILLIANT_DEMO::kDemoBlock = {
+    0.027, 0.60213859193793, 0.711221670187555, 1.0, 1e-6, 0.57, 0.82,
+    0.0,   0.0,              0.0,               0.0, kDefaultTwist, kDefaultTwist};
+
+const std::uint16_t* BRILLIANT::Template() {
+  static const std::array<std::uint16_t, kTemplateEntries> loops = MakeTemplate();
+  return loops.data();
+}
+
+BRILLIANT::BRILLIANT() : block_(kDefaultBlock) {}
+
+BRILLIANT::BRILLIANT(const BrilliantBlock& block) : DIAMOND(Template()), block_(block) {}
+
+const ClassId& BRILLIANT::GetClassId() const { return kBrilliantClassId; }
+
+double BRILLIANT::StarRadius() const {
+  const double s0 = block_.w * kStarReach;
+  return block_.u > 0.0 ? s0 + block_.u * (1.0 - s0) : s0 + block_.u * (s0 - 1.0 + block_.w);
+}
+
+void BRILLIANT::PlaceVertices(Vector3d* v) const {
+  const BrilliantBlock& b = block_;
+  const double r = diameter_ / 2.0;
+  const double crownRise = r * std::tan(b.A);
+  const double pavilionDepth = r * std::tan(b.P);
+  const double culet = b.c > kCuletFloor ? b.c : kCuletFloor;
+  const double girdleTop = -b.t * r;
+  const double girdleBottom = b.t * r;
+
+  // Girdle rings; the upper ring runs clockwise seen from +z. The sampler
+  // refuses an exponent outside its range and then leaves the rings as they
+  // were.
+  SampleSuperellipse(v + kUpperRing, 64, 0.0, girdleTop, r, -b.q * r, b.e);
+  for (int j = 0; j < 64; ++j) v[L(j)] = Vector3d(v[U(j)].x, v[U(j)].y, girdleBottom);
+
+  const double tableZ = girdleTop - (1.0 - b.w) * crownRise;
+  Vector2d corner[8];  // the circumscribed octagon between the main points
+  for (int k = 0; k < 8; ++k) {
+    v[T(k)] = Vector3d(b.w * v[U(8 * k)].x, b.w * v[U(8 * k)].y, tableZ);
+    const Line2d here = TangentAt(XY(v[U(8 * k)]), XY(v[U(8 * k - 1)]), XY(v[U(8 * k + 1)]));
+    const Line2d next = TangentAt(XY(v[U(8 * k + 8)]), XY(v[U(8 * k + 7)]), XY(v[U(8 * k + 9)]));
+    corner[k] = Intersect(here, next);
+  }
+
+  const double star = StarRadius();
+  const double starZ = girdleTop - (1.0 - star) * crownRise;
+  const Vector2d offset = b.o * diameter_ * Vector2d(std::cos(b.phi), std::sin(b.phi));
+  for (int k = 0; k < 8; ++k) {
+    v[S(k)] = Vector3d(star * corner[k].x, star * corner[k].y, starZ);
+    // Tips and culet corners lie on the ridge from the outline corner at
+    // girdle level down to the apex.
+    const Vector2d tip = offset + (1.0 - b.h) * (corner[k] - offset);
+    v[H(k)] = Vector3d(tip.x, tip.y, girdleBottom + b.h * pavilionDepth);
+    const Vector2d c = offset + culet * (corner[k] - offset);
+    v[C(k)] = Vector3d(c.x, c.y, girdleBottom + (1.0 - culet) * pavilionDepth);
+  }
+
+  // Twisted halves: computed in sector 0, applied to every mid-sector point.
+  const double lowerShift = TwistShift(v, L(0), H(0), L(4), L(1), L(63), b.tauL);
+  const double upperShift = TwistShift(v, U(0), S(0), U(4), U(1), U(63), b.tauU);
+  for (int k = 0; k < 8; ++k) {
+    v[L(8 * k + 4)].z += lowerShift;
+    v[U(8 * k + 4)].z += upperShift;
+  }
+}
+
+void BRILLIANT::InitVertex() {
+  // A parameter holder has no topology to place.
+  if (vertexCount != kVertexCount) return;
+  PlaceVertices(vertices);
+  // Where the halves would cut through a thin girdle, the girdle points
+  // between a main point and a mid-sector point move inward onto the line
+  // where the upper and lower halves meet.
+  for (int m = 0; m < 16; ++m) {
+    for (int i = 1; i <= 3; ++i) {
+      const std::uint16_t lower[4] = {std::uint16_t(H(m / 2)), std::uint16_t(L(4 * m + 4)),
+                                      std::uint16_t(L(4 * m + i)), std::uint16_t(L(4 * m))};
+      const std::uint16_t upper[4] = {std::uint16_t(S(m / 2)), std::uint16_t(U(4 * m)),
+                                      std::uint16_t(U(4 * m + i)), std::uint16_t(U(4 * m + 4))};
+      ScaleVerticesOntoFacetPlanes(lower, upper, vertices);
+    }
+  }
+}
+
+// --- stored forms -------------------------------------------------------
+
+int BRILLIANT::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 4 + kBlockBytes; }
+
+void BRILLIANT::Save(STREAM* s) const {
+  WriteU32(s, kLayoutTag);
+  WriteProportions(s, block_, diameter_);
+  DIAMOND::Save(s);
+}
+
+void BRILLIANT::Load(STREAM* s) {
+  BrilliantBlock block = block_;
+  double diameter = diameter_;
+  ReadU32(s);  // the layout tag; every stored brilliant has the one layout
+  ReadProportions(s, &block, &diameter);
+  DIAMOND::Load(s);
+  AcceptLoadedBlock(s, &BRILLIANT::block_, block, diameter);
+}
+
+int BRILLIANT::GetVersionedSize(STREAM* s) const {
+  return kTwistPartBytes + VersionHeaderSize(2) + kBlockBytes + DIAMOND::GetVersionedSize(s);
+}
+
+void BRILLIANT::SaveVersioned(STREAM* s) const {
+  const std::int32_t sizes[2] = {kBlockBytes + DIAMOND::GetVersionedSize(s), kTwistPartBytes};
+  WriteVersionHeader(s, 2, sizes);
+  WriteTwistPart(s, block_);
+  WriteProportions(s, block_, diameter_);
+  DIAMOND::SaveVersioned(s);
+}
+
+void BRILLIANT::LoadVersioned(STREAM* s) {
+  BrilliantBlock block = block_;
+  double diameter = diameter_;
+  int count = 0;
+  ReadVersionHeader(s, &count, 2);
+  // A block of the first version keeps the current offset and twists.
+  if (count >= 2) ReadTwistPart(s, &block);
+  if (count >= 1) {
+    ReadProportions(s, &block, &diameter);
+    DIAMOND::LoadVersioned(s);
+  }
+  AcceptLoadedBlock(s, &BRILLIANT::block_, block, diameter);
+}
+
+// --- copies -------------------------------------------------------------
+
+DIAMOND* BRILLIANT::Clone() const { return FinishClone(new BRILLIANT(block_)); }
+
+DIAMOND* BRILLIANT::CloneParameters() const { return FinishParameterClone(new BRILLIANT(ParameterHolder{}, block_)); }
+
+bool BRILLIANT::CopyParametersTo(DIAMOND* other) const {
+  return CopyParameterBlock(this, other, &BRILLIANT::block_);
+}
+
+// --- parameters ---------------------------------------------------------
+
+namespace {
+
+struct Derived {
+  double tanA, tanP, upperValley, lowerValley;
+};
+
+Derived DerivedOf(const BrilliantBlock& b) {
+  const double s0c = ((1.0 - b.w) * kSqrt2Plus1 - kSqrt2Minus1) * 0.5;
+  return {std::tan(b.A), std::tan(b.P), GirdleValleyFactor(s0c), GirdleValleyFactor(b.h)};
+}
+
+double ValleyCut(const Derived& d) { return 0.5 * (d.tanA * d.upperValley + d.tanP * d.lowerValley); }
+
+double TotalDepth(const BrilliantBlock& b, const Derived& d) {
+  return b.t + 0.5 * (d.tanA * (1.0 - b.w) + d.tanP * (1.0 - b.c));
+}
+
+double OutlineCornerFactor(const BrilliantBlock& b) {
+  return std::pow(2.0, 0.5 * b.e - 0.5) * std::hypot(1.0, b.q);
+}
+
+}  // namespace
+
+bool BRILLIANT::FacetInclinationRange(int first, double fallback, int which, double* value) const {
+  if (facetCount < kFacetCount) {
+    *value = fallback;
+    return true;
+  }
+  double low = kRoundedTwoPi, high = -kRoundedTwoPi, sum = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    const double a = FacetInclination(facets[first + k]);
+    low = a < low ? a : low;
+    high = a > high ? a : high;
+    sum += a;
+  }
+  *value = which == 0 ? low : which == 1 ? high : sum * 0.125;
+  return true;
+}
+
+bool BRILLIANT::GirdleHeightRange(int offset, int which, int fallbackId, double* value) const {
+  if (vertexCount <= 144 || diameter_ <= 0.0) return BRILLIANT::DoGetParameter(fallbackId, value);
+  double high = 0.0, low = 1e10;
+  for (int m = 0; m < 16; ++m) {
+    const double height = std::fabs(vertices[U(4 * m + offset)].z - vertices[L(4 * m + offset)].z) / diameter_;
+    high = height > high ? height : high;
+    low = height < low ? height : low;
+  }
+  *value = which == 0 ? high : low;
+  return true;
+}
+
+bool BRILLIANT::DoGetParameter(int id, double* value) const {
+  const BrilliantBlock& b = block_;
+  const Derived d = DerivedOf(b);
+  switch (id) {
+    case 2: *value = b.t - ValleyCut(d); return true;
+    case 3: case 43: case 49: *value = b.A; return true;
+    case 4: *value = b.P; return true;
+    case 5: *value = 0.5 * d.tanA * ((1.0 - b.w) + d.upperValley); return true;
+    case 6: *value = 0.5 * d.tanP * ((1.0 - b.c) + d.lowerValley); return true;
+    case 7: *value = b.w; return true;
+    case 10: *value = b.q; return true;
+    case 18: *value = 1.0 - b.h; return true;
+    case 19: *value = TotalDepth(b, d); return true;
+    case 32: *value = b.q * diameter_; return true;
+    case 37: *value = b.t; return true;
+    case 38: *value = 0.5 * d.tanA * (1.0 - b.w); return true;
+    case 39: case 48: *value = 0.5 * d.tanP * (1.0 - b.c); return true;
+    case 40: *value = b.c; return true;
+    case 41: *value = b.u; return true;
+    case 42: *value = OutlineCornerFactor(b) - 1.0; return true;
+    case 46: {
+      const double x = kRefractiveIndex * std::sin(std::atan2(2.0 * TotalDepth(b, d), b.w) - kRoundedHalfPi + b.A);
+      if (std::fabs(x) < 0.999999) *value = b.A - std::asin(x);
+      else *value = x >= 0.0 ? b.A - kRoundedHalfPi : b.A + kRoundedHalfPi;
+      return true;
+    }
+    case 47: *value = b.P < 0.7853981633974 ? b.w + 2.0 / (1.0 + d.tanP * std::tan(2.0 * b.P)) : 0.0; return true;
+    case 50: {
+      if (vertexCount < kVertexCount) { *value = 1.0; return true; }
+      const Line2d edge(XY(vertices[T(0)]), XY(vertices[T(1)]));
+      const double girdle = Dot(edge.normal, XY(vertices[U(4)])) + edge.c;
+      const double star = Dot(edge.normal, XY(vertices[S(0)])) + edge.c;
+      *value = std::fabs(girdle) <= 1e-6 ? 0.0 : star / girdle;
+      return true;
+    }
+    case 51: *value = diameter_ * OutlineCornerFactor(b); return true;
+    case 54: *value = RefractedRayAngle(b.w, b.t, b.A, b.P, kRefractiveIndex); return true;
+    case 60: *value = 1.0 - (1.0 - b.h) / std::cos(kEighthTurnLiteral); return true;
+    case 61: case 62: case 63: return FacetInclinationRange(kFirstBezel, b.A, id - 61, value);
+    case 64: case 65: case 66: return FacetInclinationRange(kFirstPavilionMain, b.P, id - 64, value);
+    case 79: *value = b.o; return true;
+    case 80: *value = b.phi; return true;
+    case 81: *value = b.tauU; return true;
+    case 82: *value = b.tauL; return true;
+    case 83: case 84: return GirdleHeightRange(0, id - 83, 37, value);
+    case 85: case 86: return GirdleHeightRange(2, id - 85, 2, value);
+    case 87:
+      if (diameter_ < 1e-6) return false;
+      *value = 1.0 - Mass() * std::pow(kOneCaratDiameter / diameter_, 3.0);
+      return true;
+    default: return DIAMOND::DoGetParameter(id, value);
+  }
+}
+
+bool BRILLIANT::DoSetParameter(int id, double* value) {
+  BrilliantBlock& b = block_;
+  const double x = *value;
+  switch (id) {
+    case 2: case 85: case 86: b.t = x + ValleyCut(DerivedOf(b)); return true;
+    case 3: b.A = x; return true;
+    case 43: case 49:
+      // Keeps the crown height: the table follows the new angle.
+      if (std::fabs(std::tan(x)) > 1e-6) b.w = 1.0 - (1.0 - b.w) * std::tan(b.A) / std::tan(x);
+      b.A = x;
+      return true;
+    case 4: b.P = x; return true;
+    case 5: b.w = 1.0 - CrownSpanFromValleyHeight(b.A, x); return true;
+    case 6: b.P = std::atan2(2.0 * x, (1.0 - b.c) + GirdleValleyFactor(b.h)); return true;
+    case 7: b.w = x; return true;
+    case 10: b.q = x; return true;
+    case 18: b.h = 1.0 - x; return true;
+    case 32:
+      if (diameter_ > 0.0) b.q = x / diameter_;
+      return true;
+    case 37: case 83: case 84: b.t = x; return true;
+    case 38:
+      if (std::fabs(std::tan(b.A)) > 1e-6) b.w = 1.0 - 2.0 * x / std::tan(b.A);
+      return true;
+    case 39: case 48: b.P = std::atan2(2.0 * x, 1.0 - b.c); return true;
+    case 40: b.c = x; return true;
+    case 41: b.u = x; return true;
+    case 42:
+      if (x > -0.999999) b.e = 2.0 * std::log((x + 1.0) / std::hypot(1.0, b.q)) / 0.6931471805599 + 1.0;
+      return true;
+    case 51: {
+      const double v = diameter_ > 0.0 ? x / diameter_ : 0.0;
+      if (v > 1e-6) b.e = 2.0 * std::log(v / std::hypot(1.0, b.q)) / std::log(2.0) + 1.0;
+      return true;
+    }
+    case 60: b.h = 1.0 - (1.0 - x) * std::cos(kEighthTurnLiteral); return true;
+    case 79: b.o = x; return true;
+    case 80: b.phi = x; return true;
+    case 81: b.tauU = x; return true;
+    case 82: b.tauL = x; return true;
+    default: return DIAMOND::DoSetParameter(id, value);
+  }
+}
+
+// --- validity -----------------------------------------------------------
+
+namespace {
+
+constexpr double kTenDegrees = 0.1745329251994;
+constexpr double kSeventyDegrees = 1.2217304763958;
+constexpr double kHalfSector = 0.0981747704246875;  // pi/32
+constexpr double kSector = 0.7853981633974;          // pi/4
+
+bool InRange(double x, double low, double high) { return x >= low && x <= high; }
+
+}  // namespace
+
+bool BRILLIANT::StarsAndTipsInsideOutline() const {
+  const BrilliantBlock& b = block_;
+  auto point = [&](double t, Vector2d* p) { return SuperellipsePoint(&p->x, &p->y, t, 1.0, -b.q, b.e) == 1; };
+  auto tangent = [&](double t, Line2d* line) {
+    Vector2d p, before, after;
+    if (!point(t, &p) || !point(t - kHalfSector, &before) || !point(t + kHalfSector, &after)) return false;
+    *line = TangentAt(p, before, after);
+    return true;
+  };
+  const double star = StarRadius();
+  const Vector2d offset = 2.0 * b.o * Vector2d(std::cos(b.phi), std::sin(b.phi));
+  double t = 0.0;
+  Line2d previous;
+  if (!tangent(t, &previous)) return false;
+  for (int k = 1; k <= 8; ++k) {
+    t += kSector;
+    Line2d current;
+    Vector2d outline;
+    if (!tangent(t, &current) || !point(t + kEighthTurnLiteral, &outline)) return false;
+    const Vector2d corner = Intersect(previous, current);
+    const Vector2d tip = offset + (1.0 - b.h) * (corner - offset);
+    if (!(outline.Length() > star * corner.Length()) || !(outline.Length() > tip.Length())) return false;
+    previous = current;
+  }
+  return true;
+}
+
+bool BRILLIANT::HalvesInOrder(const Vector3d* v) const {
+  constexpr double kDegrees = 180.0 / kRoundedPi;
+  for (int m = 0; m < 15; ++m) {
+    const double next = FacetNormalAzimuth(v[H((m + 1) / 2)], v[L(4 * m + 8)], v[L(4 * m + 4)]) * kDegrees;
+    const double here = FacetNormalAzimuth(v[H(m / 2)], v[L(4 * m + 4)], v[L(4 * m)]) * kDegrees;
+    if (next > here) return false;
+  }
+  for (int m = 0; m < 15; ++m) {
+    const double next = FacetNormalAzimuth(v[S((m + 1) / 2)], v[U(4 * m + 4)], v[U(4 * m + 8)]);
+    const double here = FacetNormalAzimuth(v[S(m / 2)], v[U(4 * m)], v[U(4 * m + 4)]);
+    if (next > here) return false;
+  }
+  return true;
+}
+
+bool BRILLIANT::IsCorrect() const {
+  const BrilliantBlock& b = block_;
+  const bool blockInRange =
+      InRange(b.u, -0.25, 0.45) && b.c >= 1e-6 && b.t >= 1e-6 && b.q >= 1e-6 && b.h >= 0.1 &&
+      b.h <= 1.0 - b.c - 1e-6 && b.w > 0.0 && b.w < 1.0 && b.A > kTenDegrees && b.A < kSeventyDegrees &&
+      b.P > kTenDegrees && b.P < kSeventyDegrees && InRange(b.e, -0.995, 0.995) && b.o >= 0.0 &&
+      b.tauL >= 0.0 && b.tauU >= 0.0 && DIAMOND::IsCorrect();
+  if (!blockInRange) return false;
+  if (!(StarRadius() >= b.w)) return false;
+  if (!StarsAndTipsInsideOutline()) return false;
+
+  std::array<Vector3d, kVertexCount> scratch{};
+  PlaceVertices(scratch.data());
+  for (int k = 0; k < 8; ++k)
+    if (!(scratch[U(8 * k + 4)].z <= scratch[L(8 * k + 4)].z)) return false;
+  return HalvesInOrder(scratch.data());
+}
+
+// --- BRILLIANT_DEMO -----------------------------------------------------
+
+BRILLIANT_DEMO::BRILLIANT_DEMO() : BRILLIANT(ParameterHolder{}, kDemoBlock) {}
+
+BRILLIANT_DEMO::BRILLIANT_DEMO(const BrilliantBlock& block) : BRILLIANT(block) {}
+
+const ClassId& BRILLIANT_DEMO::GetClassId() const { return kDemoClassId; }
+
+DIAMOND* BRILLIANT_DEMO::Clone() const { return FinishClone(new BRILLIANT_DEMO(block_)); }
+
+DIAMOND* BRILLIANT_DEMO::CloneParameters() const {
+  auto* copy = new BRILLIANT_DEMO();
+  copy->block_ = block_;
+  return FinishParameterClone(copy);
+}

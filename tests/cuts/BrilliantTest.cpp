@@ -1,0 +1,476 @@
+// The round brilliant: its build against worked vertex positions, the
+// parameter ids, validity, the standard stones against the trade's weight
+// rule, the stored forms and the demonstration brilliant.
+
+#include "cuts/Brilliant.h"
+#include "cuts/ParameterVocabulary.h"
+#include "platform/MemoryStream.h"
+#include "tests/cuts/CutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+std::unique_ptr<BRILLIANT> Built(const BrilliantBlock& block = BRILLIANT::kDefaultBlock) {
+  auto cut = std::make_unique<BRILLIANT>(block);
+  cut->Recalculate();
+  return cut;
+}
+
+double Get(const DIAMOND& cut, int id) {
+  double v = std::nan("");
+  EXPECT_TRUE(cut.GetParameter(id, &v)) << id;
+  return v;
+}
+
+void Set(DIAMOND& cut, int id, double value) { EXPECT_TRUE(cut.SetParameter(id, &value)) << id; }
+
+void ExpectNear(const Vector3d& v, double x, double y, double z, double tol, const char* what) {
+  EXPECT_NEAR(v.x, x, tol) << what;
+  EXPECT_NEAR(v.y, y, tol) << what;
+  EXPECT_NEAR(v.z, z, tol) << what;
+}
+
+// The stone a new document shows and the estimator's reference stone: the
+// same write sequence, differing in the table.
+std::unique_ptr<BRILLIANT> StandardStone(double table) {
+  auto cut = Built();
+  Set(*cut, kParamCrownAngle, 34.5 * kDegree);
+  Set(*cut, kParamPavilionAngle, 40.75 * kDegree);
+  Set(*cut, kParamCrownHeight, 0.1615);
+  Set(*cut, kParamGirdleAtValleys, 0.01);
+  Set(*cut, kParamTable, table);
+  Set(*cut, kParamDiameter, 6.0);
+  cut->Recalculate();
+  return cut;
+}
+
+bool SameBlock(const BrilliantBlock& a, const BrilliantBlock& b) {
+  return a.t == b.t && a.A == b.A && a.P == b.P && a.q == b.q && a.c == b.c && a.w == b.w && a.h == b.h &&
+         a.u == b.u && a.e == b.e && a.o == b.o && a.phi == b.phi && a.tauL == b.tauL && a.tauU == b.tauU;
+}
+
+bool SameParameters(const DIAMOND& a, const DIAMOND& b) {
+  return SameBlock(static_cast<const BRILLIANT&>(a).Block(), static_cast<const BRILLIANT&>(b).Block()) &&
+         a.Diameter() == b.Diameter();
+}
+
+// A block away from every default, inside the validity limits.
+BrilliantBlock UnusualBlock() {
+  BrilliantBlock b = BRILLIANT::kDefaultBlock;
+  b.t = 0.03;
+  b.A = 33.0 * kDegree;
+  b.P = 41.5 * kDegree;
+  b.q = 0.9;
+  b.c = 0.02;
+  b.w = 0.55;
+  b.h = 0.78;
+  b.u = 0.05;
+  b.e = 0.1;
+  b.o = 0.01;
+  b.phi = 0.4;
+  b.tauL = 0.2;
+  b.tauU = 0.19;
+  return b;
+}
+
+}  // namespace
+
+TEST(Brilliant, DefaultBuildMatchesTheWorkedVertices) {
+  auto cut = Built();
+  const Vector3d* v = cut->vertices;
+  ExpectNear(v[BRILLIANT::kTable + 0], 1.71, 0.0, -0.916592, 5e-7, "T0");
+  ExpectNear(v[BRILLIANT::kStars + 0], 2.064153, -0.855, -0.67319, 5e-7, "S0");
+  ExpectNear(v[BRILLIANT::kUpperRing + 0], 3.0, 0.0, -0.03, 5e-7, "U0");
+  ExpectNear(v[BRILLIANT::kUpperRing + 4], 2.771639, -1.14805, -0.03, 5e-7, "U4");
+  ExpectNear(v[BRILLIANT::kLowerRing + 0], 3.0, 0.0, 0.03, 5e-7, "L0");
+  ExpectNear(v[BRILLIANT::kTips + 0], 0.54, -0.223675, 2.149672, 5e-7, "H0");
+  for (int k = 0; k < 8; ++k) EXPECT_NEAR(v[BRILLIANT::kCulet + k].z, 2.61494, 5e-6);
+  // The girdle is thinner than the halves need, so the trimming moves the
+  // points between a main point and a mid-sector point inward.
+  ExpectNear(v[BRILLIANT::kUpperRing + 1], 2.976617, -0.293171, -0.000659, 5e-7, "U1");
+  ExpectNear(v[BRILLIANT::kLowerRing + 1], 2.976617, -0.293171, -0.000654, 5e-7, "L1");
+}
+
+TEST(Brilliant, DefaultParametersMatchTheWorkedValues) {
+  auto cut = Built();
+  struct Case {
+    int id;
+    double value;
+    double tol;
+  } cases[] = {{2, -0.006823, 5e-7},  {5, 0.155993, 5e-7},  {6, 0.439423, 5e-7}, {19, 0.588593, 5e-7},
+               {38, 0.147765, 5e-7},  {39, 0.430827, 5e-7}, {46, 0.22853, 5e-6}, {47, 0.865619, 5e-7},
+               {50, 0.460783, 5e-7},  {54, 0.142201, 5e-7}, {60, 0.805169, 5e-7}, {83, 0.01, 1e-12},
+               {84, 0.01, 1e-12},     {18, 0.18, 1e-15},    {3, 0.60213859193793, 0}, {43, 0.60213859193793, 0},
+               {49, 0.60213859193793, 0}, {4, 0.711221670187555, 0}, {7, 0.57, 0}, {37, 0.01, 0},
+               {48, 0.430827, 5e-7},  {4097, 360.0, 0},     {1, 6.0, 0}};
+  for (const auto& c : cases) EXPECT_NEAR(Get(*cut, c.id), c.value, c.tol) << c.id;
+}
+
+TEST(Brilliant, TheStandardStonesAreClosedAndPlanar) {
+  for (double table : {0.57, 0.53}) {
+    auto cut = StandardStone(table);
+    EXPECT_EQ(cut->vertexCount, 160);
+    EXPECT_EQ(cut->edgeCount, 280);
+    EXPECT_EQ(cut->facetCount, 122);
+    EXPECT_EQ(cut_test::EulerCharacteristic(*cut), 2);
+    EXPECT_TRUE(cut_test::EveryEdgeHasTwoFacets(*cut));
+    EXPECT_LE(cut_test::WorstPlanarity(*cut), 1e-9);
+    EXPECT_TRUE(cut_test::IsConvex(*cut, 1e-9));
+    EXPECT_TRUE(cut->HasFiniteModel());
+    EXPECT_TRUE(cut->IsCorrect());
+  }
+}
+
+TEST(Brilliant, MassAgreesWithTheTradeRuleOfThumb) {
+  // Round brilliants weigh about D^2 x total depth x 0.0061 carats, with D
+  // and the depth in millimetres.
+  for (double table : {0.57, 0.53}) {
+    auto cut = StandardStone(table);
+    const double depth = Get(*cut, kParamTotalDepth) * cut->Diameter();
+    const double rule = cut->Diameter() * cut->Diameter() * depth * 0.0061;
+    EXPECT_NEAR(cut->Mass() / rule, 1.0, 0.03) << table;
+    EXPECT_NEAR(cut->Volume(), cut_test::LoopVolume(*cut), 1e-9);
+    EXPECT_EQ(cut->Price(), -1.0);
+  }
+}
+
+TEST(Brilliant, TheStandardStonesKeepTheirWriteOrder) {
+  // The table written last overrides what the crown height set: the
+  // reference stone (table 0.53) keeps the valley girdle of 0.01, the
+  // document's (0.57) does not.
+  auto reference = StandardStone(0.53);
+  EXPECT_NEAR(Get(*reference, kParamGirdleAtValleys), 0.01, 1e-6);
+  EXPECT_NEAR(Get(*reference, kParamCrownHeight), 0.1615, 1e-4);
+  auto document = StandardStone(0.57);
+  EXPECT_NEAR(Get(*document, kParamGirdleAtValleys), 0.009659, 1e-6);
+  // Volumes recomputed independently from the construction's formulas.
+  EXPECT_NEAR(reference->Volume(), 45.3441, 1e-4);
+  EXPECT_NEAR(reference->RoundedMass(), 0.80, 1e-12);
+  EXPECT_NEAR(document->Volume(), 44.6520, 1e-4);
+  EXPECT_NEAR(document->RoundedMass(), 0.78, 1e-12);
+  EXPECT_NEAR(Get(*document, kParamVolumeRatio), 1.000002, 1e-6);
+  EXPECT_NEAR(Built()->Volume(), 41.8620, 1e-4);
+}
+
+TEST(Brilliant, CircularOutlineKeepsTheMidSectorGirdleLevel) {
+  auto cut = Built();
+  const double tR = 0.01 * 3.0;
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_NEAR(cut->vertices[BRILLIANT::kUpperRing + 8 * k + 4].z, -tR, 1e-12);
+    EXPECT_NEAR(cut->vertices[BRILLIANT::kLowerRing + 8 * k + 4].z, tR, 1e-12);
+  }
+}
+
+TEST(Brilliant, TwistOfAnOvalMovesTheMidSectorGirdle) {
+  BrilliantBlock b = BRILLIANT::kDefaultBlock;
+  b.q = 0.8;
+  b.tauL = 0.3;
+  b.t = 0.03;
+  auto cut = Built(b);
+  EXPECT_GT(std::fabs(cut->vertices[BRILLIANT::kLowerRing + 4].z - 0.09), 1e-6);
+  EXPECT_TRUE(cut->HasFiniteModel());
+  EXPECT_NEAR(cut->Volume(), cut_test::LoopVolume(*cut), 1e-9);
+}
+
+TEST(Brilliant, SettersAndGettersAgree) {
+  auto cut = Built();
+  Set(*cut, kParamLowerFacets, 0.25);
+  EXPECT_DOUBLE_EQ(cut->Block().h, 0.75);
+  EXPECT_DOUBLE_EQ(Get(*cut, kParamLowerFacets), 0.25);
+
+  const double crownHeight = Get(*cut, kParamCrownHeight);
+  Set(*cut, kParamCrownAngleAlias, 30.0 * kDegree);
+  EXPECT_NEAR(Get(*cut, kParamCrownHeight), crownHeight, 1e-12) << "43 keeps the crown height";
+
+  for (int id : {42, 51, 5, 6, 39}) {
+    const double value = Get(*cut, id) * 1.01;
+    Set(*cut, id, value);
+    EXPECT_NEAR(Get(*cut, id), value, 1e-9) << id;
+  }
+  for (int id : {2, 85, 86}) {
+    Set(*cut, id, 0.012);
+    EXPECT_NEAR(Get(*cut, kParamGirdleAtValleys), 0.012, 1e-12) << id;
+  }
+  Set(*cut, 32, 4.5);
+  EXPECT_DOUBLE_EQ(cut->Block().q, 0.75);
+  for (int id : {79, 80, 81, 82, 40, 41, 37}) {
+    Set(*cut, id, 0.0123);
+    EXPECT_EQ(Get(*cut, id), 0.0123) << id;
+  }
+}
+
+TEST(Brilliant, CrownHeightThenValleyGirdle) {
+  auto cut = Built();
+  Set(*cut, kParamCrownAngle, 34.5 * kDegree);
+  Set(*cut, kParamCrownHeight, 0.1615);
+  EXPECT_NEAR(cut->Block().w, 0.53, 0.001);
+  Set(*cut, kParamGirdleAtValleys, 0.01);
+  EXPECT_NEAR(Get(*cut, kParamGirdleAtValleys), 0.01, 1e-15);
+}
+
+TEST(Brilliant, ImpossibleWritesAreSkippedOrRejectedByIsCorrect) {
+  auto cut = Built();
+  double huge = 0.1;  // between the branches of the valley equation: no root
+  EXPECT_TRUE(cut->SetParameter(5, &huge)) << "handled, though no root exists";
+  EXPECT_EQ(CrownSpanFromValleyHeight(cut->Block().A, 0.1), -1.0);
+  EXPECT_EQ(cut->Block().w, 2.0);
+  EXPECT_FALSE(cut->IsCorrect());
+
+  auto flat = Built();
+  Set(*flat, kParamCrownAngle, 0.0);
+  const double table = flat->Block().w;
+  Set(*flat, kParamCrownHeight, 0.2);
+  EXPECT_EQ(flat->Block().w, table) << "38 needs a crown angle";
+  const double exponent = flat->Block().e;
+  Set(*flat, 42, -1.0);
+  Set(*flat, 51, 0.0);
+  EXPECT_EQ(flat->Block().e, exponent);
+}
+
+TEST(Brilliant, CuletBelowTheFloorIsBuiltAtItButFailsValidity) {
+  BrilliantBlock b = BRILLIANT::kDefaultBlock;
+  b.c = 0.0;
+  auto zero = Built(b);
+  EXPECT_FALSE(zero->IsCorrect());
+  EXPECT_TRUE(zero->HasFiniteModel());
+  b.c = 1e-5;
+  auto floor = Built(b);
+  for (int k = 0; k < 8; ++k)
+    ExpectNear(zero->vertices[BRILLIANT::kCulet + k], floor->vertices[BRILLIANT::kCulet + k].x,
+               floor->vertices[BRILLIANT::kCulet + k].y, floor->vertices[BRILLIANT::kCulet + k].z, 0.0, "culet");
+  b.c = 1e-6;
+  EXPECT_TRUE(Built(b)->IsCorrect());
+}
+
+TEST(Brilliant, ValidityLimits) {
+  struct Case {
+    double BrilliantBlock::*field;
+    double value;
+    bool correct;
+  } cases[] = {
+      {&BrilliantBlock::u, -0.25, true},  {&BrilliantBlock::u, -0.26, false}, {&BrilliantBlock::u, 0.46, false},
+      {&BrilliantBlock::t, 1e-6, true},   {&BrilliantBlock::t, 0.9e-6, false}, {&BrilliantBlock::q, 0.0, false},
+      {&BrilliantBlock::h, 0.09, false},  {&BrilliantBlock::h, 1.0, false},   {&BrilliantBlock::w, 0.0, false},
+      {&BrilliantBlock::w, 1.0, false},   {&BrilliantBlock::A, 9.9 * kDegree, false},
+      {&BrilliantBlock::A, 70.1 * kDegree, false}, {&BrilliantBlock::P, 9.9 * kDegree, false},
+      {&BrilliantBlock::P, 70.1 * kDegree, false}, {&BrilliantBlock::e, 0.996, false},
+      {&BrilliantBlock::e, -0.996, false}, {&BrilliantBlock::o, -0.01, false},
+      {&BrilliantBlock::tauL, -0.01, false}, {&BrilliantBlock::tauU, -0.01, false},
+      // Stars inside the table (s < w) and a strong twist that inverts the
+      // mid-sector girdle.
+      {&BrilliantBlock::u, -0.2, true},   {&BrilliantBlock::tauU, 0.6, false},
+  };
+  for (const auto& c : cases) {
+    BrilliantBlock b = BRILLIANT::kDefaultBlock;
+    b.*c.field = c.value;
+    BRILLIANT cut(b);
+    EXPECT_EQ(cut.IsCorrect(), c.correct) << c.value;
+  }
+  EXPECT_TRUE(BRILLIANT().IsCorrect());
+  EXPECT_TRUE(BRILLIANT_DEMO().IsCorrect());
+  BRILLIANT small;
+  Set(small, kParamDiameter, 1e-7);
+  EXPECT_FALSE(small.IsCorrect());
+}
+
+TEST(Brilliant, CopiesFollowTheCloneConventions) {
+  auto cut = Built(UnusualBlock());
+  std::unique_ptr<DIAMOND> clone(cut->Clone());
+  EXPECT_EQ(clone->vertexCount, 160);
+  EXPECT_EQ(clone->Volume(), cut->Volume());
+  std::unique_ptr<DIAMOND> holder(cut->CloneParameters());
+  EXPECT_EQ(holder->vertexCount, 0);
+  EXPECT_TRUE(SameParameters(*holder, *cut));
+  // A holder answers the vertex-based ids with their fallbacks.
+  EXPECT_EQ(Get(*holder, 50), 1.0);
+  EXPECT_EQ(Get(*holder, 83), cut->Block().t);
+  EXPECT_EQ(Get(*holder, 85), Get(*cut, kParamGirdleAtValleys));
+  EXPECT_EQ(Get(*holder, 61), cut->Block().A);
+  EXPECT_EQ(Get(*holder, 64), cut->Block().P);
+  holder->Recalculate();
+  EXPECT_EQ(holder->vertexCount, 0) << "a holder is never rebuilt";
+
+  BRILLIANT target;
+  EXPECT_TRUE(cut->CopyParametersTo(&target));
+  EXPECT_TRUE(SameParameters(target, *cut));
+  BRILLIANT_DEMO demo;
+  EXPECT_FALSE(cut->CopyParametersTo(&demo));
+}
+
+TEST(Brilliant, FacetBasedIdsMeasureTheModel) {
+  auto cut = Built();
+  EXPECT_NEAR(Get(*cut, 63), cut->Block().A, 1e-9) << "mean bezel inclination";
+  EXPECT_NEAR(Get(*cut, 66), cut->Block().P, 1e-9) << "mean pavilion-main inclination";
+  EXPECT_LE(Get(*cut, 61), Get(*cut, 62));
+  EXPECT_NEAR(Get(*cut, 87), 1.0 - cut->Mass() * std::pow(6.47 / 6.0, 3.0), 1e-15);
+}
+
+// --- stored forms -------------------------------------------------------
+
+TEST(Brilliant, StoredSizesOfAFreshCut) {
+  BRILLIANT cut;
+  MemoryStream s;
+  EXPECT_EQ(cut.GetStoredSize(&s), 92);
+  EXPECT_EQ(cut.GetVersionedSize(&s), 140);
+  EXPECT_EQ(cut_test::Saved(cut).size(), 92u);
+  EXPECT_EQ(cut_test::SavedVersioned(cut).size(), 140u);
+}
+
+TEST(Brilliant, BothStoredFormsRoundTrip) {
+  auto cut = Built(UnusualBlock());
+  Set(*cut, kParamDiameter, 7.25);
+  cut->Recalculate();
+  for (bool versioned : {false, true}) {
+    const cut_test::Bytes bytes = versioned ? cut_test::SavedVersioned(*cut) : cut_test::Saved(*cut);
+    BRILLIANT read(BRILLIANT::kDefaultBlock);
+    MemoryStream s(bytes);
+    if (versioned) read.LoadVersioned(&s);
+    else read.Load(&s);
+    EXPECT_FALSE(s.Failed());
+    EXPECT_EQ(s.Remaining(), 0);
+    EXPECT_EQ(read.GetLoadStatus(), 0);
+    read.Recalculate();
+    if (versioned) {
+      EXPECT_TRUE(SameParameters(read, *cut));
+      for (int i = 0; i < 160; ++i) ASSERT_EQ(read.vertices[i], cut->vertices[i]) << i;
+      EXPECT_EQ(read.Mass(), cut->Mass());
+    } else {
+      // The unversioned layout has no place for the offset and twists.
+      BrilliantBlock expected = cut->Block();
+      expected.o = read.Block().o;
+      expected.phi = read.Block().phi;
+      expected.tauL = read.Block().tauL;
+      expected.tauU = read.Block().tauU;
+      EXPECT_TRUE(SameBlock(read.Block(), expected));
+      EXPECT_EQ(read.Block().tauL, BRILLIANT::kDefaultBlock.tauL);
+    }
+  }
+}
+
+TEST(Brilliant, VersionedPartsInTheirOrder) {
+  auto cut = Built(UnusualBlock());
+  const cut_test::Bytes bytes = cut_test::SavedVersioned(*cut);
+  cut_test::Bytes expected;
+  cut_test::PutU32(expected, 2u << 16 | 0x3256);
+  cut_test::PutU32(expected, 32);       // part 1 first
+  cut_test::PutU32(expected, 80 + 16);  // part 0: ten doubles and DIAMOND's 16 bytes
+  for (double v : {0.01, 0.4, 0.2, 0.19}) cut_test::PutF64(expected, v);  // o, phi, tauL, tauU
+  ASSERT_GE(bytes.size(), expected.size());
+  EXPECT_EQ(cut_test::Bytes(bytes.begin(), bytes.begin() + expected.size()), expected);
+}
+
+TEST(Brilliant, AFirstVersionBlockKeepsTheTwists) {
+  const BrilliantBlock source = UnusualBlock();
+  cut_test::Bytes b;
+  cut_test::PutU32(b, 1u << 16 | 0x3256);
+  cut_test::PutU32(b, 80 + 16);
+  for (double v : {source.t, source.A, source.P, source.q, source.c, source.w, source.h, source.u, source.e, 6.5})
+    cut_test::PutF64(b, v);
+  cut_test::PutU32(b, 1u << 16 | 0x3256);
+  cut_test::PutU32(b, 8);
+  cut_test::PutTag(b, "APD1");
+  cut_test::PutU32(b, 0);
+  BrilliantBlock start = BRILLIANT::kDefaultBlock;
+  start.tauU = 0.1;
+  BRILLIANT cut(start);
+  MemoryStream s(b);
+  cut.LoadVersioned(&s);
+  EXPECT_FALSE(s.Failed());
+  EXPECT_EQ(cut.Block().tauU, 0.1);
+  EXPECT_EQ(cut.Block().w, source.w);
+  EXPECT_EQ(cut.Diameter(), 6.5);
+}
+
+TEST(Brilliant, TheLayoutTagIsNotChecked) {
+  cut_test::Bytes bytes = cut_test::Saved(*Built(UnusualBlock()));
+  bytes[3] = '9';
+  BRILLIANT cut(BRILLIANT::kDefaultBlock);
+  MemoryStream s(bytes);
+  cut.Load(&s);
+  EXPECT_EQ(cut.GetLoadStatus(), 0);
+  EXPECT_EQ(cut.Block().w, UnusualBlock().w);
+}
+
+TEST(Brilliant, EveryTruncationFailsCleanly) {
+  const auto cut = Built(UnusualBlock());
+  const auto make = [] { return new BRILLIANT(BRILLIANT::kDefaultBlock); };
+  EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(cut_test::Saved(*cut), make, false, SameParameters), -1);
+  EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(cut_test::SavedVersioned(*cut), make, true, SameParameters),
+            -1);
+}
+
+TEST(Brilliant, ABlockThatCannotBeBuiltIsRefused) {
+  // An outline exponent outside the sampler's range, a NaN and a zero
+  // diameter would leave rings unplaced or planes undefined.
+  struct Case {
+    int index;  // double index in the unversioned block (after the tag)
+    double value;
+  } cases[] = {{8, 2.0}, {1, std::nan("")}, {9, 0.0}, {9, -6.0}, {3, 0.0}};
+  for (const auto& c : cases) {
+    cut_test::Bytes bytes = cut_test::Saved(*Built());
+    cut_test::Bytes value;
+    cut_test::PutF64(value, c.value);
+    std::copy(value.begin(), value.end(), bytes.begin() + 4 + 8 * c.index);
+    BRILLIANT cut(BRILLIANT::kDefaultBlock);
+    MemoryStream s(bytes);
+    cut.Load(&s);
+    EXPECT_EQ(cut.GetLoadStatus(), DIAMOND::kLoadFailed) << c.index;
+    EXPECT_TRUE(SameBlock(cut.Block(), BRILLIANT::kDefaultBlock));
+    cut.Recalculate();
+    EXPECT_TRUE(cut.HasFiniteModel());
+  }
+}
+
+// --- the demonstration brilliant ---------------------------------------
+
+TEST(BrilliantDemo, RefusesEveryWrite) {
+  BRILLIANT_DEMO demo;
+  for (int id : {1, 3, 4, 7, 37, 52}) {
+    double v = 0.5;
+    EXPECT_FALSE(demo.SetParameter(id, &v)) << id;
+  }
+  EXPECT_EQ(demo.Diameter(), 6.0);
+  EXPECT_EQ(demo.Block().t, 0.027);
+  EXPECT_EQ(demo.GetTypeId(), 423);
+  EXPECT_STREQ(demo.GetVisibleName(), "Brilliant");
+}
+
+TEST(BrilliantDemo, ClonesAreDemos) {
+  BRILLIANT_DEMO demo;
+  std::unique_ptr<DIAMOND> clone(demo.Clone());
+  std::unique_ptr<DIAMOND> holder(demo.CloneParameters());
+  EXPECT_EQ(clone->GetTypeId(), 423);
+  EXPECT_EQ(holder->GetTypeId(), 423);
+  EXPECT_EQ(clone->facetCount, 122);
+  EXPECT_EQ(holder->facetCount, 0);
+  EXPECT_TRUE(clone->GetClassId() == demo.GetClassId());
+  EXPECT_FALSE(clone->GetClassId() == BRILLIANT().GetClassId());
+  EXPECT_GT(clone->Mass(), BRILLIANT(BRILLIANT::kDefaultBlock).Mass()) << "thicker girdle, heavier stone";
+}
+
+// --- helpers ------------------------------------------------------------
+
+TEST(Brilliant, CrownSpanSolvesTheValleyHeightEquation) {
+  const double A = 34.5 * kDegree;
+  for (double v : {0.05, 0.155993, 0.17, 1.0}) {
+    const double s = CrownSpanFromValleyHeight(A, v);
+    ASSERT_GT(s, 0.0);
+    const double lhs = s + GirdleValleyFactor((s * 2.414213562373 - 0.414213562373) * 0.5);
+    EXPECT_NEAR(lhs, 2.0 * v / std::tan(A), 1e-9) << v;
+  }
+  EXPECT_EQ(CrownSpanFromValleyHeight(A, 0.1), -1.0);
+}
+
+TEST(Brilliant, FacetNormalAzimuthIsInOneTurn) {
+  // Triangles in the plane x = 1 facing +x, +y and -y.
+  EXPECT_NEAR(FacetNormalAzimuth({1, 0, 0}, {1, 1, 0}, {1, 0, 1}), 0.0, 1e-15);
+  EXPECT_NEAR(FacetNormalAzimuth({0, 1, 0}, {0, 1, 1}, {1, 1, 0}), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(FacetNormalAzimuth({0, 1, 0}, {1, 1, 0}, {0, 1, 1}), 6.28318530718 - std::numbers::pi / 2, 1e-12);
+}
