@@ -1,0 +1,72 @@
+#pragma once
+// BAGET: the baguette, a rectangular step cut. A table, two crown steps, a
+// vertical girdle band and three pavilion steps that close on a keel line
+// along the length: 26 vertices, 49 edges, 25 facets. Widths are fractions
+// of the diameter D, the stone's width; the length is r D. Angles are taken
+// against the girdle plane.
+//
+// Unlike the round cuts it is built crown toward +z, and its placement keeps
+// it so.
+
+#include "cuts/Diamond.h"
+
+#include <array>
+
+class BAGET : public DIAMOND {
+public:
+  static constexpr int kTypeId = 264;
+  static const ClassId kClassId;
+
+  enum : int {
+    kCrownOuter = 0,     // A1, the crown step at the girdle
+    kCrownInner = 1,     // A2, the crown step at the table
+    kPavilionOuter = 2,  // P1
+    kPavilionMiddle = 3, // P2
+    kPavilionKeel = 4,   // P3
+    kRatio = 5,          // r, length over width
+    kGirdle = 6,         // g
+    kCrownOuterWidth = 7,  // c1
+    kCrownInnerWidth = 8,  // c2
+    kPavilionOuterWidth = 9,  // p1
+    kKeelWidth = 10,     // p3; the middle step is 0.5 - p1 - p3 wide
+    kDepth = 11,         // written by the build: table to keel over D
+    kReserved = 12,      // stored with the block, never used
+    kBlockSize = 13
+  };
+  using Block = std::array<double, kBlockSize>;
+  static const Block kDefaultBlock;
+
+  BAGET();
+  explicit BAGET(const Block& block);
+
+  int GetTypeId() const override { return kTypeId; }
+  const char* GetVisibleName() const override { return "Baguette"; }
+  const ClassId& GetClassId() const override { return kClassId; }
+  // Builds only a block that IsCorrect accepts and whose girdle band has a
+  // positive height; otherwise the model keeps its last vertices (a cut
+  // never built gets the stone of the default block) and the cut is marked
+  // failed.
+  void InitVertex() override;
+  int GetStoredSize(STREAM* s) const override;
+  void Save(STREAM* s) const override;
+  void Load(STREAM* s) override;
+  Placement GetPlacement() const override { return UprightStonePlacement(); }
+  DIAMOND* Clone() const override;
+  DIAMOND* CloneParameters() const override;
+  bool CopyParametersTo(DIAMOND* other) const override;
+  bool DoGetParameter(int id, double* value) const override;
+  bool DoSetParameter(int id, double* value) override;
+  bool IsCorrect() const override;
+
+  double BlockValue(int i) const { return block_[i]; }
+  bool LastBuildSucceeded() const { return built_; }
+
+  static bool BlockIsCorrect(const Block& b, double diameter);
+  static bool IsBuildable(const Block& b, double diameter);
+
+private:
+  static bool Build(const Block& b, double diameter, Vector3d* v);
+
+  Block block_;
+  bool built_ = false;
+};
