@@ -1,0 +1,173 @@
+#include "cuts/SimpleSolids.h"
+
+#include "cuts/ParameterVocabulary.h"
+#include "platform/Stream.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr std::uint32_t kLayoutTag = FourCC("CUT1");
+
+constexpr std::uint16_t kCuboidLoops[] = {
+    0, 2, 4, 6, 0,  1, 7, 5, 3, 1,  0, 1, 3, 2, 0,  2, 3, 5, 4, 2,
+    4, 5, 7, 6, 4,  6, 7, 1, 0, 6,  POLYHEDRON::kTemplateEnd};
+
+constexpr std::uint16_t kPrismLoops[] = {
+    0, 2, 4, 0,  1, 5, 3, 1,  0, 1, 3, 2, 0,  2, 3, 5, 4, 2,  4, 5, 1, 0, 4,
+    POLYHEDRON::kTemplateEnd};
+
+constexpr ClassId kCuboidClassId = ClassId::FromText("2653E248-5298-49E7-A8D7-366448A6FA2D");
+constexpr ClassId kPrismClassId = ClassId::FromText("0984E6B1-FA0A-4DCD-9B0F-26342A574E60");
+
+// The two solids refuse an id they do not know and clear its value.
+bool Unanswered(double* value) {
+  *value = 0.0;
+  return false;
+}
+
+}  // namespace
+
+// --- CUBOID ---------------------------------------------------------------
+
+CUBOID::CUBOID(const CuboidBlock& block) : DIAMOND(kCuboidLoops), block_(block) {}
+
+const ClassId& CUBOID::GetClassId() const { return kCuboidClassId; }
+
+void CUBOID::InitVertex() {
+  if (vertexCount != 8) return;
+  const double r = diameter_ / 2.0;
+  const double z = block_.h * diameter_ / 2.0;
+  const Vector3d corners[4] = {{r, 0.0, 0.0}, {0.0, r, 0.0}, {-r, 0.0, 0.0}, {0.0, -r, 0.0}};
+  for (int k = 0; k < 4; ++k) {
+    vertices[2 * k] = Vector3d(corners[k].x, corners[k].y, z);
+    vertices[2 * k + 1] = Vector3d(corners[k].x, corners[k].y, -z);
+  }
+}
+
+int CUBOID::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 20; }
+
+void CUBOID::Save(STREAM* s) const {
+  WriteU32(s, kLayoutTag);
+  WriteF64(s, block_.h);
+  WriteF64(s, diameter_);
+  DIAMOND::Save(s);
+}
+
+void CUBOID::Load(STREAM* s) {
+  ReadU32(s);  // the layout tag, not checked
+  CuboidBlock block;
+  block.h = ReadF64(s);
+  const double diameter = ReadF64(s);
+  DIAMOND::Load(s);
+  AcceptLoadedBlock(s, &CUBOID::block_, block, diameter);
+}
+
+DIAMOND* CUBOID::Clone() const { return FinishClone(new CUBOID(block_)); }
+
+DIAMOND* CUBOID::CloneParameters() const {
+  auto* copy = new CUBOID();
+  copy->block_ = block_;
+  return FinishParameterClone(copy);
+}
+
+bool CUBOID::CopyParametersTo(DIAMOND* other) const {
+  return CopyParameterBlock(this, other, &CUBOID::block_);
+}
+
+bool CUBOID::DoGetParameter(int id, double* value) const {
+  switch (id) {
+    case kParamDiameter: *value = diameter_; return true;
+    case kParamSolidHeight:
+    case kParamTotalDepth: *value = block_.h; return true;
+    case kParamGirdleRatio: *value = block_.h / diameter_; return true;
+    default: return Unanswered(value);
+  }
+}
+
+bool CUBOID::DoSetParameter(int id, double* value) {
+  if (*value < 0.0) return false;
+  switch (id) {
+    case kParamDiameter: diameter_ = *value; return true;
+    case kParamSolidHeight:
+    case kParamTotalDepth: block_.h = *value; return true;
+    case kParamGirdleRatio: block_.h = *value * diameter_; return true;
+    default: return false;
+  }
+}
+
+// --- PRISM ----------------------------------------------------------------
+
+PRISM::PRISM(const PrismBlock& block) : DIAMOND(kPrismLoops), block_(block) {}
+
+const ClassId& PRISM::GetClassId() const { return kPrismClassId; }
+
+void PRISM::InitVertex() {
+  if (vertexCount != 6) return;
+  const double c = (diameter_ / 4.0) * std::tan(block_.a);
+  const double z = block_.h * diameter_ / 2.0;
+  const double half = diameter_ / 2.0;
+  const Vector3d corners[3] = {{c, 0.0, 0.0}, {-c, half, 0.0}, {-c, -half, 0.0}};
+  for (int k = 0; k < 3; ++k) {
+    vertices[2 * k] = Vector3d(corners[k].x, corners[k].y, z);
+    vertices[2 * k + 1] = Vector3d(corners[k].x, corners[k].y, -z);
+  }
+}
+
+int PRISM::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 28; }
+
+void PRISM::Save(STREAM* s) const {
+  WriteU32(s, kLayoutTag);
+  WriteF64(s, block_.a);
+  WriteF64(s, block_.h);
+  WriteF64(s, diameter_);
+  DIAMOND::Save(s);
+}
+
+void PRISM::Load(STREAM* s) {
+  ReadU32(s);  // the layout tag, not checked
+  PrismBlock block;
+  block.a = ReadF64(s);
+  block.h = ReadF64(s);
+  const double diameter = ReadF64(s);
+  DIAMOND::Load(s);
+  AcceptLoadedBlock(s, &PRISM::block_, block, diameter);
+}
+
+Placement PRISM::GetPlacement() const { return UprightStonePlacement(std::numbers::pi); }
+
+DIAMOND* PRISM::Clone() const { return FinishClone(new PRISM(block_)); }
+
+DIAMOND* PRISM::CloneParameters() const {
+  auto* copy = new PRISM();
+  copy->block_ = block_;
+  return FinishParameterClone(copy);
+}
+
+bool PRISM::CopyParametersTo(DIAMOND* other) const {
+  return CopyParameterBlock(this, other, &PRISM::block_);
+}
+
+bool PRISM::DoGetParameter(int id, double* value) const {
+  switch (id) {
+    case kParamDiameter: *value = diameter_; return true;
+    case kParamPavilionAngle: *value = block_.a; return true;
+    case kParamSolidHeight:
+    case kParamTotalDepth: *value = block_.h; return true;
+    default: return Unanswered(value);
+  }
+}
+
+bool PRISM::DoSetParameter(int id, double* value) {
+  if (*value < 0.0) return false;
+  switch (id) {
+    case kParamDiameter: diameter_ = *value; return true;
+    case kParamPavilionAngle:
+      block_.a = *value < kMinimumAngle ? kMinimumAngle : *value > kMaximumAngle ? kMaximumAngle : *value;
+      return true;
+    case kParamSolidHeight:
+    case kParamTotalDepth: block_.h = *value; return true;
+    default: return false;
+  }
+}
