@@ -85,29 +85,19 @@ bool CutGenCut::IsCorrect() const {
 
 bool CutGenCut::DoGetParameter(int id, double* value) const {
   if (!entries_.getParameter || !hasHandle_) return false;
-  double v = *value;
   std::int32_t ids[1] = {id};
-  std::int32_t result = 0;
-  if (!CallLibrary([&] { result = entries_.getParameter(handle_, &v, ids, 1); }))
-    ReportPluginError(DisplayName(), "GetParameter");
-  else if (result) {
-    *value = v;
+  if (LibraryParameterCall([&](double* v) { return entries_.getParameter(handle_, v, ids, 1); },
+                           value, [this] { return DisplayName(); }, "GetParameter"))
     return true;
-  }
   return DIAMOND::DoGetParameter(id, value);
 }
 
 bool CutGenCut::DoSetParameter(int id, double* value) {
   if (!entries_.setParameter || !hasHandle_) return false;
-  double v = *value;
   std::int32_t ids[1] = {id};
-  std::int32_t result = 0;
-  if (!CallLibrary([&] { result = entries_.setParameter(handle_, &v, ids, 1); }))
-    ReportPluginError(DisplayName(), "SetParameter");
-  else if (result) {
-    *value = v;
+  if (LibraryParameterCall([&](double* v) { return entries_.setParameter(handle_, v, ids, 1); },
+                           value, [this] { return DisplayName(); }, "SetParameter"))
     return true;
-  }
   return DIAMOND::DoSetParameter(id, value);
 }
 

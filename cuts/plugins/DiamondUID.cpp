@@ -81,32 +81,22 @@ bool DiamondUID::IsCorrect() const {
 }
 
 bool DiamondUID::DoGetParameter(int id, double* value) const {
-  if (entries_.getParameter) {
-    double v = *value;
-    std::int32_t ids[1] = {id};
-    std::int32_t result = 0;
-    if (!CallLibrary([&] { result = entries_.getParameter(&v, ids, 1, PreparedInstance(), cutId_); }))
-      ReportPluginError(name_, "GetParameter");
-    else if (result) {
-      *value = v;
-      return true;
-    }
-  }
+  std::int32_t ids[1] = {id};
+  if (entries_.getParameter &&
+      LibraryParameterCall(
+          [&](double* v) { return entries_.getParameter(v, ids, 1, PreparedInstance(), cutId_); },
+          value, [this] { return name_; }, "GetParameter"))
+    return true;
   return DIAMOND::DoGetParameter(id, value);
 }
 
 bool DiamondUID::DoSetParameter(int id, double* value) {
-  if (entries_.setParameter) {
-    double v = *value;
-    std::int32_t ids[1] = {id};
-    std::int32_t result = 0;
-    if (!CallLibrary([&] { result = entries_.setParameter(&v, ids, 1, PreparedInstance(), cutId_); }))
-      ReportPluginError(name_, "SetParameter");
-    else if (result) {
-      *value = v;
-      return true;
-    }
-  }
+  std::int32_t ids[1] = {id};
+  if (entries_.setParameter &&
+      LibraryParameterCall(
+          [&](double* v) { return entries_.setParameter(v, ids, 1, PreparedInstance(), cutId_); },
+          value, [this] { return name_; }, "SetParameter"))
+    return true;
   return DIAMOND::DoSetParameter(id, value);
 }
 

@@ -31,6 +31,23 @@ bool CallLibrary(Call&& call) {
 // Shows "Error in '<cut>::<operation>()'" to the user.
 void ReportPluginError(const std::string& cutName, const char* operation);
 
+// A one-value parameter call into a library, made on a copy of the value:
+// true (and the value taken) when the library handled the id; false, the
+// value untouched, when it declined or threw (a throw is reported with the
+// cut's name, which is asked for only then).
+template <class Call, class Name>
+bool LibraryParameterCall(Call&& call, double* value, Name&& cutName, const char* operation) {
+  double v = *value;
+  std::int32_t result = 0;
+  if (!CallLibrary([&] { result = call(&v); })) {
+    ReportPluginError(cutName(), operation);
+    return false;
+  }
+  if (!result) return false;
+  *value = v;
+  return true;
+}
+
 // Asks the library for cut information with a code (260 the parameter ids,
 // 259 a name row); false when it fails or throws.
 using PluginInfoCall = std::function<bool(void* buffer, std::int32_t code)>;
