@@ -29,11 +29,15 @@ void USERDIAMOND::RebuildMesh() {
   const UserModel& m = model_;
   const int v = static_cast<int>(m.points.size());
   const int f = static_cast<int>(m.loops.size());
-  const int e = v + f - 2;
-  // The model was checked to be a closed surface without holes when it was
-  // adopted, so exactly e edges exist; anything else gives an empty stone
-  // rather than edge records that were never filled.
-  if (f == 0 || e <= 0 || CheckUserMesh(m.points, m.loops, true) != ModelFault::kModelOk) {
+  // The model was checked to be a closed surface when it was adopted. The
+  // edge table is sized by the edges that exist rather than by V + F - 2,
+  // which leaves records unfilled when a point belongs to no facet (or the
+  // surface has handles); a surface that is not closed gives an empty stone.
+  const long edges = f > 0 && CheckUserMesh(m.points, m.loops, true) == ModelFault::kModelOk
+                         ? ClosedMeshEdgeCount(m.loops)
+                         : -1;
+  const int e = static_cast<int>(edges);
+  if (edges <= 0) {
     Clear();
     return;
   }

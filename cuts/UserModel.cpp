@@ -40,9 +40,10 @@ bool ValuesFinite(const UserModel& m) {
   return true;
 }
 
-// Every directed edge once and its reverse once: a closed, consistently
-// oriented surface. Returns the number of undirected edges, or -1.
-long ClosedEdgeCount(const std::vector<FacetLoop>& loops) {
+}  // namespace
+
+// Every directed edge once and its reverse once.
+long ClosedMeshEdgeCount(const std::vector<FacetLoop>& loops) {
   std::map<std::pair<int, int>, int> directed;
   for (const FacetLoop& loop : loops)
     for (std::size_t i = 0; i + 1 < loop.size(); ++i)
@@ -51,8 +52,6 @@ long ClosedEdgeCount(const std::vector<FacetLoop>& loops) {
     if (!directed.count({edge.second, edge.first})) return -1;
   return static_cast<long>(directed.size() / 2);
 }
-
-}  // namespace
 
 Vector3d LoopCrossSum(const std::vector<Vector3d>& points, const FacetLoop& loop) {
   Vector3d s;
@@ -74,10 +73,9 @@ ModelFault CheckUserMesh(const std::vector<Vector3d>& points, const std::vector<
     if (!(len > 0.0) || !std::isfinite(len)) return ModelFault::kDegenerateFacet;
   }
   if (!closedSurface || f == 0) return ModelFault::kModelOk;
-  const long edges = ClosedEdgeCount(loops);
+  const long edges = ClosedMeshEdgeCount(loops);
   if (edges < 0) return ModelFault::kOpenMesh;
-  if (edges != static_cast<long>(v + f) - 2 || static_cast<std::size_t>(edges) > kMaxIndex)
-    return ModelFault::kNotSphereLike;
+  if (static_cast<std::size_t>(edges) > kMaxIndex) return ModelFault::kTooLarge;
   return ModelFault::kModelOk;
 }
 

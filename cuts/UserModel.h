@@ -68,13 +68,13 @@ enum class ModelFault {
   kNotFinite,         // a point or a model value is not a finite number
   kDegenerateFacet,   // a facet without area, whose plane cannot be normalised
   kOpenMesh,          // an edge not shared by exactly two facets in opposite directions
-  kNotSphereLike,     // edges != points + facets - 2 (holes, handles or unused points)
 };
 
 // The mesh checks alone: 16-bit counts, sound loops (three or more distinct
 // corners, closed, indices in range), facets with area, and, when
-// closedSurface is asked for, a closed consistently oriented surface with
-// edges = points + facets - 2.
+// closedSurface is asked for, a closed consistently oriented surface (every
+// edge in exactly two facets, once each way) with at most 65535 edges.
+// Points that no facet uses are allowed.
 ModelFault CheckUserMesh(const std::vector<Vector3d>& points, const std::vector<FacetLoop>& loops,
                          bool closedSurface);
 
@@ -82,6 +82,10 @@ ModelFault CheckUserMesh(const std::vector<Vector3d>& points, const std::vector<
 // convex-fit is rebuilt from its own mesh and must be a closed surface
 // without holes; a convex-fit model is rebuilt from its facet planes only.
 ModelFault CheckUserModel(const UserModel& model);
+
+// The number of edges of a closed, consistently oriented surface, or -1
+// when some edge is not in exactly two facets running opposite ways.
+long ClosedMeshEdgeCount(const std::vector<FacetLoop>& loops);
 
 // Length of the sum of P(a) x P(b) over the consecutive pairs of a closed
 // loop: twice the facet's area (the area measure).

@@ -1,0 +1,181 @@
+#include "cuts/UserDiamond.h"
+
+#include "geometry/PolyhedronMeasures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+POLYHEDRON Build(const std::vector<Vector3d>& points, std::vector<std::uint16_t> loops) {
+  loops.push_back(0xFFFF);
+  POLYHEDRON p(loops.data());
+  for (std::size_t i = 0; i < points.size(); ++i) p.vertices[i] = points[i];
+  p.ComputePlanes();
+  return p;
+}
+
+// A square stone: table (half-width 0.5, z = -0.5), crown down to the girdle
+// (half-width 1, z from -0.1 to 0.1), pavilion down to the culet (half-width
+// 0.1, z = 0.9). Points: ring r (0 table, 1 girdle top, 2 girdle bottom,
+// 3 culet) corner c at 4 r + c, corners counter-clockwise seen from +z.
+POLYHEDRON SquareStone() {
+  const double half[4] = {0.5, 1.0, 1.0, 0.1};
+  const double z[4] = {-0.5, -0.1, 0.1, 0.9};
+  const double sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+  std::vector<Vector3d> pts;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) pts.emplace_back(sx[c] * half[r], sy[c] * half[r], z[r]);
+  std::vector<std::uint16_t> loops = {3, 2, 1, 0, 3, 12, 13, 14, 15, 12};  // table (-z), culet (+z)
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const std::uint16_t a = 4 * r + c, b = 4 * r + (c + 1) % 4;
+      loops.insert(loops.end(), {a, b, static_cast<std::uint16_t>(b + 4), static_cast<std::uint16_t>(a + 4), a});
+    }
+  return Build(pts, loops);
+}
+
+// An L-shaped prism: closed, not convex (V 12, F 8, E 18), volume 3.
+POLYHEDRON LPrism() {
+  const double outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  std::vector<Vector3d> pts;
+  for (double z : {-0.5, 0.5})
+    for (const auto& p : outline) pts.emplace_back(p[0], p[1], z);
+  std::vector<std::uint16_t> loops = {5, 4, 3, 2, 1, 0, 5, 6, 7, 8, 9, 10, 11, 6};
+  for (std::uint16_t i = 0; i < 6; ++i) {
+    const std::uint16_t j = (i + 1) % 6;
+    loops.insert(loops.end(), {i, j, static_cast<std::uint16_t>(j + 6), static_cast<std::uint16_t>(i + 6), i});
+  }
+  return Build(pts, loops);
+}
+
+void ZRange(const POLYHEDRON& p, double* lo, double* hi) {
+  *lo = 1e300;
+  *hi = -1e300;
+  for (int i = 0; i < p.vertexCount; ++i) {
+    *lo = std::min(*lo, p.vertices[i].z);
+    *hi = std::max(*hi, p.vertices[i].z);
+  }
+}
+
+TEST(UserDiamondRebuild, MeshModelIsScaledToTheDiameter) {
+  const POLYHEDRON l = LPrism();
+  USERDIAMOND cut;
+  ASSERT_TRUE(cut.SetPolyhedron(&l, false));
+  const double scale = cut.Model().scale;
+  double d = 2 * scale;
+  cut.SetParameter(1, &d);
+  cut.Recalculate();
+  EXPECT_EQ(cut.vertexCount, 12);
+  EXPECT_EQ(cut.facetCount, 8);
+  EXPECT_EQ(cut.edgeCount, 12 + 8 - 2);
+  for (int e = 0; e < cut.edgeCount; ++e) EXPECT_NE(cut.edges[e].f1, cut.edges[e].f2);
+  EXPECT_NEAR(cut.Volume(), 3.0 * 8, 1e-9 * 24);
+  EXPECT_LT(cut.facets[0].plane.normal.z, -0.999);  // table first
+  for (int i = 0; i < 12; ++i) {
+    const Vector3d m = cut.Model().points[i] * 2.0;
+    EXPECT_NEAR(cut.vertices[i].x, m.x, 1e-12);
+    EXPECT_NEAR(cut.vertices[i].z, m.z, 1e-12);
+  }
+}
+
+TEST(UserDiamondRebuild, MeasuredParametersReproduceTheStone) {
+  const POLYHEDRON stone = SquareStone();
+  const double volume = stone.Volume();
+  USERDIAMOND cut;
+  ASSERT_TRUE(cut.SetPolyhedron(&stone, true));
+  EXPECT_EQ(cut.facetCount, 14);
+  EXPECT_EQ(cut.vertexCount, 16);
+  EXPECT_NEAR(cut.Volume(), volume, 1e-9 * volume);
+  EXPECT_LT(cut.facets[0].plane.normal.z, -0.999);
+  const UserModel& m = cut.Model();
+  EXPECT_EQ(m.crownFacets.size(), 5u);  // table and four bezels
+  EXPECT_EQ(m.pavilionFacets.size(), 5u);
+  EXPECT_EQ(m.girdleFacets.size(), 4u);
+  EXPECT_NEAR(m.crownHeight * m.scale, 0.4, 1e-12);
+  EXPECT_NEAR(m.pavilionDepth * m.scale, 0.8, 1e-12);
+  EXPECT_NEAR(m.girdleThickness * m.scale, 0.2, 1e-12);
+}
+
+TEST(UserDiamondRebuild, GirdleChangeMovesCrownAndPavilionHalfEach) {
+  const POLYHEDRON stone = SquareStone();
+  USERDIAMOND cut;
+  ASSERT_TRUE(cut.SetPolyhedron(&stone, true));
+  double lo0, hi0, lo1, hi1;
+  ZRange(cut, &lo0, &hi0);
+  double g = cut.Parameters().girdleThickness + 0.1;
+  ASSERT_TRUE(cut.SetParameter(37, &g));
+  cut.Recalculate();
+  ZRange(cut, &lo1, &hi1);
+  const double d = cut.Diameter();
+  EXPECT_NEAR(lo0 - lo1, 0.05 * d, 1e-12);  // the table moves toward -z
+  EXPECT_NEAR(hi1 - hi0, 0.05 * d, 1e-12);  // the culet toward +z
+}
+
+TEST(UserDiamondRebuild, HeightAndOffsetParametersReshapeZones) {
+  const POLYHEDRON stone = SquareStone();
+  USERDIAMOND cut;
+  ASSERT_TRUE(cut.SetPolyhedron(&stone, true));
+  const double d = cut.Diameter();
+  const double crownBase = cut.Model().crownBase;
+  double h = 0.3, off = 0.05;
+  cut.SetParameter(38, &h);
+  cut.SetParameter(77, &off);
+  cut.Recalculate();
+  // The table: crown height x diameter above the crown base, displaced by
+  // minus the crown offset x diameter in x.
+  const Plane& table = cut.facets[0].plane;
+  EXPECT_NEAR(-table.offset / table.normal.z, crownBase - 0.3 * d, 1e-9);
+  double minX = 1e9, maxX = -1e9;
+  for (int i = 0; i < cut.vertexCount; ++i)
+    if (std::fabs(table.Value(cut.vertices[i])) < 1e-9) {
+      minX = std::min(minX, cut.vertices[i].x);
+      maxX = std::max(maxX, cut.vertices[i].x);
+    }
+  EXPECT_NEAR((minX + maxX) / 2, -0.05 * d, 1e-9);
+}
+
+TEST(UserDiamondRebuild, InclinationOffsetTiltsOnlyThatFacet) {
+  const POLYHEDRON stone = SquareStone();
+  USERDIAMOND cut;
+  ASSERT_TRUE(cut.SetPolyhedron(&stone, true));
+  const std::vector<Plane> before = cut.ApplyFacetOffsets(cut.FacetPlanes());
+  const int bezel = cut.Model().crownFacets[1];
+  ASSERT_TRUE(cut.SetFacetOffsets(bezel, 0.0, 0.1, 0.0));
+  EXPECT_FALSE(cut.SetFacetOffsets(14, 0.0, 0.1, 0.0));
+  cut.Recalculate();
+  const std::vector<Plane> after = cut.ApplyFacetOffsets(cut.FacetPlanes());
+  ASSERT_EQ(before.size(), after.size());
+  const Placement up = cut.GetPlacement();
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    double d0, i0, a0, d1, i1, a1;
+    PlaneToAngles(&d0, &i0, &a0, up.Apply(before[i]));
+    PlaneToAngles(&d1, &i1, &a1, up.Apply(after[i]));
+    EXPECT_NEAR(d1, d0, 1e-12) << i;
+    EXPECT_NEAR(a1, a0, 1e-12) << i;
+    EXPECT_NEAR(i1 - i0, static_cast<int>(i) == bezel ? 0.1 : 0.0, 1e-12) << i;
+  }
+  // The stone itself has the tilted facet: one of its planes matches it.
+  bool found = false;
+  for (int f = 0; f < cut.facetCount; ++f) {
+    const Plane& p = cut.facets[f].plane;
+    found |= Length(p.normal - after[bezel].normal) < 1e-9 && std::fabs(p.offset - after[bezel].offset) < 1e-9;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(UserDiamondRebuild, ConvexModelWithoutLoopsIsTheBoundingCube) {
+  UserModel m;
+  m.convexFit = true;
+  USERDIAMOND cut;
+  ASSERT_TRUE(cut.SetModel(m));
+  cut.Recalculate();
+  EXPECT_EQ(cut.facetCount, 6);
+  EXPECT_EQ(cut.vertexCount, 8);
+  EXPECT_NEAR(cut.Volume(), 8e9, 1e-3);
+  EXPECT_EQ(cut.facets[0].plane.normal.z, -1.0);
+}
+
+}  // namespace
