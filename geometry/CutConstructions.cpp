@@ -99,7 +99,9 @@ double FacetInclination(const PolyhedronFacet& facet) {
 double AcuteAngleBetween(const Vector3d& u, const Vector3d& v) {
   const double lengths = u.Length() * v.Length();
   if (std::fabs(lengths) < kConstructionTolerance) return 0;
-  const double t = std::acos(Dot(u, v) / lengths);
+  // Rounding can put the cosine of (anti)parallel directions a hair outside
+  // [-1, 1], where acos gives NaN; clamping changes no other result.
+  const double t = std::acos(std::clamp(Dot(u, v) / lengths, -1.0, 1.0));
   return t > kRoundedHalfPi ? kRoundedPi - t : t;
 }
 

@@ -56,7 +56,8 @@ void SetZOnPlaneOf3Points(Vector3d& p, const Vector3d& p0, const Vector3d& p1, c
 // The angle between the facet's normal and the z axis, 0 to pi/2.
 double FacetInclination(const PolyhedronFacet& facet);
 // The angle between the two directions folded into [0, pi/2] with the
-// rounded pi; 0 when either is (nearly) zero.
+// rounded pi; 0 when either is (nearly) zero. Parallel directions give 0,
+// opposite ones the rounded pi minus the double pi (about 2e-13).
 double AcuteAngleBetween(const Vector3d& u, const Vector3d& v);
 double PlaneInclination(const Vector3d& p0, const Vector3d& p1, const Vector3d& p2);
 

@@ -1,6 +1,7 @@
 #include "geometry/Polyhedron.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -140,8 +141,12 @@ double POLYHEDRON::Volume() const {
   double sum = 0.0;
   for (int f = 0; f < facetCount; ++f) {
     const PolyhedronFacet& facet = facets[f];
-    const double s = Dot(FanSum(facet.loop, FacetLoopLength(facet.loop) - 1, vertices), facet.plane.normal);
-    sum += -(s * facet.plane.offset);
+    const Vector3d area = FanSum(facet.loop, FacetLoopLength(facet.loop) - 1, vertices);
+    // A facet without area (a girdle of thickness 0, a collapsed culet)
+    // encloses nothing; its plane is non-finite and would turn the whole
+    // volume into NaN.
+    if (area == ZeroVector3d) continue;
+    sum += -(Dot(area, facet.plane.normal) * facet.plane.offset);
   }
   return sum / 6;
 }
@@ -223,7 +228,7 @@ bool POLYHEDRON::ReadBody(STREAM& s) {
   // A non-zero word after the edges starts the older layout's facet records.
   const bool older = f > 0 && ReadU32(&s) != 0;
   if (!(older ? ReadOlderFacets(s) : ReadCurrentFacets(s))) return false;
-  if (s.Failed() || !IndicesInRange()) return false;
+  if (s.Failed() || !IndicesInRange() || !VerticesFinite()) return false;
   // The older layout keeps its stored planes; the current one stores none.
   if (!older) ComputePlanes();
   return true;
@@ -280,5 +285,14 @@ bool POLYHEDRON::IndicesInRange() const {
     for (int i = 0; i < n; ++i)
       if (loop[i] >= vertexCount) return false;
   }
+  return true;
+}
+
+// Coordinates come from the file; an infinity or NaN there would reach every
+// plane, width and volume of the stone.
+bool POLYHEDRON::VerticesFinite() const {
+  for (int i = 0; i < vertexCount; ++i)
+    if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y) || !std::isfinite(vertices[i].z))
+      return false;
   return true;
 }

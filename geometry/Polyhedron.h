@@ -12,8 +12,9 @@
 // Its stream form ends in the tag "POL1". The reader also accepts an older
 // layout (36-byte facet records with stored planes, 32-bit loop lengths).
 // Everything read is checked: counts against the bytes that remain, indices
-// against the counts, every older loop for its closing repeat; a malformed
-// block fails the stream and leaves the polyhedron empty.
+// against the counts, every older loop for its closing repeat, vertex
+// coordinates for being finite; a malformed block fails the stream and
+// leaves the polyhedron empty.
 
 #include "geometry/Plane.h"
 #include "geometry/Vector3d.h"
@@ -85,7 +86,8 @@ public:
   // The first of the first `count` edges joining a and b (either order), or -1.
   int FindEdge(int a, int b, int count) const;
   void ComputePlanes();
-  // From the stored planes, which must be current.
+  // From the stored planes, which must be current. Facets without area add
+  // nothing (their planes are non-finite).
   double Volume() const;
   void CopyTo(POLYHEDRON& target) const;
 
@@ -96,4 +98,5 @@ private:
   bool ReadOlderFacets(STREAM& s);
   bool ReadCurrentFacets(STREAM& s);
   bool IndicesInRange() const;
+  bool VerticesFinite() const;
 };

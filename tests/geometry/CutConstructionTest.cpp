@@ -75,6 +75,12 @@ TEST(CutConstruction, FacetPlaneThroughAnEdgeRisesAtTheAngle) {
   FacetPlaneThroughEdge(&a, &b, &c, &d, 1, -1, 1, 1, 0.5, 0.6);
   for (const Vector3d& p : {Vector3d(1, -1, 0.5), Vector3d(1, 1, 0.5)}) EXPECT_EQ(a * p.x + b * p.y + c * p.z + d, 0);
   EXPECT_NEAR(AcuteAngleBetween(Vector3d(0, 0, 1), Vector3d(a, b, c)), 0.6, 1e-12);
+  // Through (x1, y1, z), (x2, y2, z) and the apex in that order, the normal
+  // leans away from the axis and upwards: (sin 0.6, 0, cos 0.6) times a
+  // positive factor.
+  EXPECT_NEAR(b, 0, 1e-15);
+  EXPECT_GT(c, 0);
+  EXPECT_NEAR(a / c, std::tan(0.6), 1e-12);
   EXPECT_NEAR(PlaneInclination(Vector3d(1, -1, 0.5), Vector3d(1, 1, 0.5), Vector3d(0, 0, 0.5 + std::tan(0.6))), 0.6,
               1e-12);
 }
@@ -102,6 +108,14 @@ TEST(CutConstruction, Inclinations) {
   EXPECT_NEAR(folded, (3.14159265359 - M_PI) + (M_PI / 2 - 1e-6), 1e-14);
   EXPECT_GT(folded - (M_PI / 2 - 1e-6), 1e-13);  // the rounding of pi shows
   EXPECT_EQ(AcuteAngleBetween(Vector3d(0, 0, 0), Vector3d(1, 0, 0)), 0);
+  // Parallel and opposite directions, many of whose cosines round past +-1:
+  // still (nearly) 0, never NaN. A cosine one step below 1 is already an
+  // angle of 1.5e-8.
+  for (int i = 1; i < 40; ++i) {
+    const Vector3d u(i * 0.37, i * 0.11 + 1, 0.3 * i - 2);
+    EXPECT_NEAR(AcuteAngleBetween(u, 3.7 * u), 0, 3e-8) << i;
+    EXPECT_NEAR(AcuteAngleBetween(u, -1.3 * u), 3.14159265359 - M_PI, 3e-8) << i;
+  }
 }
 
 TEST(CutConstruction, ConvexityAtAnEdgeSeenFromTheCentre) {

@@ -142,6 +142,14 @@ TEST(FacetConvexity, Table) {
   flipped.facets[0].plane.normal = -flipped.facets[0].plane.normal;
   EXPECT_FALSE(IsFacetConvex(flipped, 0));
 
+  // A loop of one vertex (a, a): only the wrap-around corner, of zero
+  // length, is tested.
+  POLYHEDRON single(1, 0, 1);
+  single.vertices[0] = {1, 2, 3};
+  single.facets[0].loop = new std::uint16_t[2]{0, 0};
+  single.facets[0].plane = Plane(Vector3d(0, 0, 1), 0);
+  EXPECT_TRUE(IsFacetConvex(single, 0));
+
   // Every face of the cube is convex.
   const POLYHEDRON cube = MakeCube(1);
   for (int f = 0; f < cube.facetCount; ++f) EXPECT_TRUE(IsFacetConvex(cube, f));

@@ -31,9 +31,24 @@ void ExpectEqualModels(const POLYHEDRON& a, const POLYHEDRON& b) {
   }
 }
 
+// True when the loop steps from a straight to b.
+bool LoopSteps(const std::uint16_t* loop, int a, int b) {
+  const int n = FacetLoopLength(loop);
+  for (int i = 0; i + 1 < n; ++i)
+    if (loop[i] == a && loop[i + 1] == b) return true;
+  return false;
+}
+
+// A closed solid whose loops all run the same way round: V - E + F = 2, and
+// each edge is walked once in each direction, by exactly its two facets.
 void ExpectEuler(const POLYHEDRON& p) {
   EXPECT_EQ(p.vertexCount - p.edgeCount + p.facetCount, 2);
-  for (int i = 0; i < p.edgeCount; ++i) EXPECT_NE(p.edges[i].f1, p.edges[i].f2) << "edge " << i;
+  for (int i = 0; i < p.edgeCount; ++i) {
+    const PolyhedronEdge& e = p.edges[i];
+    EXPECT_NE(e.f1, e.f2) << "edge " << i;
+    EXPECT_TRUE(LoopSteps(p.facets[e.f1].loop, e.v1, e.v2)) << "edge " << i;
+    EXPECT_TRUE(LoopSteps(p.facets[e.f2].loop, e.v2, e.v1)) << "edge " << i;
+  }
 }
 
 TEST(Polyhedron, TetrahedronTemplate) {
@@ -68,6 +83,25 @@ TEST(Polyhedron, ReversedLoopsGiveANegativeVolume) {
   }
   cube.ComputePlanes();
   EXPECT_NEAR(cube.Volume(), -8.0, 1e-14);
+}
+
+TEST(Polyhedron, FacetsWithoutAreaAddNothingToTheVolume) {
+  // The cube [-1, 1]^3 with a girdle of thickness 0: the side faces end at a
+  // ring of vertices that coincide with the top face's corners, and four
+  // flat quads join the two. Those quads have no plane (non-finite) but the
+  // solid is still the cube of volume 8.
+  static const std::uint16_t loops[] = {0, 3, 2, 1, 0,                                          // bottom
+                                        0, 1, 5, 4, 0, 1, 2, 6, 5, 1, 2, 3, 7, 6, 2, 3, 0, 4, 7, 3,  // sides
+                                        4, 5, 9, 8, 4, 5, 6, 10, 9, 5, 6, 7, 11, 10, 6, 7, 4, 8, 11, 7,  // girdle
+                                        8, 9, 10, 11, 8, 0xFFFF};                                // top
+  POLYHEDRON p(loops);
+  const double corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int i = 0; i < 12; ++i) p.vertices[i] = {corner[i % 4][0], corner[i % 4][1], i < 4 ? -1.0 : 1.0};
+  p.ComputePlanes();
+  ASSERT_EQ(p.edgeCount, 20);
+  ExpectEuler(p);
+  EXPECT_FALSE(std::isfinite(p.facets[5].plane.normal.x));
+  EXPECT_NEAR(p.Volume(), 8.0, 1e-14);
 }
 
 TEST(Polyhedron, LoopLengthCountsTheClosingRepeat) {
@@ -141,6 +175,29 @@ TEST(PolyhedronStream, EmptyIsCountsAndTag) {
   EXPECT_TRUE(back.Read(s));
   EXPECT_EQ(back.vertexCount, 0);
   EXPECT_EQ(back.facetCount, 0);
+}
+
+TEST(PolyhedronStream, CurrentLayoutByteByByte) {
+  const std::uint16_t loop[] = {0, 1, 2, 0};
+  POLYHEDRON triangle(loop, 3, 3, 1);
+  triangle.vertices[0] = {0, 0, 0};
+  triangle.vertices[1] = {2, 0, 0};
+  triangle.vertices[2] = {0, 0, -1};
+  MemoryStream s;
+  triangle.Write(s);
+  const Bytes b = s.Bytes();
+  ASSERT_EQ(b.size(), 6u + 72 + 24 + 4 + 8 + 4);
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + 6), (Bytes{3, 0, 3, 0, 1, 0}));
+  // 2.0 and -1.0 as little-endian doubles: x of vertex 1, z of vertex 2.
+  EXPECT_EQ(Bytes(b.begin() + 30, b.begin() + 38), (Bytes{0, 0, 0, 0, 0, 0, 0, 0x40}));
+  EXPECT_EQ(Bytes(b.begin() + 70, b.begin() + 78), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0xBF}));
+  // Edges as found: 0-1, 1-2, 2-0, each of facet 0 alone.
+  EXPECT_EQ(Bytes(b.begin() + 78, b.begin() + 102),
+            (Bytes{0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
+  // The marker 0, then n = 4 and three indices (no closing repeat), the tag.
+  EXPECT_EQ(Bytes(b.begin() + 102, b.end()), (Bytes{0, 0, 0, 0, 4, 0, 0, 0, 1, 0, 2, 0, 'P', 'O', 'L', '1'}));
+  EXPECT_EQ(triangle.GetSize(), static_cast<int>(b.size()));
+  EXPECT_EQ(MakeCube(1).GetSize(), 6 + 24 * 8 + 8 * 12 + 4 + 6 * 2 * 5 + 4);
 }
 
 TEST(PolyhedronStream, WrittenThenReadBackEqual) {
@@ -248,6 +305,9 @@ std::vector<Malformed> MalformedBlocks() {
       {"older loop without its closing repeat", Patched(older, olderLoopsAt + 4 + 6, {3, 0})},
       {"older loop index out of range", Patched(older, olderLoopsAt + 4, {7, 0})},
       {"older facet records cut short", Bytes(older.begin(), older.begin() + olderLoopsAt - 10)},
+      {"vertex coordinate NaN", Patched(current, 6 + 8, {0, 0, 0, 0, 0, 0, 0xF8, 0x7F})},
+      {"vertex coordinate infinite", Patched(current, 6 + 24 * 3 + 16, {0, 0, 0, 0, 0, 0, 0xF0, 0xFF})},
+      {"older vertex coordinate NaN", Patched(older, 6, {1, 0, 0, 0, 0, 0, 0xF8, 0xFF})},
   };
   // Every truncation of a sound block.
   for (std::size_t n = 0; n < current.size(); ++n)

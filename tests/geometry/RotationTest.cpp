@@ -48,6 +48,17 @@ TEST(Rotation, AxisAngleMatchesTheTextbookMatrices) {
   ExpectNear(turned, Vector3d(0, 1, 0));
 }
 
+TEST(Rotation, FourSquareFormScalesWithTheSquareOfTheQuaternion) {
+  // Every entry of the four-square R(q) is quadratic in q, so R(s q) is
+  // s^2 R(q) also off the unit sphere; the 1 - 2 (...) diagonal is not
+  // (for (2, 0, 0, 0) it would give the identity instead of 4 I).
+  const Quaternion q(Vector3d(1, -2, 0.5), 1.1);
+  const Quaternion doubled(2 * q.w, 2 * q.x, 2 * q.y, 2 * q.z);
+  ExpectNear(Matrix3x3(doubled), 4.0 * Matrix3x3(q));
+  ExpectNear(Matrix3x3(Quaternion(2, 0, 0, 0)), 4.0 * Matrix3x3(IdentityQuaternion), 0);
+  ExpectNear(Quaternion(0, 0, 0, 3).Rotate(Vector3d(1, 0, 0)), Vector3d(-9, 0, 0), 0);
+}
+
 TEST(Rotation, ProductRotatesByTheRightFactorFirst) {
   const Quaternion qx(Vector3d(1, 0, 0), 0.7), qz(Vector3d(0, 0, 1), 1.3);
   ExpectNear(Matrix3x3(qz * qx), Product(RotZ(1.3), RotX(0.7)));
@@ -89,6 +100,23 @@ TEST(Rotation, RotationBetweenTurnsUOntoV) {
 
   const Vector3d v = Vector3d(1, 2, 2) / 3.0;
   ExpectNear(RotationBetween(Vector3d(0, 0, 1), v).Rotate(Vector3d(0, 0, 1)), v);
+
+  // Opposite vectors with a given axis: the half turn about that axis.
+  const Vector3d up(0, 0, 1), xAxis(1, 0, 0);
+  const Quaternion half = RotationBetween(up, Vector3d(0, 0, -1), &xAxis);
+  EXPECT_NEAR(half.w, 0.0, 1e-16);
+  EXPECT_EQ(half.x, 1.0);
+  ExpectNear(half.Rotate(up), Vector3d(0, 0, -1));
+}
+
+TEST(Rotation, RotationBetweenCountsTwelveNinesAsParallel) {
+  // cos(1e-6) = 1 - 5e-13 lies above 0.999999999999: no turn at all;
+  // cos(2e-6) = 1 - 2e-12 lies below it: the turn by that angle.
+  const Vector3d u(1, 0, 0);
+  EXPECT_EQ(RotationBetween(u, Vector3d(std::cos(1e-6), std::sin(1e-6), 0)), IdentityQuaternion);
+  const Quaternion q = RotationBetween(u, Vector3d(std::cos(2e-6), std::sin(2e-6), 0));
+  EXPECT_NEAR(q.z, std::sin(1e-6), 1e-10);  // acos this close to 1 is coarse
+  EXPECT_GT(q.z, 0);
 }
 
 TEST(Rotation, PerpendicularPairOfTheXAxis) {
