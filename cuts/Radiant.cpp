@@ -453,6 +453,8 @@ bool RADIANT::DoSetParameter(int id, double* value) {
       // A new lower-tier angle that keeps both tier heights; the corner
       // facets follow in proportion.
       if (std::fabs(v) < 1e-10 || std::fabs(1.0 - p.s) < 1e-10) return false;
+      // The corner facets scale by value / A1: a zero A1 has no such ratio.
+      if (std::fabs(p.A1) < 1e-10) return false;
       const Block old = p;
       const Dimensions d = MakeDimensions(old, D);
       const double wl = d.hl / std::tan(v);

@@ -3,6 +3,7 @@
 // parameter sweeps that never break the stone, and stored forms that survive
 // a round trip and fail cleanly when cut short.
 
+#include "CutParameterAccess.h"
 #include "FacetModelChecks.h"
 #include "cuts/Flanders.h"
 #include "cuts/Happy8.h"
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace {
+
+using cut_parameters::Get;
+using cut_parameters::Set;
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
 
@@ -51,12 +55,6 @@ std::unique_ptr<DIAMOND> Built(const FancyCut& c) {
   std::unique_ptr<DIAMOND> cut(c.build());
   cut->Recalculate();
   return cut;
-}
-
-double Get(const DIAMOND& cut, int id) {
-  double v = NAN;
-  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
-  return v;
 }
 
 std::vector<std::uint8_t> Stored(const DIAMOND& cut) {

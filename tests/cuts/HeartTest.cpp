@@ -3,6 +3,7 @@
 // trimming, the inclinations of its mains, its packets and its five stored
 // layouts.
 
+#include "CutParameterAccess.h"
 #include "FacetModelChecks.h"
 #include "cuts/Heart.h"
 #include "cuts/HeartOutline.h"
@@ -17,15 +18,10 @@
 
 namespace {
 
+using cut_parameters::Get;
+using cut_parameters::Set;
+
 constexpr double kDeg = 3.141592653589793 / 180.0;
-
-double Get(const DIAMOND& cut, int id) {
-  double v = NAN;
-  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
-  return v;
-}
-
-void Set(DIAMOND& cut, int id, double v) { EXPECT_TRUE(cut.SetParameter(id, &v)) << "id " << id; }
 
 std::unique_ptr<HEART> Built() {
   auto cut = std::make_unique<HEART>(HEART::kDefaultBlock);

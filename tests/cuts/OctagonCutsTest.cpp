@@ -2,6 +2,7 @@
 // heights the built stones really have, the parameter relations and the
 // stored layouts of each cut.
 
+#include "CutParameterAccess.h"
 #include "FacetModelChecks.h"
 #include "cuts/Flanders.h"
 #include "cuts/Happy8.h"
@@ -16,16 +17,11 @@
 
 namespace {
 
+using cut_parameters::Get;
+using cut_parameters::Set;
+
 constexpr double kPi = 3.141592653589793;
 constexpr double kDeg = kPi / 180.0;
-
-double Get(const DIAMOND& cut, int id) {
-  double v = NAN;
-  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
-  return v;
-}
-
-void Set(DIAMOND& cut, int id, double v) { EXPECT_TRUE(cut.SetParameter(id, &v)) << "id " << id; }
 
 std::unique_ptr<FLANDERS> BuiltFlanders() {
   auto cut = std::make_unique<FLANDERS>(FLANDERS::kDefaultBlock);

@@ -2,6 +2,7 @@
 // the pavilion is stretched, and the setters that work through the
 // construction keep what they promise.
 
+#include "CutParameterAccess.h"
 #include "FacetModelChecks.h"
 #include "cuts/Radiant.h"
 #include "geometry/CutConstructions.h"
@@ -14,15 +15,10 @@
 
 namespace {
 
+using cut_parameters::Get;
+using cut_parameters::Set;
+
 constexpr double kDeg = 3.141592653589793 / 180.0;
-
-double Get(const DIAMOND& cut, int id) {
-  double v = NAN;
-  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
-  return v;
-}
-
-void Set(DIAMOND& cut, int id, double v) { EXPECT_TRUE(cut.SetParameter(id, &v)) << "id " << id; }
 
 std::unique_ptr<RADIANT> Built(double r = 1.0) {
   RADIANT::Block block = RADIANT::kDefaultBlock;
@@ -104,6 +100,13 @@ TEST(RadiantCut, SettersKeepWhatTheyPromise) {
   EXPECT_NEAR(Get(*cut, 18), 0.3, 1e-15);
   double zero = 0.0;
   EXPECT_FALSE(cut->SetParameter(43, &zero));  // guarded: nothing changes
+  // With a flat lower tier the corner facets have no ratio to follow.
+  Set(*cut, 3, 0.0);
+  const RADIANT::Block flat = cut->Parameters();
+  double angle = 30 * kDeg;
+  EXPECT_FALSE(cut->SetParameter(43, &angle));
+  EXPECT_EQ(cut->Parameters().C1, flat.C1);
+  EXPECT_EQ(cut->Parameters().w, flat.w);
   double culet = 0;
   EXPECT_FALSE(cut->GetParameter(52, &culet));
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Reading and writing a cut's parameters by id in tests: a parameter the
+// cut does not answer is a test failure, not a silent NaN.
+
+#include "cuts/Diamond.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace cut_parameters {
+
+inline double Get(const DIAMOND& cut, int id) {
+  double v = NAN;
+  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
+  return v;
+}
+
+inline void Set(DIAMOND& cut, int id, double v) {
+  EXPECT_TRUE(cut.SetParameter(id, &v)) << "id " << id;
+}
+
+}  // namespace cut_parameters
