@@ -67,6 +67,41 @@ TEST(NonLinTrans3d, WhiteBecomesDisplayWhite) {
     ExpectNear(Apply(&NonLinTrans3d::Transform, *c.transform, c.white), {{1, 1, 1}}, 1e-12);
 }
 
+TEST(NonLinTrans3d, EveryPrimarySetShowsItsWhiteAsDisplayWhite) {
+  for (const Matrix3d& m : Colours().PrimarySetXyzToRgb) {
+    ExpectNear(Apply(&NonLinTrans3d::Transform, NLT_xx_xx_xx(m), {{1, 1, 1}}), {{1, 1, 1}}, 1e-12);
+    ExpectNear(Apply(&NonLinTrans3d::Transform, NLT_14_02_02(m), {{1, 1, 1}}), {{1, 1, 1}}, 1e-12);
+    ExpectNear(Apply(&NonLinTrans3d::Transform, NLT_15_02_02(m), {{1, 1, 1}}), {{1, 1, 1}}, 1e-12);
+  }
+}
+
+TEST(NonLinTrans3d, GamutMappingsOfSpectralColours) {
+  // Display RGB of the document's matrix for colours at 380 nm, 520 nm and
+  // 700 nm, an in-gamut colour and a green outside, computed separately.
+  struct Case {
+    Triple xyz, faceProjected, edgeMapped;
+  };
+  const Case cases[] = {
+      {{{0.3482, 0.01, 1.6418}}, {{0, 0, 1.4638435183533511}}, {{0, 0, 0.14602629549012472}}},
+      {{{0.0743, 0.8338, 0.0919}},
+       {{0, 1.1202745114304486, 0.34903683309767475}},
+       {{0, 1.1483629189230409, 0.2915518279597591}}},
+      {{{0.7347, 0.2653, 0}}, {{1.3702597100643483, 0, 0}}, {{1.1906026302845345, 0, 0}}},
+      {{{0.3, 0.4, 0.5}},
+       {{0.03731520826610196, 0.5035289698435534, 0.5087372271734258}},
+       {{0.03731520826610196, 0.5035289698435534, 0.5087372271734258}}},
+      {{{0.2, 0.6, 0.1}},
+       {{0, 0.824787842105074, 0.14470365029463905}},
+       {{0, 0.8345865921190342, 0.12464978305256857}}},
+  };
+  const NLT_14_02_02 face(DocumentMatrix());
+  const NLT_15_02_02 edge(DocumentMatrix());
+  for (const Case& c : cases) {
+    ExpectNear(Apply(&NonLinTrans3d::Transform, face, c.xyz), c.faceProjected, 1e-9);
+    ExpectNear(Apply(&NonLinTrans3d::Transform, edge, c.xyz), c.edgeMapped, 1e-9);
+  }
+}
+
 TEST(NonLinTrans3d, GreyPull) {
   const NLT_xx_xx_xx t(DocumentMatrix());
   ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, t, {{0.5, 0.2, -0.1}}), {{0.4, 0.2, 0}}, 1e-15);
