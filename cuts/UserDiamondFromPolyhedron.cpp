@@ -24,6 +24,18 @@ double AreaMeasure(const std::vector<Vector3d>& points, const FacetLoop& loop) {
   return LoopCrossSum(points, loop).Length();
 }
 
+// Every facet has a loop and every loop entry names a vertex.
+bool LoopsInRange(const POLYHEDRON& p) {
+  for (int f = 0; f < p.facetCount; ++f) {
+    const std::uint16_t* loop = p.facets[f].loop;
+    if (!loop) return false;
+    const int n = FacetLoopLength(loop);
+    for (int i = 0; i < n; ++i)
+      if (loop[i] >= p.vertexCount) return false;
+  }
+  return true;
+}
+
 void LoopsOf(const POLYHEDRON& q, std::vector<Vector3d>* points, std::vector<FacetLoop>* loops) {
   points->assign(q.vertices, q.vertices + q.vertexCount);
   loops->clear();
@@ -221,6 +233,7 @@ POLYHEDRON* USERDIAMOND::FitConvexModel(const POLYHEDRON* q) {
 
 bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
   if (!p || p->vertexCount == 0 || p->facetCount == 0 || p->edgeCount == 0) return false;
+  if (!LoopsInRange(*p)) return false;
 
   std::unique_ptr<POLYHEDRON> fitted;
   const POLYHEDRON* q = p;

@@ -1,5 +1,7 @@
 #include "cuts/UserDiamond.h"
 
+#include "tests/support/MeshPolyhedron.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,18 +9,14 @@
 
 namespace {
 
-// Closed loops, counter-clockwise from outside, on the given points.
-POLYHEDRON Build(const std::vector<Vector3d>& points, std::vector<std::uint16_t> loops) {
-  loops.push_back(0xFFFF);
-  POLYHEDRON p(loops.data());
-  for (std::size_t i = 0; i < points.size(); ++i) p.vertices[i] = points[i];
-  p.ComputePlanes();
-  return p;
+// Points with the loops of the fixture box (vertex k: x from bit 2, y from
+// bit 1, z from bit 0).
+POLYHEDRON OnBoxLoops(const std::vector<Vector3d>& points, std::size_t facets = 6) {
+  ucw::Mesh m = ucw::BoxMesh(1, 1, 1);
+  for (std::size_t i = 0; i < points.size(); ++i) m.vertices[i] = {points[i].x, points[i].y, points[i].z};
+  m.loops.resize(facets);
+  return MeshToPolyhedron(m);
 }
-
-// Vertex k of a box: x from bit 2, y from bit 1, z from bit 0.
-const std::vector<std::uint16_t> kBoxLoops = {0, 1, 3, 2, 0, 1, 0, 4, 5, 1, 4, 0, 2, 6, 4,
-                                              6, 7, 5, 4, 6, 2, 3, 7, 6, 2, 3, 1, 5, 7, 3};
 
 // A square frustum: the face at z0 has half-width a (centred at y = ya), the
 // face at z1 half-width b (centred at y = yb); same vertex numbering as a box
@@ -31,7 +29,7 @@ POLYHEDRON Frustum(double a, double ya, double z0, double b, double yb, double z
     const double yc = top ? yb : ya;
     pts.emplace_back(k & 4 ? h : -h, yc + (k & 2 ? h : -h), top ? z1 : z0);
   }
-  return Build(pts, kBoxLoops);
+  return OnBoxLoops(pts);
 }
 
 TEST(UserDiamondFromPolyhedron, BoxBecomesZonedModelAtItsOwnSize) {
@@ -124,14 +122,12 @@ TEST(UserDiamondFromPolyhedron, RefusedPolyhedraLeaveTheCutUnchanged) {
 
   const POLYHEDRON empty;
   // Five faces of the box: open.
-  const POLYHEDRON open = Build(box.vertices ? std::vector<Vector3d>(box.vertices, box.vertices + 8)
-                                             : std::vector<Vector3d>{},
-                                std::vector<std::uint16_t>(kBoxLoops.begin(), kBoxLoops.end() - 5));
+  const POLYHEDRON open = OnBoxLoops(std::vector<Vector3d>(box.vertices, box.vertices + 8), 5);
   // A facet with all its corners on one line.
   std::vector<Vector3d> flat(box.vertices, box.vertices + 8);
   flat[1] = flat[0];  // facet 0 (corners 0, 1, 3, 2) collapses to a line
   flat[3] = flat[2];
-  const POLYHEDRON degenerate = Build(flat, kBoxLoops);
+  const POLYHEDRON degenerate = OnBoxLoops(flat);
   struct Case {
     const char* what;
     const POLYHEDRON* p;

@@ -1,6 +1,7 @@
 #include "cuts/UserDiamond.h"
 
 #include "geometry/PolyhedronMeasures.h"
+#include "tests/support/MeshPolyhedron.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,6 @@
 #include <memory>
 
 namespace {
-
-POLYHEDRON Build(const std::vector<Vector3d>& points, std::vector<std::uint16_t> loops) {
-  loops.push_back(0xFFFF);
-  POLYHEDRON p(loops.data());
-  for (std::size_t i = 0; i < points.size(); ++i) p.vertices[i] = points[i];
-  p.ComputePlanes();
-  return p;
-}
 
 // A square stone: table (half-width 0.5, z = -0.5), crown down to the girdle
 // (half-width 1, z from -0.1 to 0.1), pavilion down to the culet (half-width
@@ -25,31 +18,19 @@ POLYHEDRON SquareStone() {
   const double half[4] = {0.5, 1.0, 1.0, 0.1};
   const double z[4] = {-0.5, -0.1, 0.1, 0.9};
   const double sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
-  std::vector<Vector3d> pts;
+  ucw::Mesh m;
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) pts.emplace_back(sx[c] * half[r], sy[c] * half[r], z[r]);
-  std::vector<std::uint16_t> loops = {3, 2, 1, 0, 3, 12, 13, 14, 15, 12};  // table (-z), culet (+z)
+    for (int c = 0; c < 4; ++c) m.vertices.push_back({sx[c] * half[r], sy[c] * half[r], z[r]});
+  m.loops = {{3, 2, 1, 0, 3}, {12, 13, 14, 15, 12}};  // table (-z), culet (+z)
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) {
       const std::uint16_t a = 4 * r + c, b = 4 * r + (c + 1) % 4;
-      loops.insert(loops.end(), {a, b, static_cast<std::uint16_t>(b + 4), static_cast<std::uint16_t>(a + 4), a});
+      m.loops.push_back({a, b, static_cast<std::uint16_t>(b + 4), static_cast<std::uint16_t>(a + 4), a});
     }
-  return Build(pts, loops);
+  return MeshToPolyhedron(m);
 }
 
-// An L-shaped prism: closed, not convex (V 12, F 8, E 18), volume 3.
-POLYHEDRON LPrism() {
-  const double outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-  std::vector<Vector3d> pts;
-  for (double z : {-0.5, 0.5})
-    for (const auto& p : outline) pts.emplace_back(p[0], p[1], z);
-  std::vector<std::uint16_t> loops = {5, 4, 3, 2, 1, 0, 5, 6, 7, 8, 9, 10, 11, 6};
-  for (std::uint16_t i = 0; i < 6; ++i) {
-    const std::uint16_t j = (i + 1) % 6;
-    loops.insert(loops.end(), {i, j, static_cast<std::uint16_t>(j + 6), static_cast<std::uint16_t>(i + 6), i});
-  }
-  return Build(pts, loops);
-}
+POLYHEDRON LPrism() { return MeshToPolyhedron(ucw::LPrismMesh()); }
 
 void ZRange(const POLYHEDRON& p, double* lo, double* hi) {
   *lo = 1e300;

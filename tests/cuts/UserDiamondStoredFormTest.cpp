@@ -1,6 +1,7 @@
 #include "cuts/UserDiamond.h"
 
 #include "platform/MemoryStream.h"
+#include "tests/support/MeshPolyhedron.h"
 #include "tests/support/UserCutBlockWriter.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@
 namespace {
 
 using ucw::Bytes;
-
-POLYHEDRON MeshToPolyhedron(const ucw::Mesh& mesh) {
-  std::vector<std::uint16_t> loops;
-  for (const auto& loop : mesh.loops) loops.insert(loops.end(), loop.begin(), loop.end());
-  loops.push_back(0xFFFF);
-  POLYHEDRON p(loops.data());
-  for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
-    p.vertices[i] = Vector3d(mesh.vertices[i][0], mesh.vertices[i][1], mesh.vertices[i][2]);
-  p.ComputePlanes();
-  return p;
-}
 
 // The convex-fit model of the 2 x 2 x 1 box, as the cut makes it.
 UserModel BoxModel() {
@@ -136,6 +126,20 @@ TEST(UserDiamondStoredForm, Cut5WithMeasuredValuesRebuildsTheStone) {
   EXPECT_LT(r.cut->facets[0].plane.normal.z, -0.999);  // the table first
 }
 
+TEST(UserDiamondStoredForm, StoredGirdleBelowTheFloorIsNotCorrect) {
+  ucw::UserCutFields f = FieldsOf(BoxModel());
+  struct Case {
+    double girdle;
+    bool correct;
+  } const cases[] = {{5e-11, false}, {-5e-11, false}, {-0.02, true}, {1e-10, true}};
+  for (const Case& c : cases) {
+    f.parameters[2] = c.girdle;
+    const Loaded r = LoadBytes(ucw::Cut5(f));
+    ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+    EXPECT_EQ(r.cut->IsCorrect(), c.correct) << c.girdle;
+  }
+}
+
 TEST(UserDiamondStoredForm, Cut4HasZeroFacetOffsets) {
   ucw::UserCutFields f = FieldsOf(BoxModel());
   for (int i = 0; i < 7; ++i) f.parameters[i] = 0.2 + i;
@@ -178,20 +182,7 @@ TEST(UserDiamondStoredForm, Cut2BoxBecomesAConvexFitModel) {
   EXPECT_NEAR(r.cut->Volume(), 4.0, 1e-9);
 }
 
-// An L-shaped prism: closed, but not convex.
-ucw::Mesh LPrism() {
-  const double outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-  ucw::Mesh m;
-  for (double z : {-0.5, 0.5})
-    for (const auto& p : outline) m.vertices.push_back({p[0], p[1], z});
-  m.loops.push_back({5, 4, 3, 2, 1, 0, 5});   // bottom, facing -z
-  m.loops.push_back({6, 7, 8, 9, 10, 11, 6});  // top
-  for (std::uint16_t i = 0; i < 6; ++i) {
-    const std::uint16_t j = (i + 1) % 6;
-    m.loops.push_back({i, j, static_cast<std::uint16_t>(j + 6), static_cast<std::uint16_t>(i + 6), i});
-  }
-  return m;
-}
+ucw::Mesh LPrism() { return ucw::LPrismMesh(); }
 
 TEST(UserDiamondStoredForm, Cut1NonConvexMeshIsUsedAsItIs) {
   const Loaded r = LoadBytes(ucw::Cut1(LPrism(), 3.0));

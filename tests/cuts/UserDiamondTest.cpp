@@ -1,5 +1,6 @@
 #include "cuts/UserDiamond.h"
 
+#include "cuts/Flanders.h"
 #include "cuts/ParameterVocabulary.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,14 @@ TEST(UserDiamond, CopiesCarryTheModelAndRefuseOtherCuts) {
   std::unique_ptr<DIAMOND> holder(cut->CloneParameters());
   EXPECT_EQ(holder->vertexCount, 0);  // not rebuilt
   EXPECT_TRUE(dynamic_cast<USERDIAMOND*>(holder.get())->Model() == cut->Model());
+
+  // Into another kind of cut: refused, nothing changed.
+  FLANDERS other;
+  double before = 0, after = 0;
+  other.GetParameter(1, &before);
+  EXPECT_FALSE(cut->CopyParametersTo(&other));
+  other.GetParameter(1, &after);
+  EXPECT_EQ(after, before);
 
   USERDIAMOND target;
   EXPECT_TRUE(cut->CopyParametersTo(&target));

@@ -156,6 +156,20 @@ Mesh BoxMesh(double hx, double hy, double hz) {
   return m;
 }
 
+Mesh LPrismMesh() {
+  const double outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  Mesh m;
+  for (double z : {-0.5, 0.5})
+    for (const auto& p : outline) m.vertices.push_back({p[0], p[1], z});
+  m.loops.push_back({5, 4, 3, 2, 1, 0, 5});   // bottom, facing -z
+  m.loops.push_back({6, 7, 8, 9, 10, 11, 6});  // top
+  for (std::uint16_t i = 0; i < 6; ++i) {
+    const std::uint16_t j = (i + 1) % 6;
+    m.loops.push_back({i, j, static_cast<std::uint16_t>(j + 6), static_cast<std::uint16_t>(i + 6), i});
+  }
+  return m;
+}
+
 void SetBoxModel(UserCutFields* f, double hx, double hy, double hz) {
   const Mesh m = BoxMesh(hx, hy, hz);
   f->points = m.vertices;

@@ -75,6 +75,9 @@ Bytes Cut1(const Mesh& m, double storedDiameter);
 
 // An axis-aligned box from -h to +h, loops counter-clockwise from outside.
 Mesh BoxMesh(double hx, double hy, double hz);
+// An L-shaped prism (outline of area 3, height 1 from z = -0.5): closed but
+// not convex; 12 vertices, 8 facets, 18 edges.
+Mesh LPrismMesh();
 // The box as a model: points and loops only (no zones).
 void SetBoxModel(UserCutFields* f, double hx, double hy, double hz);
 
