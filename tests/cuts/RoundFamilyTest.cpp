@@ -325,7 +325,9 @@ TEST(RoundFamily, TruncatedBlockFailsAndChangesNothing) {
     back.Load(&in);
     EXPECT_TRUE(in.Failed()) << keep;
     EXPECT_EQ(back.GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
-    if (keep < 76) EXPECT_EQ(back.BlockValue(7), ROUND_DIAMOND::kDefaultBlock[7]) << keep;
+    if (keep < 76) {
+      EXPECT_EQ(back.BlockValue(7), ROUND_DIAMOND::kDefaultBlock[7]) << keep;
+    }
   }
 }
 

@@ -184,7 +184,9 @@ TEST(Baguette, StoredForm) {
     target.Load(&cutShort);
     EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
     // A short appraisal part fails the load after the block was taken.
-    if (keep < 116) EXPECT_EQ(target.BlockValue(BAGET::kRatio), 1.6) << keep;
+    if (keep < 116) {
+      EXPECT_EQ(target.BlockValue(BAGET::kRatio), 1.6) << keep;
+    }
   }
   BAGET::Block bad = b;
   bad[BAGET::kCrownInner] = 0.9;

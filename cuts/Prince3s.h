@@ -1,0 +1,85 @@
+#pragma once
+// Prince3s: the princess cut with three chevron rows. PRINCE's outline and
+// two-tier crown, but the crown is given by heights, and the pavilion has
+// three chevron rows whose middle row is bent outward, with a twist of the
+// girdle rows along x and along y: 41 vertices, 96 edges, 57 facets. The
+// crown lies toward +z, and the placement keeps it so.
+//
+// It stores itself in the versioned form only: part 0 the block and the
+// diameter, part 1 the two twists.
+//
+// With q > 1 the four central pavilion quads (corner, inner point, culet,
+// inner point) are not exactly planar; that is the shape as designed.
+
+#include "cuts/Diamond.h"
+#include "geometry/Vector2d.h"
+
+#include <array>
+
+class Prince3s : public DIAMOND {
+public:
+  static constexpr int kTypeId = 273;
+  static const ClassId kClassId;
+
+  enum : int {
+    kCrownHeight = 0,    // hc, over D
+    kBreakShare = 1,     // sh: the girdle tier's share of the crown height
+    kRunShare = 2,       // sr: the girdle tier's share of the crown run
+    kBend = 3,           // bend of the table sides toward the corners
+    kTable = 4,          // w: the table's half-width is w R
+    kPavilionAngle = 5,  // pA, the pavilion's girdle row
+    kPavilionDepth = 6,  // hp: the culet lies hp D below the girdle
+    kFirstRow = 7,       // f1
+    kInnerRow = 8,       // f3
+    kTwistX = 9,         // twx
+    kTwistY = 10,        // twy
+    kGirdle = 11,        // t
+    kRatio = 12,         // q
+    kBlockSize = 13
+  };
+  using Block = std::array<double, kBlockSize>;
+  static const Block kDefaultBlock;
+
+  Prince3s();
+  explicit Prince3s(const Block& block);
+
+  int GetTypeId() const override { return kTypeId; }
+  const char* GetVisibleName() const override { return "Princess 3s"; }
+  const ClassId& GetClassId() const override { return kClassId; }
+  // Builds only a block that IsCorrect accepts; otherwise the model keeps
+  // its last vertices and the cut is marked failed.
+  void InitVertex() override;
+  // The unversioned operations are the versioned ones.
+  int GetStoredSize(STREAM* s) const override { return GetVersionedSize(s); }
+  void Save(STREAM* s) const override { SaveVersioned(s); }
+  void Load(STREAM* s) override { LoadVersioned(s); }
+  bool IsVersioned() const override { return true; }
+  int GetVersionedSize(STREAM* s) const override;
+  void SaveVersioned(STREAM* s) const override;
+  void LoadVersioned(STREAM* s) override;
+  Placement GetPlacement() const override { return UprightStonePlacement(); }
+  DIAMOND* Clone() const override;
+  DIAMOND* CloneParameters() const override;
+  bool CopyParametersTo(DIAMOND* other) const override;
+  bool DoGetParameter(int id, double* value) const override;
+  bool DoSetParameter(int id, double* value) override;
+  bool IsCorrect() const override;
+
+  double BlockValue(int i) const { return block_[i]; }
+  bool LastBuildSucceeded() const { return built_; }
+
+  static bool BlockIsCorrect(const Block& b, double diameter);
+  static bool IsBuildable(const Block& b, double diameter);
+
+private:
+  static bool Build(const Block& b, double diameter, Vector3d* v);
+
+  Block block_;
+  bool built_ = false;
+};
+
+// In a vertical section (u, z) of the pavilion: the points a third and two
+// thirds of the way from p1 to p2, each pushed outward by half the distance
+// to the nearer of the lines p0 p1 and p2 p3.
+void BendChevronThirds(const Vector2d& p0, const Vector2d& p1, const Vector2d& p2, const Vector2d& p3,
+                       Vector2d* m1, Vector2d* m2);

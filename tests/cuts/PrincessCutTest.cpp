@@ -1,0 +1,441 @@
+// The two princess cuts: two chevron rows (PRINCE) and three (Prince3s).
+
+#include "cuts/Prince3s.h"
+#include "cuts/Princess.h"
+#include "geometry/CutConstructions.h"
+#include "platform/MemoryStream.h"
+#include "tests/cuts/FacetModelChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using facet_checks::EveryEdgeJoinsTwoFacets;
+using facet_checks::LargestPlaneDistance;
+
+constexpr double kDegree = 3.14159265359 / 180.0;
+
+double Get(const DIAMOND& cut, int id) {
+  double v = -12345.0;
+  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
+  return v;
+}
+
+bool Set(DIAMOND& cut, int id, double value) { return cut.SetParameter(id, &value); }
+
+// The registry's prototype values, in its order, on a class-default cut.
+template <class Cut>
+std::unique_ptr<DIAMOND> Prototype() {
+  auto cut = std::make_unique<Cut>();
+  Set(*cut, 7, 0.65);
+  Set(*cut, 20, 0.6981317007977778);
+  if (Cut::kTypeId == PRINCE::kTypeId) Set(*cut, 21, 0.5981243346584961);
+  Set(*cut, 23, 1.0122909661567778);
+  Set(*cut, 24, 0.6806784082778333);
+  Set(*cut, 2, 0.026);
+  return std::unique_ptr<DIAMOND>(cut->Clone());
+}
+
+template <class Cut>
+std::unique_ptr<Cut> Built(const typename Cut::Block& block = Cut::kDefaultBlock) {
+  auto cut = std::make_unique<Cut>(block);
+  cut->Recalculate();
+  return cut;
+}
+
+void ExpectClosedFlatStone(const DIAMOND& cut, int v, int e, int f) {
+  EXPECT_EQ(cut.vertexCount, v);
+  EXPECT_EQ(cut.edgeCount, e);
+  EXPECT_EQ(cut.facetCount, f);
+  EXPECT_EQ(cut.vertexCount - cut.edgeCount + cut.facetCount, 2);
+  EXPECT_TRUE(EveryEdgeJoinsTwoFacets(cut));
+  EXPECT_LT(LargestPlaneDistance(cut), 1e-9);
+  EXPECT_TRUE(facet_checks::IsConvex(cut, 1e-9));
+  EXPECT_GT(cut.Volume(), 0.0);
+  EXPECT_NEAR(cut.facets[0].plane.normal.z, 1.0, 1e-12);
+  EXPECT_NEAR(cut.GetPlacement().Apply(Vector3d(0, 0, 1)).z, 1.0, 1e-12);
+}
+
+// --- two chevron rows ---------------------------------------------------------
+
+TEST(Prince, ClassDefaults) {
+  const auto cut = Built<PRINCE>();
+  ASSERT_TRUE(cut->IsCorrect());
+  ExpectClosedFlatStone(*cut, 37, 84, 49);
+  EXPECT_NEAR(cut->Volume(), 66.5492, 1e-3);
+  EXPECT_NEAR(Get(*cut, 5), 0.083801, 1e-6);
+  EXPECT_NEAR(Get(*cut, 19), 0.697135, 1e-6);
+  EXPECT_EQ(Get(*cut, 32), cut->BlockValue(PRINCE::kLength));
+}
+
+TEST(Prince, RegistryPrototype) {
+  const auto cut = Prototype<PRINCE>();
+  ASSERT_TRUE(cut->IsCorrect());
+  ExpectClosedFlatStone(*cut, 37, 84, 49);
+  // Id 24 = 39 degrees on a square outline: hp = tan 39 degrees / sqrt 2.
+  EXPECT_NEAR(Get(*cut, 6), std::tan(0.6806784082778333) / std::sqrt(2.0), 1e-15);
+  EXPECT_NEAR(Get(*cut, 6), 0.572604, 1e-6);
+  EXPECT_NEAR(Get(*cut, 5), 0.133043, 1e-6);
+  EXPECT_NEAR(cut->Volume(), 75.4891, 1e-3);
+  // Id 4 is the inclination of the central pavilion plane, facet 26.
+  EXPECT_NEAR(FacetInclination(cut->facets[26]), Get(*cut, 4), 1e-12);
+  EXPECT_NEAR(Get(*cut, 4) / kDegree, 39.0, 1e-9);
+}
+
+TEST(Prince, MassAgreesWithTheTradeRule) {
+  // Square princess cuts: L x W x depth x 0.0083.
+  const auto cut = Prototype<PRINCE>();
+  const double d = cut->Diameter();
+  const double rule = d * d * Get(*cut, 19) * d * 0.0083;
+  EXPECT_NEAR(cut->Mass(), rule, 0.05 * rule);
+  std::printf("PRINCE: %.4f ct, rule %.4f ct\n", cut->Mass(), rule);
+}
+
+TEST(Prince, LongerOutlineStaysFlat) {
+  PRINCE::Block b = PRINCE::kDefaultBlock;
+  b[PRINCE::kRatio] = 1.3;
+  const auto cut = Built<PRINCE>(b);
+  ASSERT_TRUE(cut->IsCorrect());
+  ExpectClosedFlatStone(*cut, 37, 84, 49);
+  EXPECT_NEAR(FacetInclination(cut->facets[26]), Get(*cut, 4), 1e-12);
+  EXPECT_NEAR(cut->vertices[16].x, 1.3 * 3.0, 1e-12);
+  b[PRINCE::kRatio] = 0.99;
+  EXPECT_FALSE(PRINCE(b).IsCorrect());
+}
+
+TEST(Prince, Parameters) {
+  const auto cut = Built<PRINCE>();
+  // 5 and a rebuild: the crown angles stay, the table changes.
+  const double cA = Get(*cut, 3), cB = Get(*cut, 21), w = Get(*cut, 7);
+  EXPECT_TRUE(Set(*cut, 5, 0.1));
+  EXPECT_EQ(Get(*cut, 5), 0.1);  // stored at once
+  cut->Recalculate();
+  EXPECT_NEAR(Get(*cut, 5), 0.1, 1e-12);
+  EXPECT_EQ(Get(*cut, 3), cA);
+  EXPECT_EQ(Get(*cut, 21), cB);
+  EXPECT_LT(Get(*cut, 7), w);
+
+  // 43 keeps the crown height; 1e-6 or less is refused into the caller's
+  // variable too.
+  const double crown = Get(*cut, 5);
+  EXPECT_TRUE(Set(*cut, 43, 0.6));
+  cut->Recalculate();
+  EXPECT_NEAR(Get(*cut, 5), crown, 1e-12);
+  for (double x : {0.0, 1e-6}) {
+    double v = x;
+    EXPECT_TRUE(cut->SetParameter(43, &v));
+    EXPECT_EQ(v, -1.0);
+    EXPECT_EQ(Get(*cut, 3), -1.0);
+    EXPECT_FALSE(cut->IsCorrect());
+  }
+  double v = 1.1e-6;
+  EXPECT_TRUE(cut->SetParameter(43, &v));
+  EXPECT_EQ(v, 1.1e-6);
+
+  // 18 is refused and not passed on.
+  EXPECT_FALSE(cut->GetParameter(18, &v));
+  EXPECT_FALSE(cut->SetParameter(18, &v));
+  // 4 scales the pavilion to the central inclination asked.
+  PRINCE p;
+  EXPECT_TRUE(Set(p, 4, 0.7));
+  EXPECT_NEAR(Get(p, 4), 0.7, 1e-12);
+  // 87 needs a diameter.
+  EXPECT_TRUE(Set(p, 1, 1e-7));
+  EXPECT_FALSE(p.GetParameter(87, &v));
+}
+
+TEST(Prince, StoredForm) {
+  PRINCE::Block b;
+  for (int i = 0; i < PRINCE::kBlockSize; ++i) b[i] = PRINCE::kDefaultBlock[i] + 0.001 * (i + 1);
+  PRINCE cut(b);
+  Set(cut, 1, 6.25);
+  MemoryStream out;
+  cut.Save(&out);
+  EXPECT_EQ(static_cast<int>(out.Bytes().size()), cut.GetStoredSize(&out));
+  EXPECT_EQ(cut.GetStoredSize(&out), 8 + 148);
+  MemoryStream in(out.Bytes());
+  PRINCE back;
+  back.Load(&in);
+  EXPECT_EQ(in.Remaining(), 0);
+  EXPECT_EQ(back.GetLoadStatus(), 0);
+  for (int i = 0; i < PRINCE::kBlockSize; ++i) EXPECT_EQ(back.BlockValue(i), b[i]) << i;
+  EXPECT_EQ(back.Diameter(), 6.25);
+
+  // Under the oldest tag the block ends the form.
+  std::vector<std::uint8_t> bytes = out.Bytes();
+  bytes[3] = '1';
+  bytes.resize(bytes.size() - 8);
+  MemoryStream old(bytes);
+  PRINCE fromOld;
+  fromOld.Load(&old);
+  EXPECT_FALSE(old.Failed());
+  EXPECT_EQ(old.Remaining(), 0);
+  EXPECT_EQ(fromOld.BlockValue(PRINCE::kRatio), b[PRINCE::kRatio]);
+
+  MemoryStream cutShort(std::vector<std::uint8_t>(out.Bytes().begin(), out.Bytes().begin() + 100));
+  PRINCE target;
+  target.Load(&cutShort);
+  EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_EQ(target.BlockValue(PRINCE::kRatio), 1.0);
+
+  // A block the test refuses is not taken.
+  PRINCE::Block bad = b;
+  bad[PRINCE::kRatio] = 0.5;
+  MemoryStream badOut;
+  PRINCE(bad).Save(&badOut);
+  MemoryStream badIn(badOut.Bytes());
+  PRINCE refused;
+  refused.Load(&badIn);
+  EXPECT_EQ(refused.GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_EQ(refused.BlockValue(PRINCE::kRatio), 1.0);
+}
+
+TEST(Prince, BendThatCannotPlaceTheTableIsNotBuilt) {
+  // The test leaves the bend open; q tan(bend) <= -1 puts the table corners
+  // at or beyond infinity.
+  PRINCE::Block b = PRINCE::kDefaultBlock;
+  b[PRINCE::kBend] = -0.8;
+  EXPECT_TRUE(PRINCE(b).IsCorrect());
+  EXPECT_FALSE(PRINCE::IsBuildable(b, 6.0));
+  const auto cut = Built<PRINCE>(b);
+  EXPECT_FALSE(cut->LastBuildSucceeded());
+  EXPECT_TRUE(cut->HasFiniteModel());
+}
+
+// --- three chevron rows -------------------------------------------------------
+
+TEST(Prince3s, ClassDefaults) {
+  const auto cut = Built<Prince3s>();
+  ASSERT_TRUE(cut->IsCorrect());
+  ExpectClosedFlatStone(*cut, 41, 96, 57);
+  EXPECT_NEAR(cut->Volume(), 66.4857, 1e-3);
+  // The class defaults reproduce PRINCE's crown.
+  EXPECT_NEAR(Get(*cut, 3) / kDegree, 36.5, 1e-6);
+  EXPECT_NEAR(Get(*cut, 21) / kDegree, 31.0, 1e-6);
+}
+
+TEST(Prince3s, RegistryPrototype) {
+  const auto cut = Prototype<Prince3s>();
+  ASSERT_TRUE(cut->IsCorrect());
+  ExpectClosedFlatStone(*cut, 41, 96, 57);
+  EXPECT_NEAR(Get(*cut, 5), 0.133040, 1e-6);
+  EXPECT_NEAR(Get(*cut, 21) / kDegree, 34.269, 1e-3);
+  EXPECT_NEAR(cut->Volume(), 74.9262, 1e-3);
+  const double d = cut->Diameter();
+  const double rule = d * d * Get(*cut, 19) * d * 0.0083;
+  EXPECT_NEAR(cut->Mass(), rule, 0.05 * rule);
+  std::printf("Prince3s: %.4f ct, rule %.4f ct\n", cut->Mass(), rule);
+}
+
+TEST(Prince3s, SymmetryAndTwist) {
+  const auto cut = Built<Prince3s>();
+  const Vector3d* v = cut->vertices;
+  // Fourfold symmetry of a square stone without twist.
+  for (int group : {24, 28, 32, 36}) {
+    EXPECT_NEAR(v[group].x, v[group + 1].y, 1e-12);
+    EXPECT_NEAR(v[group].z, v[group + 2].z, 1e-12);
+    EXPECT_NEAR(v[group].z, v[group + 3].z, 1e-12);
+  }
+  // A twist along x tilts the girdle rows of the two ends apart by 2 twx.
+  Prince3s::Block b = Prince3s::kDefaultBlock;
+  b[Prince3s::kTwistX] = 0.05;
+  const auto twisted = Built<Prince3s>(b);
+  ASSERT_TRUE(twisted->LastBuildSucceeded());
+  const double plus = FacetInclination(twisted->facets[25]);   // L3, A0, L0: the +x end
+  const double minus = FacetInclination(twisted->facets[41]);  // L1, A2, L2: the -x end
+  EXPECT_NEAR(plus - minus, 0.1, 1e-12);
+  EXPECT_NEAR(plus, Get(*twisted, 23) + 0.05, 1e-12);
+  EXPECT_LT(LargestPlaneDistance(*twisted), 1e-9);
+}
+
+TEST(Prince3s, LongerOutlineBendsTheCentralQuads) {
+  Prince3s::Block b = Prince3s::kDefaultBlock;
+  b[Prince3s::kRatio] = 1.3;
+  const auto cut = Built<Prince3s>(b);
+  ASSERT_TRUE(cut->IsCorrect());
+  ASSERT_TRUE(cut->LastBuildSucceeded());
+  const Vector3d* v = cut->vertices;
+  // F1 lies off the plane through L0, F0 and the culet by about 0.0067 mm.
+  const Vector3d n = Cross(v[36] - v[20], v[40] - v[20]).WithLength(1.0);
+  EXPECT_NEAR(std::abs(Dot(n, v[37] - v[20])), 0.006713, 1e-6);
+  // Only the four central quads (facets 29, 37, 45, 53) are bent.
+  for (int f = 0; f < cut->facetCount; ++f) {
+    const bool central = f == 29 || f == 37 || f == 45 || f == 53;
+    if (central) {
+      EXPECT_GT(LargestPlaneDistance(*cut, f), 1e-4) << f;
+    } else {
+      EXPECT_LT(LargestPlaneDistance(*cut, f), 1e-9) << f;
+    }
+  }
+}
+
+TEST(Prince3s, Parameters) {
+  Prince3s cut;
+  const double a3 = Get(cut, 3), a21 = Get(cut, 21);
+  EXPECT_TRUE(Set(cut, 5, 0.1));
+  EXPECT_EQ(Get(cut, 5), 0.1);
+  EXPECT_NEAR(Get(cut, 3), a3, 1e-12);
+  EXPECT_NEAR(Get(cut, 21), a21, 1e-12);
+  EXPECT_TRUE(Set(cut, 7, 0.7));
+  EXPECT_NEAR(Get(cut, 3), a3, 1e-12);
+  EXPECT_NEAR(Get(cut, 21), a21, 1e-12);
+  for (int id : {20, 43, 21}) {
+    EXPECT_TRUE(Set(cut, id, 0.55));
+    EXPECT_NEAR(Get(cut, id), 0.55, 1e-12) << id;
+  }
+  EXPECT_TRUE(Set(cut, 4, 0.7));
+  EXPECT_NEAR(Get(cut, 4), 0.7, 1e-12);
+  EXPECT_EQ(Get(cut, 48), Get(cut, 6));
+  // A zero share marks the crown height invalid.
+  Prince3s flat;
+  Set(flat, 26, 0.0);
+  EXPECT_TRUE(Set(flat, 43, 0.6));
+  EXPECT_EQ(Get(flat, 7), -1.0);
+  EXPECT_FALSE(flat.IsCorrect());
+
+  Prince3s::Block b = Prince3s::kDefaultBlock;
+  b[Prince3s::kBend] = 0.0;
+  EXPECT_FALSE(Prince3s(b).IsCorrect());
+}
+
+Prince3s::Block DistinctBlock() {
+  return {0.09, 0.55, 0.49, 0.11, 0.74, 0.96, 0.58, 0.7, 0.3, 0.012, -0.021, 0.022, 1.1};
+}
+
+TEST(Prince3s, VersionedStoredForm) {
+  const Prince3s::Block b = DistinctBlock();
+  Prince3s cut(b);
+  Set(cut, 1, 6.75);
+  ASSERT_TRUE(cut.IsCorrect());
+  EXPECT_TRUE(cut.IsVersioned());
+  MemoryStream out;
+  cut.Save(&out);
+  EXPECT_EQ(out.Bytes().size(), 140u);
+  EXPECT_EQ(cut.GetStoredSize(&out), 140);
+  EXPECT_EQ(cut.GetVersionedSize(&out), 140);
+  // The header: two parts, the newer one's size first; then the twists.
+  MemoryStream peek(out.Bytes());
+  EXPECT_EQ(ReadU32(&peek), 0x00023256u);
+  EXPECT_EQ(ReadU32(&peek), 16u);
+  EXPECT_EQ(ReadU32(&peek), 96u + 16u);
+  EXPECT_EQ(ReadF64(&peek), 0.012);
+  EXPECT_EQ(ReadF64(&peek), -0.021);
+  EXPECT_EQ(ReadF64(&peek), 6.75);  // part 0 starts with the diameter
+  EXPECT_EQ(ReadF64(&peek), 0.09);
+  EXPECT_EQ(ReadF64(&peek), 0.55);
+  EXPECT_EQ(ReadF64(&peek), 0.11);  // the bend before the run share
+  EXPECT_EQ(ReadF64(&peek), 0.49);
+
+  MemoryStream in(out.Bytes());
+  Prince3s back;
+  back.Load(&in);
+  EXPECT_EQ(in.Remaining(), 0);
+  EXPECT_EQ(back.GetLoadStatus(), 0);
+  for (int i = 0; i < Prince3s::kBlockSize; ++i) EXPECT_EQ(back.BlockValue(i), b[i]) << i;
+  EXPECT_EQ(back.Diameter(), 6.75);
+}
+
+TEST(Prince3s, OlderAndNewerVersions) {
+  const Prince3s::Block b = DistinctBlock();
+  Prince3s cut(b);
+  MemoryStream full;
+  cut.SaveVersioned(&full);
+  const std::vector<std::uint8_t>& bytes = full.Bytes();
+
+  // Version 1: one part, no twists; the cut keeps its own.
+  MemoryStream one;
+  const std::int32_t size0[1] = {96 + 16};
+  WriteVersionHeader(&one, 1, size0);
+  for (std::size_t i = 12 + 16; i < bytes.size(); ++i) WriteU8(&one, bytes[i]);
+  Prince3s fromOne;
+  Set(fromOne, 88, 0.03);
+  MemoryStream oneIn(one.Bytes());
+  fromOne.LoadVersioned(&oneIn);
+  EXPECT_EQ(oneIn.Remaining(), 0);
+  EXPECT_EQ(fromOne.GetLoadStatus(), 0);
+  EXPECT_EQ(Get(fromOne, 88), 0.03);
+  EXPECT_EQ(Get(fromOne, 89), 0.0);
+  EXPECT_EQ(fromOne.BlockValue(Prince3s::kRatio), 1.1);
+
+  // A newer writer's third part comes first and is skipped.
+  MemoryStream three;
+  const std::int32_t sizes[3] = {96 + 16, 16, 5};
+  WriteVersionHeader(&three, 3, sizes);
+  for (int i = 0; i < 5; ++i) WriteU8(&three, 0xEE);
+  for (std::size_t i = 12; i < bytes.size(); ++i) WriteU8(&three, bytes[i]);
+  Prince3s fromThree;
+  MemoryStream threeIn(three.Bytes());
+  fromThree.LoadVersioned(&threeIn);
+  EXPECT_EQ(threeIn.Remaining(), 0);
+  EXPECT_EQ(fromThree.GetLoadStatus(), 0);
+  EXPECT_EQ(Get(fromThree, 89), -0.021);
+
+  // No mark: nothing more is read and the cut stays as it was.
+  MemoryStream none(std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6});
+  Prince3s unchanged;
+  unchanged.LoadVersioned(&none);
+  EXPECT_EQ(none.Remaining(), 2);
+  EXPECT_EQ(unchanged.GetLoadStatus(), 0);
+  EXPECT_EQ(unchanged.BlockValue(Prince3s::kRatio), 1.0);
+}
+
+TEST(Prince3s, TruncatedOrInvalidBlockFails) {
+  const Prince3s::Block b = DistinctBlock();
+  MemoryStream full;
+  Prince3s(b).SaveVersioned(&full);
+  for (std::size_t keep : {std::size_t(3), std::size_t(11), std::size_t(40), std::size_t(123), std::size_t(135)}) {
+    MemoryStream in(std::vector<std::uint8_t>(full.Bytes().begin(), full.Bytes().begin() + keep));
+    Prince3s target;
+    target.LoadVersioned(&in);
+    EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
+    if (keep < 124) {
+      EXPECT_EQ(target.BlockValue(Prince3s::kRatio), 1.0) << keep;
+    }
+  }
+  Prince3s::Block bad = b;
+  bad[Prince3s::kPavilionDepth] = 2.0;  // deeper than the girdle row allows
+  MemoryStream badOut;
+  Prince3s(bad).SaveVersioned(&badOut);
+  MemoryStream badIn(badOut.Bytes());
+  Prince3s refused;
+  refused.LoadVersioned(&badIn);
+  EXPECT_EQ(refused.GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_EQ(refused.BlockValue(Prince3s::kPavilionDepth), Prince3s::kDefaultBlock[Prince3s::kPavilionDepth]);
+}
+
+TEST(Prince3s, BendChevronThirds) {
+  // Between two lines meeting the segment's ends at equal angles the thirds
+  // move halfway to the lines, along the segment's left normal.
+  Vector2d m1, m2;
+  BendChevronThirds(Vector2d(3, 0), Vector2d(2, 0), Vector2d(-1, 0), Vector2d(-2, 0), &m1, &m2);
+  // Collinear: the lines contain the thirds, nothing moves.
+  EXPECT_NEAR(m1.x, 1.0, 1e-15);
+  EXPECT_NEAR(m1.y, 0.0, 1e-15);
+  EXPECT_NEAR(m2.x, 0.0, 1e-15);
+  BendChevronThirds(Vector2d(3, -1), Vector2d(2, 0), Vector2d(-1, 0), Vector2d(-2, -1), &m1, &m2);
+  // Both lines at 45 degrees: at the first third the line through p0 p1 lies
+  // 1 above the segment, so both points rise by 0.5.
+  EXPECT_NEAR(m1.x, 1.0, 1e-12);
+  EXPECT_NEAR(m1.y, 0.5, 1e-12);
+  EXPECT_NEAR(m2.x, 0.0, 1e-12);
+  EXPECT_NEAR(m2.y, 0.5, 1e-12);
+}
+
+TEST(PrincessCuts, CopiesFollowTheConventions) {
+  const auto cut = Prototype<Prince3s>();
+  std::unique_ptr<DIAMOND> holder(cut->CloneParameters());
+  EXPECT_EQ(holder->vertexCount, 0);
+  EXPECT_EQ(Get(*holder, 7), Get(*cut, 7));
+  PRINCE other;
+  EXPECT_FALSE(cut->CopyParametersTo(&other));
+  Prince3s target;
+  EXPECT_TRUE(cut->CopyParametersTo(&target));
+  EXPECT_EQ(Get(target, 5), Get(*cut, 5));
+  EXPECT_EQ(target.Diameter(), cut->Diameter());
+}
+
+}  // namespace
