@@ -210,8 +210,10 @@ bool POLYHEDRON::Read(STREAM& s) {
 bool POLYHEDRON::ReadBody(STREAM& s) {
   const int v = ReadU16(&s), e = ReadU16(&s), f = ReadU16(&s);
   // The least the block can take: vertices, edges, and then either the tag
-  // alone or the layout word and a 2-byte loop length per facet.
-  const std::int64_t least = kVertexBytes * v + kEdgeBytes * e + (f > 0 ? 4 + 2 * std::int64_t(f) : 4);
+  // alone or the layout word, per facet a loop length and at least one index
+  // (4 bytes), and the tag. The older layout takes more than that, so no
+  // array is allocated beyond a small multiple of the bytes that remain.
+  const std::int64_t least = kVertexBytes * v + kEdgeBytes * e + (f > 0 ? 8 + 4 * std::int64_t(f) : 4);
   if (!StreamHas(&s, least)) return false;
   Allocate(v, e, f);
   for (int i = 0; i < v; ++i) {
