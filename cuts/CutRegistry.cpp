@@ -1,9 +1,20 @@
 #include "cuts/CutRegistry.h"
 
+#include "cuts/Baguette.h"
 #include "cuts/Brilliant.h"
 #include "cuts/DemoDiam1.h"
 #include "cuts/FixedDiam.h"
+#include "cuts/Flanders.h"
+#include "cuts/Happy8.h"
+#include "cuts/Emerald.h"
+#include "cuts/Heart.h"
+#include "cuts/Marquis.h"
+#include "cuts/Oval.h"
 #include "cuts/ParameterVocabulary.h"
+#include "cuts/Pear.h"
+#include "cuts/Prince3s.h"
+#include "cuts/Princess.h"
+#include "cuts/Radiant.h"
 #include "cuts/SimpleSolids.h"
 #include "platform/ProgramFolder.h"
 
@@ -55,20 +66,26 @@ void CutRegistry::RegisterBuiltInCutTypes(const std::string& modulePath) {
 
   // In the order of the built-in table; every cut module adds its line at
   // its place.
-  // "Baguette": BAGET
+  add(new BAGET(), "Baguette", kListed, {});
   add(new BRILLIANT(), "Brilliant", kListed, {{kParamGirdleThickness, 0.027}});
-  // "Flanders": FLANDERS
-  // "Happy8": HAPPY_8
-  // "Heart": HEART
-  // "Emerald": IZUMRUD
-  // "Marquise": MARQUIS with 10 = 2.2
-  // "Oval": OVAL with 10 = 1.6
-  // "Pear": PEAR with 10 = 1.6
-  // "Princess 2-chevron": PRINCE with 7, 20, 21, 23, 24, 2
+  add(new FLANDERS(), "Flanders", kListed, {});
+  add(new HAPPY_8(), "Happy8", kListed, {});
+  add(new HEART(), "Heart", kListed, {});
+  add(new IZUMRUD(), "Emerald", kListed, {});
+  add(new MARQUIS(), "Marquise", kListed, {{kParamGirdleRatio, 2.2}});
+  add(new OVAL(), "Oval", kListed, {{kParamGirdleRatio, 1.6}});
+  add(new PEAR(), "Pear", kListed, {{kParamGirdleRatio, 1.6}});
+  // Princess ids 20, 21: the two crown tiers; 23, 24: the pavilion's girdle
+  // row and its central planes; 2: the girdle (degree values as 3.14159265359 / 180).
+  add(new PRINCE(), "Princess 2-chevron", kListed,
+      {{kParamTable, 0.65}, {20, 0.6981317007977778}, {21, 0.5981243346584961}, {23, 1.0122909661567778},
+       {24, 0.6806784082778333}, {kParamGirdleAtValleys, 0.026}});
   add(new PRISM(), "Prism", kListed, {{kParamPavilionAngle, 0.7853981633975001}});
   add(new CUBOID(), "Cuboid", kListed, {});
-  // "Radiant": RADIANT
-  // "Princess 3-chevron": Prince3s with 7, 20, 23, 24, 2
+  add(new RADIANT(), "Radiant", kListed, {});
+  add(new Prince3s(), "Princess 3-chevron", kListed,
+      {{kParamTable, 0.65}, {20, 0.6981317007977778}, {23, 1.0122909661567778}, {24, 0.6806784082778333},
+       {kParamGirdleAtValleys, 0.026}});
   // "User": USERDIAMOND (unlisted)
   add(new FIXEDDIAM(), "Fixed", kUnlisted, {});
   add(new BRILLIANT_DEMO(), "Demo0", kUnlisted, {});

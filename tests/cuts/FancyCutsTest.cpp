@@ -5,6 +5,7 @@
 
 #include "CutParameterAccess.h"
 #include "FacetModelChecks.h"
+#include "cuts/CutRegistry.h"
 #include "cuts/Flanders.h"
 #include "cuts/Happy8.h"
 #include "cuts/Heart.h"
@@ -22,7 +23,6 @@
 namespace {
 
 using cut_parameters::Get;
-using cut_parameters::Set;
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
 
@@ -31,6 +31,7 @@ struct FancyCut {
   std::function<DIAMOND*()> build;   // the building constructor, defaults
   std::function<DIAMOND*()> holder;  // the default constructor (no topology)
   int typeId;
+  ClassId classId;  // the stored bytes
   int vertices, edges, facets;
   std::uint32_t tag;  // layout tag written
   int blockBytes;     // tag, block and diameter
@@ -41,13 +42,18 @@ struct FancyCut {
 
 const FancyCut kCuts[] = {
     {"Flanders", [] { return new FLANDERS(FLANDERS::kDefaultBlock); },
-     [] { return new FLANDERS(); }, 261, 57, 124, 69, FourCC("CUT2"), 108, 0.185966, 0.506877,
+     [] { return new FLANDERS(); }, 261,
+     {{0xe9, 0xc6, 0x6b, 0xfe, 0x29, 0x1c, 0xd4, 0x11, 0x8c, 0x66, 0x00, 0x10, 0x5a, 0x71, 0x1e, 0x33}},
+     57, 124, 69, FourCC("CUT2"), 108, 0.185966, 0.506877,
      0.712843, 65.3131},
-    {"Happy8", [] { return new HAPPY_8(HAPPY_8::kDefaultBlock); }, [] { return new HAPPY_8(); },
-     262, 57, 120, 65, FourCC("CUT3"), 92, 0.154909, 0.468125, 0.643034, 51.6002},
-    {"Radiant", [] { return new RADIANT(RADIANT::kDefaultBlock); }, [] { return new RADIANT(); },
-     271, 53, 116, 65, FourCC("CUT1"), 156, 0.135122, 0.552452, 0.710574, 69.0336},
+    {"Happy8", [] { return new HAPPY_8(HAPPY_8::kDefaultBlock); }, [] { return new HAPPY_8(); }, 262,
+     {{0xea, 0xc6, 0x6b, 0xfe, 0x29, 0x1c, 0xd4, 0x11, 0x8c, 0x66, 0x00, 0x10, 0x5a, 0x71, 0x1e, 0x33}},
+     57, 120, 65, FourCC("CUT3"), 92, 0.154909, 0.468125, 0.643034, 51.6002},
+    {"Radiant", [] { return new RADIANT(RADIANT::kDefaultBlock); }, [] { return new RADIANT(); }, 271,
+     {{0x45, 0x89, 0x2c, 0x6c, 0x00, 0x83, 0x3e, 0x43, 0xa1, 0x97, 0xe1, 0x39, 0xe9, 0x4e, 0x5b, 0xce}},
+     53, 116, 65, FourCC("CUT1"), 156, 0.135122, 0.552452, 0.710574, 69.0336},
     {"Heart", [] { return new HEART(HEART::kDefaultBlock); }, [] { return new HEART(); }, 267,
+     {{0xd4, 0x27, 0xa5, 0xc3, 0x98, 0x11, 0xef, 0x4c, 0xbd, 0x65, 0x82, 0x44, 0x29, 0xdd, 0xcf, 0x8c}},
      228, 383, 157, FourCC("CUT4"), 124, 0.118039, 0.404888, 0.550927, 36.3770},
 };
 
@@ -119,6 +125,25 @@ TEST_P(FancyCutTest, HolderHasNoTopologyAndClonesBuild) {
   std::unique_ptr<DIAMOND> parameters(clone->CloneParameters());
   EXPECT_EQ(parameters->facetCount, 0);
   EXPECT_EQ(Get(*parameters, 7), Get(*clone, 7));
+}
+
+TEST_P(FancyCutTest, RegistryMakesBuiltStonesByTypeAndClassId) {
+  const FancyCut& c = GetParam();
+  CutRegistry registry;
+  registry.RegisterCutTypes();
+  int index = -1;
+  ASSERT_TRUE(registry.FindByTypeId(&index, c.typeId));
+  EXPECT_EQ(registry.Entry(index).listName, c.name);
+  EXPECT_EQ(registry.Entry(index).visibleName, c.name);
+  EXPECT_TRUE(registry.Entry(index).listed);
+  std::unique_ptr<DIAMOND> byType(registry.CreateCutByTypeId(c.typeId));
+  ASSERT_TRUE(byType);
+  EXPECT_EQ(byType->facetCount, c.facets);
+  EXPECT_NEAR(byType->Volume(), c.volume, 1e-3);
+  EXPECT_EQ(byType->GetClassId(), c.classId);
+  std::unique_ptr<DIAMOND> byClass(registry.CreateCutByClassId(c.classId));
+  ASSERT_TRUE(byClass);
+  EXPECT_EQ(byClass->GetTypeId(), c.typeId);
 }
 
 TEST_P(FancyCutTest, CopyParametersToRefusesAnotherType) {
