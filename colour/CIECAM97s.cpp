@@ -27,7 +27,9 @@ double Compress(double x, double fl) {
   return x >= 0.0 ? r + 1.0 : 1.0 - r;
 }
 
-Vec3 Compress(const Vec3& v, double fl) { return {Compress(v.x, fl), Compress(v.y, fl), Compress(v.z, fl)}; }
+Vec3 Compress(const Vec3& v, double fl) {
+  return {Compress(v.x, fl), Compress(v.y, fl), Compress(v.z, fl)};
+}
 
 double DivideOrZero(double a, double b) { return b != 0.0 ? a / b : 0.0; }
 
@@ -107,7 +109,8 @@ void CIECAM97s::Compute(double testX, double testY, double testZ, double refX, d
     background_ = {backgroundX, backgroundY, backgroundZ};
     backgroundCone_ = toCone * PerUnitY(background_);
   }
-  if (mask & (kNewWhites | kNewSample)) correspondingSample_ = Corresponding(sampleCone_, sample_.y);
+  if (mask & (kNewWhites | kNewSample))
+    correspondingSample_ = Corresponding(sampleCone_, sample_.y);
   if (mask & (kNewWhites | kNewBackground))
     correspondingBackground_ = Corresponding(backgroundCone_, background_.y);
   ComputeCorrelates();

@@ -45,8 +45,8 @@ public:
   CIECAM97s();
 
   double* GetCorrespondingXYZ(double out[3]) const override;
-  void SetWhitePoints(double testX, double testY, double testZ, double refX, double refY, double refZ,
-                      double d) override;
+  void SetWhitePoints(double testX, double testY, double testZ, double refX, double refY,
+                      double refZ, double d) override;
   void SetSample(double x, double y, double z) override;
   void SetBackground(double x, double y, double z) override;
   std::string FormatHueComposition() const override;
@@ -58,17 +58,17 @@ public:
   void SetViewingConditions(double la, double f, double c, double fll, double nc);
 
   // The correlates of the current sample.
-  double Lightness() const { return j_; }        // J
-  double Brightness() const { return q_; }       // Q
-  double Saturation() const { return s_; }       // s
-  double Chroma() const { return chroma_; }      // C
-  double Colourfulness() const { return m_; }    // M
-  double HueAngle() const { return h_; }         // h, degrees in [0, 360)
+  double Lightness() const { return j_; }                  // J
+  double Brightness() const { return q_; }                 // Q
+  double Saturation() const { return s_; }                 // s
+  double Chroma() const { return chroma_; }                // C
+  double Colourfulness() const { return m_; }              // M
+  double HueAngle() const { return h_; }                   // h, degrees in [0, 360)
   double HueQuadrature() const { return hueQuadrature_; }  // H, 0..400
   int HueSegment() const { return hueSegment_; }
   double Eccentricity() const { return e_; }
-  double Achromatic() const { return a_; }       // A
-  double AchromaticWhite() const { return aw_; } // Aw
+  double Achromatic() const { return a_; }            // A
+  double AchromaticWhite() const { return aw_; }      // Aw
   double LuminanceAdaptation() const { return fl_; }  // FL
   double BackgroundInduction() const { return n_; }   // n
   Vec3 CorrespondingTestWhite() const { return correspondingTestWhite_; }
@@ -97,7 +97,8 @@ private:
 };
 
 // The Hunt-Pointer-Estevez matrix of CIECAM97s.
-inline constexpr Matrix3d XyzToHpe{{0.38971, 0.68898, -0.07868}, {-0.22981, 1.1834, 0.04641}, {0, 0, 1}};
+inline constexpr Matrix3d XyzToHpe{
+    {0.38971, 0.68898, -0.07868}, {-0.22981, 1.1834, 0.04641}, {0, 0, 1}};
 
 // The text of FormatHueComposition for a hue quadrature and its segment.
 std::string HueCompositionText(double quadrature, int segment);

@@ -31,7 +31,7 @@ struct ColourConstants {
   // primaries' XYZ at Y = 1 as columns.
   Matrix3d PrimarySetBasis[kPrimarySets];
   Matrix3d PrimarySetBasisInverse[kPrimarySets];
-  Vec3 PrimarySetScale[kPrimarySets];  // luminance of each primary in the white
+  Vec3 PrimarySetScale[kPrimarySets];         // luminance of each primary in the white
   Matrix3d PrimarySetRgbToXyz[kPrimarySets];  // RGB (1, 1, 1) -> the white
   Matrix3d PrimarySetXyzToRgb[kPrimarySets];
 

@@ -34,8 +34,10 @@ struct SearchStart {
 // The rows known to pass and to fail, per table (5 nm, 20 nm).
 SearchStart StartRows(Measure measure, bool blueSide, bool fine) {
   if (measure == Measure::kBrightness)
-    return blueSide ? (fine ? SearchStart{159, 80} : SearchStart{39, 20}) : (fine ? SearchStart{1, 79} : SearchStart{1, 19});
-  return blueSide ? (fine ? SearchStart{82, 159} : SearchStart{22, 39}) : (fine ? SearchStart{78, 1} : SearchStart{18, 1});
+    return blueSide ? (fine ? SearchStart{159, 80} : SearchStart{39, 20})
+                    : (fine ? SearchStart{1, 79} : SearchStart{1, 19});
+  return blueSide ? (fine ? SearchStart{82, 159} : SearchStart{22, 39})
+                  : (fine ? SearchStart{78, 1} : SearchStart{18, 1});
 }
 
 int FindBoundaryRow(const ColourToDisplayFunction& toDisplay, double level, double threshold,
@@ -80,10 +82,14 @@ void BuildFalseColourPalettes(const ColourToDisplayFunction& toDisplay, double b
                               int brightRed[kPaletteSize]) {
   for (int k = 1; k <= kPaletteSize; ++k) {
     const double level = k * 0.015625;
-    brightBlue[k - 1] = FindBrightnessBoundaryRow(toDisplay, level, brightnessThreshold, stepNm, true);
-    saturatedBlue[k - 1] = FindSaturationBoundaryRow(toDisplay, level, saturationThreshold, stepNm, true);
-    brightRed[k - 1] = FindBrightnessBoundaryRow(toDisplay, level, brightnessThreshold, stepNm, false);
-    saturatedRed[k - 1] = FindSaturationBoundaryRow(toDisplay, level, saturationThreshold, stepNm, false);
+    brightBlue[k - 1] =
+        FindBrightnessBoundaryRow(toDisplay, level, brightnessThreshold, stepNm, true);
+    saturatedBlue[k - 1] =
+        FindSaturationBoundaryRow(toDisplay, level, saturationThreshold, stepNm, true);
+    brightRed[k - 1] =
+        FindBrightnessBoundaryRow(toDisplay, level, brightnessThreshold, stepNm, false);
+    saturatedRed[k - 1] =
+        FindSaturationBoundaryRow(toDisplay, level, saturationThreshold, stepNm, false);
   }
 }
 
@@ -92,7 +98,8 @@ void LookUpFalseColour(double level, const int brightBlue[kPaletteSize],
                        const int brightRed[kPaletteSize], int* outBrightBlue, int* outSaturatedBlue,
                        int* outSaturatedRed, int* outBrightRed) {
   int i = 0;
-  if (level > 0.0) i = std::clamp(static_cast<int>(std::ceil(64.0 * std::min(level, 1.0))) - 1, 0, 63);
+  if (level > 0.0)
+    i = std::clamp(static_cast<int>(std::ceil(64.0 * std::min(level, 1.0))) - 1, 0, 63);
   *outBrightBlue = brightBlue[i];
   *outSaturatedBlue = saturatedBlue[i];
   *outSaturatedRed = saturatedRed[i];

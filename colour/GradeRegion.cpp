@@ -146,7 +146,8 @@ constexpr int VertexOffset(int region) {
   for (int i = 0; i < region; ++i) offset += 2 * kRegionShapes[i].n;
   return offset;
 }
-static_assert(VertexOffset(kGradeRegionCount) == sizeof kRegionVertices / sizeof kRegionVertices[0]);
+static_assert(VertexOffset(kGradeRegionCount) ==
+              sizeof kRegionVertices / sizeof kRegionVertices[0]);
 
 template <size_t... I>
 std::array<GradeRegion, kGradeRegionCount> BuildRegions(std::index_sequence<I...>) {
@@ -156,7 +157,9 @@ std::array<GradeRegion, kGradeRegionCount> BuildRegions(std::index_sequence<I...
 
 bool In(int region, const double point[2]) { return GradeRegions()[region].Contains(point); }
 
-bool IsFinitePoint(const double point[2]) { return std::isfinite(point[0]) && std::isfinite(point[1]); }
+bool IsFinitePoint(const double point[2]) {
+  return std::isfinite(point[0]) && std::isfinite(point[1]);
+}
 
 // The chroma sets: six regions for classes 0..5, then the region of class 7
 // below the lowest boundary; anything else is class 6.
@@ -196,7 +199,8 @@ int ClassifyGradeSet3(const double point[2]) { return ClassifyChromaSet(19, poin
 
 int ClassifyGradeRegion(int regionSet, int inputForm, double a, double b) {
   if (inputForm != 1 && inputForm != 6) return kWorstGradeClass;
-  int (*const chromaSets[])(const double*) = {ClassifyGradeSet1, ClassifyGradeSet2, ClassifyGradeSet3};
+  int (*const chromaSets[])(const double*) = {ClassifyGradeSet1, ClassifyGradeSet2,
+                                              ClassifyGradeSet3};
   if (regionSet >= 1 && regionSet <= 3) {
     const double point[2] = {a, inputForm == 1 ? a * b : b};
     return chromaSets[regionSet - 1](point);

@@ -60,19 +60,13 @@ void BuildBoundaryTable(const Point (&points)[37], bool reverseSense, double out
   }
 }
 
-const Table& ChromaticityTable() {
+// Each table is built on its first use; the static's initialisation makes
+// a second thread asking at the same moment wait for it.
+template <void (*Build)(double*)>
+const Table& BuiltOnce() {
   static const Table table = [] {
     Table t;
-    BuildChromaticityBoundaryTable(t.data());
-    return t;
-  }();
-  return table;
-}
-
-const Table& XyzRatioTable() {
-  static const Table table = [] {
-    Table t;
-    BuildXyzRatioBoundaryTable(t.data());
+    Build(t.data());
     return t;
   }();
   return table;
@@ -96,7 +90,8 @@ double RelativeToBoundary(double dx, double dy, const Table& table) {
 
 void BuildChromaticityBoundaryTable(double out[kBoundaryTableSize]) {
   Point points[37];
-  for (int j = 0; j < 37; ++j) points[j] = {LocusHullXyz[j][0] - 1.0 / 3.0, LocusHullXyz[j][1] - 1.0 / 3.0};
+  for (int j = 0; j < 37; ++j)
+    points[j] = {LocusHullXyz[j][0] - 1.0 / 3.0, LocusHullXyz[j][1] - 1.0 / 3.0};
   BuildBoundaryTable(points, true, out);
 }
 
@@ -112,12 +107,13 @@ void BuildXyzRatioBoundaryTable(double out[kBoundaryTableSize]) {
 double ChromaticitySaturation(double x, double y, double z) {
   const double s = x + y + z;
   if (s == 0.0) return 0.0;
-  return RelativeToBoundary(x / s - 1.0 / 3.0, y / s - 1.0 / 3.0, ChromaticityTable());
+  return RelativeToBoundary(x / s - 1.0 / 3.0, y / s - 1.0 / 3.0,
+                            BuiltOnce<BuildChromaticityBoundaryTable>());
 }
 
 double XyzRatioSaturation(double x, double y, double z) {
   if (y == 0.0) return 0.0;
-  return RelativeToBoundary(x / y - 1.0, z / y - 1.0, XyzRatioTable());
+  return RelativeToBoundary(x / y - 1.0, z / y - 1.0, BuiltOnce<BuildXyzRatioBoundaryTable>());
 }
 
 double CieRgbSaturation(double r, double g, double b) {

@@ -17,7 +17,9 @@ void Store(double out[3], const Vec3& v) {
   out[2] = v.z;
 }
 
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool IsInGamut(const Vec3& rgb) { return rgb.x >= 0.0 && rgb.y >= 0.0 && rgb.z >= 0.0; }
 
 constexpr Vec3 kBlack{0.0, 0.0, 0.0};
@@ -138,8 +140,8 @@ void NLT_15_02_02::ApplyNonLinear(double out[3], const double in[3]) const {
   Store(out, uvwToRgb_ * (xyz.y * point));
 }
 
-NLT_CAT97::NLT_CAT97(const Matrix3d& m, double sourceX, double sourceY, double sourceZ, double destX,
-                     double destY, double destZ, double d)
+NLT_CAT97::NLT_CAT97(const Matrix3d& m, double sourceX, double sourceY, double sourceZ,
+                     double destX, double destY, double destZ, double d)
     : NonLinTrans3d(Matrix3d()), display_(m), d_(d) {
   const Matrix3d& toCone = Colours().XyzToBradford;
   const Vec3 s = toCone * Vec3{sourceX / sourceY, 1.0, sourceZ / sourceY};
@@ -181,8 +183,8 @@ Vec3 NLT_CAT97::Adapt(const Vec3& c) const {
   }
   const Vec3 cone = k.XyzToBradford * Vec3{c.x / c.y, 1.0, c.z / c.y};
   const double blue = blueGain_ * SafePow(std::fabs(cone.z), p_);
-  return c.y * (k.BradfordToXyz * Vec3{redGain_ * cone.x, greenGain_ * cone.y,
-                                       cone.z < 0.0 ? -blue : blue});
+  return c.y * (k.BradfordToXyz *
+                Vec3{redGain_ * cone.x, greenGain_ * cone.y, cone.z < 0.0 ? -blue : blue});
 }
 
 Vec3 NLT_CAT97::InverseAdapt(const Vec3& c) const {

@@ -47,8 +47,8 @@ public:
 private:
   Matrix3d inverse_;  // display RGB -> XYZ
   Matrix3d uvwToRgb_;
-  Vec3 unit_[3];       // unit UVW directions of the red, green and blue primary
-  Vec3 duals_[3][2];   // per dropped primary: the duals of the two kept ones
+  Vec3 unit_[3];      // unit UVW directions of the red, green and blue primary
+  Vec3 duals_[3][2];  // per dropped primary: the duals of the two kept ones
 };
 
 class NLT_15_02_02 : public NonLinTrans3d {

@@ -79,8 +79,10 @@ TEST(CieTables, MatchTheDataFiles) {
   const struct {
     const char* file;
     const double* table;
-  } illuminants[] = {{"CIE-A.sp", CieIlluminantA},     {"CIE-C.sp", CieIlluminantC},
-                     {"CIE-D50.sp", CieIlluminantD50}, {"CIE-D65.sp", CieIlluminantD65},
+  } illuminants[] = {{"CIE-A.sp", CieIlluminantA},
+                     {"CIE-C.sp", CieIlluminantC},
+                     {"CIE-D50.sp", CieIlluminantD50},
+                     {"CIE-D65.sp", CieIlluminantD65},
                      {"CIE-E.sp", CieIlluminantE}};
   for (const auto& illuminant : illuminants) {
     const SpectralFile spd = ReadSpectralFile(illuminant.file);

@@ -123,10 +123,12 @@ TEST(FalseColourPalettes, LookUp) {
   const struct {
     double level;
     int entry;
-  } cases[] = {{0.015625, 0}, {0.0157, 1}, {1.0, 63}, {7.0, 63}, {0.0, 0}, {-3.0, 0}, {std::nan(""), 0}, {0.5, 31}};
+  } cases[] = {{0.015625, 0}, {0.0157, 1}, {1.0, 63},         {7.0, 63},
+               {0.0, 0},      {-3.0, 0},   {std::nan(""), 0}, {0.5, 31}};
   for (const auto& c : cases) {
     int bb, sb, sr, br;
-    LookUpFalseColour(c.level, palettes[0], palettes[1], palettes[2], palettes[3], &bb, &sb, &sr, &br);
+    LookUpFalseColour(c.level, palettes[0], palettes[1], palettes[2], palettes[3], &bb, &sb, &sr,
+                      &br);
     EXPECT_EQ(bb, c.entry) << c.level;
     EXPECT_EQ(sb, 100 + c.entry);
     EXPECT_EQ(sr, 200 + c.entry);

@@ -44,11 +44,16 @@ struct Case {
 
 TEST(GradeRegion, DefaultSet) {
   const Case cases[] = {
-      {90, 1.2, 0}, {90, 0.9, 1}, {90, 0.5, 2},  // in regions 2 and 4
-      {60, 0.9, 3},                             // in region 2, not 4
-      {85, 0.3, 4}, {50, 0.5, 6}, {70, 0.3, 7}, {20, 1.0, 7},
-      {25.4, 1.3, 7},                           // left of L* = 25.4505663
-      {100, 1.029508391, 0},                    // on region 0's lowest edge
+      {90, 1.2, 0},
+      {90, 0.9, 1},
+      {90, 0.5, 2},  // in regions 2 and 4
+      {60, 0.9, 3},  // in region 2, not 4
+      {85, 0.3, 4},
+      {50, 0.5, 6},
+      {70, 0.3, 7},
+      {20, 1.0, 7},
+      {25.4, 1.3, 7},         // left of L* = 25.4505663
+      {100, 1.029508391, 0},  // on region 0's lowest edge
       {0, 0, 7},
   };
   for (const Case& c : cases) {
@@ -59,9 +64,9 @@ TEST(GradeRegion, DefaultSet) {
 
 TEST(GradeRegion, ChromaSets) {
   const Case set1[] = {
-      {90, 95, 0}, {70, 50, 2},  // in regions 7, 8 and 10: the first tested decides
-      {40, 50, 6}, {60, 14, 7},
-      {100, 17.71875, 4},        // on the shared vertex of regions 9 and 11: 9 is first
+      {90, 95, 0},        {70, 50, 2},  // in regions 7, 8 and 10: the first tested decides
+      {40, 50, 6},        {60, 14, 7},
+      {100, 17.71875, 4},  // on the shared vertex of regions 9 and 11: 9 is first
   };
   for (const Case& c : set1) {
     const double p[2] = {c.l, c.s};

@@ -20,7 +20,7 @@ struct Triple {
 };
 
 Triple Apply(void (NonLinTrans3d::*op)(double*, const double*) const, const NonLinTrans3d& t,
-           Triple in) {
+             Triple in) {
   Triple out;
   (t.*op)(out.v, in.v);
   return out;
@@ -47,7 +47,8 @@ std::vector<Case> AllTransforms() {
   all.push_back({std::make_unique<NLT_14_02_02>(m), {{1, 1, 1}}});
   all.push_back({std::make_unique<NLT_15_02_02>(m), {{1, 1, 1}}});
   all.push_back({std::make_unique<NLT_CAT97>(m, 1, 1, 1, 1, 1, 1, 1.0), {{1, 1, 1}}});
-  all.push_back({std::make_unique<NLT_CAT97>(m, 1.0985, 1, 0.35585, 1, 1, 1, 1.0), {{1.0985, 1, 0.35585}}});
+  all.push_back(
+      {std::make_unique<NLT_CAT97>(m, 1.0985, 1, 0.35585, 1, 1, 1, 1.0), {{1.0985, 1, 0.35585}}});
   return all;
 }
 
@@ -115,8 +116,10 @@ TEST(NonLinTrans3d, LuminanceKeepingMappingsLandOnAnEdge) {
   const Matrix3d rgbToXyz = DocumentMatrix().Inverse();
   const NLT_15_02_02 keepY(DocumentMatrix());
   const NLT_CAT97 cat(DocumentMatrix(), 1, 1, 1, 1, 1, 1, 0.8);
-  const Triple outside[] = {{{-0.2, 0.5, 0.9}}, {{0.9, -0.1, 0.4}}, {{0.7, 0.6, -0.3}}, {{1.2, -0.3, -0.05}}};
-  for (const NonLinTrans3d* t : {static_cast<const NonLinTrans3d*>(&keepY), static_cast<const NonLinTrans3d*>(&cat)}) {
+  const Triple outside[] = {
+      {{-0.2, 0.5, 0.9}}, {{0.9, -0.1, 0.4}}, {{0.7, 0.6, -0.3}}, {{1.2, -0.3, -0.05}}};
+  for (const NonLinTrans3d* t :
+       {static_cast<const NonLinTrans3d*>(&keepY), static_cast<const NonLinTrans3d*>(&cat)}) {
     for (const Triple& in : outside) {
       const Triple out = Apply(&NonLinTrans3d::ApplyNonLinear, *t, in);
       EXPECT_NEAR(ToXyz(rgbToXyz, out).y, ToXyz(rgbToXyz, in).y, 1e-12);

@@ -69,8 +69,7 @@ TEST(SceneVec3, CompleteBasisIsRightHanded) {
 
 TEST(SceneQuat, FromAxisAngle) {
   ExpectNear(Quat::FromAxisAngle({0, 0, 0}, 1.234), Quat::Identity(), 0);
-  ExpectNear(Quat::FromAxisAngle({0, 0, 2}, kPi / 2),
-             {std::cos(kPi / 4), 0, 0, std::sin(kPi / 4)});
+  ExpectNear(Quat::FromAxisAngle({0, 0, 2}, kPi / 2), {std::cos(kPi / 4), 0, 0, std::sin(kPi / 4)});
   // A quarter turn about z takes x to y.
   ExpectNear(Quat::FromAxisAngle({0, 0, 1}, kPi / 2).Rotate({1, 0, 0}), {0, 1, 0});
 }
@@ -171,8 +170,8 @@ TEST(ScenePlane3, DegenerateTriangles) {
 TEST(SceneProjection, KeepsCounterClockwiseSense) {
   // A triangle running counter-clockwise about each normal must keep a
   // positive signed area in 2-D.
-  const Vec3 normals[] = {{1, 0.2, 0.1}, {-1, 0.2, 0.1}, {0.1, 1, 0.2},
-                          {0.1, -1, 0.2}, {0.1, 0.2, 1}, {0.1, 0.2, -1}};
+  const Vec3 normals[] = {{1, 0.2, 0.1},  {-1, 0.2, 0.1}, {0.1, 1, 0.2},
+                          {0.1, -1, 0.2}, {0.1, 0.2, 1},  {0.1, 0.2, -1}};
   for (const Vec3& n : normals) {
     Vec3 u, w;
     CompleteBasis(n / Length(n), &u, &w);
