@@ -187,6 +187,13 @@ TEST(NonLinTrans3d, DegenerateColoursComeOutDefined) {
     const Triple column = Apply(&NonLinTrans3d::ApplyMatrix, cat, unit);
     for (double c : column.v) EXPECT_TRUE(std::isfinite(c));
   }
+  // Colours far outside the spectrum locus drive the inverse's luminance
+  // term to zero or below; the inverse must still give numbers.
+  for (const Triple& odd : {Triple{{-1, 0.01, 0.5}}, Triple{{3, 0.02, -2}}, Triple{{0.1, -0.5, 0.1}}}) {
+    double back[3];
+    cat.InverseAdapt(back, odd.v);
+    for (double c : back) EXPECT_TRUE(std::isfinite(c));
+  }
   // Whites without luminance adapt nothing.
   const NLT_CAT97 noWhite(DocumentMatrix(), 1, 0, 1, 1, 1, 1, 1.0);
   ExpectNear(Apply(&NonLinTrans3d::Transform, noWhite, {{1, 1, 1}}), {{1, 1, 1}}, 1e-12);
