@@ -1,6 +1,7 @@
 // The simple solids and the fixed stones: closed-form volumes, their
 // parameter rules, placements, stored forms and copies.
 
+#include "cuts/AppraiserData.h"
 #include "cuts/DemoDiam1.h"
 #include "cuts/FixedDiam.h"
 #include "cuts/ParameterVocabulary.h"
@@ -251,4 +252,26 @@ TEST(DemoDiam1, AParameterCopyHasNoModel) {
   EXPECT_EQ(holder->Volume(), 0.0);
   std::unique_ptr<DIAMOND> built(proto.Clone());
   EXPECT_EQ(built->vertexCount, 257);
+}
+
+// --- the fixed stones' stored form: the "APD1" part alone ---------------
+
+TEST(FixedStones, StoredFormIsTheAppraisalPart) {
+  const auto noParameters = [](const DIAMOND&, const DIAMOND&) { return true; };
+  struct Case {
+    std::function<DIAMOND*()> make;
+  } cases[] = {{[] { return new FIXEDDIAM(); }}, {[] { return new DEMODIAM1(); }}};
+  for (const auto& c : cases) {
+    std::unique_ptr<DIAMOND> cut(c.make());
+    const std::int32_t values[2] = {4, 11};
+    cut->AddAppraiserData(new PARS_DATA(values));
+    const cut_test::Bytes bytes = cut_test::Saved(*cut);
+    EXPECT_EQ(bytes.size(), 24u);
+    std::unique_ptr<DIAMOND> read(c.make());
+    MemoryStream s(bytes);
+    read->Load(&s);
+    EXPECT_EQ(read->AppraiserDataCount(), 1);
+    EXPECT_EQ(cut_test::Saved(*read), bytes);
+    EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(bytes, c.make, false, noParameters), -1);
+  }
 }
