@@ -120,9 +120,9 @@ TEST(Brilliant, TheStandardStonesAreClosedAndPlanar) {
     EXPECT_EQ(cut->edgeCount, 280);
     EXPECT_EQ(cut->facetCount, 122);
     EXPECT_EQ(cut_test::EulerCharacteristic(*cut), 2);
-    EXPECT_TRUE(cut_test::EveryEdgeHasTwoFacets(*cut));
-    EXPECT_LE(cut_test::WorstPlanarity(*cut), 1e-9);
-    EXPECT_TRUE(cut_test::IsConvex(*cut, 1e-9));
+    EXPECT_TRUE(facet_checks::EveryEdgeJoinsTwoFacets(*cut));
+    EXPECT_LE(facet_checks::LargestPlaneDistance(*cut), 1e-9);
+    EXPECT_TRUE(facet_checks::IsConvex(*cut, 1e-9));
     EXPECT_TRUE(cut->HasFiniteModel());
     EXPECT_TRUE(cut->IsCorrect());
   }

@@ -1,10 +1,12 @@
 #pragma once
-// Helpers of the cut-base tests: an independent volume of a facet model, the
-// topology counts, byte-level stream fixtures and the truncation sweep that
-// every stored form must survive.
+// Helpers of the cut-base tests, beside the facet-model checks: an
+// independent volume of a facet model, the Euler characteristic, byte-level
+// stream fixtures and the truncation sweep that every stored form must
+// survive.
 
 #include "cuts/Diamond.h"
 #include "platform/MemoryStream.h"
+#include "tests/cuts/FacetModelChecks.h"
 
 #include <cmath>
 #include <cstdint>
@@ -33,31 +35,6 @@ inline double LoopVolume(const POLYHEDRON& p) {
 // V - E + F of the model.
 inline int EulerCharacteristic(const POLYHEDRON& p) {
   return int(p.vertexCount) - int(p.edgeCount) + int(p.facetCount);
-}
-
-inline bool EveryEdgeHasTwoFacets(const POLYHEDRON& p) {
-  for (int e = 0; e < p.edgeCount; ++e)
-    if (p.edges[e].f1 == p.edges[e].f2) return false;
-  return true;
-}
-
-// The largest distance of any facet vertex from its facet's plane.
-inline double WorstPlanarity(const POLYHEDRON& p) {
-  double worst = 0.0;
-  for (int f = 0; f < p.facetCount; ++f) {
-    const PolyhedronFacet& facet = p.facets[f];
-    const int n = FacetLoopLength(facet.loop);
-    for (int i = 0; i < n; ++i) worst = std::fmax(worst, std::fabs(facet.plane.Value(p.vertices[facet.loop[i]])));
-  }
-  return worst;
-}
-
-// Every vertex on the inner side of every facet plane (within tolerance).
-inline bool IsConvex(const POLYHEDRON& p, double tolerance) {
-  for (int f = 0; f < p.facetCount; ++f)
-    for (int v = 0; v < p.vertexCount; ++v)
-      if (p.facets[f].plane.Value(p.vertices[v]) > tolerance) return false;
-  return true;
 }
 
 // Little-endian byte writers for hand-made fixtures.

@@ -34,9 +34,9 @@ bool Set(DIAMOND& cut, int id, double value) { return cut.SetParameter(id, &valu
 
 void ExpectClosedAndConvex(const DIAMOND& cut) {
   EXPECT_EQ(cut_test::EulerCharacteristic(cut), 2);
-  EXPECT_TRUE(cut_test::EveryEdgeHasTwoFacets(cut));
-  EXPECT_LE(cut_test::WorstPlanarity(cut), 1e-9);
-  EXPECT_TRUE(cut_test::IsConvex(cut, 1e-9));
+  EXPECT_TRUE(facet_checks::EveryEdgeJoinsTwoFacets(cut));
+  EXPECT_LE(facet_checks::LargestPlaneDistance(cut), 1e-9);
+  EXPECT_TRUE(facet_checks::IsConvex(cut, 1e-9));
   EXPECT_NEAR(cut.Volume(), cut_test::LoopVolume(cut), 1e-9 * std::fmax(1.0, cut.Volume()));
 }
 
