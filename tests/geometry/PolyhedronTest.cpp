@@ -127,6 +127,24 @@ TEST(Polyhedron, BuildEdgesRejectsAThirdFacetAndAFullTable) {
   EXPECT_EQ(roomy.FindEdge(0, 0, 6), -1);
 }
 
+TEST(Polyhedron, TemplateOfAnOpenSurfaceKeepsTheEulerCount) {
+  // One triangle is no closed solid: Euler's count gives E = 3 + 1 - 2 = 2,
+  // the third edge does not fit, and the two edges found stay in the table.
+  const std::uint16_t triangle[] = {0, 1, 2, 0, 0xFFFF};
+  const POLYHEDRON p(triangle);
+  EXPECT_EQ(p.vertexCount, 3);
+  EXPECT_EQ(p.facetCount, 1);
+  ASSERT_EQ(p.edgeCount, 2);
+  EXPECT_EQ(p.edges[0].v1, 0);
+  EXPECT_EQ(p.edges[0].v2, 1);
+  EXPECT_EQ(p.edges[1].v1, 1);
+  EXPECT_EQ(p.edges[1].v2, 2);
+  const std::uint16_t none[] = {0xFFFF};
+  const POLYHEDRON empty(none);
+  EXPECT_EQ(empty.vertexCount + empty.edgeCount + empty.facetCount, 0);
+  EXPECT_EQ(empty.facets, nullptr);
+}
+
 TEST(Polyhedron, CountsAreSixteenBit) {
   POLYHEDRON p(-3, 70000, 2);
   EXPECT_EQ(p.vertexCount, 0);
