@@ -1,0 +1,97 @@
+#include "geometry/FacetOrder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "geometry/PolyhedronMeasures.h"
+#include "geometry/List.h"
+#include "geometry/Projection.h"
+#include "geometry/Triangulation.h"
+
+namespace {
+
+std::uint16_t* CopyOfLoop(const std::uint16_t* loop) {
+  const int n = FacetLoopLength(loop);
+  auto* copy = new std::uint16_t[n];
+  std::copy(loop, loop + n, copy);
+  return copy;
+}
+
+// Distinct vertices of a closed loop (the entries before the repeat).
+int LoopVertexCount(const std::uint16_t* loop) { return FacetLoopLength(loop) - 1; }
+
+void FreeLoops(std::vector<PolyhedronFacet>& facets) {
+  for (PolyhedronFacet& f : facets) delete[] f.loop;
+  facets.clear();
+}
+
+}  // namespace
+
+void SplitFacetIntoConvexPieces(const POLYHEDRON& p, int i, std::vector<PolyhedronFacet>& out) {
+  const PolyhedronFacet& facet = p.facets[i];
+  const Vector3d& n = facet.plane.normal;
+  const Projection proj = SelectProjection(Vec3{n.x, n.y, n.z});
+  // From the loop's second entry up to and including the closing repeat.
+  std::vector<Vector2d> points;
+  std::vector<std::uint32_t> indices;
+  const int length = FacetLoopLength(facet.loop);
+  points.reserve(32);
+  indices.reserve(32);
+  for (int j = 1; j < length; ++j) {
+    const Vector3d& v = p.vertices[facet.loop[j]];
+    points.push_back(proj(Vec3{v.x, v.y, v.z}));
+    indices.push_back(facet.loop[j]);
+  }
+  if (points.size() < 3) return;
+  List<DovrelList> pieces;
+  DecomposeIntoConvexPolygons(points.data(), static_cast<std::int32_t>(points.size()), pieces);
+  for (DovrelList* piece = pieces.First(); piece; piece = List<DovrelList>::NextOf(piece)) {
+    PolyhedronFacet made;
+    made.plane = facet.plane;
+    made.loop = new std::uint16_t[piece->Count() + 1];
+    int j = 0;
+    for (DovrelItem* item = piece->First(); item; item = item->Next())
+      made.loop[j++] = static_cast<std::uint16_t>(indices[item->Info()]);
+    made.loop[j] = made.loop[0];
+    out.push_back(made);
+  }
+}
+
+bool SortFacetsByDistance(POLYHEDRON& p, const Vector3d& e) {
+  std::vector<PolyhedronFacet> made;
+  for (int i = 0; i < p.facetCount; ++i) {
+    // A facet of one or two vertices has no plane and nothing to draw.
+    if (LoopVertexCount(p.facets[i].loop) < 3) continue;
+    if (IsFacetConvex(p, i)) made.push_back({CopyOfLoop(p.facets[i].loop), p.facets[i].plane});
+    else SplitFacetIntoConvexPieces(p, i, made);
+  }
+  const std::size_t edgeCount = p.vertexCount + made.size() - 2;
+  if (made.empty() || made.size() > 0xFFFF || p.vertexCount + made.size() < 2 || edgeCount > 0xFFFF) {
+    FreeLoops(made);
+    return false;
+  }
+
+  std::vector<std::pair<std::size_t, double>> keys;
+  keys.reserve(made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const int k = LoopVertexCount(made[i].loop);
+    Vector3d sum;
+    for (int j = 0; j < k; ++j) sum += p.vertices[made[i].loop[j]];
+    keys.push_back({i, Dot(sum, e) / k});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+
+  for (int i = 0; i < p.facetCount; ++i) delete[] p.facets[i].loop;
+  delete[] p.facets;
+  p.facetCount = static_cast<std::uint16_t>(made.size());
+  p.facets = new PolyhedronFacet[made.size()];
+  for (std::size_t k = 0; k < keys.size(); ++k) p.facets[k] = made[keys[k].first];
+
+  delete[] p.edges;
+  p.edgeCount = static_cast<std::uint16_t>(edgeCount);
+  p.edges = edgeCount ? new PolyhedronEdge[edgeCount]() : nullptr;
+  const int built = p.BuildEdges();
+  if (built > 0) p.edgeCount = static_cast<std::uint16_t>(built);
+  return true;
+}

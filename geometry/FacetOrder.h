@@ -1,0 +1,22 @@
+#pragma once
+// The drawn copy of the stone: every non-convex facet replaced by convex
+// pieces with the same plane, and the facets ordered back to front along a
+// viewing vector, so that painting them in order hides what lies behind.
+
+#include <vector>
+
+#include "geometry/Polyhedron.h"
+#include "geometry/Vector3d.h"
+
+// Appends one new facet per convex piece of facet i (same plane, newly
+// allocated loops that the caller owns). A facet with fewer than three
+// vertices gives nothing.
+void SplitFacetIntoConvexPieces(const POLYHEDRON& p, int i, std::vector<PolyhedronFacet>& out);
+
+// Replaces the facets by convex ones in increasing order of the mean
+// position of their vertices along e (with e the eye position and the stone
+// about the origin: farthest first) and rebuilds the edge table. Facets with
+// fewer than three vertices are dropped. Returns false, leaving the
+// polyhedron as it was, when it has no facets or the result would exceed
+// the 16-bit counts.
+bool SortFacetsByDistance(POLYHEDRON& p, const Vector3d& e);
