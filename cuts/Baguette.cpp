@@ -261,9 +261,21 @@ void BAGET::Load(STREAM* s) {
     SetLoadStatus(kLoadFailed);
     return;
   }
+  if (tag > static_cast<std::int32_t>(kTagCut1)) {
+    // A short appraisal part fails the whole load: the cut stays as it was.
+    const Block before = block_;
+    const double diameterBefore = diameter_;
+    block_ = read;
+    diameter_ = diameter;
+    DIAMOND::Load(s);
+    if (s->Failed()) {
+      block_ = before;
+      diameter_ = diameterBefore;
+    }
+    return;
+  }
   block_ = read;
   diameter_ = diameter;
-  if (tag > static_cast<std::int32_t>(kTagCut1)) DIAMOND::Load(s);
 }
 
 DIAMOND* BAGET::Clone() const { return FinishClone(new BAGET(block_)); }

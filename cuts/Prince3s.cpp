@@ -310,9 +310,16 @@ void Prince3s::LoadVersioned(STREAM* s) {
     SetLoadStatus(kLoadFailed);
     return;
   }
+  // A short appraisal part fails the whole load: the cut stays as it was.
+  const Block before = block_;
+  const double diameterBefore = diameter_;
   block_ = read;
   diameter_ = diameter;
   DIAMOND::LoadVersioned(s);
+  if (s->Failed()) {
+    block_ = before;
+    diameter_ = diameterBefore;
+  }
 }
 
 DIAMOND* Prince3s::Clone() const { return FinishClone(new Prince3s(block_)); }

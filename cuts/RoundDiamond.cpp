@@ -461,9 +461,21 @@ void ROUND_DIAMOND::Load(STREAM* s) {
     SetLoadStatus(kLoadFailed);
     return;
   }
+  if (TagHasAppraisals(tag)) {
+    // A short appraisal part fails the whole load: the cut stays as it was.
+    const Block before = block_;
+    const double diameterBefore = diameter_;
+    block_ = read;
+    diameter_ = diameter;
+    DIAMOND::Load(s);
+    if (s->Failed()) {
+      block_ = before;
+      diameter_ = diameterBefore;
+    }
+    return;
+  }
   block_ = read;
   diameter_ = diameter;
-  if (TagHasAppraisals(tag)) DIAMOND::Load(s);
 }
 
 void ROUND_DIAMOND::WriteToFile(int fd) const {

@@ -4,6 +4,8 @@
 #include "cuts/Princess.h"
 #include "geometry/CutConstructions.h"
 #include "platform/MemoryStream.h"
+#include "tests/cuts/CutParameterAccess.h"
+#include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +21,8 @@ using facet_checks::LargestPlaneDistance;
 
 constexpr double kDegree = 3.14159265359 / 180.0;
 
-double Get(const DIAMOND& cut, int id) {
-  double v = -12345.0;
-  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
-  return v;
-}
-
-bool Set(DIAMOND& cut, int id, double value) { return cut.SetParameter(id, &value); }
+using cut_parameters::Get;
+using cut_parameters::Set;
 
 // The registry's prototype values, in its order, on a class-default cut.
 template <class Cut>
@@ -111,7 +108,7 @@ TEST(Prince, Parameters) {
   const auto cut = Built<PRINCE>();
   // 5 and a rebuild: the crown angles stay, the table changes.
   const double cA = Get(*cut, 3), cB = Get(*cut, 21), w = Get(*cut, 7);
-  EXPECT_TRUE(Set(*cut, 5, 0.1));
+  Set(*cut, 5, 0.1);
   EXPECT_EQ(Get(*cut, 5), 0.1);  // stored at once
   cut->Recalculate();
   EXPECT_NEAR(Get(*cut, 5), 0.1, 1e-12);
@@ -122,7 +119,7 @@ TEST(Prince, Parameters) {
   // 43 keeps the crown height; 1e-6 or less is refused into the caller's
   // variable too.
   const double crown = Get(*cut, 5);
-  EXPECT_TRUE(Set(*cut, 43, 0.6));
+  Set(*cut, 43, 0.6);
   cut->Recalculate();
   EXPECT_NEAR(Get(*cut, 5), crown, 1e-12);
   for (double x : {0.0, 1e-6}) {
@@ -141,10 +138,10 @@ TEST(Prince, Parameters) {
   EXPECT_FALSE(cut->SetParameter(18, &v));
   // 4 scales the pavilion to the central inclination asked.
   PRINCE p;
-  EXPECT_TRUE(Set(p, 4, 0.7));
+  Set(p, 4, 0.7);
   EXPECT_NEAR(Get(p, 4), 0.7, 1e-12);
   // 87 needs a diameter.
-  EXPECT_TRUE(Set(p, 1, 1e-7));
+  Set(p, 1, 1e-7);
   EXPECT_FALSE(p.GetParameter(87, &v));
 }
 
@@ -276,24 +273,24 @@ TEST(Prince3s, LongerOutlineBendsTheCentralQuads) {
 TEST(Prince3s, Parameters) {
   Prince3s cut;
   const double a3 = Get(cut, 3), a21 = Get(cut, 21);
-  EXPECT_TRUE(Set(cut, 5, 0.1));
+  Set(cut, 5, 0.1);
   EXPECT_EQ(Get(cut, 5), 0.1);
   EXPECT_NEAR(Get(cut, 3), a3, 1e-12);
   EXPECT_NEAR(Get(cut, 21), a21, 1e-12);
-  EXPECT_TRUE(Set(cut, 7, 0.7));
+  Set(cut, 7, 0.7);
   EXPECT_NEAR(Get(cut, 3), a3, 1e-12);
   EXPECT_NEAR(Get(cut, 21), a21, 1e-12);
   for (int id : {20, 43, 21}) {
-    EXPECT_TRUE(Set(cut, id, 0.55));
+    Set(cut, id, 0.55);
     EXPECT_NEAR(Get(cut, id), 0.55, 1e-12) << id;
   }
-  EXPECT_TRUE(Set(cut, 4, 0.7));
+  Set(cut, 4, 0.7);
   EXPECT_NEAR(Get(cut, 4), 0.7, 1e-12);
   EXPECT_EQ(Get(cut, 48), Get(cut, 6));
   // A zero share marks the crown height invalid.
   Prince3s flat;
   Set(flat, 26, 0.0);
-  EXPECT_TRUE(Set(flat, 43, 0.6));
+  Set(flat, 43, 0.6);
   EXPECT_EQ(Get(flat, 7), -1.0);
   EXPECT_FALSE(flat.IsCorrect());
 
@@ -392,9 +389,7 @@ TEST(Prince3s, TruncatedOrInvalidBlockFails) {
     Prince3s target;
     target.LoadVersioned(&in);
     EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
-    if (keep < 124) {
-      EXPECT_EQ(target.BlockValue(Prince3s::kRatio), 1.0) << keep;
-    }
+    EXPECT_EQ(target.BlockValue(Prince3s::kRatio), 1.0) << keep;
   }
   Prince3s::Block bad = b;
   bad[Prince3s::kPavilionDepth] = 2.0;  // deeper than the girdle row allows
@@ -436,6 +431,21 @@ TEST(PrincessCuts, CopiesFollowTheConventions) {
   EXPECT_TRUE(cut->CopyParametersTo(&target));
   EXPECT_EQ(Get(target, 5), Get(*cut, 5));
   EXPECT_EQ(target.Diameter(), cut->Diameter());
+}
+
+TEST(PrincessCuts, EveryTruncationFailsCleanly) {
+  const auto same = [](const DIAMOND& a, const DIAMOND& b) { return cut_test::Saved(a) == cut_test::Saved(b); };
+  const auto prince = Prototype<PRINCE>();
+  EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(
+                cut_test::Saved(*prince), [] { return new PRINCE(PRINCE::kDefaultBlock); }, false, same),
+            -1);
+  const auto three = Prototype<Prince3s>();
+  for (bool versioned : {false, true}) {
+    const cut_test::Bytes bytes = versioned ? cut_test::SavedVersioned(*three) : cut_test::Saved(*three);
+    EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(
+                  bytes, [] { return new Prince3s(Prince3s::kDefaultBlock); }, versioned, same),
+              -1);
+  }
 }
 
 }  // namespace

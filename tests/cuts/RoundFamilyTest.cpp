@@ -7,6 +7,8 @@
 #include "cuts/Oval.h"
 #include "cuts/Pear.h"
 #include "platform/MemoryStream.h"
+#include "tests/cuts/CutParameterAccess.h"
+#include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +46,8 @@ std::unique_ptr<DIAMOND> MakeOval() { return Made(std::make_unique<OVAL>(), 1.6)
 std::unique_ptr<DIAMOND> MakeMarquise() { return Made(std::make_unique<MARQUIS>(), 2.2); }
 std::unique_ptr<DIAMOND> MakePear() { return Made(std::make_unique<PEAR>(), 1.6); }
 
-double Get(const DIAMOND& cut, int id) {
-  double v = -12345.0;
-  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
-  return v;
-}
-
-bool Set(DIAMOND& cut, int id, double value) { return cut.SetParameter(id, &value); }
+using cut_parameters::Get;
+using cut_parameters::Set;
 
 struct ShapeCase {
   const char* name;
@@ -181,11 +178,11 @@ TEST(RoundFamily, AngleOfTheFullTurnDependsOnTheShape) {
 
 TEST(RoundFamily, PearKeepsTwiceTheRatioLessOne) {
   PEAR pear;
-  ASSERT_TRUE(Set(pear, 10, 1.6));
+  Set(pear, 10, 1.6);
   EXPECT_DOUBLE_EQ(pear.BlockValue(7), 2.2);
   EXPECT_DOUBLE_EQ(Get(pear, 10), 1.6);
   EXPECT_DOUBLE_EQ(Get(pear, 32), 1.6 * 6.0);
-  ASSERT_TRUE(Set(pear, 32, 12.0));
+  Set(pear, 32, 12.0);
   EXPECT_DOUBLE_EQ(pear.BlockValue(7), 3.0);
   MARQUIS marquise;
   Set(marquise, 10, 2.2);
@@ -194,35 +191,35 @@ TEST(RoundFamily, PearKeepsTwiceTheRatioLessOne) {
 
 TEST(RoundFamily, SettersKeepWhatTheySayTheyKeep) {
   const auto cut = MakeRound();
-  EXPECT_TRUE(Set(*cut, 7, 0.6));
+  Set(*cut, 7, 0.6);
   EXPECT_DOUBLE_EQ(static_cast<ROUND_DIAMOND&>(*cut).BlockValue(5), 0.4);
   EXPECT_NEAR(static_cast<ROUND_DIAMOND&>(*cut).BlockValue(6), 0.5 * (2.414213562373 - 0.414213562373 / 0.4), 1e-15);
 
   // 49 keeps the crown height and the girdle at the main points.
   const double crown = Get(*cut, 38), girdle = Get(*cut, 37);
-  EXPECT_TRUE(Set(*cut, 49, 0.58));
+  Set(*cut, 49, 0.58);
   EXPECT_NEAR(Get(*cut, 38), crown, 1e-12);
   EXPECT_NEAR(Get(*cut, 37), girdle, 1e-12);
   EXPECT_DOUBLE_EQ(Get(*cut, 3), 0.58);
   // 43 keeps the crown height only.
-  EXPECT_TRUE(Set(*cut, 43, 0.62));
+  Set(*cut, 43, 0.62);
   EXPECT_NEAR(Get(*cut, 38), crown, 1e-12);
   // 48 keeps the girdle at the main points.
   const double girdleNow = Get(*cut, 37);
-  EXPECT_TRUE(Set(*cut, 48, 0.45));
+  Set(*cut, 48, 0.45);
   EXPECT_NEAR(Get(*cut, 37), girdleNow, 1e-12);
   EXPECT_NEAR(Get(*cut, 39), 0.45, 1e-12);
   // The inverse pairs.
   for (int id : {5, 6, 37, 38, 18}) {
     const double target = id == 18 ? 0.3 : Get(*cut, id) * 1.05;
-    EXPECT_TRUE(Set(*cut, id, target));
+    Set(*cut, id, target);
     EXPECT_NEAR(Get(*cut, id), target, 1e-9) << id;
   }
 }
 
 TEST(RoundFamily, SettersNeverRefuseButTheTestDoes) {
   CR_57 cut;
-  EXPECT_TRUE(Set(cut, 5, 0.09));  // no real root: a span of -1
+  Set(cut, 5, 0.09);  // no real root: a span of -1
   EXPECT_DOUBLE_EQ(cut.BlockValue(5), -1.0);
   EXPECT_FALSE(cut.IsCorrect());
 
@@ -325,9 +322,7 @@ TEST(RoundFamily, TruncatedBlockFailsAndChangesNothing) {
     back.Load(&in);
     EXPECT_TRUE(in.Failed()) << keep;
     EXPECT_EQ(back.GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
-    if (keep < 76) {
-      EXPECT_EQ(back.BlockValue(7), ROUND_DIAMOND::kDefaultBlock[7]) << keep;
-    }
+    EXPECT_EQ(back.BlockValue(7), ROUND_DIAMOND::kDefaultBlock[7]) << keep;
   }
 }
 
@@ -503,6 +498,13 @@ TEST(GirdleOutlines, PearTable) {
   t.GetLine(down, Vector2d(1.0, -1.0), 27);
   EXPECT_EQ(up.x, down.x);
   EXPECT_EQ(up.y, -down.y);
+}
+
+TEST(RoundFamily, EveryTruncationFailsCleanly) {
+  const auto cut = Distinct();
+  const auto make = [] { return new MARQUIS(ROUND_DIAMOND::kDefaultBlock); };
+  const auto same = [](const DIAMOND& a, const DIAMOND& b) { return cut_test::Saved(a) == cut_test::Saved(b); };
+  EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(cut_test::Saved(*cut), make, false, same), -1);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "cuts/Baguette.h"
 #include "cuts/Emerald.h"
 #include "platform/MemoryStream.h"
+#include "tests/cuts/CutParameterAccess.h"
+#include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +18,8 @@ namespace {
 using facet_checks::EveryEdgeJoinsTwoFacets;
 using facet_checks::LargestPlaneDistance;
 
-double Get(const DIAMOND& cut, int id) {
-  double v = -12345.0;
-  EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
-  return v;
-}
-
-bool Set(DIAMOND& cut, int id, double value) { return cut.SetParameter(id, &value); }
+using cut_parameters::Get;
+using cut_parameters::Set;
 
 template <class Cut>
 std::unique_ptr<Cut> Built(const typename Cut::Block& block = Cut::kDefaultBlock) {
@@ -87,32 +84,32 @@ TEST(Baguette, MassAgreesWithTheTradeRule) {
 TEST(Baguette, Parameters) {
   BAGET cut;
   EXPECT_NEAR(Get(cut, 7), 0.6, 1e-15);
-  EXPECT_TRUE(Set(cut, 7, 0.5));
+  Set(cut, 7, 0.5);
   EXPECT_NEAR(cut.BlockValue(BAGET::kCrownOuterWidth), 0.125, 1e-15);
   EXPECT_NEAR(cut.BlockValue(BAGET::kCrownInnerWidth), 0.125, 1e-15);
 
   // 4 keeps the ratios of the three pavilion tangents.
   const double r2 = std::tan(Get(cut, 24)) / std::tan(Get(cut, 23));
   const double r3 = std::tan(Get(cut, 25)) / std::tan(Get(cut, 23));
-  EXPECT_TRUE(Set(cut, 4, 0.8));
+  Set(cut, 4, 0.8);
   EXPECT_NEAR(std::tan(Get(cut, 24)) / std::tan(Get(cut, 23)), r2, 1e-12);
   EXPECT_NEAR(std::tan(Get(cut, 25)) / std::tan(Get(cut, 23)), r3, 1e-12);
   // Inverse pairs, each from the old block.
   for (int id : {6, 5, 18, 26, 29}) {
     const double target = Get(cut, id) * 0.97;
-    EXPECT_TRUE(Set(cut, id, target));
+    Set(cut, id, target);
     EXPECT_NEAR(Get(cut, id), target, 1e-12) << id;
   }
   // 43 keeps both step heights.
   const double crown = Get(cut, 5), share = Get(cut, 26);
-  EXPECT_TRUE(Set(cut, 43, 0.6));
+  Set(cut, 43, 0.6);
   EXPECT_NEAR(Get(cut, 5), crown, 1e-12);
   EXPECT_NEAR(Get(cut, 26), share, 1e-12);
   EXPECT_EQ(Get(cut, 3), 0.6);
   // The baguette answers 43 only on write.
   double v = 0.0;
   EXPECT_FALSE(cut.GetParameter(43, &v));
-  EXPECT_TRUE(Set(cut, 32, 12.0));
+  Set(cut, 32, 12.0);
   EXPECT_EQ(Get(cut, 10), 2.0);
 }
 
@@ -142,7 +139,7 @@ TEST(Baguette, ValidityTest) {
 TEST(Baguette, AnUnbuildableBlockKeepsTheStone) {
   const auto cut = Built<BAGET>();
   const double mass = cut->Mass();
-  EXPECT_TRUE(Set(*cut, 2, 0.0));  // valid, but the girdle band has no height
+  Set(*cut, 2, 0.0);  // valid, but the girdle band has no height
   EXPECT_TRUE(cut->IsCorrect());
   cut->Recalculate();
   EXPECT_FALSE(cut->LastBuildSucceeded());
@@ -183,10 +180,7 @@ TEST(Baguette, StoredForm) {
     BAGET target;
     target.Load(&cutShort);
     EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
-    // A short appraisal part fails the load after the block was taken.
-    if (keep < 116) {
-      EXPECT_EQ(target.BlockValue(BAGET::kRatio), 1.6) << keep;
-    }
+    EXPECT_EQ(target.BlockValue(BAGET::kRatio), 1.6) << keep;
   }
   BAGET::Block bad = b;
   bad[BAGET::kCrownInner] = 0.9;
@@ -240,40 +234,40 @@ TEST(Emerald, Parameters) {
   const auto cut = Built<IZUMRUD>();
   // 5 scales the crown: the angles stay, the table follows.
   const double c1 = Get(*cut, 3), c2 = Get(*cut, 21), c3 = Get(*cut, 22), w = Get(*cut, 7);
-  EXPECT_TRUE(Set(*cut, 5, 0.16));
+  Set(*cut, 5, 0.16);
   EXPECT_NEAR(Get(*cut, 5), 0.16, 1e-12);
   EXPECT_EQ(Get(*cut, 3), c1);
   EXPECT_EQ(Get(*cut, 21), c2);
   EXPECT_EQ(Get(*cut, 22), c3);
   EXPECT_LT(Get(*cut, 7), w);
   // 6 stores the depth at once, before any rebuild.
-  EXPECT_TRUE(Set(*cut, 6, 0.47));
+  Set(*cut, 6, 0.47);
   EXPECT_EQ(cut->BlockValue(IZUMRUD::kPavilionDepth), 0.47);
   EXPECT_NEAR(Get(*cut, 6), 0.47, 1e-12);
   // 21 and 22 keep id 28; 24 and 25 keep id 31 (each from the old block).
   for (int id : {21, 22}) {
     const double before = Get(*cut, 28);
-    EXPECT_TRUE(Set(*cut, id, Get(*cut, id) * 0.98));
+    Set(*cut, id, Get(*cut, id) * 0.98);
     EXPECT_NEAR(Get(*cut, 28), before, 1e-12) << id;
   }
   for (int id : {24, 25}) {
     const double before = Get(*cut, 31);
-    EXPECT_TRUE(Set(*cut, id, Get(*cut, id) * 0.98));
+    Set(*cut, id, Get(*cut, id) * 0.98);
     EXPECT_NEAR(Get(*cut, 31), before, 1e-12) << id;
   }
   // Inverse pairs.
   for (int id : {28, 31}) {
-    EXPECT_TRUE(Set(*cut, id, 0.4));
+    Set(*cut, id, 0.4);
     EXPECT_NEAR(Get(*cut, id), 0.4, 1e-12) << id;
   }
   // 43 keeps the crown height and rescales the table.
   const double crown = Get(*cut, 5);
-  EXPECT_TRUE(Set(*cut, 43, 0.72));
+  Set(*cut, 43, 0.72);
   EXPECT_NEAR(Get(*cut, 5), crown, 1e-12);
   // 4 scales every pavilion height alike.
   const double depth = Get(*cut, 6);
   const double m = std::tan(0.9) / std::tan(Get(*cut, 4));
-  EXPECT_TRUE(Set(*cut, 4, 0.9));
+  Set(*cut, 4, 0.9);
   EXPECT_NEAR(Get(*cut, 6), m * depth, 1e-12);
   cut->Recalculate();
   EXPECT_TRUE(cut->IsCorrect());
@@ -283,7 +277,7 @@ TEST(Emerald, Parameters) {
   EXPECT_NEAR(Get(*cut, 6), cut->BlockValue(IZUMRUD::kPavilionDepth), 1e-12);
 
   // 43 with a zero angle marks the block invalid.
-  EXPECT_TRUE(Set(*cut, 43, 0.0));
+  Set(*cut, 43, 0.0);
   EXPECT_EQ(Get(*cut, 3), -1.0);
   EXPECT_FALSE(cut->IsCorrect());
 }
@@ -382,6 +376,18 @@ TEST(StepCuts, CopiesFollowTheConventions) {
   IZUMRUD target;
   EXPECT_TRUE(emerald->CopyParametersTo(&target));
   EXPECT_EQ(target.BlockValue(IZUMRUD::kCrownHeight), emerald->BlockValue(IZUMRUD::kCrownHeight));
+}
+
+TEST(StepCuts, EveryTruncationFailsCleanly) {
+  const auto same = [](const DIAMOND& a, const DIAMOND& b) { return cut_test::Saved(a) == cut_test::Saved(b); };
+  const auto baguette = Built<BAGET>();
+  EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(
+                cut_test::Saved(*baguette), [] { return new BAGET(BAGET::kDefaultBlock); }, false, same),
+            -1);
+  const auto emerald = Built<IZUMRUD>();
+  EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(
+                cut_test::Saved(*emerald), [] { return new IZUMRUD(IZUMRUD::kDefaultBlock); }, false, same),
+            -1);
 }
 
 }  // namespace
