@@ -16,6 +16,7 @@
 #include "cuts/Princess.h"
 #include "cuts/Radiant.h"
 #include "cuts/SimpleSolids.h"
+#include "cuts/UserDiamond.h"
 #include "platform/ProgramFolder.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ void CutRegistry::RegisterBuiltInCutTypes(const std::string& modulePath) {
   add(new Prince3s(), "Princess 3-chevron", kListed,
       {{kParamTable, 0.65}, {20, 0.6981317007977778}, {23, 1.0122909661567778}, {24, 0.6806784082778333},
        {kParamGirdleAtValleys, 0.026}});
-  // "User": USERDIAMOND (unlisted)
+  add(new USERDIAMOND(), "User", kUnlisted, {});
   add(new FIXEDDIAM(), "Fixed", kUnlisted, {});
   add(new BRILLIANT_DEMO(), "Demo0", kUnlisted, {});
   add(new DEMODIAM1(), "Demo1", kUnlisted, {});
