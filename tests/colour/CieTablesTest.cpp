@@ -108,6 +108,21 @@ TEST(CieTables, GiveThePublishedWhitePoints) {
   }
 }
 
+TEST(CieTables, TwentyNanometreSumsOfTheMatchingFunctions) {
+  // The sums over 380, 400, ..., 760 nm that the 20-point spectral mode
+  // normalises by.
+  double sums[3] = {0, 0, 0};
+  for (int k = 0; k < 20; ++k) {
+    const int i = (380 - kCieCmfFirstNm) / 5 + 4 * k;
+    sums[0] += CieCmfX[i];
+    sums[1] += CieCmfY[i];
+    sums[2] += CieCmfZ[i];
+  }
+  EXPECT_NEAR(sums[0], 5.345482, 1e-6);
+  EXPECT_NEAR(sums[1], 5.348913, 1e-6);
+  EXPECT_NEAR(sums[2], 5.32622, 1e-6);
+}
+
 TEST(CieTables, SpectralLocusChromaticities) {
   // Published four-decimal values of the CIE 1931 locus.
   EXPECT_DOUBLE_EQ(SpectralLocusXyz[0][0], 0.1741);
