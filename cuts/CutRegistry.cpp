@@ -3,10 +3,10 @@
 #include "cuts/Baguette.h"
 #include "cuts/Brilliant.h"
 #include "cuts/DemoDiam1.h"
+#include "cuts/Emerald.h"
 #include "cuts/FixedDiam.h"
 #include "cuts/Flanders.h"
 #include "cuts/Happy8.h"
-#include "cuts/Emerald.h"
 #include "cuts/Heart.h"
 #include "cuts/Marquis.h"
 #include "cuts/Oval.h"
@@ -76,8 +76,8 @@ void CutRegistry::RegisterBuiltInCutTypes(const std::string& modulePath) {
   add(new MARQUIS(), "Marquise", kListed, {{kParamGirdleRatio, 2.2}});
   add(new OVAL(), "Oval", kListed, {{kParamGirdleRatio, 1.6}});
   add(new PEAR(), "Pear", kListed, {{kParamGirdleRatio, 1.6}});
-  // Princess ids 20, 21: the two crown tiers; 23, 24: the pavilion's girdle
-  // row and its central planes; 2: the girdle (degree values as 3.14159265359 / 180).
+  // Princess ids 20 and 21: the two crown tiers; 23 and 24: the pavilion's
+  // girdle row and its central planes; 2: the girdle.
   add(new PRINCE(), "Princess 2-chevron", kListed,
       {{kParamTable, 0.65}, {20, 0.6981317007977778}, {21, 0.5981243346584961}, {23, 1.0122909661567778},
        {24, 0.6806784082778333}, {kParamGirdleAtValleys, 0.026}});
@@ -93,11 +93,7 @@ void CutRegistry::RegisterBuiltInCutTypes(const std::string& modulePath) {
   add(new DEMODIAM1(), "Demo1", kUnlisted, {});
 }
 
-void CutRegistry::RegisterPluginCutTypes() {
-  // The plug-in module fills this in: the libraries of the folder
-  // "Cuttings" beside the program (first family, then CutGen), then the
-  // user-cut library.
-}
+// RegisterPluginCutTypes and LoadUserCutFromBuffer: cuts/plugins/RegistryPlugins.cpp.
 
 int CutRegistry::AddCutType(DIAMOND* prototype, std::shared_ptr<const void> record, const std::string& listName,
                             const std::string& modulePath, bool creatable, bool listed, int kind) {

@@ -11,9 +11,12 @@
 #include "cuts/ClassId.h"
 #include "cuts/Diamond.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+class UserCutLibrary;
 
 // Entry kinds.
 inline constexpr int kBuiltInCutKind = 0;
@@ -50,6 +53,11 @@ public:
   int AddCutType(DIAMOND* prototype, std::shared_ptr<const void> record, const std::string& listName,
                  const std::string& modulePath, bool creatable, bool listed, int kind);
 
+  // Registers a user cut from the definition bytes of a document record
+  // through the user-cut library (appended, not sorted); false when there
+  // is no user-cut library or the cut was not registered.
+  bool LoadUserCutFromBuffer(const void* bytes, std::uint32_t count);
+
   bool FindByClassId(int* index, const ClassId& classId) const;
   bool FindByTypeId(int* index, int typeId) const;
   // A clone of the entry's prototype; null for an index outside the list or
@@ -75,6 +83,8 @@ private:
   void RegisterPluginCutTypes();
 
   std::vector<CutEntry> entries_;
+  // The user-cut library, null when it could not be loaded (cuts/plugins).
+  std::shared_ptr<UserCutLibrary> userCuts_;
 };
 
 // The registry of the running application; null when there is none (tests

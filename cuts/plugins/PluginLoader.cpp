@@ -52,9 +52,10 @@ CutGenEntries ResolveCutGen(const SharedLibrary& library, bool userCuts) {
 }
 
 // Adds a prototype whose ownership passes to the registry.
-int Register(std::unique_ptr<DIAMOND> cut, const std::string& listName, const std::string& module,
-             int kind, const PluginCutSink& add) {
-  return add(cut.release(), listName, module, kind);
+int Register(std::unique_ptr<DIAMOND> cut, std::shared_ptr<const void> record,
+             const std::string& listName, const std::string& module, int kind,
+             const PluginCutSink& add) {
+  return add(cut.release(), std::move(record), listName, module, kind);
 }
 
 }  // namespace
@@ -99,7 +100,7 @@ int LoadCuttingPlugin(const std::string& folder, const std::string& file,
     cut->InitInstance();
     cut->SetName(type->visibleName);
     cut->BuildParameterList();
-    if (Register(std::move(cut), type->listName, path, kPluginCutKind, add) >= 0) ++registered;
+    if (Register(std::move(cut), type, type->listName, path, kPluginCutKind, add) >= 0) ++registered;
   }
   return registered;
 }
@@ -115,7 +116,7 @@ int LoadCutGenPlugin(const std::string& folder, const std::string& file,
   auto cut = std::make_unique<CDiamondCutGenUID>(entries);
   if (!cut->Initialise()) return 0;
   const std::string listName = cut->ListName();
-  return Register(std::move(cut), listName, path, kPluginCutKind, add) >= 0 ? 1 : 0;
+  return Register(std::move(cut), nullptr, listName, path, kPluginCutKind, add) >= 0 ? 1 : 0;
 }
 
 void ScanCuttingPlugins(const std::string& folder, const PluginCutSink& add) {
@@ -162,7 +163,7 @@ int UserCutLibrary::LoadUserCut(const std::string& folder, const std::string& fi
   auto cut = std::make_unique<CDiamondTarbuskUID>(entries, newCutId, std::move(definition));
   if (!cut->Initialise()) return -1;
   const std::string listName = cut->ListName();
-  return Register(std::move(cut), listName, kUserCutModuleName, kUserCutKind, add);
+  return Register(std::move(cut), nullptr, listName, kUserCutModuleName, kUserCutKind, add);
 }
 
 bool UserCutLibrary::LoadUserCutFromBuffer(const void* bytes, std::uint32_t count,

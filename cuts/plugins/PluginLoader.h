@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // Kinds of registry entries that plug-ins add.
@@ -24,11 +25,12 @@ inline constexpr const char* kUserCutLibraryFile = "TarbuskUserDll.so";
 // The module name every user cut is registered under.
 inline constexpr const char* kUserCutModuleName = "TarbuskUser.dll";
 
-// Adds a prototype to the registry, which takes ownership: (prototype, list
-// name, module path, kind) -> the entry's index, or -1.
+// Adds a prototype to the registry, which takes ownership: (prototype, the
+// plug-in family's record of the cut type or null, list name, module path,
+// kind) -> the entry's index, or -1.
 using PluginCutSink =
-    std::function<int(DIAMOND* prototype, const std::string& listName,
-                      const std::string& modulePath, int kind)>;
+    std::function<int(DIAMOND* prototype, std::shared_ptr<const void> record,
+                      const std::string& listName, const std::string& modulePath, int kind)>;
 
 // Every regular file with the plug-in extension directly in the folder, in
 // name order, goes to LoadCuttingPlugin / LoadCutGenPlugin. Both scans see

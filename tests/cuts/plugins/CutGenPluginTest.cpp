@@ -41,6 +41,7 @@ TEST_F(CutGen, RegisteredWithTheLibrarysNames) {
   EXPECT_STREQ(r.cut->GetVisibleName(), "TestTetra");  // from "CutGenGetAppraiserName"
   EXPECT_EQ(r.module, CuttingsFolder() + "testcut_gen.so");
   EXPECT_EQ(r.kind, kPluginCutKind);
+  EXPECT_EQ(r.record, nullptr);
   EXPECT_EQ(r.cut->GetTypeId(), 420);
   EXPECT_EQ(r.cut->GetClassId().bytes[4], 0x02);
   EXPECT_TRUE(prototype->HasHandle());

@@ -41,6 +41,7 @@ TEST_F(FirstFamily, IdsWhoseInformationFailsAreSkipped) {
     EXPECT_EQ(r.module, CuttingsFolder() + "testcut_first.so");
     EXPECT_EQ(r.kind, kPluginCutKind);
     EXPECT_EQ(r.cut->GetTypeId(), 420);
+    EXPECT_NE(r.record, nullptr);  // the registry shares the cut type's record
   }
   EXPECT_STREQ(cube->GetVisibleName(), "TestCube");
   EXPECT_EQ(cube->CutId(), 1);

@@ -30,6 +30,7 @@ inline std::string UserCutLibraryPath() {
 
 struct Registered {
   std::unique_ptr<DIAMOND> cut;
+  std::shared_ptr<const void> record;
   std::string listName;
   std::string module;
   int kind = -1;
@@ -39,8 +40,9 @@ struct Registered {
 class Entries {
 public:
   PluginCutSink Sink() {
-    return [this](DIAMOND* cut, const std::string& list, const std::string& module, int kind) {
-      all.push_back({std::unique_ptr<DIAMOND>(cut), list, module, kind});
+    return [this](DIAMOND* cut, std::shared_ptr<const void> record, const std::string& list,
+                  const std::string& module, int kind) {
+      all.push_back({std::unique_ptr<DIAMOND>(cut), std::move(record), list, module, kind});
       return static_cast<int>(all.size()) - 1;
     };
   }
