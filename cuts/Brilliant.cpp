@@ -1,5 +1,6 @@
 #include "cuts/Brilliant.h"
 
+#include "cuts/BuildCheck.h"
 #include "cuts/ParameterVocabulary.h"
 #include "geometry/CutConstructions.h"
 #include "geometry/Line2d.h"
@@ -164,13 +165,12 @@ BRILLIANT::BRILLIANT(const BrilliantBlock& block) : DIAMOND(Template()), block_(
 
 const ClassId& BRILLIANT::GetClassId() const { return kBrilliantClassId; }
 
-double BRILLIANT::StarRadius() const {
-  const double s0 = block_.w * kStarReach;
-  return block_.u > 0.0 ? s0 + block_.u * (1.0 - s0) : s0 + block_.u * (s0 - 1.0 + block_.w);
+double BRILLIANT::StarRadius(const BrilliantBlock& b) {
+  const double s0 = b.w * kStarReach;
+  return b.u > 0.0 ? s0 + b.u * (1.0 - s0) : s0 + b.u * (s0 - 1.0 + b.w);
 }
 
-void BRILLIANT::PlaceVertices(Vector3d* v) const {
-  const BrilliantBlock& b = block_;
+bool BRILLIANT::PlaceVertices(const BrilliantBlock& b, Vector3d* v) const {
   const double r = diameter_ / 2.0;
   const double crownRise = r * std::tan(b.A);
   const double pavilionDepth = r * std::tan(b.P);
@@ -179,9 +179,8 @@ void BRILLIANT::PlaceVertices(Vector3d* v) const {
   const double girdleBottom = b.t * r;
 
   // Girdle rings; the upper ring runs clockwise seen from +z. The sampler
-  // refuses an exponent outside its range and then leaves the rings as they
-  // were.
-  SampleSuperellipse(v + kUpperRing, 64, 0.0, girdleTop, r, -b.q * r, b.e);
+  // refuses an exponent outside its range, and then nothing can be built.
+  if (!SampleSuperellipse(v + kUpperRing, 64, 0.0, girdleTop, r, -b.q * r, b.e)) return false;
   for (int j = 0; j < 64; ++j) v[L(j)] = Vector3d(v[U(j)].x, v[U(j)].y, girdleBottom);
 
   const double tableZ = girdleTop - (1.0 - b.w) * crownRise;
@@ -193,7 +192,7 @@ void BRILLIANT::PlaceVertices(Vector3d* v) const {
     corner[k] = Intersect(here, next);
   }
 
-  const double star = StarRadius();
+  const double star = StarRadius(b);
   const double starZ = girdleTop - (1.0 - star) * crownRise;
   const Vector2d offset = b.o * diameter_ * Vector2d(std::cos(b.phi), std::sin(b.phi));
   for (int k = 0; k < 8; ++k) {
@@ -213,12 +212,10 @@ void BRILLIANT::PlaceVertices(Vector3d* v) const {
     v[L(8 * k + 4)].z += lowerShift;
     v[U(8 * k + 4)].z += upperShift;
   }
+  return true;
 }
 
-void BRILLIANT::InitVertex() {
-  // A parameter holder has no topology to place.
-  if (vertexCount != kVertexCount) return;
-  PlaceVertices(vertices);
+void BRILLIANT::TrimGirdle(Vector3d* v) {
   // Where the halves would cut through a thin girdle, the girdle points
   // between a main point and a mid-sector point move inward onto the line
   // where the upper and lower halves meet.
@@ -228,9 +225,23 @@ void BRILLIANT::InitVertex() {
                                       std::uint16_t(L(4 * m + i)), std::uint16_t(L(4 * m))};
       const std::uint16_t upper[4] = {std::uint16_t(S(m / 2)), std::uint16_t(U(4 * m)),
                                       std::uint16_t(U(4 * m + i)), std::uint16_t(U(4 * m + 4))};
-      ScaleVerticesOntoFacetPlanes(lower, upper, vertices);
+      ScaleVerticesOntoFacetPlanes(lower, upper, v);
     }
   }
+}
+
+void BRILLIANT::InitVertex() {
+  // A parameter holder has no topology to place.
+  if (vertexCount != kVertexCount) return;
+  // A block that cannot be built (an outline exponent the sampler refuses,
+  // a flat outline, NaN) keeps the stone's previous vertices, or gives a
+  // stone never built the default one, so that no NaN reaches a plane.
+  const bool built = BuildGuarded(*this, block_, kDefaultBlock, [this](const BrilliantBlock& b, Vector3d* v) {
+    if (!PlaceVertices(b, v)) return false;
+    TrimGirdle(v);
+    return true;
+  });
+  if (!built) SetBuildFailed();
 }
 
 // --- stored forms -------------------------------------------------------
@@ -461,7 +472,7 @@ bool BRILLIANT::StarsAndTipsInsideOutline() const {
     *line = TangentAt(p, before, after);
     return true;
   };
-  const double star = StarRadius();
+  const double star = StarRadius(b);
   const Vector2d offset = 2.0 * b.o * Vector2d(std::cos(b.phi), std::sin(b.phi));
   double t = 0.0;
   Line2d previous;
@@ -502,11 +513,11 @@ bool BRILLIANT::IsCorrect() const {
       b.P > kTenDegrees && b.P < kSeventyDegrees && InRange(b.e, -0.995, 0.995) && b.o >= 0.0 &&
       b.tauL >= 0.0 && b.tauU >= 0.0 && DIAMOND::IsCorrect();
   if (!blockInRange) return false;
-  if (!(StarRadius() >= b.w)) return false;
+  if (!(StarRadius(b) >= b.w)) return false;
   if (!StarsAndTipsInsideOutline()) return false;
 
   std::array<Vector3d, kVertexCount> scratch{};
-  PlaceVertices(scratch.data());
+  if (!PlaceVertices(b, scratch.data())) return false;
   for (int k = 0; k < 8; ++k)
     if (!(scratch[U(8 * k + 4)].z <= scratch[L(8 * k + 4)].z)) return false;
   return HalvesInOrder(scratch.data());

@@ -104,10 +104,11 @@ protected:
   BrilliantBlock block_;
 
 private:
-  double StarRadius() const;
+  static double StarRadius(const BrilliantBlock& b);
   // Steps 1-8 of the build (everything but the girdle trimming) into an
-  // array of 160 vertices.
-  void PlaceVertices(Vector3d* v) const;
+  // array of 160 vertices; false when the outline cannot be sampled.
+  bool PlaceVertices(const BrilliantBlock& b, Vector3d* v) const;
+  static void TrimGirdle(Vector3d* v);
   bool StarsAndTipsInsideOutline() const;
   bool HalvesInOrder(const Vector3d* v) const;
   // which: 0 minimum, 1 maximum, 2 mean.

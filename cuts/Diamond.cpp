@@ -198,6 +198,7 @@ bool DIAMOND::SetParameterPacket(ParameterPacket* packet) {
 // --- model and values -----------------------------------------------------
 
 void DIAMOND::Recalculate() {
+  lastBuildSucceeded_ = true;
   InitVertex();
   ComputePlanes();
   mass_ = Volume() / 200.0 * GetDiamondDensity();

@@ -141,6 +141,11 @@ public:
   // the renderer and the tracers can take.
   bool HasFiniteModel() const;
 
+  // False after a Recalculate whose InitVertex could not build this cut's
+  // own parameters (a guarded build then kept the previous or a default
+  // model); true otherwise.
+  bool LastBuildSucceeded() const { return lastBuildSucceeded_; }
+
   int GetLoadStatus() const { return loadStatus_; }
   double Diameter() const { return diameter_; }
   double Mass() const { return mass_; }
@@ -170,12 +175,14 @@ protected:
   bool LoadSucceeded(STREAM* s);
   // The end of a class's Load for a block read into a scratch copy: the
   // block and diameter are taken only when the stream delivered them and a
-  // trial cut built from them (Cut's building constructor) has a finite
-  // model with a positive volume; otherwise the load status becomes -1 and
+  // trial cut built from them (Cut's building constructor) builds them into
+  // a finite model with a positive volume; otherwise the load status becomes -1 and
   // the cut stays as it was.
   template <class Cut, class Block>
   void AcceptLoadedBlock(STREAM* s, Block Cut::*member, const Block& block, double diameter);
   void SetLoadStatus(int status) { loadStatus_ = status; }
+  // Called by InitVertex when it could not build the parameters it has.
+  void SetBuildFailed() { lastBuildSucceeded_ = false; }
 
   double diameter_ = 6.0;
 
@@ -184,6 +191,7 @@ private:
 
   std::int32_t attributes_[3] = {3, 3, 0};
   int loadStatus_ = kLoadedAsStored;
+  bool lastBuildSucceeded_ = true;
   HashTable* appraisals_ = nullptr;
   double mass_ = 0.0;
   double roundedMass_ = 0.0;
@@ -207,7 +215,7 @@ void DIAMOND::AcceptLoadedBlock(STREAM* s, Block Cut::*member, const Block& bloc
   Cut trial(block);
   trial.diameter_ = diameter;
   trial.Recalculate();
-  if (!trial.HasFiniteModel() || !(trial.Volume() > 0.0)) {
+  if (!trial.LastBuildSucceeded() || !trial.HasFiniteModel() || !(trial.Volume() > 0.0)) {
     SetLoadStatus(kLoadFailed);
     return;
   }

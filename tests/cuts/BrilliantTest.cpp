@@ -474,3 +474,26 @@ TEST(Brilliant, FacetNormalAzimuthIsInOneTurn) {
   EXPECT_NEAR(FacetNormalAzimuth({0, 1, 0}, {0, 1, 1}, {1, 1, 0}), std::numbers::pi / 2, 1e-12);
   EXPECT_NEAR(FacetNormalAzimuth({0, 1, 0}, {1, 1, 0}, {0, 1, 1}), 6.28318530718 - std::numbers::pi / 2, 1e-12);
 }
+
+TEST(Brilliant, ABuildThatWouldNotBeFiniteKeepsThePreviousStone) {
+  auto cut = Built(UnusualBlock());
+  const Vector3d table = cut->vertices[0];
+  const double volume = cut->Volume();
+  for (auto [id, value] : {std::pair{10, 0.0}, std::pair{42, 30.0}, std::pair{3, std::nan("")}}) {
+    auto copy = Built(UnusualBlock());
+    Set(*copy, id, value);
+    copy->Recalculate();
+    EXPECT_TRUE(copy->HasFiniteModel()) << id;
+    EXPECT_FALSE(copy->LastBuildSucceeded()) << id;
+    EXPECT_EQ(copy->vertices[0], table) << id;
+    EXPECT_EQ(copy->Volume(), volume) << id;
+  }
+  // A stone never built gets the default one instead.
+  BrilliantBlock b = BRILLIANT::kDefaultBlock;
+  b.e = 0.999;
+  auto fresh = Built(b);
+  EXPECT_TRUE(fresh->HasFiniteModel());
+  EXPECT_NEAR(fresh->Volume(), Built()->Volume(), 1e-12);
+  EXPECT_FALSE(fresh->LastBuildSucceeded());
+  EXPECT_TRUE(cut->LastBuildSucceeded());
+}
