@@ -1,0 +1,138 @@
+// The round-family, step and princess cuts as the registry makes them: their
+// identities, the parameters their prototypes are given, and stones built
+// from them.
+
+#include "cuts/CutRegistry.h"
+#include "tests/cuts/CutParameterAccess.h"
+#include "tests/cuts/FacetModelChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace {
+
+using cut_parameters::Get;
+
+struct Case {
+  const char* listName;
+  const char* visibleName;
+  int typeId;
+  const char* classId;
+  int vertices, facets;
+  int parameterId;  // one parameter the prototype was given, 0 for none
+  double parameterValue;
+};
+
+const Case kCases[] = {
+    {"Baguette", "Baguette", 264, "{FE6BC6E5-1C29-11D4-8C66-00105A711E33}", 26, 25, 0, 0.0},
+    {"Emerald", "Emerald", 260, "{FE6BC6EC-1C29-11D4-8C66-00105A711E33}", 58, 57, 0, 0.0},
+    {"Marquise", "Marquise", 257, "{FE6BC6ED-1C29-11D4-8C66-00105A711E33}", 87, 87, 10, 2.2},
+    {"Oval", "Oval", 266, "{FE6BC6EE-1C29-11D4-8C66-00105A711E33}", 89, 89, 10, 1.6},
+    {"Pear", "Pear", 258, "{FE6BC6EF-1C29-11D4-8C66-00105A711E33}", 89, 88, 10, 1.6},
+    {"Princess 2-chevron", "Prince", 263, "{FE6BC6F0-1C29-11D4-8C66-00105A711E33}", 37, 49, 21,
+     0.5981243346584961},
+    {"Princess 3-chevron", "Princess 3s", 273, "{7E9CA5C6-ACCD-4851-B39A-2BA1AB105C78}", 41, 57, 7, 0.65},
+};
+
+class RegisteredCut : public testing::TestWithParam<Case> {
+protected:
+  static void SetUpTestSuite() {
+    registry_ = new CutRegistry;
+    registry_->RegisterCutTypes();
+  }
+  static void TearDownTestSuite() {
+    delete registry_;
+    registry_ = nullptr;
+  }
+  static CutRegistry* registry_;
+};
+
+CutRegistry* RegisteredCut::registry_ = nullptr;
+
+TEST_P(RegisteredCut, EntryCarriesTheIdentity) {
+  const Case& c = GetParam();
+  int index = -1;
+  ASSERT_TRUE(registry_->FindByTypeId(&index, c.typeId));
+  const CutEntry& e = registry_->Entry(index);
+  EXPECT_EQ(e.listName, c.listName);
+  EXPECT_EQ(e.visibleName, c.visibleName);
+  EXPECT_TRUE(e.listed);
+  EXPECT_TRUE(e.creatable);
+  char text[39];
+  ClassIdToString(e.classId, text, sizeof text);
+  EXPECT_STREQ(text, c.classId);
+  EXPECT_EQ(e.prototype->vertexCount, 0);
+}
+
+TEST_P(RegisteredCut, CreatesABuiltStone) {
+  const Case& c = GetParam();
+  std::unique_ptr<DIAMOND> cut(registry_->CreateCutByTypeId(c.typeId));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->GetTypeId(), c.typeId);
+  EXPECT_TRUE(cut->IsCorrect());
+  EXPECT_EQ(cut->vertexCount, c.vertices);
+  EXPECT_EQ(cut->facetCount, c.facets);
+  EXPECT_TRUE(facet_checks::EveryEdgeJoinsTwoFacets(*cut));
+  EXPECT_LT(facet_checks::LargestPlaneDistance(*cut), 1e-9);
+  EXPECT_GT(cut->Mass(), 0.5);
+  EXPECT_EQ(cut->GetLoadStatus(), 0);
+  if (c.parameterId != 0) {
+    EXPECT_NEAR(Get(*cut, c.parameterId), c.parameterValue, 1e-15);
+  }
+  std::unique_ptr<DIAMOND> same(registry_->CreateCutByClassId(cut->GetClassId()));
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->GetTypeId(), c.typeId);
+  EXPECT_EQ(same->Mass(), cut->Mass());
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundAndStep, RegisteredCut, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& i) {
+                           std::string name = i.param.listName;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+TEST(RegisteredCut, ClassIdsAreStoredLittleEndianFirst) {
+  CutRegistry registry;
+  registry.RegisterCutTypes();
+  const struct {
+    int typeId;
+    std::array<std::uint8_t, 16> bytes;
+  } cases[] = {
+      {260, {0xec, 0xc6, 0x6b, 0xfe, 0x29, 0x1c, 0xd4, 0x11, 0x8c, 0x66, 0x00, 0x10, 0x5a, 0x71, 0x1e, 0x33}},
+      {263, {0xf0, 0xc6, 0x6b, 0xfe, 0x29, 0x1c, 0xd4, 0x11, 0x8c, 0x66, 0x00, 0x10, 0x5a, 0x71, 0x1e, 0x33}},
+      {273, {0xc6, 0xa5, 0x9c, 0x7e, 0xcd, 0xac, 0x51, 0x48, 0xb3, 0x9a, 0x2b, 0xa1, 0xab, 0x10, 0x5c, 0x78}},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<DIAMOND> cut(registry.CreateCutByTypeId(c.typeId));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->GetClassId(), c.bytes) << c.typeId;
+  }
+  // The 57-facet round is a cut class but never registered.
+  EXPECT_EQ(registry.CreateCutByTypeId(256), nullptr);
+}
+
+TEST(RegisteredCut, PrincessPrototypesTakeTheirValuesInOrder) {
+  CutRegistry registry;
+  registry.RegisterCutTypes();
+  std::unique_ptr<DIAMOND> two(registry.CreateCutByTypeId(263));
+  EXPECT_EQ(Get(*two, 7), 0.65);
+  EXPECT_EQ(Get(*two, 20), 0.6981317007977778);
+  EXPECT_EQ(Get(*two, 23), 1.0122909661567778);
+  EXPECT_EQ(Get(*two, 2), 0.026);
+  EXPECT_NEAR(Get(*two, 6), 0.572604, 1e-6);
+  // Prince3s: id 7 rescales the crown height, then id 20 sets it anew.
+  std::unique_ptr<DIAMOND> three(registry.CreateCutByTypeId(273));
+  EXPECT_EQ(Get(*three, 7), 0.65);
+  EXPECT_NEAR(Get(*three, 20), 0.6981317007977778, 1e-15);
+  EXPECT_NEAR(Get(*three, 5), 0.133040, 1e-6);
+  EXPECT_NEAR(Get(*three, 24), 0.6806784082778333, 1e-15);
+}
+
+}  // namespace
