@@ -52,9 +52,9 @@ const ClassId& DiamondUID::GetClassId() const {
   return type_ ? type_->classId : kNoRecordClassId;
 }
 
-void DiamondUID::InitInstance() {
-  if (!entries_.initDiamond) return;
-  CallLibrary([&] { entries_.initDiamond(PreparedInstance(), cutId_); });
+bool DiamondUID::InitInstance() {
+  if (!entries_.initDiamond) return true;
+  return CallLibrary([&] { entries_.initDiamond(PreparedInstance(), cutId_); });
 }
 
 void DiamondUID::InitVertex() {

@@ -73,8 +73,9 @@ public:
   DIAMOND* CloneParameters() const override;
   bool CopyParametersTo(DIAMOND* other) const override;
 
-  // "InitDiamond" when the library has it: prepares the instance data.
-  void InitInstance();
+  // "InitDiamond" when the library has it: prepares the instance data;
+  // false when it threw.
+  bool InitInstance();
   void SetName(std::string name) { name_ = std::move(name); }
   void BuildParameterList();
   const ParamDescriptorList& Parameters() const { return parameters_; }

@@ -34,7 +34,8 @@ protected:
 };
 
 TEST_F(FirstFamily, IdsWhoseInformationFailsAreSkipped) {
-  // The library lists ids 1, 2 and 3; id 2 fails code 256.
+  // The library lists ids 1 to 4; id 2 fails code 256, id 4 throws in
+  // "InitDiamond".
   EXPECT_EQ(entries.all[0].listName, "Test Cube");
   EXPECT_EQ(entries.all[1].listName, "Test Box");
   for (const Registered& r : entries.all) {

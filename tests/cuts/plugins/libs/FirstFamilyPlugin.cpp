@@ -1,5 +1,5 @@
-// A first-family test library with three cut ids: 1 a cube, 2 a cut whose
-// information always fails, 3 a box. Built a second time without
+// A first-family test library with four cut ids: 1 a cube, 2 a cut whose
+// information always fails, 3 a box, 4 a cube whose InitDiamond throws. Built a second time without
 // "GetCuttingInfo" (WITHOUT_CUTTING_INFO), which must register nothing.
 //
 // Parameters of the cube (4136 and up are the generic names m0.., n0..):
@@ -45,9 +45,9 @@ Data* DataOf(CutInstance* instance) {
 extern "C" {
 
 std::int32_t GetCuttingList(std::int32_t* ids, std::int32_t capacity) {
-  const std::int32_t mine[] = {1, 2, 3};
+  const std::int32_t mine[] = {1, 2, 3, 4};
   std::int32_t n = 0;
-  for (; n < 3 && n < capacity; ++n) ids[n] = mine[n];
+  for (; n < 4 && n < capacity; ++n) ids[n] = mine[n];
   return n;
 }
 
@@ -94,7 +94,8 @@ std::int32_t GetCuttingInfo(void* buffer, std::int32_t cutId, std::int32_t code)
 }
 #endif
 
-std::int32_t InitDiamond(CutInstance* instance, std::int32_t) {
+std::int32_t InitDiamond(CutInstance* instance, std::int32_t cutId) {
+  if (cutId == 4) throw std::runtime_error("cannot prepare");
   if (Data* d = DataOf(instance)) *d = Data{1.0, 1.0, 1.0, 0};
   return 1;
 }
