@@ -117,13 +117,18 @@ void DovrelList::MoveCurrentAfter(DovrelList& other) {
   other.InsertAfter(item);
 }
 
+void DovrelList::LinkChain(DovrelList& other, DovrelItem* first, DovrelItem* last, std::uint32_t n,
+                           DovrelItem* before, DovrelItem* after) {
+  first->prev_ = before;
+  last->next_ = after;
+  if (before) before->next_ = first; else other.first_ = first;
+  if (after) after->prev_ = last; else other.last_ = last;
+  other.count_ += n;
+}
+
 DovrelItem* DovrelList::SpliceInto(DovrelList& other, DovrelItem* before, DovrelItem* after) {
   DovrelItem* cursor = cursor_;
-  first_->prev_ = before;
-  last_->next_ = after;
-  if (before) before->next_ = first_; else other.first_ = first_;
-  if (after) after->prev_ = last_; else other.last_ = last_;
-  other.count_ += count_;
+  LinkChain(other, first_, last_, count_, before, after);
   Reset();
   return cursor;
 }
@@ -226,11 +231,7 @@ void DovrelList::MoveFirstItemsTo(std::uint32_t n, DovrelList& other) {
   first_->prev_ = nullptr;
   count_ -= n;
   cursor_ = first_;
-
-  movedLast->next_ = other.first_;
-  if (other.first_) other.first_->prev_ = movedLast; else other.last_ = movedLast;
-  other.first_ = movedFirst;
-  other.count_ += n;
+  LinkChain(other, movedFirst, movedLast, n, nullptr, other.first_);
   if (!other.cursor_) other.cursor_ = movedFirst;
 }
 
@@ -247,11 +248,7 @@ void DovrelList::MoveLastItemsTo(std::uint32_t n, DovrelList& other) {
   last_->next_ = nullptr;
   count_ -= n;
   cursor_ = last_;
-
-  movedFirst->prev_ = other.last_;
-  if (other.last_) other.last_->next_ = movedFirst; else other.first_ = movedFirst;
-  other.last_ = movedLast;
-  other.count_ += n;
+  LinkChain(other, movedFirst, movedLast, n, other.last_, nullptr);
   if (!other.cursor_) other.cursor_ = movedFirst;
 }
 
@@ -264,10 +261,6 @@ void DovrelList::MoveAfterCurrentTo(DovrelList& other) {
   last_ = cursor_;
   last_->next_ = nullptr;
   count_ -= n;
-
-  movedFirst->prev_ = other.last_;
-  if (other.last_) other.last_->next_ = movedFirst; else other.first_ = movedFirst;
-  other.last_ = movedLast;
-  other.count_ += n;
+  LinkChain(other, movedFirst, movedLast, n, other.last_, nullptr);
   if (!other.cursor_) other.cursor_ = movedFirst;
 }

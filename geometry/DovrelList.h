@@ -104,6 +104,10 @@ private:
   // else the previous one, else null. The item's own links go stale.
   void Unlink(DovrelItem* item);
   void LinkBetween(DovrelItem* item, DovrelItem* before, DovrelItem* after);
+  // Links the detached chain first .. last of n items into other between
+  // before and after (null: at that end); other's cursor is not touched.
+  static void LinkChain(DovrelList& other, DovrelItem* first, DovrelItem* last, std::uint32_t n,
+                        DovrelItem* before, DovrelItem* after);
   // Splices the whole chain of this list between before and after of other
   // and empties this list; returns this list's former cursor.
   DovrelItem* SpliceInto(DovrelList& other, DovrelItem* before, DovrelItem* after);
