@@ -29,9 +29,6 @@ double OffAxisSum(const double n[4], int k, const Vector3d& p) {
   return s + n[3];
 }
 
-Side* OtherSide(const Bone* b, const Side* f) { return b->s1 == f ? b->s2 : b->s1; }
-BonePtr* ItemIn(Bone* b, const Side* f) { return b->s1 == f ? &b->forward : &b->backward; }
-
 }  // namespace
 
 bool CompareVertSortKeys(const VertSort* a, const VertSort* b) { return a->key <= b->key; }
@@ -195,35 +192,6 @@ void Body::CutByPlane(const double plane[4], std::uint32_t tag) {
       cap->Current()->bone->s2 = cap;
     }
   }
-  CollapseTwoEdgeSides();
-}
-
-// A face left with two edges between the same two vertices has no area:
-// its two edges become one, bordering the two faces beyond them.
-void Body::CollapseTwoEdgeSides() {
-  for (Side* f = sides.First(); f;) {
-    Side* next = List<Side>::NextOf(f);
-    if (f->Count() == 2) {
-      BonePtr* p1 = f->First();
-      BonePtr* p2 = List<BonePtr>::NextOf(p1);
-      Bone* keep = p1->bone;
-      Bone* gone = p2->bone;
-      Side* g = OtherSide(gone, f);
-      if (keep != gone && g && g != f && g != OtherSide(keep, f)) {
-        BonePtr* inG = ItemIn(gone, g);
-        f->Remove(p1);
-        g->SetCurrent(inG);
-        g->InsertBefore(p1);
-        g->Remove(inG);
-        if (keep->s1 == f) keep->s1 = g; else keep->s2 = g;
-        f->Remove(p2);
-        bones.Remove(gone);
-        delete gone;
-        delete sides.Remove(f);
-      }
-    }
-    f = next;
-  }
 }
 
 void SplitSideByPlane(const Vector3d& normal, List<Side>& sides, Side& face, List<Bone>& bones,
@@ -320,6 +288,8 @@ POLYHEDRON* BodyToPolyhedron(Body& body) {
     return nullptr;
   for (Bone* b = body.bones.First(); b; b = List<Bone>::NextOf(b))
     if (!b->s1 || !b->s2) return nullptr;
+  for (Side* f = body.sides.First(); f; f = List<Side>::NextOf(f))
+    if (f->Count() < 3) return nullptr;
 
   auto* poly = new POLYHEDRON(static_cast<int>(body.verts.Count()),
                               static_cast<int>(body.bones.Count()),

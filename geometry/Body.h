@@ -79,9 +79,6 @@ public:
   List<Vert> verts;
   List<Bone> bones;
   List<Side> sides;
-
-private:
-  void CollapseTwoEdgeSides();
 };
 
 // Sort record of the exit and entry points of a face cut.
@@ -98,5 +95,6 @@ void SplitSideByPlane(const Vector3d& normal, List<Side>& sides, Side& face, Lis
                       List<BonePtr>& caps);
 
 // A new POLYHEDRON owned by the caller, or null when the body has more
-// vertices, edges or faces than its 16-bit counts hold, or an edge lacks a face.
+// vertices, edges or faces than its 16-bit counts hold, an edge lacks a
+// face or a face has fewer than three edges.
 POLYHEDRON* BodyToPolyhedron(Body& body);

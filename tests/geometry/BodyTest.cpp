@@ -205,4 +205,11 @@ TEST(Body, MoreVerticesThanSixteenBitsHoldAreRefused) {
   EXPECT_EQ(BodyToPolyhedron(body), nullptr);
 }
 
+TEST(Body, AFaceOfFewerThanThreeEdgesIsRefused) {
+  Body body;
+  body.MakeCube(1);
+  body.sides.AddLast(new Side(Plane({0, 0, 1}, 0)));
+  EXPECT_EQ(BodyToPolyhedron(body), nullptr);
+}
+
 }  // namespace
