@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -57,6 +59,32 @@ TEST(OstravelStream, SixtyFifthByteUsesTheFirstTableEntryAgain) {
   OstravelStream r(&in);
   r.SetScrambling(1);
   for (std::uint8_t expected : plain) EXPECT_EQ(ReadU8(&r), expected);
+}
+
+TEST(OstravelStream, AnySplitIntoCallsGivesTheSameSequence) {
+  std::vector<std::uint8_t> plain(300);
+  std::mt19937 random(7);
+  for (auto& b : plain) b = static_cast<std::uint8_t>(random());
+  const std::vector<std::uint8_t> whole = Scrambled(plain);
+  for (int trial = 0; trial < 20; ++trial) {
+    ArchiveWriter out;
+    OstravelStream s(&out);
+    s.SetScrambling(1);
+    for (std::size_t at = 0; at < plain.size();) {
+      const int n = std::min<int>(1 + static_cast<int>(random() % 70), int(plain.size() - at));
+      s.Write(plain.data() + at, n);
+      at += static_cast<std::size_t>(n);
+    }
+    ASSERT_EQ(out.Bytes(), whole) << trial;
+  }
+  // A reader that starts its sequence one byte late reads garbage.
+  ArchiveReader in = ArchiveReader::FromBytes(whole);
+  OstravelStream late(&in);
+  late.Read(std::vector<std::uint8_t>(1).data(), 1);
+  late.SetScrambling(1);
+  std::vector<std::uint8_t> rest(plain.size() - 1);
+  late.Read(rest.data(), static_cast<int>(rest.size()));
+  EXPECT_NE(rest, std::vector<std::uint8_t>(plain.begin() + 1, plain.end()));
 }
 
 TEST(OstravelStream, WriteLeavesTheCallersBufferAlone) {
@@ -119,6 +147,9 @@ TEST(OstravelStream, NullAndEmptyTextsAreFourZeroBytes) {
   s.WriteString(nullptr);
   s.WriteString("");
   EXPECT_EQ(out.Bytes(), std::vector<std::uint8_t>(8, 0));
+  s.WriteString("abc");
+  EXPECT_EQ(std::vector<std::uint8_t>(out.Bytes().begin() + 8, out.Bytes().end()),
+            (std::vector<std::uint8_t>{3, 0, 0, 0, 'a', 'b', 'c'}));
   EXPECT_EQ(s.StringSize(nullptr), 4);
   EXPECT_EQ(s.StringSize(""), 4);
 }
