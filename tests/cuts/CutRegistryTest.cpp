@@ -22,10 +22,6 @@ const std::vector<std::string> kBuiltInOrder = {
     "Marquise", "Oval", "Pear", "Princess 2-chevron", "Princess 3-chevron", "Prism",
     "Radiant", "Demo0", "Demo1", "Fixed", "User"};
 
-// Cut types whose module registers them here; every other built-in name of
-// the table comes with its own cut module.
-const std::vector<std::string> kRegisteredHere = {"Brilliant", "Cuboid", "Prism", "Demo0", "Demo1", "Fixed"};
-
 std::vector<std::string> ListNames(const CutRegistry& r) {
   std::vector<std::string> names;
   for (int i = 0; i < r.Count(); ++i) names.push_back(r.Entry(i).listName);
@@ -51,22 +47,15 @@ double Get(const DIAMOND& cut, int id) {
 
 TEST(CutRegistry, ListsTheBuiltInCutsInTheirOrder) {
   Fresh f;
-  const std::vector<std::string> names = ListNames(f.registry);
-  // Every entry is a built-in name, in the order above, each once.
-  std::size_t next = 0;
-  for (const std::string& name : names) {
-    while (next < kBuiltInOrder.size() && kBuiltInOrder[next] != name) ++next;
-    ASSERT_LT(next, kBuiltInOrder.size()) << name << " out of order";
-    ++next;
-  }
-  for (const std::string& name : kRegisteredHere)
-    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  EXPECT_EQ(ListNames(f.registry), kBuiltInOrder);
+  const int typeIds[] = {264, 268, 418, 260, 261, 262, 267, 257, 266, 258, 263, 273, 417, 271, 423, 424, 422, 416};
+  ASSERT_EQ(f.registry.Count(), 18);
   for (int i = 0; i < f.registry.Count(); ++i) {
     const CutEntry& e = f.registry.Entry(i);
+    EXPECT_EQ(e.typeId, typeIds[i]) << e.listName;
     EXPECT_EQ(e.kind, kBuiltInCutKind);
     EXPECT_TRUE(e.creatable);
-    EXPECT_EQ(e.listed, e.listName.rfind("Demo", 0) != 0 && e.listName != "Fixed" && e.listName != "User")
-        << e.listName;
+    EXPECT_EQ(e.listed, i < 14) << e.listName;
   }
 }
 
@@ -165,7 +154,7 @@ TEST(CutRegistry, PluginCutsSortBetweenListedBuiltInsAndUnlistedOnes) {
   int last = -1;  // the last listed built-in entry
   for (int i = 0; i < f.registry.Count(); ++i)
     if (f.registry.Entry(i).kind == kBuiltInCutKind && f.registry.Entry(i).listed) last = i;
-  ASSERT_TRUE(names[last] == "Prism" || names[last] == "Radiant") << names[last];
+  ASSERT_EQ(names[last], "Radiant");
   const std::vector<std::string> expected = {"Aaa", "Aaa", "Zzz", "Abc", "Demo0"};
   EXPECT_EQ(std::vector<std::string>(names.begin() + last + 1, names.begin() + last + 6), expected)
       << "plug-in and user cuts by name, the uncreatable one last, then the unlisted built-ins";
