@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 #include "geometry/PolyhedronMeasures.h"
 #include "geometry/List.h"
@@ -72,21 +71,34 @@ bool SortFacetsByDistance(POLYHEDRON& p, const Vector3d& e) {
     return false;
   }
 
-  std::vector<std::pair<std::size_t, double>> keys;
+  // The mean position of a facet's vertices along e orders facets of
+  // similar shape, but a long facet turned away from the eye can have a
+  // larger mean than a small facet in front of it (the brilliant's lower
+  // girdle facets behind its girdle, seen from an oblique eye). So every
+  // facet turned away from the eye goes first, then those turned towards
+  // it, each group in order of the mean.
+  struct Key {
+    std::size_t facet;
+    bool facesEye;
+    double along;
+  };
+  std::vector<Key> keys;
   keys.reserve(made.size());
   for (std::size_t i = 0; i < made.size(); ++i) {
     const int k = LoopVertexCount(made[i].loop);
     Vector3d sum;
     for (int j = 0; j < k; ++j) sum += p.vertices[made[i].loop[j]];
-    keys.push_back({i, Dot(sum, e) / k});
+    keys.push_back({i, made[i].plane.Value(e) > 0, Dot(sum, e) / k});
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.facesEye != b.facesEye ? b.facesEye : a.along < b.along;
+  });
 
   for (int i = 0; i < p.facetCount; ++i) delete[] p.facets[i].loop;
   delete[] p.facets;
   p.facetCount = static_cast<std::uint16_t>(made.size());
   p.facets = new PolyhedronFacet[made.size()];
-  for (std::size_t k = 0; k < keys.size(); ++k) p.facets[k] = made[keys[k].first];
+  for (std::size_t k = 0; k < keys.size(); ++k) p.facets[k] = made[keys[k].facet];
 
   delete[] p.edges;
   p.edgeCount = static_cast<std::uint16_t>(edgeCount);

@@ -6,9 +6,9 @@
 
 #include "geometry/Body.h"
 #include "geometry/FacetOrder.h"
-#include "geometry/OutlineIntersection.h"
 #include "geometry/PolyhedronMeasures.h"
 #include "geometry/Vec3.h"
+#include "tests/geometry/PainterCheck.h"
 
 namespace {
 
@@ -111,50 +111,6 @@ TEST(FacetOrder, DegenerateFacetsAreDroppedAndEmptyModelsLeftAlone) {
   EXPECT_EQ(cube->facetCount, 5);
 }
 
-// Projects facet f onto the plane across e, counter-clockwise.
-ZOList Shadow(const POLYHEDRON& p, int f, const Vec3& u, const Vec3& w) {
-  const std::uint16_t* loop = p.facets[f].loop;
-  const int n = FacetLoopLength(loop) - 1;
-  std::vector<Vector2d> pts;
-  for (int i = 0; i < n; ++i) {
-    const Vector3d& v = p.vertices[loop[i]];
-    const Vec3 q{v.x, v.y, v.z};
-    pts.push_back({Dot(q, u), Dot(q, w)});
-  }
-  double area = 0;
-  for (int i = 0; i < n; ++i) area += Cross(pts[i], pts[(i + 1) % n]);
-  if (area < 0) std::reverse(pts.begin(), pts.end());
-  return ZOList(n, pts.data());
-}
-
-double OverlapArea(ZOList& a, ZOList& b) {
-  OList boundary;
-  IntersectOutlines(a, b, boundary);
-  ZOList chain;
-  chain.ChainFrom(boundary);
-  return chain.Count() >= 3 ? std::fabs(chain.TwiceSignedArea()) / 2 : 0.0;
-}
-
-// Pairs where a facet turned away from the eye comes after a facet turned
-// towards it whose shadow overlaps its own.
-int HiddenAfterCovering(const POLYHEDRON& solid, const Vector3d& eye) {
-  const Vec3 e = Vec3{eye.x, eye.y, eye.z} / Length(Vec3{eye.x, eye.y, eye.z});
-  Vec3 u, w;
-  CompleteBasis(e, &u, &w);
-  const Vector3d ev(e.x, e.y, e.z);
-  int wrong = 0;
-  for (int i = 0; i < solid.facetCount; ++i) {
-    if (Dot(solid.facets[i].plane.normal, ev) <= 0) continue;
-    ZOList front = Shadow(solid, i, u, w);
-    for (int j = i + 1; j < solid.facetCount; ++j) {
-      if (Dot(solid.facets[j].plane.normal, ev) >= 0) continue;
-      ZOList back = Shadow(solid, j, u, w);
-      if (OverlapArea(front, back) > 1e-9) ++wrong;
-    }
-  }
-  return wrong;
-}
-
 TEST(FacetOrder, NoHiddenFacetIsPaintedAfterAFacetThatCoversIt) {
   // A convex solid of 40 tangent planes of the unit sphere, seen from
   // several eyes.
@@ -167,10 +123,10 @@ TEST(FacetOrder, NoHiddenFacetIsPaintedAfterAFacetThatCoversIt) {
   for (const Vector3d& eye : eyes) {
     auto solid = CutSolid(planes);
     ASSERT_TRUE(SortFacetsByDistance(*solid, eye));
-    EXPECT_EQ(HiddenAfterCovering(*solid, eye), 0);
+    EXPECT_EQ(painter::HiddenAfterCovering(*solid, eye), 0);
     // Ordered for the opposite eye, the same check finds the fault.
     ASSERT_TRUE(SortFacetsByDistance(*solid, -eye));
-    EXPECT_GT(HiddenAfterCovering(*solid, eye), 0);
+    EXPECT_GT(painter::HiddenAfterCovering(*solid, eye), 0);
   }
 }
 
