@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -128,6 +129,41 @@ TEST(FacetOrder, NoHiddenFacetIsPaintedAfterAFacetThatCoversIt) {
     ASSERT_TRUE(SortFacetsByDistance(*solid, -eye));
     EXPECT_GT(painter::HiddenAfterCovering(*solid, eye), 0);
   }
+}
+
+// Orders the facets by the mean position of their vertices along e alone.
+void SortByMeanOnly(POLYHEDRON& p, const Vector3d& e) {
+  std::vector<std::pair<double, int>> keys;
+  for (int f = 0; f < p.facetCount; ++f) {
+    const int n = FacetLoopLength(p.facets[f].loop) - 1;
+    Vector3d sum;
+    for (int j = 0; j < n; ++j) sum += p.vertices[p.facets[f].loop[j]];
+    keys.push_back({Dot(sum, e) / n, f});
+  }
+  std::stable_sort(keys.begin(), keys.end());
+  std::vector<PolyhedronFacet> sorted;
+  for (const auto& k : keys) sorted.push_back(p.facets[k.second]);
+  std::copy(sorted.begin(), sorted.end(), p.facets);
+}
+
+TEST(FacetOrder, FacetsTurnedAwayComeFirstEvenWhenTheirMeanLiesNearer) {
+  // A thin 16-sided girdle over an eight-sided pavilion, seen obliquely:
+  // long pavilion facets behind the girdle have a larger mean along e than
+  // the small girdle facets in front of them.
+  std::vector<Plane> planes;
+  for (int i = 0; i < 16; ++i) planes.push_back({{std::cos(i * M_PI / 8), std::sin(i * M_PI / 8), 0}, -1});
+  planes.push_back({{0, 0, 1}, -0.03});
+  for (int i = 0; i < 8; ++i) {
+    const double f = (i + 0.5) * M_PI / 4;
+    planes.push_back({{0.43 * std::cos(f), 0.43 * std::sin(f), -1}, -0.43});
+  }
+  const Vector3d eye(600, 0, 800);
+  auto byMean = CutSolid(planes);
+  SortByMeanOnly(*byMean, eye);
+  EXPECT_GT(painter::HiddenAfterCovering(*byMean, eye), 0);
+  auto solid = CutSolid(planes);
+  ASSERT_TRUE(SortFacetsByDistance(*solid, eye));
+  EXPECT_EQ(painter::HiddenAfterCovering(*solid, eye), 0);
 }
 
 }  // namespace
