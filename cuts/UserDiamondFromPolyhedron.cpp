@@ -24,8 +24,13 @@ double AreaMeasure(const std::vector<Vector3d>& points, const FacetLoop& loop) {
   return LoopCrossSum(points, loop).Length();
 }
 
-// Every facet has a loop and every loop entry names a vertex.
-bool LoopsInRange(const POLYHEDRON& p) {
+// Every facet has a loop, every loop entry names a vertex and every vertex
+// is a finite point: what the convex fit needs before it cuts with planes.
+bool UsableMesh(const POLYHEDRON& p) {
+  for (int v = 0; v < p.vertexCount; ++v) {
+    const Vector3d& q = p.vertices[v];
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) return false;
+  }
   for (int f = 0; f < p.facetCount; ++f) {
     const std::uint16_t* loop = p.facets[f].loop;
     if (!loop) return false;
@@ -233,7 +238,7 @@ POLYHEDRON* USERDIAMOND::FitConvexModel(const POLYHEDRON* q) {
 
 bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
   if (!p || p->vertexCount == 0 || p->facetCount == 0 || p->edgeCount == 0) return false;
-  if (!LoopsInRange(*p)) return false;
+  if (!UsableMesh(*p)) return false;
 
   std::unique_ptr<POLYHEDRON> fitted;
   const POLYHEDRON* q = p;

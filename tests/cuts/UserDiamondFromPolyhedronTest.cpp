@@ -128,6 +128,9 @@ TEST(UserDiamondFromPolyhedron, RefusedPolyhedraLeaveTheCutUnchanged) {
   flat[1] = flat[0];  // facet 0 (corners 0, 1, 3, 2) collapses to a line
   flat[3] = flat[2];
   const POLYHEDRON degenerate = OnBoxLoops(flat);
+  std::vector<Vector3d> far(box.vertices, box.vertices + 8);
+  far[5].z = INFINITY;
+  const POLYHEDRON infinite = OnBoxLoops(far);
   struct Case {
     const char* what;
     const POLYHEDRON* p;
@@ -137,6 +140,7 @@ TEST(UserDiamondFromPolyhedron, RefusedPolyhedraLeaveTheCutUnchanged) {
       {"empty", &empty, false},
       {"open mesh used as it is", &open, false},
       {"degenerate facet used as it is", &degenerate, false},
+      {"point at infinity, convex", &infinite, true},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(cut.SetPolyhedron(c.p, c.convex)) << c.what;
