@@ -1,6 +1,5 @@
 #include "cuts/Baguette.h"
 
-#include "cuts/BuildCheck.h"
 #include "platform/Stream.h"
 
 #include <cmath>
@@ -11,38 +10,31 @@ namespace {
 
 constexpr double kOneDegree = 0.01745329251994;
 constexpr double kEightyNineDegrees = 1.55334303427466;
-constexpr std::uint32_t kTagCut1 = FourCC("CUT1");
-constexpr std::uint32_t kTagCut2 = FourCC("CUT2");
 
 // Rings of four, each (+x, -y), (+x, +y), (-x, +y), (-x, -y).
 constexpr int kTable = 0, kCrown = 4, kUpper = 8, kLower = 12, kPavilion1 = 16, kPavilion2 = 20;
 constexpr int kKeelPlusX = 24, kKeelMinusX = 25;
 constexpr int kVertices = 26, kEdges = 49, kFacets = 25;
 
-void Append(std::vector<std::uint16_t>& loops, std::initializer_list<int> loop) {
-  for (int i : loop) loops.push_back(static_cast<std::uint16_t>(i));
-  loops.push_back(static_cast<std::uint16_t>(*loop.begin()));
-}
-
 // Sides: 0 the +x end, 1 the +y long side, 2 the -x end, 3 the -y long side.
 std::vector<std::uint16_t> MakeLoops() {
   std::vector<std::uint16_t> loops;
-  Append(loops, {kTable, kTable + 1, kTable + 2, kTable + 3});
+  AppendClosedLoop(loops, {kTable, kTable + 1, kTable + 2, kTable + 3});
   for (int s = 0; s < 4; ++s) {
     const int n = (s + 1) % 4;
-    Append(loops, {kTable + s, kCrown + s, kCrown + n, kTable + n});
-    Append(loops, {kCrown + s, kUpper + s, kUpper + n, kCrown + n});
-    Append(loops, {kUpper + s, kLower + s, kLower + n, kUpper + n});
+    AppendClosedLoop(loops, {kTable + s, kCrown + s, kCrown + n, kTable + n});
+    AppendClosedLoop(loops, {kCrown + s, kUpper + s, kUpper + n, kCrown + n});
+    AppendClosedLoop(loops, {kUpper + s, kLower + s, kLower + n, kUpper + n});
   }
   for (int s = 0; s < 4; ++s) {
     const int n = (s + 1) % 4;
-    Append(loops, {kLower + s, kPavilion1 + s, kPavilion1 + n, kLower + n});
-    Append(loops, {kPavilion1 + s, kPavilion2 + s, kPavilion2 + n, kPavilion1 + n});
+    AppendClosedLoop(loops, {kLower + s, kPavilion1 + s, kPavilion1 + n, kLower + n});
+    AppendClosedLoop(loops, {kPavilion1 + s, kPavilion2 + s, kPavilion2 + n, kPavilion1 + n});
     switch (s) {
-      case 0: Append(loops, {kPavilion2 + 0, kKeelPlusX, kPavilion2 + 1}); break;
-      case 1: Append(loops, {kPavilion2 + 1, kKeelPlusX, kKeelMinusX, kPavilion2 + 2}); break;
-      case 2: Append(loops, {kPavilion2 + 2, kKeelMinusX, kPavilion2 + 3}); break;
-      default: Append(loops, {kPavilion2 + 3, kKeelMinusX, kKeelPlusX, kPavilion2 + 0}); break;
+      case 0: AppendClosedLoop(loops, {kPavilion2 + 0, kKeelPlusX, kPavilion2 + 1}); break;
+      case 1: AppendClosedLoop(loops, {kPavilion2 + 1, kKeelPlusX, kKeelMinusX, kPavilion2 + 2}); break;
+      case 2: AppendClosedLoop(loops, {kPavilion2 + 2, kKeelMinusX, kPavilion2 + 3}); break;
+      default: AppendClosedLoop(loops, {kPavilion2 + 3, kKeelMinusX, kKeelPlusX, kPavilion2 + 0}); break;
     }
   }
   return loops;
@@ -68,21 +60,13 @@ const BAGET::Block BAGET::kDefaultBlock = {0.6981317007976, 0.41887902047856, 0.
                                            0.71558499331754, 0.62831853071784, 1.6, 0.02, 0.1, 0.1,
                                            0.1, 0.1, 0.0, 0.0};
 
-BAGET::BAGET() : block_(kDefaultBlock) {}
+BAGET::BAGET() : BlockCut(kDefaultBlock) {}
 
-BAGET::BAGET(const Block& block) : DIAMOND(Loops(), kVertices, kEdges, kFacets), block_(block) {}
+BAGET::BAGET(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void BAGET::InitVertex() {
-  if (vertexCount != kVertices) return;
-  built_ = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
-    return Build(b, &b == &kDefaultBlock ? 6.0 : diameter_, v);
-  });
-  if (built_) {
-    const Vector3d* v = vertices;
-    block_[kDepth] = (v[kTable].z - v[kKeelPlusX].z) / diameter_;
-  } else {
-    SetLoadStatus(kLoadFailed);
-  }
+  BuildBlock(kVertices, kDefaultBlock, Build);
+  if (LastBuildSucceeded()) block_[kDepth] = (vertices[kTable].z - vertices[kKeelPlusX].z) / diameter_;
 }
 
 bool BAGET::Build(const Block& b, double D, Vector3d* v) {
@@ -238,52 +222,10 @@ bool BAGET::IsBuildable(const Block& b, double diameter) {
          std::isfinite(b[kGirdle]) && b[kGirdle] > 0.0;
 }
 
-// --- stored form and copies ---------------------------------------------------
+// --- stored form ---------------------------------------------------
 
 int BAGET::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 116; }
 
-void BAGET::Save(STREAM* s) const {
-  WriteU32(s, kTagCut2);
-  for (double d : block_) WriteF64(s, d);
-  WriteF64(s, diameter_);
-  DIAMOND::Save(s);
-}
+void BAGET::Save(STREAM* s) const { SaveTagged(s); }
 
-void BAGET::Load(STREAM* s) {
-  // Any tag is read as the current layout; only layouts after the oldest
-  // carry the appraisal part (the tag compared as a signed number).
-  const std::int32_t tag = static_cast<std::int32_t>(ReadU32(s));
-  Block read;
-  for (double& d : read) d = ReadF64(s);
-  const double diameter = ReadF64(s);
-  if (!LoadSucceeded(s)) return;
-  if (!IsBuildable(read, diameter)) {
-    SetLoadStatus(kLoadFailed);
-    return;
-  }
-  if (tag > static_cast<std::int32_t>(kTagCut1)) {
-    // A short appraisal part fails the whole load: the cut stays as it was.
-    const Block before = block_;
-    const double diameterBefore = diameter_;
-    block_ = read;
-    diameter_ = diameter;
-    DIAMOND::Load(s);
-    if (s->Failed()) {
-      block_ = before;
-      diameter_ = diameterBefore;
-    }
-    return;
-  }
-  block_ = read;
-  diameter_ = diameter;
-}
-
-DIAMOND* BAGET::Clone() const { return FinishClone(new BAGET(block_)); }
-
-DIAMOND* BAGET::CloneParameters() const {
-  BAGET* copy = new BAGET();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}
-
-bool BAGET::CopyParametersTo(DIAMOND* other) const { return CopyParameterBlock(this, other, &BAGET::block_); }
+void BAGET::Load(STREAM* s) { LoadTagged(s, IsBuildable); }

@@ -8,11 +8,9 @@
 // Unlike the round cuts it is built crown toward +z, and its placement keeps
 // it so.
 
-#include "cuts/Diamond.h"
+#include "cuts/BlockCut.h"
 
-#include <array>
-
-class BAGET : public DIAMOND {
+class BAGET : public BlockCut<13> {
 public:
   static constexpr int kTypeId = 264;
   static const ClassId kClassId;
@@ -33,7 +31,6 @@ public:
     kReserved = 12,      // stored with the block, never used
     kBlockSize = 13
   };
-  using Block = std::array<double, kBlockSize>;
   static const Block kDefaultBlock;
 
   BAGET();
@@ -51,22 +48,16 @@ public:
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
   Placement GetPlacement() const override { return UprightStonePlacement(); }
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<BAGET>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<BAGET>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
-
-  double BlockValue(int i) const { return block_[i]; }
-  bool LastBuildSucceeded() const { return built_; }
 
   static bool BlockIsCorrect(const Block& b, double diameter);
   static bool IsBuildable(const Block& b, double diameter);
 
 private:
   static bool Build(const Block& b, double diameter, Vector3d* v);
-
-  Block block_;
-  bool built_ = false;
 };

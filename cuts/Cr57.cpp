@@ -45,11 +45,3 @@ const ROUND_DIAMOND::Layout& CR_57::GetLayout() const { return RoundLayout(); }
 DIAMOND_CONTROL* CR_57::MakeOutline(const Block& b) const { return new DIAMOND_CR_57_TAB(b.data()); }
 
 void CR_57::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const { PlaceLineTips(b, outline, v, kFirstTip); }
-
-DIAMOND* CR_57::Clone() const { return FinishClone(new CR_57(block_)); }
-
-DIAMOND* CR_57::CloneParameters() const {
-  CR_57* copy = new CR_57();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}

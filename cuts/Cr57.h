@@ -17,8 +17,8 @@ public:
   int GetTypeId() const override { return kTypeId; }
   const char* GetVisibleName() const override { return "Brilliant"; }
   const ClassId& GetClassId() const override { return kClassId; }
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
+  DIAMOND* Clone() const override { return CloneAs<CR_57>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<CR_57>(); }
 
 protected:
   const Layout& GetLayout() const override;

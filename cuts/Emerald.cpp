@@ -1,6 +1,5 @@
 #include "cuts/Emerald.h"
 
-#include "cuts/BuildCheck.h"
 #include "platform/Stream.h"
 
 #include <cmath>
@@ -21,20 +20,15 @@ constexpr std::uint32_t kTagCut2 = FourCC("CUT2");
 constexpr int kT = 0, kB = 8, kA = 16, kG = 24, kH = 32, kP = 40, kQ = 48, kK0 = 56, kK1 = 57;
 constexpr int kVertices = 58, kEdges = 113, kFacets = 57;
 
-void Append(std::vector<std::uint16_t>& loops, std::initializer_list<int> loop) {
-  for (int i : loop) loops.push_back(static_cast<std::uint16_t>(i));
-  loops.push_back(static_cast<std::uint16_t>(*loop.begin()));
-}
-
 std::vector<std::uint16_t> MakeLoops() {
   std::vector<std::uint16_t> loops;
-  Append(loops, {0, 1, 2, 3, 4, 5, 6, 7});
+  AppendClosedLoop(loops, {0, 1, 2, 3, 4, 5, 6, 7});
   const int crownOrder[8] = {0, 4, 1, 5, 2, 6, 3, 7};
   for (int outer : {kB, kA, kG, kH}) {
     const int inner = outer == kB ? kT : outer - 8;
     for (int k : crownOrder) {
       const int n = (k + 1) % 8;
-      Append(loops, {inner + k, outer + k, outer + n, inner + n});
+      AppendClosedLoop(loops, {inner + k, outer + k, outer + n, inner + n});
     }
   }
   const int pavilionOrder[8] = {0, 5, 4, 7, 3, 6, 1, 2};
@@ -42,17 +36,17 @@ std::vector<std::uint16_t> MakeLoops() {
     const int outer = inner == kP ? kH : kP;
     for (int k : pavilionOrder) {
       const int n = (k + 1) % 8;
-      Append(loops, {inner + n, outer + n, outer + k, inner + k});
+      AppendClosedLoop(loops, {inner + n, outer + n, outer + k, inner + k});
     }
   }
-  Append(loops, {kK0, kQ + 1, kQ + 0});
-  Append(loops, {kK0, kQ + 6, kQ + 5, kK1});
-  Append(loops, {kK1, kQ + 3, kQ + 2});
-  Append(loops, {kK0, kQ + 0, kQ + 7});
-  Append(loops, {kK1, kQ + 4, kQ + 3});
-  Append(loops, {kK0, kQ + 7, kQ + 6});
-  Append(loops, {kK1, kQ + 2, kQ + 1, kK0});
-  Append(loops, {kK1, kQ + 5, kQ + 4});
+  AppendClosedLoop(loops, {kK0, kQ + 1, kQ + 0});
+  AppendClosedLoop(loops, {kK0, kQ + 6, kQ + 5, kK1});
+  AppendClosedLoop(loops, {kK1, kQ + 3, kQ + 2});
+  AppendClosedLoop(loops, {kK0, kQ + 0, kQ + 7});
+  AppendClosedLoop(loops, {kK1, kQ + 4, kQ + 3});
+  AppendClosedLoop(loops, {kK0, kQ + 7, kQ + 6});
+  AppendClosedLoop(loops, {kK1, kQ + 2, kQ + 1, kK0});
+  AppendClosedLoop(loops, {kK1, kQ + 5, kQ + 4});
   return loops;
 }
 
@@ -142,22 +136,16 @@ const IZUMRUD::Block IZUMRUD::kDefaultBlock = {
     0.6108652381979, 0.41887902047856, 0.872664625997, 0.71558499331754, 0.62831853071784,
     0.08, 0.5,           0.2525,          0.8,           0.0,              0.0};
 
-IZUMRUD::IZUMRUD() : block_(kDefaultBlock) {}
+IZUMRUD::IZUMRUD() : BlockCut(kDefaultBlock) {}
 
-IZUMRUD::IZUMRUD(const Block& block) : DIAMOND(Loops(), kVertices, kEdges, kFacets), block_(block) {}
+IZUMRUD::IZUMRUD(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void IZUMRUD::InitVertex() {
-  if (vertexCount != kVertices) return;
-  built_ = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
-    return Build(b, &b == &kDefaultBlock ? 6.0 : diameter_, v);
-  });
-  if (built_) {
-    const Vector3d* v = vertices;
-    block_[kCrownHeight] = (v[kT].z - v[kG].z) / diameter_;
-    block_[kPavilionDepth] = (v[kH].z - v[kK0].z) / diameter_;
-  } else {
-    SetLoadStatus(kLoadFailed);
-  }
+  BuildBlock(kVertices, kDefaultBlock, Build);
+  if (!LastBuildSucceeded()) return;
+  const Vector3d* v = vertices;
+  block_[kCrownHeight] = (v[kT].z - v[kG].z) / diameter_;
+  block_[kPavilionDepth] = (v[kH].z - v[kK0].z) / diameter_;
 }
 
 bool IZUMRUD::Build(const Block& b, double D, Vector3d* v) {
@@ -355,7 +343,7 @@ bool IZUMRUD::IsBuildable(const Block& b, double diameter) {
   return std::isfinite(b[kGirdle]) && b[kGirdle] > 0.0 && r.a3 > 0.0 && r.b3 > 0.0;
 }
 
-// --- stored form and copies ---------------------------------------------------
+// --- stored form ---------------------------------------------------
 
 void IZUMRUD::Save(STREAM* s) const {
   WriteU32(s, kTagCut2);
@@ -371,21 +359,5 @@ void IZUMRUD::Load(STREAM* s) {
   const int count = oldest ? kBlockSize - 1 : kBlockSize;
   for (int i = 0; i < count; ++i) read[i] = ReadF64(s);
   const double diameter = ReadF64(s);
-  if (!LoadSucceeded(s)) return;
-  if (!IsBuildable(read, diameter)) {
-    SetLoadStatus(kLoadFailed);
-    return;
-  }
-  block_ = read;
-  diameter_ = diameter;
+  TakeStoredBlock(s, read, diameter, IsBuildable(read, diameter), AppraisalPart::kNone);
 }
-
-DIAMOND* IZUMRUD::Clone() const { return FinishClone(new IZUMRUD(block_)); }
-
-DIAMOND* IZUMRUD::CloneParameters() const {
-  IZUMRUD* copy = new IZUMRUD();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}
-
-bool IZUMRUD::CopyParametersTo(DIAMOND* other) const { return CopyParameterBlock(this, other, &IZUMRUD::block_); }

@@ -8,11 +8,9 @@
 //
 // Its stored form is its own: a fixed 148 bytes without the appraisal part.
 
-#include "cuts/Diamond.h"
+#include "cuts/BlockCut.h"
 
-#include <array>
-
-class IZUMRUD : public DIAMOND {
+class IZUMRUD : public BlockCut<17> {
 public:
   static constexpr int kTypeId = 260;
   static const ClassId kClassId;
@@ -37,7 +35,6 @@ public:
     kPavilionDepth = 16,     // hp, written by the build and by ids 6, 39
     kBlockSize = 17
   };
-  using Block = std::array<double, kBlockSize>;
   static const Block kDefaultBlock;
   static constexpr int kStoredSize = 148;
 
@@ -56,22 +53,16 @@ public:
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
   Placement GetPlacement() const override { return UprightStonePlacement(); }
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<IZUMRUD>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<IZUMRUD>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
-
-  double BlockValue(int i) const { return block_[i]; }
-  bool LastBuildSucceeded() const { return built_; }
 
   static bool BlockIsCorrect(const Block& b, double diameter);
   static bool IsBuildable(const Block& b, double diameter);
 
 private:
   static bool Build(const Block& b, double diameter, Vector3d* v);
-
-  Block block_;
-  bool built_ = false;
 };

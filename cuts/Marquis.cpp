@@ -68,11 +68,3 @@ void MARQUIS::PlaceTips(const Block& b, const DIAMOND_CONTROL&, Vector3d* v) con
   SetZOnPlaneOf3Points(v[kTip + 0], v[kLM + 1], v[kTip + 1], culet);
   SetZOnPlaneOf3Points(v[kTip + 3], culet, v[kTip + 2], v[kLM + 3]);
 }
-
-DIAMOND* MARQUIS::Clone() const { return FinishClone(new MARQUIS(block_)); }
-
-DIAMOND* MARQUIS::CloneParameters() const {
-  MARQUIS* copy = new MARQUIS();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}

@@ -17,8 +17,8 @@ public:
   int GetTypeId() const override { return kTypeId; }
   const char* GetVisibleName() const override { return "Marquise"; }
   const ClassId& GetClassId() const override { return kClassId; }
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
+  DIAMOND* Clone() const override { return CloneAs<MARQUIS>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<MARQUIS>(); }
 
 protected:
   const Layout& GetLayout() const override;

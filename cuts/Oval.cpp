@@ -1,11 +1,3 @@
 #include "cuts/Oval.h"
 
 const ClassId OVAL::kClassId = MakeGuid("FE6BC6EE-1C29-11D4-8C66-00105A711E33");
-
-DIAMOND* OVAL::Clone() const { return FinishClone(new OVAL(block_)); }
-
-DIAMOND* OVAL::CloneParameters() const {
-  OVAL* copy = new OVAL();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}

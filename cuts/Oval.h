@@ -15,6 +15,6 @@ public:
   int GetTypeId() const override { return kTypeId; }
   const char* GetVisibleName() const override { return "Oval"; }
   const ClassId& GetClassId() const override { return kClassId; }
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
+  DIAMOND* Clone() const override { return CloneAs<OVAL>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<OVAL>(); }
 };

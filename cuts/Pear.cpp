@@ -53,11 +53,3 @@ void PEAR::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v
   v[kSpareTip] = v[kTip];
   SetZOnPlaneOf3Points(v[kTip], v[kLM + 1], v[kTip + 1], v[PearLayout().culet]);
 }
-
-DIAMOND* PEAR::Clone() const { return FinishClone(new PEAR(block_)); }
-
-DIAMOND* PEAR::CloneParameters() const {
-  PEAR* copy = new PEAR();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}

@@ -18,8 +18,8 @@ public:
   int GetTypeId() const override { return kTypeId; }
   const char* GetVisibleName() const override { return "Pear"; }
   const ClassId& GetClassId() const override { return kClassId; }
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
+  DIAMOND* Clone() const override { return CloneAs<PEAR>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<PEAR>(); }
 
 protected:
   const Layout& GetLayout() const override;

@@ -1,6 +1,5 @@
 #include "cuts/Prince3s.h"
 
-#include "cuts/BuildCheck.h"
 #include "cuts/Princess.h"
 #include "geometry/Line2d.h"
 #include "platform/Stream.h"
@@ -23,11 +22,6 @@ constexpr int kVertices = 41;
 constexpr int kPart0Size = 96;  // twelve doubles, then DIAMOND's versioned form
 constexpr int kPart1Size = 16;  // the two twists
 
-void Append(std::vector<std::uint16_t>& loops, std::initializer_list<int> loop) {
-  for (int i : loop) loops.push_back(static_cast<std::uint16_t>(i));
-  loops.push_back(static_cast<std::uint16_t>(*loop.begin()));
-}
-
 std::vector<std::uint16_t> MakeLoops() {
   std::vector<std::uint16_t> loops;
   const std::initializer_list<int> crown[25] = {
@@ -40,20 +34,20 @@ std::vector<std::uint16_t> MakeLoops() {
       {T + 5, C + 4, U + 2, C + 5}, {U + 1, L + 1, L + 2, U + 2},
       {T + 6, C + 5, C + 6}, {T + 5, C + 5, T + 6}, {T + 6, C + 6, T + 7}, {C + 5, U + 2, U + 3, C + 6},
       {T + 7, C + 6, U + 3, C + 7}, {U + 2, L + 2, L + 3, U + 3}};
-  for (const auto& f : crown) Append(loops, f);
-  Append(loops, {L + 3, A + 0, L + 0});
+  for (const auto& f : crown) AppendClosedLoop(loops, f);
+  AppendClosedLoop(loops, {L + 3, A + 0, L + 0});
   // Around each bottom corner a fan from the first row of one axis through
   // the culet to the first row of the next; the last fan closes on facet 25.
   for (int j = 0; j < 4; ++j) {
     const int k = j, n = (j + 1) % 4, corner = L + j;
-    Append(loops, {corner, A + k, B + k});
-    Append(loops, {corner, B + k, E + k});
-    Append(loops, {corner, E + k, F + k});
-    Append(loops, {corner, F + k, kCulet, F + n});
-    Append(loops, {corner, F + n, E + n});
-    Append(loops, {corner, E + n, B + n});
-    Append(loops, {corner, B + n, A + n});
-    if (j < 3) Append(loops, {corner, A + n, L + n});
+    AppendClosedLoop(loops, {corner, A + k, B + k});
+    AppendClosedLoop(loops, {corner, B + k, E + k});
+    AppendClosedLoop(loops, {corner, E + k, F + k});
+    AppendClosedLoop(loops, {corner, F + k, kCulet, F + n});
+    AppendClosedLoop(loops, {corner, F + n, E + n});
+    AppendClosedLoop(loops, {corner, E + n, B + n});
+    AppendClosedLoop(loops, {corner, B + n, A + n});
+    if (j < 3) AppendClosedLoop(loops, {corner, A + n, L + n});
   }
   loops.push_back(POLYHEDRON::kTemplateEnd);
   return loops;
@@ -110,17 +104,11 @@ const Prince3s::Block Prince3s::kDefaultBlock = {
     0.0838013558785, 0.551871347479, 0.5,  0.10471975511964, 0.75, 0.9599310885967, 0.59333303929659,
     0.75,            0.25,           0.0,  0.0,              0.02, 1.0};
 
-Prince3s::Prince3s() : block_(kDefaultBlock) {}
+Prince3s::Prince3s() : BlockCut(kDefaultBlock) {}
 
-Prince3s::Prince3s(const Block& block) : DIAMOND(Loops()), block_(block) {}
+Prince3s::Prince3s(const Block& block) : BlockCut(block, Loops()) {}
 
-void Prince3s::InitVertex() {
-  if (vertexCount != kVertices) return;
-  built_ = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
-    return Build(b, &b == &kDefaultBlock ? 6.0 : diameter_, v);
-  });
-  if (!built_) SetLoadStatus(kLoadFailed);
-}
+void Prince3s::InitVertex() { BuildBlock(kVertices, kDefaultBlock, Build); }
 
 bool Prince3s::Build(const Block& b, double D, Vector3d* v) {
   if (!IsBuildable(b, D)) return false;
@@ -277,7 +265,7 @@ bool Prince3s::IsBuildable(const Block& b, double diameter) {
          std::isfinite(b[kGirdle]) && std::isfinite(b[kCrownHeight]);
 }
 
-// --- stored form and copies ---------------------------------------------------
+// --- stored form ---------------------------------------------------
 
 int Prince3s::GetVersionedSize(STREAM* s) const {
   return kPart1Size + VersionHeaderSize(2) + kPart0Size + DIAMOND::GetVersionedSize(s);
@@ -305,31 +293,5 @@ void Prince3s::LoadVersioned(STREAM* s) {
   }
   const double diameter = ReadF64(s);
   for (int i : kPart0Order) read[i] = ReadF64(s);
-  if (!LoadSucceeded(s)) return;
-  if (!IsBuildable(read, diameter)) {
-    SetLoadStatus(kLoadFailed);
-    return;
-  }
-  // A short appraisal part fails the whole load: the cut stays as it was.
-  const Block before = block_;
-  const double diameterBefore = diameter_;
-  block_ = read;
-  diameter_ = diameter;
-  DIAMOND::LoadVersioned(s);
-  if (s->Failed()) {
-    block_ = before;
-    diameter_ = diameterBefore;
-  }
-}
-
-DIAMOND* Prince3s::Clone() const { return FinishClone(new Prince3s(block_)); }
-
-DIAMOND* Prince3s::CloneParameters() const {
-  Prince3s* copy = new Prince3s();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}
-
-bool Prince3s::CopyParametersTo(DIAMOND* other) const {
-  return CopyParameterBlock(this, other, &Prince3s::block_);
+  TakeStoredBlock(s, read, diameter, IsBuildable(read, diameter), AppraisalPart::kVersioned);
 }

@@ -11,12 +11,10 @@
 // With q > 1 the four central pavilion quads (corner, inner point, culet,
 // inner point) are not exactly planar; that is the shape as designed.
 
-#include "cuts/Diamond.h"
+#include "cuts/BlockCut.h"
 #include "geometry/Vector2d.h"
 
-#include <array>
-
-class Prince3s : public DIAMOND {
+class Prince3s : public BlockCut<13> {
 public:
   static constexpr int kTypeId = 273;
   static const ClassId kClassId;
@@ -37,7 +35,6 @@ public:
     kRatio = 12,         // q
     kBlockSize = 13
   };
-  using Block = std::array<double, kBlockSize>;
   static const Block kDefaultBlock;
 
   Prince3s();
@@ -58,24 +55,18 @@ public:
   void SaveVersioned(STREAM* s) const override;
   void LoadVersioned(STREAM* s) override;
   Placement GetPlacement() const override { return UprightStonePlacement(); }
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<Prince3s>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<Prince3s>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
-
-  double BlockValue(int i) const { return block_[i]; }
-  bool LastBuildSucceeded() const { return built_; }
 
   static bool BlockIsCorrect(const Block& b, double diameter);
   static bool IsBuildable(const Block& b, double diameter);
 
 private:
   static bool Build(const Block& b, double diameter, Vector3d* v);
-
-  Block block_;
-  bool built_ = false;
 };
 
 // In a vertical section (u, z) of the pavilion: the points a third and two

@@ -1,6 +1,5 @@
 #include "cuts/Princess.h"
 
-#include "cuts/BuildCheck.h"
 #include "platform/Stream.h"
 
 #include <algorithm>
@@ -11,8 +10,6 @@
 namespace {
 
 constexpr double kHalfPi = 1.570796326796;
-constexpr std::uint32_t kTagCut1 = FourCC("CUT1");
-constexpr std::uint32_t kTagCut2 = FourCC("CUT2");
 
 // Groups: table T 0-7, crown break C 8-15, girdle corners U 16-19 and L
 // 20-23 ((+x, +y), (-x, +y), (-x, -y), (+x, -y)), pavilion points on the
@@ -38,10 +35,7 @@ std::vector<std::uint16_t> MakeLoops() {
       {L + 3, N + 0, M + 0}, {L + 0, N + 1, M + 1}, {L + 1, N + 2, M + 2}, {L + 2, N + 3, M + 3},
       {L + 3, M + 3, N + 3}, {L + 0, M + 0, N + 0}, {L + 1, M + 1, N + 1}, {L + 2, M + 2, N + 2}};
   std::vector<std::uint16_t> loops;
-  for (const auto& f : facets) {
-    for (int i : f) loops.push_back(static_cast<std::uint16_t>(i));
-    loops.push_back(static_cast<std::uint16_t>(*f.begin()));
-  }
+  for (const auto& f : facets) AppendClosedLoop(loops, f);
   return loops;
 }
 
@@ -83,23 +77,17 @@ const PRINCE::Block PRINCE::kDefaultBlock = {
     0.6370451769778099, 0.9599310885967, 0.54105206811814, -1.0, 0.10471975511964, -1.0,
     1.0,  0.75, 0.02, 0.5, 0.5, 0.9, 0.5, -1.0, -1.0, 0.59333333, 0.0};
 
-PRINCE::PRINCE() : block_(kDefaultBlock) {}
+PRINCE::PRINCE() : BlockCut(kDefaultBlock) {}
 
-PRINCE::PRINCE(const Block& block) : DIAMOND(Loops(), kVertices, kEdges, kFacets), block_(block) {}
+PRINCE::PRINCE(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void PRINCE::InitVertex() {
-  if (vertexCount != kVertices) return;
-  built_ = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
-    return Build(b, &b == &kDefaultBlock ? 6.0 : diameter_, v);
-  });
-  if (built_) {
-    const Vector3d* v = vertices;
-    block_[kTotalDepth] = (v[T].z - v[kCulet].z) / diameter_;
-    block_[kCrownHeight] = (v[T].z - v[U].z) / diameter_;
-    block_[kLength] = block_[kRatio] * diameter_;
-  } else {
-    SetLoadStatus(kLoadFailed);
-  }
+  BuildBlock(kVertices, kDefaultBlock, Build);
+  if (!LastBuildSucceeded()) return;
+  const Vector3d* v = vertices;
+  block_[kTotalDepth] = (v[T].z - v[kCulet].z) / diameter_;
+  block_[kCrownHeight] = (v[T].z - v[U].z) / diameter_;
+  block_[kLength] = block_[kRatio] * diameter_;
 }
 
 bool PRINCE::Build(const Block& b, double D, Vector3d* v) {
@@ -263,52 +251,10 @@ bool PRINCE::IsBuildable(const Block& b, double diameter) {
          std::isfinite(b[kGirdle]) && b[kRatio] * std::tan(b[kBend]) + 1.0 > 0.0 && std::abs(b[kBend]) < kHalfPi;
 }
 
-// --- stored form and copies ---------------------------------------------------
+// --- stored form ---------------------------------------------------
 
 int PRINCE::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 148; }
 
-void PRINCE::Save(STREAM* s) const {
-  WriteU32(s, kTagCut2);
-  for (double d : block_) WriteF64(s, d);
-  WriteF64(s, diameter_);
-  DIAMOND::Save(s);
-}
+void PRINCE::Save(STREAM* s) const { SaveTagged(s); }
 
-void PRINCE::Load(STREAM* s) {
-  // Any tag is read as the current layout; only layouts after the oldest
-  // carry the appraisal part (the tag compared as a signed number).
-  const std::int32_t tag = static_cast<std::int32_t>(ReadU32(s));
-  Block read;
-  for (double& d : read) d = ReadF64(s);
-  const double diameter = ReadF64(s);
-  if (!LoadSucceeded(s)) return;
-  if (!IsBuildable(read, diameter)) {
-    SetLoadStatus(kLoadFailed);
-    return;
-  }
-  if (tag > static_cast<std::int32_t>(kTagCut1)) {
-    // A short appraisal part fails the whole load: the cut stays as it was.
-    const Block before = block_;
-    const double diameterBefore = diameter_;
-    block_ = read;
-    diameter_ = diameter;
-    DIAMOND::Load(s);
-    if (s->Failed()) {
-      block_ = before;
-      diameter_ = diameterBefore;
-    }
-    return;
-  }
-  block_ = read;
-  diameter_ = diameter;
-}
-
-DIAMOND* PRINCE::Clone() const { return FinishClone(new PRINCE(block_)); }
-
-DIAMOND* PRINCE::CloneParameters() const {
-  PRINCE* copy = new PRINCE();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}
-
-bool PRINCE::CopyParametersTo(DIAMOND* other) const { return CopyParameterBlock(this, other, &PRINCE::block_); }
+void PRINCE::Load(STREAM* s) { LoadTagged(s, IsBuildable); }

@@ -9,11 +9,9 @@
 // The build writes the total depth, the crown height and the length back
 // into the block; the pavilion depth is one of its inputs.
 
-#include "cuts/Diamond.h"
+#include "cuts/BlockCut.h"
 
-#include <array>
-
-class PRINCE : public DIAMOND {
+class PRINCE : public BlockCut<17> {
 public:
   static constexpr int kTypeId = 263;
   static const ClassId kClassId;
@@ -38,7 +36,6 @@ public:
     kLength = 16,        // q D, written by the build
     kBlockSize = 17
   };
-  using Block = std::array<double, kBlockSize>;
   static const Block kDefaultBlock;
 
   PRINCE();
@@ -55,25 +52,19 @@ public:
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
   Placement GetPlacement() const override { return UprightStonePlacement(); }
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<PRINCE>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<PRINCE>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
   bool DoGetParameter(int id, double* value) const override;
   // Id 43 with an angle of 1e-6 or less writes -1.0 back into *value.
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
-
-  double BlockValue(int i) const { return block_[i]; }
-  bool LastBuildSucceeded() const { return built_; }
 
   static bool BlockIsCorrect(const Block& b, double diameter);
   static bool IsBuildable(const Block& b, double diameter);
 
 private:
   static bool Build(const Block& b, double diameter, Vector3d* v);
-
-  Block block_;
-  bool built_ = false;
 };
 
 // The table and crown shared by both princess cuts: the table ring T0..T7 at

@@ -1,7 +1,6 @@
 #include "cuts/RoundDiamond.h"
 
 #include "cuts/Brilliant.h"
-#include "cuts/BuildCheck.h"
 #include "cuts/GirdleOutlines.h"
 #include "geometry/CutConstructions.h"
 #include "geometry/Line2d.h"
@@ -34,20 +33,9 @@ double BuildValley(double x) { return x * (1.0 / kCos16 - 1.0) / (1.0 - (1.0 - x
 // rule without star offset.
 double UpperReachFor(double span) { return 0.5 * (2.414213562373 - 0.414213562373 / span); }
 
-// "CUT2" and later layouts carry the "APD1" part; the tag is compared as
-// a signed number, as the layouts were numbered.
-bool TagHasAppraisals(std::uint32_t tag) {
-  return static_cast<std::int32_t>(tag) > static_cast<std::int32_t>(kTagCut1);
-}
-
 int Mod8(int k) { return (k % 8 + 8) % 8; }
 
 using RD = ROUND_DIAMOND;
-
-void Append(std::vector<std::uint16_t>& loops, std::initializer_list<int> loop) {
-  for (int i : loop) loops.push_back(static_cast<std::uint16_t>(i));
-  loops.push_back(static_cast<std::uint16_t>(*loop.begin()));
-}
 
 // The loops of the half facets of half-sector m (two per sector). The third
 // vertex of each is the valley point that the trimming moves.
@@ -117,36 +105,35 @@ double RoundValleyFactor(double x) { return kValleyK * x / (x + kCos8 - 1.0); }
 const ROUND_DIAMOND::Block ROUND_DIAMOND::kDefaultBlock = {
     6.0, 0.02, 0.6108652381979, 0.71558499331754, 0.75, 0.4, 0.0, 1.0};
 
-ROUND_DIAMOND::ROUND_DIAMOND() : block_(kDefaultBlock) { diameter_ = block_[kDiameterCopy]; }
+ROUND_DIAMOND::ROUND_DIAMOND() : BlockCut(kDefaultBlock) { diameter_ = block_[kDiameterCopy]; }
 
-ROUND_DIAMOND::ROUND_DIAMOND(const std::uint16_t* loops, const Block& block)
-    : DIAMOND(loops), block_(block) {
+ROUND_DIAMOND::ROUND_DIAMOND(const std::uint16_t* loops, const Block& block) : BlockCut(block, loops) {
   diameter_ = block_[kDiameterCopy];
 }
 
 std::vector<std::uint16_t> ROUND_DIAMOND::MakeLoops(const Layout& l) {
   std::vector<std::uint16_t> loops;
-  Append(loops, {7, 6, 5, 4, 3, 2, 1, 0});
-  for (int k = 0; k < 8; ++k) Append(loops, {kTable + k, kTable + Mod8(k + 1), kStar + k});
+  AppendClosedLoop(loops, {7, 6, 5, 4, 3, 2, 1, 0});
+  for (int k = 0; k < 8; ++k) AppendClosedLoop(loops, {kTable + k, kTable + Mod8(k + 1), kStar + k});
   for (int k = 0; k < 8; ++k)
-    Append(loops, {kTable + k, kStar + k, kUpperMain + k, kStar + Mod8(k - 1)});
+    AppendClosedLoop(loops, {kTable + k, kStar + k, kUpperMain + k, kStar + Mod8(k - 1)});
   for (int m = 0; m < 16; ++m) {
     const auto h = UpperHalf(m, l.upperQuarter, l.upperThreeQuarter);
-    Append(loops, {h[0], h[1], h[2], h[3]});
+    AppendClosedLoop(loops, {h[0], h[1], h[2], h[3]});
   }
   for (int m = 0; m < 16; ++m) {
     const auto h = LowerHalf(l.sectorTip[m / 2], m, l.lowerQuarter, l.lowerThreeQuarter);
-    Append(loops, {h[0], h[1], h[2], h[3]});
+    AppendClosedLoop(loops, {h[0], h[1], h[2], h[3]});
   }
-  for (const Layout::Main& main : l.mains) Append(loops, {l.culet, main.fromTip, main.girdlePoint, main.toTip});
+  for (const Layout::Main& main : l.mains) AppendClosedLoop(loops, {l.culet, main.fromTip, main.girdlePoint, main.toTip});
   for (int k = 0; k < 8; ++k) {
     const int n = Mod8(k + 1);
-    Append(loops, {l.lowerQuarter + k, l.upperQuarter + k, kUpperMid + k, kLowerMid + k});
-    Append(loops, {l.lowerThreeQuarter + k, l.upperThreeQuarter + k, kUpperMain + n, kLowerMain + n});
+    AppendClosedLoop(loops, {l.lowerQuarter + k, l.upperQuarter + k, kUpperMid + k, kLowerMid + k});
+    AppendClosedLoop(loops, {l.lowerThreeQuarter + k, l.upperThreeQuarter + k, kUpperMain + n, kLowerMain + n});
   }
   for (int k = 0; k < 8; ++k) {
-    Append(loops, {kLowerMain + k, kUpperMain + k, l.upperQuarter + k, l.lowerQuarter + k});
-    Append(loops, {kLowerMid + k, kUpperMid + k, l.upperThreeQuarter + k, l.lowerThreeQuarter + k});
+    AppendClosedLoop(loops, {kLowerMain + k, kUpperMain + k, l.upperQuarter + k, l.lowerQuarter + k});
+    AppendClosedLoop(loops, {kLowerMid + k, kUpperMid + k, l.upperThreeQuarter + k, l.lowerThreeQuarter + k});
   }
   loops.push_back(POLYHEDRON::kTemplateEnd);
   return loops;
@@ -334,18 +321,11 @@ ROUND_DIAMOND::Levels ROUND_DIAMOND::ComputeLevels(const Block& b) {
 }
 
 void ROUND_DIAMOND::InitVertex() {
-  if (vertexCount != GetLayout().vertexCount) return;
-  built_ = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
-    // The default block stands in for a cut that was never built, at its own
-    // diameter.
-    return Build(b, &b == &kDefaultBlock ? kDefaultBlock[kDiameterCopy] : diameter_, v);
-  });
-  if (built_) {
-    block_[kDiameterCopy] = diameter_;
-    block_[kUpperReach] = UpperReachFor(block_[kCrownSpan]);
-  } else {
-    SetLoadStatus(kLoadFailed);
-  }
+  BuildBlock(GetLayout().vertexCount, kDefaultBlock,
+             [this](const Block& b, double diameter, Vector3d* v) { return Build(b, diameter, v); });
+  if (!LastBuildSucceeded()) return;
+  block_[kDiameterCopy] = diameter_;
+  block_[kUpperReach] = UpperReachFor(block_[kCrownSpan]);
 }
 
 bool ROUND_DIAMOND::Build(Block b, double diameter, Vector3d* v) const {
@@ -444,39 +424,9 @@ Vector3d ROUND_DIAMOND::TowardCulet(const Block& b, const Vector3d& p, const Vec
 
 int ROUND_DIAMOND::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + kFileRecordSize; }
 
-void ROUND_DIAMOND::Save(STREAM* s) const {
-  WriteU32(s, kTagCut2);
-  for (double d : block_) WriteF64(s, d);
-  WriteF64(s, diameter_);
-  DIAMOND::Save(s);
-}
+void ROUND_DIAMOND::Save(STREAM* s) const { SaveTagged(s); }
 
-void ROUND_DIAMOND::Load(STREAM* s) {
-  const std::uint32_t tag = ReadU32(s);
-  Block read;
-  for (double& d : read) d = ReadF64(s);
-  const double diameter = ReadF64(s);
-  if (!LoadSucceeded(s)) return;
-  if (!IsBuildable(read, diameter)) {
-    SetLoadStatus(kLoadFailed);
-    return;
-  }
-  if (TagHasAppraisals(tag)) {
-    // A short appraisal part fails the whole load: the cut stays as it was.
-    const Block before = block_;
-    const double diameterBefore = diameter_;
-    block_ = read;
-    diameter_ = diameter;
-    DIAMOND::Load(s);
-    if (s->Failed()) {
-      block_ = before;
-      diameter_ = diameterBefore;
-    }
-    return;
-  }
-  block_ = read;
-  diameter_ = diameter;
-}
+void ROUND_DIAMOND::Load(STREAM* s) { LoadTagged(s, IsBuildable); }
 
 void ROUND_DIAMOND::WriteToFile(int fd) const {
   unsigned char record[kFileRecordSize];
@@ -513,8 +463,4 @@ int ROUND_DIAMOND::ReadFromFile(int fd) {
   block_ = read;
   diameter_ = diameter;
   return got;
-}
-
-bool ROUND_DIAMOND::CopyParametersTo(DIAMOND* other) const {
-  return CopyParameterBlock(this, other, &ROUND_DIAMOND::block_);
 }

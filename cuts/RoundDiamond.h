@@ -14,15 +14,14 @@
 // The cut's frame has the crown toward -z; the default placement turns it
 // crown-up.
 
-#include "cuts/Diamond.h"
+#include "cuts/BlockCut.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 class DIAMOND_CONTROL;
 
-class ROUND_DIAMOND : public DIAMOND {
+class ROUND_DIAMOND : public BlockCut<8> {
 public:
   // Block positions.
   enum : int {
@@ -36,7 +35,6 @@ public:
     kGirdleRatio = 7,   // B7: length / width (PEAR: 2 ratio - 1)
     kBlockSize = 8
   };
-  using Block = std::array<double, kBlockSize>;
   static const Block kDefaultBlock;
 
   void WriteToFile(int fd) const override;
@@ -45,7 +43,7 @@ public:
   int GetFileRecordSize() const override { return kFileRecordSize; }
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool GetParameterPacket(ParameterPacket* packet) const override;
@@ -55,9 +53,6 @@ public:
   // ratio); otherwise the model keeps its last vertices (a cut never built
   // gets the stone of the default block) and the cut is marked failed.
   void InitVertex() override;
-  bool LastBuildSucceeded() const { return built_; }
-
-  double BlockValue(int i) const { return block_[i]; }
 
   // Vertex groups shared by the three topologies.
   enum : int {
@@ -114,8 +109,6 @@ protected:
   // What a stored block must also meet before it is taken.
   static bool IsBuildable(const Block& b, double diameter);
 
-  Block block_;
-
 private:
   // Builds block b (its diameter copy and upper reach already set) into v.
   bool Build(Block b, double diameter, Vector3d* v) const;
@@ -126,7 +119,6 @@ private:
   double PavilionValleyDepth() const;
   double TotalDepth() const;
 
-  bool built_ = false;
 };
 
 // The valley term of a pair of half facets whose radial reach is the

@@ -4,6 +4,7 @@
 #include "cuts/Princess.h"
 #include "geometry/CutConstructions.h"
 #include "platform/MemoryStream.h"
+#include "tests/cuts/BlockCutChecks.h"
 #include "tests/cuts/CutParameterAccess.h"
 #include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
@@ -21,6 +22,9 @@ using facet_checks::LargestPlaneDistance;
 
 constexpr double kDegree = 3.14159265359 / 180.0;
 
+using block_cut_checks::Built;
+using block_cut_checks::ExpectStoredFormRoundTrips;
+using block_cut_checks::ExpectUprightClosedStone;
 using cut_parameters::Get;
 using cut_parameters::Set;
 
@@ -37,32 +41,12 @@ std::unique_ptr<DIAMOND> Prototype() {
   return std::unique_ptr<DIAMOND>(cut->Clone());
 }
 
-template <class Cut>
-std::unique_ptr<Cut> Built(const typename Cut::Block& block = Cut::kDefaultBlock) {
-  auto cut = std::make_unique<Cut>(block);
-  cut->Recalculate();
-  return cut;
-}
-
-void ExpectClosedFlatStone(const DIAMOND& cut, int v, int e, int f) {
-  EXPECT_EQ(cut.vertexCount, v);
-  EXPECT_EQ(cut.edgeCount, e);
-  EXPECT_EQ(cut.facetCount, f);
-  EXPECT_EQ(cut.vertexCount - cut.edgeCount + cut.facetCount, 2);
-  EXPECT_TRUE(EveryEdgeJoinsTwoFacets(cut));
-  EXPECT_LT(LargestPlaneDistance(cut), 1e-9);
-  EXPECT_TRUE(facet_checks::IsConvex(cut, 1e-9));
-  EXPECT_GT(cut.Volume(), 0.0);
-  EXPECT_NEAR(cut.facets[0].plane.normal.z, 1.0, 1e-12);
-  EXPECT_NEAR(cut.GetPlacement().Apply(Vector3d(0, 0, 1)).z, 1.0, 1e-12);
-}
-
 // --- two chevron rows ---------------------------------------------------------
 
 TEST(Prince, ClassDefaults) {
   const auto cut = Built<PRINCE>();
   ASSERT_TRUE(cut->IsCorrect());
-  ExpectClosedFlatStone(*cut, 37, 84, 49);
+  ExpectUprightClosedStone(*cut, 37, 84, 49);
   EXPECT_NEAR(cut->Volume(), 66.5492, 1e-3);
   EXPECT_NEAR(Get(*cut, 5), 0.083801, 1e-6);
   EXPECT_NEAR(Get(*cut, 19), 0.697135, 1e-6);
@@ -72,7 +56,7 @@ TEST(Prince, ClassDefaults) {
 TEST(Prince, RegistryPrototype) {
   const auto cut = Prototype<PRINCE>();
   ASSERT_TRUE(cut->IsCorrect());
-  ExpectClosedFlatStone(*cut, 37, 84, 49);
+  ExpectUprightClosedStone(*cut, 37, 84, 49);
   // Id 24 = 39 degrees on a square outline: hp = tan 39 degrees / sqrt 2.
   EXPECT_NEAR(Get(*cut, 6), std::tan(0.6806784082778333) / std::sqrt(2.0), 1e-15);
   EXPECT_NEAR(Get(*cut, 6), 0.572604, 1e-6);
@@ -97,7 +81,7 @@ TEST(Prince, LongerOutlineStaysFlat) {
   b[PRINCE::kRatio] = 1.3;
   const auto cut = Built<PRINCE>(b);
   ASSERT_TRUE(cut->IsCorrect());
-  ExpectClosedFlatStone(*cut, 37, 84, 49);
+  ExpectUprightClosedStone(*cut, 37, 84, 49);
   EXPECT_NEAR(FacetInclination(cut->facets[26]), Get(*cut, 4), 1e-12);
   EXPECT_NEAR(cut->vertices[16].x, 1.3 * 3.0, 1e-12);
   b[PRINCE::kRatio] = 0.99;
@@ -150,20 +134,10 @@ TEST(Prince, StoredForm) {
   for (int i = 0; i < PRINCE::kBlockSize; ++i) b[i] = PRINCE::kDefaultBlock[i] + 0.001 * (i + 1);
   PRINCE cut(b);
   Set(cut, 1, 6.25);
-  MemoryStream out;
-  cut.Save(&out);
-  EXPECT_EQ(static_cast<int>(out.Bytes().size()), cut.GetStoredSize(&out));
-  EXPECT_EQ(cut.GetStoredSize(&out), 8 + 148);
-  MemoryStream in(out.Bytes());
-  PRINCE back;
-  back.Load(&in);
-  EXPECT_EQ(in.Remaining(), 0);
-  EXPECT_EQ(back.GetLoadStatus(), 0);
-  for (int i = 0; i < PRINCE::kBlockSize; ++i) EXPECT_EQ(back.BlockValue(i), b[i]) << i;
-  EXPECT_EQ(back.Diameter(), 6.25);
+  const std::vector<std::uint8_t> saved = ExpectStoredFormRoundTrips(cut, 8 + 148);
 
   // Under the oldest tag the block ends the form.
-  std::vector<std::uint8_t> bytes = out.Bytes();
+  std::vector<std::uint8_t> bytes = saved;
   bytes[3] = '1';
   bytes.resize(bytes.size() - 8);
   MemoryStream old(bytes);
@@ -173,7 +147,7 @@ TEST(Prince, StoredForm) {
   EXPECT_EQ(old.Remaining(), 0);
   EXPECT_EQ(fromOld.BlockValue(PRINCE::kRatio), b[PRINCE::kRatio]);
 
-  MemoryStream cutShort(std::vector<std::uint8_t>(out.Bytes().begin(), out.Bytes().begin() + 100));
+  MemoryStream cutShort(std::vector<std::uint8_t>(saved.begin(), saved.begin() + 100));
   PRINCE target;
   target.Load(&cutShort);
   EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed);
@@ -208,7 +182,7 @@ TEST(Prince, BendThatCannotPlaceTheTableIsNotBuilt) {
 TEST(Prince3s, ClassDefaults) {
   const auto cut = Built<Prince3s>();
   ASSERT_TRUE(cut->IsCorrect());
-  ExpectClosedFlatStone(*cut, 41, 96, 57);
+  ExpectUprightClosedStone(*cut, 41, 96, 57);
   EXPECT_NEAR(cut->Volume(), 66.4857, 1e-3);
   // The class defaults reproduce PRINCE's crown.
   EXPECT_NEAR(Get(*cut, 3) / kDegree, 36.5, 1e-6);
@@ -218,7 +192,7 @@ TEST(Prince3s, ClassDefaults) {
 TEST(Prince3s, RegistryPrototype) {
   const auto cut = Prototype<Prince3s>();
   ASSERT_TRUE(cut->IsCorrect());
-  ExpectClosedFlatStone(*cut, 41, 96, 57);
+  ExpectUprightClosedStone(*cut, 41, 96, 57);
   EXPECT_NEAR(Get(*cut, 5), 0.133040, 1e-6);
   EXPECT_NEAR(Get(*cut, 21) / kDegree, 34.269, 1e-3);
   EXPECT_NEAR(cut->Volume(), 74.9262, 1e-3);
@@ -309,13 +283,11 @@ TEST(Prince3s, VersionedStoredForm) {
   Set(cut, 1, 6.75);
   ASSERT_TRUE(cut.IsCorrect());
   EXPECT_TRUE(cut.IsVersioned());
-  MemoryStream out;
-  cut.Save(&out);
-  EXPECT_EQ(out.Bytes().size(), 140u);
-  EXPECT_EQ(cut.GetStoredSize(&out), 140);
-  EXPECT_EQ(cut.GetVersionedSize(&out), 140);
+  const std::vector<std::uint8_t> saved = ExpectStoredFormRoundTrips(cut, 140);
+  MemoryStream sizer;
+  EXPECT_EQ(cut.GetVersionedSize(&sizer), 140);
   // The header: two parts, the newer one's size first; then the twists.
-  MemoryStream peek(out.Bytes());
+  MemoryStream peek(saved);
   EXPECT_EQ(ReadU32(&peek), 0x00023256u);
   EXPECT_EQ(ReadU32(&peek), 16u);
   EXPECT_EQ(ReadU32(&peek), 96u + 16u);
@@ -326,14 +298,6 @@ TEST(Prince3s, VersionedStoredForm) {
   EXPECT_EQ(ReadF64(&peek), 0.55);
   EXPECT_EQ(ReadF64(&peek), 0.11);  // the bend before the run share
   EXPECT_EQ(ReadF64(&peek), 0.49);
-
-  MemoryStream in(out.Bytes());
-  Prince3s back;
-  back.Load(&in);
-  EXPECT_EQ(in.Remaining(), 0);
-  EXPECT_EQ(back.GetLoadStatus(), 0);
-  for (int i = 0; i < Prince3s::kBlockSize; ++i) EXPECT_EQ(back.BlockValue(i), b[i]) << i;
-  EXPECT_EQ(back.Diameter(), 6.75);
 }
 
 TEST(Prince3s, OlderAndNewerVersions) {

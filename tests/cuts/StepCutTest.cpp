@@ -3,6 +3,7 @@
 #include "cuts/Baguette.h"
 #include "cuts/Emerald.h"
 #include "platform/MemoryStream.h"
+#include "tests/cuts/BlockCutChecks.h"
 #include "tests/cuts/CutParameterAccess.h"
 #include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
@@ -18,29 +19,11 @@ namespace {
 using facet_checks::EveryEdgeJoinsTwoFacets;
 using facet_checks::LargestPlaneDistance;
 
+using block_cut_checks::Built;
+using block_cut_checks::ExpectStoredFormRoundTrips;
+using block_cut_checks::ExpectUprightClosedStone;
 using cut_parameters::Get;
 using cut_parameters::Set;
-
-template <class Cut>
-std::unique_ptr<Cut> Built(const typename Cut::Block& block = Cut::kDefaultBlock) {
-  auto cut = std::make_unique<Cut>(block);
-  cut->Recalculate();
-  return cut;
-}
-
-void ExpectClosedFlatStone(const DIAMOND& cut, int v, int e, int f) {
-  EXPECT_EQ(cut.vertexCount, v);
-  EXPECT_EQ(cut.edgeCount, e);
-  EXPECT_EQ(cut.facetCount, f);
-  EXPECT_EQ(cut.vertexCount - cut.edgeCount + cut.facetCount, 2);
-  EXPECT_TRUE(EveryEdgeJoinsTwoFacets(cut));
-  EXPECT_LT(LargestPlaneDistance(cut), 1e-9);
-  EXPECT_TRUE(facet_checks::IsConvex(cut, 1e-9));
-  EXPECT_GT(cut.Volume(), 0.0);
-  // Built crown toward +z, and the placement leaves it there.
-  EXPECT_NEAR(cut.facets[0].plane.normal.z, 1.0, 1e-12);
-  EXPECT_NEAR(cut.GetPlacement().Apply(Vector3d(0, 0, 1)).z, 1.0, 1e-12);
-}
 
 void ExpectNear(const Vector3d& v, double x, double y, double z, const char* what) {
   EXPECT_NEAR(v.x, x, 5e-6) << what;
@@ -53,7 +36,7 @@ void ExpectNear(const Vector3d& v, double x, double y, double z, const char* wha
 TEST(Baguette, DefaultStone) {
   const auto cut = Built<BAGET>();
   ASSERT_TRUE(cut->IsCorrect());
-  ExpectClosedFlatStone(*cut, 26, 49, 25);
+  ExpectUprightClosedStone(*cut, 26, 49, 25);
   const Vector3d* v = cut->vertices;
   ExpectNear(v[0], 3.6, -1.8, 0.830597, "T0");
   ExpectNear(v[4], 4.2, -2.4, 0.56346, "K0");
@@ -151,20 +134,10 @@ TEST(Baguette, StoredForm) {
   BAGET::Block b = {0.69, 0.41, 0.87, 0.71, 0.62, 1.7, 0.021, 0.11, 0.09, 0.12, 0.08, 0.55, 0.25};
   BAGET cut(b);
   Set(cut, 1, 6.5);
-  MemoryStream out;
-  cut.Save(&out);
-  EXPECT_EQ(static_cast<int>(out.Bytes().size()), cut.GetStoredSize(&out));
-  EXPECT_EQ(cut.GetStoredSize(&out), 8 + 116);
-  MemoryStream in(out.Bytes());
-  BAGET back;
-  back.Load(&in);
-  EXPECT_EQ(in.Remaining(), 0);
-  EXPECT_EQ(back.GetLoadStatus(), 0);
-  for (int i = 0; i < BAGET::kBlockSize; ++i) EXPECT_EQ(back.BlockValue(i), b[i]) << i;
-  EXPECT_EQ(back.Diameter(), 6.5);
+  const std::vector<std::uint8_t> saved = ExpectStoredFormRoundTrips(cut, 8 + 116);
 
   // Under the oldest tag no appraisal part follows.
-  std::vector<std::uint8_t> bytes = out.Bytes();
+  std::vector<std::uint8_t> bytes = saved;
   bytes[3] = '1';
   bytes.resize(bytes.size() - 8);
   MemoryStream old(bytes);
@@ -176,7 +149,7 @@ TEST(Baguette, StoredForm) {
 
   // Truncated, or invalid: failed, and the cut as it was.
   for (std::size_t keep : {std::size_t(2), std::size_t(60), std::size_t(119)}) {
-    MemoryStream cutShort(std::vector<std::uint8_t>(out.Bytes().begin(), out.Bytes().begin() + keep));
+    MemoryStream cutShort(std::vector<std::uint8_t>(saved.begin(), saved.begin() + keep));
     BAGET target;
     target.Load(&cutShort);
     EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
@@ -198,7 +171,7 @@ TEST(Baguette, StoredForm) {
 TEST(Emerald, DefaultStone) {
   const auto cut = Built<IZUMRUD>();
   ASSERT_TRUE(cut->IsCorrect());
-  ExpectClosedFlatStone(*cut, 58, 113, 57);
+  ExpectUprightClosedStone(*cut, 58, 113, 57);
   EXPECT_NEAR(Get(*cut, 5), cut->BlockValue(IZUMRUD::kCrownHeight), 1e-12);
   EXPECT_NEAR(Get(*cut, 6), cut->BlockValue(IZUMRUD::kPavilionDepth), 1e-12);
   EXPECT_NEAR(Get(*cut, 5), 0.141163, 1e-6);
@@ -328,17 +301,7 @@ TEST(Emerald, StoredFormHasNoAppraisalPart) {
   for (int i = 0; i < IZUMRUD::kBlockSize; ++i) b[i] += 0.001 * (i + 1);
   IZUMRUD cut(b);
   Set(cut, 1, 5.5);
-  MemoryStream out;
-  cut.Save(&out);
-  EXPECT_EQ(out.Bytes().size(), 148u);
-  EXPECT_EQ(cut.GetStoredSize(&out), 148);
-  MemoryStream in(out.Bytes());
-  IZUMRUD back;
-  back.Load(&in);
-  EXPECT_EQ(in.Remaining(), 0);
-  EXPECT_EQ(back.GetLoadStatus(), 0);
-  for (int i = 0; i < IZUMRUD::kBlockSize; ++i) EXPECT_EQ(back.BlockValue(i), b[i]) << i;
-  EXPECT_EQ(back.Diameter(), 5.5);
+  const std::vector<std::uint8_t> saved = ExpectStoredFormRoundTrips(cut, 148);
 
   // The oldest layout has sixteen doubles; the pavilion depth keeps its value.
   MemoryStream old;
@@ -356,7 +319,7 @@ TEST(Emerald, StoredFormHasNoAppraisalPart) {
   EXPECT_EQ(fromOld.BlockValue(IZUMRUD::kCrownHeight), b[IZUMRUD::kCrownHeight]);
   EXPECT_EQ(fromOld.Diameter(), 7.0);
 
-  MemoryStream cutShort(std::vector<std::uint8_t>(out.Bytes().begin(), out.Bytes().begin() + 147));
+  MemoryStream cutShort(std::vector<std::uint8_t>(saved.begin(), saved.begin() + 147));
   IZUMRUD target;
   target.Load(&cutShort);
   EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed);
