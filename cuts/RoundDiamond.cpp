@@ -259,7 +259,8 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
 }
 
 bool ROUND_DIAMOND::GetParameterPacket(ParameterPacket* packet) const {
-  if (!packet || (packet->id != 35 && packet->id != 36)) return DIAMOND::GetParameterPacket(packet);
+  if (!packet) return false;
+  if (packet->id != 35 && packet->id != 36) return DIAMOND::GetParameterPacket(packet);
   // Two planes of four doubles each; the caller's buffer holds `size` bytes
   // from the value on.
   constexpr int kPlanesSize = 64;

@@ -398,6 +398,12 @@ TEST(RoundFamily, GirdlePlanePackets) {
   // Without a model there are no planes to give.
   OVAL holder;
   EXPECT_FALSE(holder.GetParameterPacket(&buffer.head));
+  EXPECT_FALSE(cut->GetParameterPacket(nullptr));
+  // Other packets are the common ones.
+  buffer.head.id = 1;
+  buffer.head.size = 8;
+  ASSERT_TRUE(cut->GetParameterPacket(&buffer.head));
+  EXPECT_EQ(buffer.head.value, 6.0);
 }
 
 TEST(RoundFamily, CopiesFollowTheConventions) {
