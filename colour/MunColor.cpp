@@ -46,6 +46,8 @@ double YToMunsellValue(double y) {
 }
 
 MunsellValueRange MunsellValueBracket(double v) {
+  // Not a number lies in no range: both flags say so, and nothing is cast.
+  if (std::isnan(v)) return {0, 0, false, false};
   if (v < 0.0) return {0, 0, false, true};
   if (v > 10.0) return {10, 10, true, false};
   return {static_cast<int>(std::floor(v)), static_cast<int>(std::ceil(v)), true, true};
@@ -78,6 +80,7 @@ MunsellHue MunsellHueBlend(int f1, double s1, double w1, int f2, double s2, doub
   }
   if (hi - lo > 50.0) lo += 100.0;  // the short way round the circle
   double m = (lo * wLo + hi * wHi) / (wLo + wHi);
+  if (!std::isfinite(m)) return kInvalidHue;  // from a hue or weight that is not a number
   if (m > 100.0) m -= 100.0;
   const int family = std::min(static_cast<int>(std::floor(m / 10.0)), 9);
   return {family, m - 10.0 * family};

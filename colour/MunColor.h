@@ -49,12 +49,15 @@ struct MunsellValueRange {
   int lower, upper;
   bool notBelow, notAbove;  // false when the value lies below / above 0..10
 };
+// The integer values around a value; a value that is not a number clears
+// both flags.
 MunsellValueRange MunsellValueBracket(double value);
 
 // Weighted means of two hues. Blend works on circle positions; Mean handles
 // neighbouring families step-wise first; MeanNear accepts only hues at most
 // one grid step apart and gives the invalid hue (10, 10) otherwise. A
-// neutral operand yields the other hue.
+// neutral operand yields the other hue. A mean that is not a number is the
+// invalid hue.
 MunsellHue MunsellHueBlend(int family1, double step1, double weight1, int family2, double step2,
                            double weight2);
 MunsellHue MunsellHueMean(int family1, double step1, double weight1, int family2, double step2,

@@ -68,10 +68,44 @@ TEST(CIECAM97s, WorkedExample) {
   EXPECT_GT(model.HueAngle(), 180.0);
   EXPECT_LT(model.HueAngle(), 270.0);
   EXPECT_EQ(model.HueSegment(), 2);
+  // The other correlates of this example by the model's formulas with its
+  // decimal constants, worked out by hand from the same inputs.
+  EXPECT_NEAR(model.BackgroundInduction(), 0.2, 1e-9);
+  EXPECT_NEAR(model.AchromaticWhite(), 44.80096, 1e-4);
+  EXPECT_NEAR(model.Achromatic(), 18.99102, 1e-4);
+  EXPECT_NEAR(model.Brightness(), 32.86137, 1e-4);
+  EXPECT_NEAR(model.Saturation(), 0.1153386, 1e-6);
+  EXPECT_NEAR(model.Chroma(), 0.4211389, 1e-6);
+  EXPECT_NEAR(model.Colourfulness(), 0.4310388, 1e-6);
+  EXPECT_NEAR(model.HueAngle(), 225.0489, 1e-3);
+  EXPECT_NEAR(model.HueQuadrature(), 285.3919, 1e-3);
   // A grey background of the same luminance: n comes from the adapted
   // background, so the lightness moves a little.
   model.SetBackground(20, 20, 20);
   EXPECT_NEAR(model.Lightness(), 42.43, 0.005);
+}
+
+TEST(CIECAM97s, CorrelatesOfAColouredSample) {
+  // An orange sample seen under illuminant A, adapted to D65 with D = 0.9,
+  // average surround and a grey background; worked out by hand. Its hue
+  // lies just past 0 degrees, below the red unique hue, so the quadrature
+  // counts from blue to red.
+  CIECAM97s model;
+  model.Compute(109.85, 100, 35.585, 95.047, 100, 108.883, 0.9, 40, 30, 10, 20, 20, 20,
+                CIECAM97s::kNewWhites | CIECAM97s::kNewSample | CIECAM97s::kNewBackground);
+  ExpectNear(Corresponding(model), {34.81314, 29.06585, 29.17380}, 1e-4);
+  EXPECT_NEAR(model.LuminanceAdaptation(), 0.4641591, 1e-6);
+  EXPECT_NEAR(model.BackgroundInduction(), 0.2146730, 1e-6);
+  EXPECT_NEAR(model.Lightness(), 49.50254, 1e-4);
+  EXPECT_NEAR(model.Brightness(), 24.39398, 1e-4);
+  EXPECT_NEAR(model.Saturation(), 69.97944, 1e-3);
+  EXPECT_NEAR(model.Chroma(), 36.11526, 1e-3);
+  EXPECT_NEAR(model.Colourfulness(), 32.18777, 1e-3);
+  EXPECT_NEAR(model.HueAngle(), 1.13568, 1e-4);
+  EXPECT_EQ(model.HueSegment(), 3);
+  EXPECT_NEAR(model.Eccentricity(), 0.8533043, 1e-6);
+  EXPECT_NEAR(model.HueQuadrature(), 381.2596, 1e-3);
+  EXPECT_EQ(model.FormatHueComposition(), "81.3 Red : 18.7 Blue");
 }
 
 TEST(CIECAM97s, HueQuadrature) {

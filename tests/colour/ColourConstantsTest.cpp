@@ -83,6 +83,22 @@ TEST(ColourConstants, LiteralRowsAndInverses) {
   ExpectNear(C.CieBgrToZyx.rows[2], {0.98996, 0.01002, 0.00002}, 0);
 }
 
+TEST(ColourConstants, UvwGivesTheCie1960Chromaticity) {
+  // U / (U + V + W) and V / (U + V + W) are the CIE 1960 UCS coordinates
+  // u = 4X / (X + 15Y + 3Z) and v = 6Y / (X + 15Y + 3Z).
+  for (const Vec3& xyz : {Vec3{0.95047, 1, 1.08883}, Vec3{0.3, 0.5, 0.1}, Vec3{0.7347, 0.2653, 0}}) {
+    const Vec3 uvw = C.XyzToUvw * xyz;
+    const double sum = uvw.x + uvw.y + uvw.z, d = xyz.x + 15 * xyz.y + 3 * xyz.z;
+    EXPECT_NEAR(uvw.x / sum, 4 * xyz.x / d, 1e-15);
+    EXPECT_NEAR(uvw.y / sum, 6 * xyz.y / d, 1e-15);
+  }
+  // D65 at (0.1978, 0.3122) in the 1960 diagram.
+  const Vec3 d65 = C.XyzToUvw * Vec3{0.95047, 1, 1.08883};
+  const double sum = d65.x + d65.y + d65.z;
+  EXPECT_NEAR(d65.x / sum, 0.1978, 1e-4);
+  EXPECT_NEAR(d65.y / sum, 0.3122, 1e-4);
+}
+
 TEST(ColourConstants, DisplayMatricesKeepWhiteAndKriesGainsAreIndexedByKind) {
   for (const Matrix3d& m : C.DisplayRgbMatrix) ExpectNear(m * Vec3{1, 1, 1}, {1, 1, 1}, 1.1e-5);
   ExpectNear(C.DisplayRgbMatrix[7].rows[0], {2.22, -0.42, -0.8}, 0);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,63 @@ TEST(GradeRegion, ChromaSets) {
   EXPECT_EQ(ClassifyGradeSet3(grey), 7);
 }
 
+// Every class of every set at a point well inside its area, and pairs of
+// points on and just outside the vertical borders (an edge line counts as
+// inside). Border abscissae are written as the scaled vertex is computed.
+TEST(GradeRegion, EveryClassOfEverySetAndTheBorders) {
+  using Classifier = int (*)(const double*);
+  const struct {
+    Classifier classify;
+    const char* name;
+    std::vector<Case> cases;
+  } sets[] = {
+      {ClassifyGradeDefault,
+       "default",
+       {{90, 1.14, 0},
+        {85, 1.01, 1},
+        {82, 0.77, 2},
+        {48, 0.94, 3},
+        {77, 0.4, 4},
+        {38, 0.65, 6},
+        {18, 1.12, 7},
+        {0.254505663 * 100, 1.32, 6},  // on region 3's left border
+        {25.44, 1.32, 7},
+        {100, 0.752549797, 1},  // on region 1's lowest edge
+        {100, 0.344576316, 2},  // on region 2's lowest edge
+        {100, 0.240731642, 4},  // on region 3's lowest edge
+        {100, 0.2407, 7}}},
+      {ClassifyGradeSet1,
+       "set 1",
+       {{84, 119, 0},         {73, 111, 1}, {76, 65, 2},          {46, 47, 3},  {84, 36, 4},
+        {60, 28, 5},          {16, 13, 6},  {43, 6, 7},           {0.76 * 100, 110, 0},
+        {75.9, 110, 1},       {0.66 * 100, 110, 1},                {65.9, 110, 3},
+        {0.33 * 100, 110, 3}, {32.9, 110, 6},                      {0.76 * 100, 20, 4},
+        {75.9, 20, 5},        {0.51576 * 100, 20, 5},              {51.5, 20, 6}}},
+      {ClassifyGradeSet2,
+       "set 2",
+       {{88, 93, 0},          {77, 114, 1}, {68, 113, 2},         {44, 93, 3},  {88, 23, 4},
+        {62, 21, 5},          {16, 13, 6},  {43, 6, 7},           {0.81347 * 100, 110, 0},
+        {81.3, 110, 1},       {0.71596 * 100, 110, 1},             {71.5, 110, 2},
+        {0.61697 * 100, 110, 2},                                   {61.6, 110, 3},
+        {0.33 * 100, 110, 3}, {32.9, 110, 6},                      {0.81347 * 100, 20, 4},
+        {81.3, 20, 5},        {0.51576 * 100, 20, 5},              {51.5, 20, 6}}},
+      {ClassifyGradeSet3,
+       "set 3",
+       {{91, 99, 0},          {78, 79, 1},  {64, 131, 2},         {42, 121, 3}, {91, 18, 4},
+        {62, 28, 5},          {15, 119, 6}, {43, 6, 7},           {0.85 * 100, 110, 0},
+        {84.9, 110, 1},       {0.7 * 100, 110, 1},                 {69.9, 110, 2},
+        {0.55 * 100, 110, 2}, {54.9, 110, 3},                      {0.33 * 100, 110, 3},
+        {32.9, 110, 6},       {0.85 * 100, 20, 4},                 {84.9, 20, 5},
+        {0.51576 * 100, 20, 5},                                    {51.5, 20, 6}}},
+  };
+  for (const auto& set : sets) {
+    for (const Case& c : set.cases) {
+      const double p[2] = {c.l, c.s};
+      EXPECT_EQ(set.classify(p), c.expected) << set.name << ": " << c.l << " " << c.s;
+    }
+  }
+}
+
 TEST(GradeRegion, ClassifyByFormAndSet) {
   // Form 1 passes saturation: the chroma sets get L* times it.
   EXPECT_EQ(ClassifyGradeRegion(1, 1, 90, 95.0 / 90), 0);
@@ -94,7 +152,7 @@ TEST(GradeRegion, ClassifyByFormAndSet) {
 TEST(GradeRegion, BlackAndNotANumberAreNeverTheBestClass) {
   for (int set : {0, 1, 2, 3}) {
     for (int form : {1, 6}) {
-      EXPECT_NE(ClassifyGradeRegion(set, form, 0, 0), 0) << set << " " << form;
+      EXPECT_EQ(ClassifyGradeRegion(set, form, 0, 0), kWorstGradeClass) << set << " " << form;
       EXPECT_EQ(ClassifyGradeRegion(set, form, kNaN, 0.5), kWorstGradeClass);
       EXPECT_EQ(ClassifyGradeRegion(set, form, 90, kNaN), kWorstGradeClass);
     }

@@ -56,6 +56,8 @@ TEST(Munsell, ValueFromLuminance) {
   EXPECT_EQ(below.upper, 0);
   EXPECT_FALSE(above.notAbove);
   EXPECT_EQ(above.lower, 10);
+  const MunsellValueRange nan = MunsellValueBracket(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_FALSE(nan.notBelow || nan.notAbove);
 }
 
 TEST(Munsell, HueArithmetic) {
@@ -78,6 +80,10 @@ TEST(Munsell, HueArithmetic) {
   ExpectHue(MunsellHueMeanNear(3, 5, 1, 6, 5, 1), MunColor::kInvalid, 10);
   // Weights that say nothing count as equal instead of dividing by zero.
   ExpectHue(MunsellHueMean(2, 4, 0, 2, 6, 0), 2, 5);
+  // A blend that is not a number has no family to round to.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ExpectHue(MunsellHueBlend(1, nan, 1, 5, 5, 1), MunColor::kInvalid, 10);
+  ExpectHue(MunsellHueMean(1, 5, nan, 5, 5, 1), MunColor::kInvalid, 10);
 }
 
 TEST(Munsell, ClipToMagnesiumOxide) {

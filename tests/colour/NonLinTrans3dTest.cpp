@@ -168,6 +168,25 @@ TEST(NonLinTrans3d, EqualWhitesMakeTheAdaptationAnIdentity) {
   }
 }
 
+TEST(NonLinTrans3d, UnadaptedCat97MapsLikeTheLuminanceKeepingTransform) {
+  // With equal whites the adapting transform is the plain matrix with the
+  // edge mapping of NLT_15_02_02, in both entry points.
+  const NLT_CAT97 cat(DocumentMatrix(), 0.9, 1, 1.1, 0.9, 1, 1.1, 1.0);
+  const NLT_15_02_02 keepY(DocumentMatrix());
+  const Triple displayColours[] = {
+      {{-0.2, 0.5, 0.9}}, {{0.9, -0.1, 0.4}}, {{0.7, 0.6, -0.3}}, {{0.3, 0.3, 0.3}}};
+  for (const Triple& rgb : displayColours)
+    ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, cat, rgb),
+               Apply(&NonLinTrans3d::ApplyNonLinear, keepY, rgb), 1e-12);
+  const Triple xyzColours[] = {{{0.3482, 0.01, 1.6418}}, {{0.0743, 0.8338, 0.0919}},
+                               {{0.7347, 0.2653, 0}},    {{0.2, 0.6, 0.1}}};
+  for (const Triple& xyz : xyzColours)
+    ExpectNear(Apply(&NonLinTrans3d::Transform, cat, xyz),
+               Apply(&NonLinTrans3d::Transform, keepY, xyz), 1e-12);
+  // A mapped colour without luminance is black.
+  ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, cat, {{0.3, -0.2, 0.1}}), {{0, 0, 0}}, 0);
+}
+
 TEST(NonLinTrans3d, DegenerateColoursComeOutDefined) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const Case& c : AllTransforms()) {
