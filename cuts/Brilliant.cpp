@@ -491,10 +491,12 @@ bool BRILLIANT::StarsAndTipsInsideOutline() const {
 }
 
 bool BRILLIANT::HalvesInOrder(const Vector3d* v) const {
-  constexpr double kDegrees = 180.0 / kRoundedPi;
+  // The lower halves compare in degrees, converted as x * 180 / pi (not by
+  // one factor 180 / pi), so that ties round as they always have.
+  const auto degrees = [](double radians) { return radians * 180.0 / kRoundedPi; };
   for (int m = 0; m < 15; ++m) {
-    const double next = FacetNormalAzimuth(v[H((m + 1) / 2)], v[L(4 * m + 8)], v[L(4 * m + 4)]) * kDegrees;
-    const double here = FacetNormalAzimuth(v[H(m / 2)], v[L(4 * m + 4)], v[L(4 * m)]) * kDegrees;
+    const double next = degrees(FacetNormalAzimuth(v[H((m + 1) / 2)], v[L(4 * m + 8)], v[L(4 * m + 4)]));
+    const double here = degrees(FacetNormalAzimuth(v[H(m / 2)], v[L(4 * m + 4)], v[L(4 * m)]));
     if (next > here) return false;
   }
   for (int m = 0; m < 15; ++m) {

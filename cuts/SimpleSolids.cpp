@@ -81,7 +81,12 @@ bool CUBOID::DoGetParameter(int id, double* value) const {
     case kParamDiameter: *value = diameter_; return true;
     case kParamSolidHeight:
     case kParamTotalDepth: *value = block_.h; return true;
-    case kParamGirdleRatio: *value = block_.h / diameter_; return true;
+    case kParamGirdleRatio:
+      // A diameter of 0 has no ratio; the division would hand out an
+      // infinity or NaN.
+      if (!(diameter_ > 0.0)) return Unanswered(value);
+      *value = block_.h / diameter_;
+      return true;
     default: return Unanswered(value);
   }
 }

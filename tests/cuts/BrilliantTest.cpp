@@ -133,7 +133,15 @@ TEST(Brilliant, MassAgreesWithTheTradeRuleOfThumb) {
   // and the depth in millimetres.
   for (double table : {0.57, 0.53}) {
     auto cut = StandardStone(table);
-    const double depth = Get(*cut, kParamTotalDepth) * cut->Diameter();
+    // The depth measured on the model, table to culet.
+    double top = cut->vertices[0].z, bottom = top;
+    for (int i = 0; i < cut->vertexCount; ++i) {
+      top = std::fmin(top, cut->vertices[i].z);
+      bottom = std::fmax(bottom, cut->vertices[i].z);
+    }
+    const double depth = bottom - top;
+    // The total-depth id agrees with it (its culet is 1e-6, the build's 1e-5).
+    EXPECT_NEAR(Get(*cut, kParamTotalDepth) * cut->Diameter(), depth, 1e-4);
     const double rule = cut->Diameter() * cut->Diameter() * depth * 0.0061;
     EXPECT_NEAR(cut->Mass() / rule, 1.0, 0.03) << table;
     EXPECT_NEAR(cut->Volume(), cut_test::LoopVolume(*cut), 1e-9);
@@ -263,8 +271,8 @@ TEST(Brilliant, ValidityLimits) {
       {&BrilliantBlock::P, 70.1 * kDegree, false}, {&BrilliantBlock::e, 0.996, false},
       {&BrilliantBlock::e, -0.996, false}, {&BrilliantBlock::o, -0.01, false},
       {&BrilliantBlock::tauL, -0.01, false}, {&BrilliantBlock::tauU, -0.01, false},
-      // Stars inside the table (s < w) and a strong twist that inverts the
-      // mid-sector girdle.
+      // A negative star offset inside its range, and a strong twist that
+      // inverts the mid-sector girdle.
       {&BrilliantBlock::u, -0.2, true},   {&BrilliantBlock::tauU, 0.6, false},
   };
   for (const auto& c : cases) {
@@ -278,6 +286,40 @@ TEST(Brilliant, ValidityLimits) {
   BRILLIANT small;
   Set(small, kParamDiameter, 1e-7);
   EXPECT_FALSE(small.IsCorrect());
+}
+
+TEST(Brilliant, StarsMustNotLieInsideTheTable) {
+  // s = w (1 + sqrt 2) / 2 + u (w (3 + sqrt 2) / 2 - 1) reaches w, for
+  // u = -0.25, at w = 0.25 / (0.25 (3 + sqrt 2) / 2 - (sqrt 2 - 1) / 2)
+  // = 0.725332; without the offset the same tables pass.
+  struct Case {
+    double w, u;
+    bool correct;
+  } cases[] = {{0.725, -0.25, true}, {0.7256, -0.25, false}, {0.7256, 0.0, true}};
+  for (const auto& c : cases) {
+    BrilliantBlock b = BRILLIANT::kDefaultBlock;
+    b.w = c.w;
+    b.u = c.u;
+    EXPECT_EQ(BRILLIANT(b).IsCorrect(), c.correct) << c.w << " " << c.u;
+  }
+}
+
+TEST(Brilliant, LowerHalfTipsMustStayInsideTheOutline) {
+  // With h = 0.1 a tip lies at 0.9 X + 0.1 O1 (O1 = 2 o in the unit
+  // outline). Toward a corner of the circumscribed octagon, |X| = 1 /
+  // cos(pi/8), so the tip reaches the circle at o = (1 - 0.9 / cos(pi/8)) /
+  // 0.2 = 0.129235.
+  struct Case {
+    double o;
+    bool correct;
+  } cases[] = {{0.0, true}, {0.129, true}, {0.1295, false}};
+  for (const auto& c : cases) {
+    BrilliantBlock b = BRILLIANT::kDefaultBlock;
+    b.h = 0.1;
+    b.o = c.o;
+    b.phi = std::numbers::pi / 8.0;  // toward a corner
+    EXPECT_EQ(BRILLIANT(b).IsCorrect(), c.correct) << c.o;
+  }
 }
 
 TEST(Brilliant, CopiesFollowTheCloneConventions) {
@@ -354,16 +396,50 @@ TEST(Brilliant, BothStoredFormsRoundTrip) {
   }
 }
 
+TEST(Brilliant, UnversionedLayoutFieldByField) {
+  // "CUT1", t, A, P, q, c, w, h, u, e, the diameter, then "APD1" with no
+  // records; reading the hand-made bytes gives the nine proportions and
+  // keeps the offset and twists.
+  const BrilliantBlock b = UnusualBlock();
+  cut_test::Bytes expected;
+  cut_test::PutTag(expected, "CUT1");
+  for (double v : {b.t, b.A, b.P, b.q, b.c, b.w, b.h, b.u, b.e, 7.25}) cut_test::PutF64(expected, v);
+  cut_test::PutTag(expected, "APD1");
+  cut_test::PutU32(expected, 0);
+  auto cut = Built(b);
+  Set(*cut, kParamDiameter, 7.25);
+  EXPECT_EQ(cut_test::Saved(*cut), expected);
+
+  BrilliantBlock start = BRILLIANT::kDefaultBlock;
+  start.phi = 1.25;
+  BRILLIANT read(start);
+  MemoryStream s(expected);
+  read.Load(&s);
+  EXPECT_EQ(s.Remaining(), 0);
+  BrilliantBlock want = b;
+  want.o = start.o;
+  want.phi = start.phi;
+  want.tauL = start.tauL;
+  want.tauU = start.tauU;
+  EXPECT_TRUE(SameBlock(read.Block(), want));
+  EXPECT_EQ(read.Diameter(), 7.25);
+}
+
 TEST(Brilliant, VersionedPartsInTheirOrder) {
-  auto cut = Built(UnusualBlock());
+  const BrilliantBlock b = UnusualBlock();
+  auto cut = Built(b);
   const cut_test::Bytes bytes = cut_test::SavedVersioned(*cut);
   cut_test::Bytes expected;
   cut_test::PutU32(expected, 2u << 16 | 0x3256);
   cut_test::PutU32(expected, 32);       // part 1 first
   cut_test::PutU32(expected, 80 + 16);  // part 0: ten doubles and DIAMOND's 16 bytes
   for (double v : {0.01, 0.4, 0.2, 0.19}) cut_test::PutF64(expected, v);  // o, phi, tauL, tauU
-  ASSERT_GE(bytes.size(), expected.size());
-  EXPECT_EQ(cut_test::Bytes(bytes.begin(), bytes.begin() + expected.size()), expected);
+  for (double v : {b.t, b.A, b.P, b.q, b.c, b.w, b.h, b.u, b.e, 6.0}) cut_test::PutF64(expected, v);
+  cut_test::PutU32(expected, 1u << 16 | 0x3256);  // DIAMOND's own frame: one part of 8 bytes
+  cut_test::PutU32(expected, 8);
+  cut_test::PutTag(expected, "APD1");
+  cut_test::PutU32(expected, 0);
+  EXPECT_EQ(bytes, expected);
 }
 
 TEST(Brilliant, AFirstVersionBlockKeepsTheTwists) {

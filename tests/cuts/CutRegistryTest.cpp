@@ -89,6 +89,54 @@ TEST(CutRegistry, EntriesCarryThePrototypesIdentity) {
   }
 }
 
+TEST(CutRegistry, EveryBuiltInEntryHasTheTabledIdentity) {
+  // The built-in table, in registration order: list name, visible name,
+  // type id, class id and whether the cut is listed.
+  struct Row {
+    const char* listName;
+    const char* visibleName;
+    int typeId;
+    const char* classId;
+    bool listed;
+  } rows[] = {
+      {"Baguette", "Baguette", 264, "{FE6BC6E5-1C29-11D4-8C66-00105A711E33}", true},
+      {"Brilliant", "Brilliant", 268, "{FE6BC6E6-1C29-11D4-8C66-00105A711E33}", true},
+      {"Flanders", "Flanders", 261, "{FE6BC6E9-1C29-11D4-8C66-00105A711E33}", true},
+      {"Happy8", "Happy8", 262, "{FE6BC6EA-1C29-11D4-8C66-00105A711E33}", true},
+      {"Heart", "Heart", 267, "{C3A527D4-1198-4CEF-BD65-824429DDCF8C}", true},
+      {"Emerald", "Emerald", 260, "{FE6BC6EC-1C29-11D4-8C66-00105A711E33}", true},
+      {"Marquise", "Marquise", 257, "{FE6BC6ED-1C29-11D4-8C66-00105A711E33}", true},
+      {"Oval", "Oval", 266, "{FE6BC6EE-1C29-11D4-8C66-00105A711E33}", true},
+      {"Pear", "Pear", 258, "{FE6BC6EF-1C29-11D4-8C66-00105A711E33}", true},
+      {"Princess 2-chevron", "Prince", 263, "{FE6BC6F0-1C29-11D4-8C66-00105A711E33}", true},
+      {"Prism", "Prism", 417, "{0984E6B1-FA0A-4DCD-9B0F-26342A574E60}", true},
+      {"Cuboid", "Cuboid", 418, "{2653E248-5298-49E7-A8D7-366448A6FA2D}", true},
+      {"Radiant", "Radiant", 271, "{6C2C8945-8300-433E-A197-E139E94E5BCE}", true},
+      {"Princess 3-chevron", "Princess 3s", 273, "{7E9CA5C6-ACCD-4851-B39A-2BA1AB105C78}", true},
+      {"User", "User", 416, "{5700E079-2E26-4C10-A2D1-9EF40B0B555C}", false},
+      {"Fixed", "Fixed", 422, "{720EF511-FCD3-425A-9C91-E0A5822D0D44}", false},
+      {"Demo0", "Brilliant", 423, "{59F413EF-D969-4228-AF65-AB099297AFF9}", false},
+      {"Demo1", "Demo1", 424, "{720EF511-FCD3-425A-9C91-E0A5822D0D44}", false},
+  };
+  Fresh f;
+  ASSERT_EQ(f.registry.Count(), 18);
+  for (const Row& row : rows) {
+    int index = -1;
+    ASSERT_TRUE(f.registry.FindByTypeId(&index, row.typeId)) << row.listName;
+    const CutEntry& e = f.registry.Entry(index);
+    EXPECT_EQ(e.listName, row.listName);
+    EXPECT_EQ(e.visibleName, row.visibleName) << row.listName;
+    EXPECT_EQ(e.listed, row.listed) << row.listName;
+    char text[39];
+    ClassIdToString(e.classId, text, sizeof text);
+    EXPECT_STREQ(text, row.classId) << row.listName;
+    std::unique_ptr<DIAMOND> cut(f.registry.CreateCut(index));
+    ASSERT_NE(cut, nullptr) << row.listName;
+    EXPECT_EQ(cut->GetTypeId(), row.typeId);
+    EXPECT_STREQ(cut->GetVisibleName(), row.visibleName);
+  }
+}
+
 TEST(CutRegistry, TheBrilliantComesRecalculatedWithItsGirdle) {
   Fresh f;
   auto cut = ByType(f.registry, 268);

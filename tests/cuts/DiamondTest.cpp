@@ -135,6 +135,31 @@ TEST(Diamond, RoundedMassDropsToTheHundredthUnlessWithinFifteenTenThousandths) {
   }
 }
 
+TEST(Diamond, AMassOfExactly0_9985RoundsUpToOneCarat) {
+  // 0.9985 x 100 + 0.15 is 100.00000000000001 in doubles: within 0.0015 ct
+  // of the next hundredth, the mass counts as that hundredth. A 2 x 2 slab,
+  // whose volume is linear in its height, is nudged until its computed mass
+  // is the double 0.9985 itself.
+  struct Slab : TestCube {
+    explicit Slab(double height) : height_(height) {}
+    void InitVertex() override {
+      TestCube::InitVertex();
+      for (int i = 0; i < vertexCount; ++i) vertices[i].z = vertices[i].z > 0.0 ? height_ / 2.0 : -height_ / 2.0;
+    }
+    double height_;
+  };
+  double height = 0.9985 * 200.0 / GetDiamondDensity() / 4.0;
+  std::unique_ptr<Slab> slab;
+  for (int step = 0; step < 64; ++step) {
+    slab = std::make_unique<Slab>(height);
+    slab->Recalculate();
+    if (slab->Mass() == 0.9985) break;
+    height = std::nextafter(height, slab->Mass() < 0.9985 ? 2.0 * height : 0.0);
+  }
+  ASSERT_EQ(slab->Mass(), 0.9985);
+  EXPECT_EQ(slab->RoundedMass(), 1.0);
+}
+
 TEST(Diamond, UpdateValueTakesOnlyTheExactWords) {
   // The rounded mass is made stale by a copy of the mass without it; only
   // the exact words "Mass" and "All" bring it up to date.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 
@@ -71,6 +72,10 @@ TEST(Cuboid, ParameterRules) {
   EXPECT_FALSE(Set(cut, kParamCulet, 0.1));
   EXPECT_TRUE(Set(cut, kParamDiameter, 4.0));
   EXPECT_TRUE(cut.IsCorrect());
+  // A zero diameter has no height ratio: refused, not an infinity.
+  EXPECT_TRUE(Set(cut, kParamDiameter, 0.0));
+  EXPECT_EQ(Get(cut, kParamGirdleRatio, &handled), 0.0);
+  EXPECT_FALSE(handled);
 }
 
 // --- PRISM ----------------------------------------------------------------
@@ -154,6 +159,39 @@ TEST(SimpleSolids, StoredFormsRoundTripAndFailCleanlyWhenTruncated) {
     EXPECT_EQ(read->Volume(), built->Volume());
     EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(bytes, c.make, false, c.same), -1);
   }
+}
+
+TEST(SimpleSolids, StoredLayoutsFieldByField) {
+  // Hand-made blocks: "CUT1", the parameters in stored order, the diameter,
+  // then "APD1" with no records.
+  const auto block = [](std::initializer_list<double> values) {
+    cut_test::Bytes b;
+    cut_test::PutTag(b, "CUT1");
+    for (double v : values) cut_test::PutF64(b, v);
+    cut_test::PutTag(b, "APD1");
+    cut_test::PutU32(b, 0);
+    return b;
+  };
+  const cut_test::Bytes prismBytes = block({0.9, 0.6, 5.5});  // a, h, diameter
+  PRISM prism(PRISM::kDefaultBlock);
+  MemoryStream s(prismBytes);
+  prism.Load(&s);
+  EXPECT_EQ(s.Remaining(), 0);
+  EXPECT_EQ(prism.Block().a, 0.9);
+  EXPECT_EQ(prism.Block().h, 0.6);
+  EXPECT_EQ(prism.Diameter(), 5.5);
+  EXPECT_EQ(cut_test::Saved(prism), prismBytes);
+
+  const cut_test::Bytes cuboidBytes = block({0.7, 5.0});  // h, diameter
+  CUBOID cuboid(CUBOID::kDefaultBlock);
+  MemoryStream c(cuboidBytes);
+  cuboid.Load(&c);
+  EXPECT_EQ(cuboid.Block().h, 0.7);
+  EXPECT_EQ(cuboid.Diameter(), 5.0);
+  EXPECT_EQ(cut_test::Saved(cuboid), cuboidBytes);
+  // Closed form: a square of diagonal 5 (area 12.5) times a height of 3.5.
+  cuboid.Recalculate();
+  EXPECT_NEAR(cuboid.Volume(), 12.5 * 3.5, 1e-12);
 }
 
 TEST(SimpleSolids, AFlatOrNegativeBlockIsRefused) {
