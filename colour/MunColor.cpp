@@ -31,6 +31,7 @@ double MunsellValueToY(double v) {
 }
 
 double YToMunsellValue(double y) {
+  if (std::isnan(y)) return -1.0;  // no luminance to place: out of range
   if (y > MunsellValueToY(10.0)) return 11.0;
   if (y < MunsellValueToY(0.0)) return -1.0;
   double lo = 0.0, hi = 10.0;

@@ -42,7 +42,7 @@ MunsellHue MunsellNextHue(int family, double step);
 // Munsell value polynomial.
 double MunsellValueToY(double value);
 // The inverse by bisection to 0.01 (the upper end of the last interval);
-// 11 above the range, -1 below it.
+// 11 above the range, -1 below it and for a luminance that is not a number.
 double YToMunsellValue(double y);
 
 struct MunsellValueRange {

@@ -27,6 +27,8 @@ constexpr int kGridHues = 40;
 }  // namespace
 
 void MunGrid::Add(const MunColor& key, const MunGridPoint& point) {
+  // A key that is not a number has no place in the order of the map.
+  if (std::isnan(key.step) || std::isnan(key.value) || std::isnan(key.chroma)) return;
   const Lock lock(mutex_);
   points_.insert_or_assign(key, point);
 }

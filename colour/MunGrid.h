@@ -25,6 +25,8 @@ struct MunGridPoint {
 
 class MunGrid {
 public:
+  // Adds or replaces a point; a key with a field that is not a number is
+  // ignored, since it has no place in the key order.
   void Add(const MunColor& key, const MunGridPoint& point);
   void Clear();
   int Size() const;

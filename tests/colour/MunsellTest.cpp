@@ -39,6 +39,7 @@ TEST(Munsell, ValueFromLuminance) {
   EXPECT_NEAR(YToMunsellValue(1.02568), 10.0, 0.01);
   EXPECT_EQ(YToMunsellValue(1.1), 11.0);
   EXPECT_EQ(YToMunsellValue(-0.1), -1.0);
+  EXPECT_EQ(YToMunsellValue(std::numeric_limits<double>::quiet_NaN()), -1.0);
   for (double v : {0.5, 2.0, 4.7, 8.25}) {
     const double found = YToMunsellValue(MunsellValueToY(v));
     EXPECT_GE(found, v);  // the upper end of the last interval
@@ -235,6 +236,9 @@ TEST(MunGrid, GreysBlackAndColoursOutOfRange) {
   // Nothing to interpolate in: the invalid colour, and the grid stays empty.
   MunGrid empty;
   EXPECT_EQ(Convert(empty, Polar(55, 4, 5)).family, MunColor::kInvalid);
+  EXPECT_EQ(empty.Size(), 0);
+  // A key that is not a number would break the order of the grid.
+  empty.Add(MunColor(2, nan, 5, 2), {kWhite, kWhite, 0.2});
   EXPECT_EQ(empty.Size(), 0);
 }
 
