@@ -73,7 +73,6 @@ public:
     std::vector<Main> mains;  // pavilion mains, in facet order
   };
 
-
 protected:
   ROUND_DIAMOND();
   ROUND_DIAMOND(const std::uint16_t* loops, const Block& block);
@@ -106,11 +105,13 @@ protected:
   void ResetUpperReach();
   // The validity test on any block; IsCorrect applies it to this cut's.
   static bool BlockIsCorrect(const Block& b, double diameter);
-  // What a stored block must also meet before it is taken.
+  // The validity test plus a positive, finite girdle ratio: what the build
+  // needs, and what a stored block must meet to be taken.
   static bool IsBuildable(const Block& b, double diameter);
 
 private:
-  // Builds block b (its diameter copy and upper reach already set) into v.
+  // Builds block b at this diameter into v, with its diameter copy and
+  // upper reach set as the build sets them; false when b is not buildable.
   bool Build(Block b, double diameter, Vector3d* v) const;
   void PlaceVertices(const Block& b, Vector3d* v) const;
   void TrimValleys(Vector3d* v) const;
@@ -118,7 +119,6 @@ private:
   double CrownValleyHeight() const;
   double PavilionValleyDepth() const;
   double TotalDepth() const;
-
 };
 
 // The valley term of a pair of half facets whose radial reach is the
