@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -111,6 +112,41 @@ TEST(Brilliant, DefaultParametersMatchTheWorkedValues) {
                {49, 0.60213859193793, 0}, {4, 0.711221670187555, 0}, {7, 0.57, 0}, {37, 0.01, 0},
                {48, 0.430827, 5e-7},  {4097, 360.0, 0},     {1, 6.0, 0}};
   for (const auto& c : cases) EXPECT_NEAR(Get(*cut, c.id), c.value, c.tol) << c.id;
+}
+
+TEST(Brilliant, FacetsFollowTheTopologyTable) {
+  // The loops as the topology table lists them, group by group (vertex
+  // groups T 0-7, S 8-15, U 16-79, L 80-143, H 144-151, C 152-159).
+  const auto T = [](int k) { return (k + 8) % 8; };
+  const auto S = [](int k) { return 8 + (k + 8) % 8; };
+  const auto U = [](int j) { return 16 + (j + 64) % 64; };
+  const auto L = [](int j) { return 80 + (j + 64) % 64; };
+  const auto H = [](int k) { return 144 + (k + 8) % 8; };
+  const auto C = [](int k) { return 152 + (k + 8) % 8; };
+  std::vector<std::vector<int>> loops;
+  loops.push_back({T(0), T(1), T(2), T(3), T(4), T(5), T(6), T(7)});
+  for (int k = 0; k < 8; ++k) loops.push_back({T(k), S(k), T(k + 1)});
+  for (int k = 0; k < 8; ++k) loops.push_back({T(k), S(k - 1), U(8 * k), S(k)});
+  for (int m = 0; m < 16; ++m)
+    loops.push_back({S(m / 2), U(4 * m), U(4 * m + 1), U(4 * m + 2), U(4 * m + 3), U(4 * m + 4)});
+  for (int j = 0; j < 64; ++j) loops.push_back({U(j), L(j), L(j + 1), U(j + 1)});
+  for (int m = 0; m < 16; ++m)
+    loops.push_back({H(m / 2), L(4 * m + 4), L(4 * m + 3), L(4 * m + 2), L(4 * m + 1), L(4 * m)});
+  for (int k = 0; k < 8; ++k) loops.push_back({L(8 * k), H(k - 1), C(k - 1), C(k), H(k)});
+  loops.push_back({C(7), C(6), C(5), C(4), C(3), C(2), C(1), C(0)});
+  ASSERT_EQ(loops.size(), 122u);
+  auto cut = Built();
+  ASSERT_EQ(cut->facetCount, 122);
+  for (int f = 0; f < 122; ++f) {
+    const std::uint16_t* loop = cut->facets[f].loop;
+    ASSERT_EQ(FacetLoopLength(loop) - 1, static_cast<int>(loops[f].size())) << f;
+    for (std::size_t i = 0; i < loops[f].size(); ++i) EXPECT_EQ(loop[i], loops[f][i]) << f << " " << i;
+  }
+  // Crown toward -z, pavilion toward +z: the table faces -z, the culet +z,
+  // the girdle facets stand upright.
+  EXPECT_NEAR(cut->facets[0].plane.normal.z, -1.0, 1e-12);
+  EXPECT_NEAR(cut->facets[121].plane.normal.z, 1.0, 1e-9);
+  for (int f = 33; f < 97; ++f) EXPECT_NEAR(cut->facets[f].plane.normal.z, 0.0, 1e-9) << f;
 }
 
 TEST(Brilliant, TheStandardStonesAreClosedAndPlanar) {
@@ -516,6 +552,30 @@ TEST(BrilliantDemo, RefusesEveryWrite) {
   EXPECT_EQ(demo.Block().t, 0.027);
   EXPECT_EQ(demo.GetTypeId(), 423);
   EXPECT_STREQ(demo.GetVisibleName(), "Brilliant");
+}
+
+TEST(BrilliantDemo, StoredFormsRoundTripAndFailCleanlyWhenTruncated) {
+  // The demo's writes are refused, but a stored block is read like the
+  // brilliant's.
+  BrilliantBlock b = UnusualBlock();
+  BRILLIANT_DEMO source(b);
+  source.Recalculate();
+  const auto make = [] { return new BRILLIANT_DEMO(BRILLIANT_DEMO::kDemoBlock); };
+  for (bool versioned : {false, true}) {
+    const cut_test::Bytes bytes = versioned ? cut_test::SavedVersioned(source) : cut_test::Saved(source);
+    std::unique_ptr<DIAMOND> read(make());
+    MemoryStream s(bytes);
+    if (versioned) read->LoadVersioned(&s);
+    else read->Load(&s);
+    EXPECT_EQ(read->GetLoadStatus(), 0);
+    EXPECT_EQ(s.Remaining(), 0);
+    if (versioned) {
+      EXPECT_TRUE(SameParameters(*read, source));
+      read->Recalculate();
+      EXPECT_EQ(read->Volume(), source.Volume());
+    }
+    EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(bytes, make, versioned, SameParameters), -1) << versioned;
+  }
 }
 
 TEST(BrilliantDemo, ClonesAreDemos) {

@@ -134,6 +134,11 @@ TEST(CutRegistry, EveryBuiltInEntryHasTheTabledIdentity) {
     ASSERT_NE(cut, nullptr) << row.listName;
     EXPECT_EQ(cut->GetTypeId(), row.typeId);
     EXPECT_STREQ(cut->GetVisibleName(), row.visibleName);
+    // By class id every type comes back as itself, except the fixed stone,
+    // whose class id the demonstration stone shares and is found first.
+    std::unique_ptr<DIAMOND> byClass(f.registry.CreateCutByClassId(e.classId));
+    ASSERT_NE(byClass, nullptr) << row.listName;
+    EXPECT_EQ(byClass->GetTypeId(), row.typeId == 422 ? 424 : row.typeId);
   }
 }
 
