@@ -10,7 +10,18 @@
 #include "cuts/Diamond.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <vector>
+
+// True when every value is a finite number. A validity test that compares
+// each value with its limits rejects NaN by itself; this one is for the
+// values it does not compare, since no stone has a NaN proportion.
+inline bool AllFinite(std::initializer_list<double> values) {
+  for (double x : values)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
 
 // build(const Block&, Vector3d* vertices) -> bool places every vertex of the
 // cut's topology. True when block itself was built.

@@ -120,10 +120,14 @@ const ClassId& FLANDERS::GetClassId() const { return kFlandersClassId; }
 
 void FLANDERS::InitVertex() {
   if (vertexCount != octagon::kVertexCount) return;
-  built_ = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
+  const bool built = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
     return BuildFlanders(b, diameter_, v);
   });
-  if (!built_) SetLoadStatus(kLoadFailed);
+  // A block that cannot be built leaves the cut in its failure status.
+  if (!built) {
+    SetBuildFailed();
+    SetLoadStatus(kLoadFailed);
+  }
 }
 
 int FLANDERS::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 108; }
@@ -141,9 +145,9 @@ void FLANDERS::Load(STREAM* s) {
   const Block block = ReadBlock(s);
   const double diameter = ReadF64(s);
   if (!LoadSucceeded(s)) return;
-  block_ = block;
-  diameter_ = diameter;
   if (tag > kOldestTag) DIAMOND::Load(s);
+  // A stored block is untrusted: it is taken only when it builds a stone.
+  AcceptLoadedBlock(s, &FLANDERS::block_, block, diameter);
 }
 
 DIAMOND* FLANDERS::Clone() const { return FinishClone(new FLANDERS(block_)); }
@@ -178,6 +182,7 @@ bool FLANDERS::IsCorrect() const {
   if (!(0.0 < block_.beta && block_.beta < 3.14159265359)) return false;
   if (!(0.0 < block_.v && block_.v < 1.0)) return false;
   if (!DIAMOND::IsCorrect()) return false;
+  if (!AllFinite({p.g})) return false;  // the girdle has no limits of its own
   const OctagonFrame u = MakeOctagonFrame(p, 1.0);
   if (!OctagonCrownIsCorrect(p, u)) return false;
 

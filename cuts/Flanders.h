@@ -43,11 +43,7 @@ public:
   bool IsCorrect() const override;
 
   const Block& Parameters() const { return block_; }
-  // False when the last InitVertex met a block it could not build; the
-  // vertices then kept their previous places.
-  bool LastBuildSucceeded() const { return built_; }
 
 private:
   Block block_;
-  bool built_ = false;
 };

@@ -91,10 +91,14 @@ const ClassId& HAPPY_8::GetClassId() const { return kHappy8ClassId; }
 
 void HAPPY_8::InitVertex() {
   if (vertexCount != octagon::kVertexCount) return;
-  built_ = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
+  const bool built = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
     return BuildHappy8(b, diameter_, v);
   });
-  if (!built_) SetLoadStatus(kLoadFailed);
+  // A block that cannot be built leaves the cut in its failure status.
+  if (!built) {
+    SetBuildFailed();
+    SetLoadStatus(kLoadFailed);
+  }
 }
 
 int HAPPY_8::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 92; }
@@ -121,9 +125,9 @@ void HAPPY_8::Load(STREAM* s) {
     block.p = 0.02;
     block.gamma = 0.7853981633973;
   }
-  block_ = block;
-  diameter_ = diameter;
   if (tag > kOldestTag) DIAMOND::Load(s);
+  // A stored block is untrusted: it is taken only when it builds a stone.
+  AcceptLoadedBlock(s, &HAPPY_8::block_, block, diameter);
 }
 
 DIAMOND* HAPPY_8::Clone() const { return FinishClone(new HAPPY_8(block_)); }
@@ -152,6 +156,7 @@ bool HAPPY_8::IsCorrect() const {
   const OctagonProportions& p = block_;
   if (!OctagonRangesAreCorrect(p)) return false;
   if (!DIAMOND::IsCorrect()) return false;
+  if (!AllFinite({p.g})) return false;  // the girdle has no limits of its own
   const OctagonFrame u = MakeOctagonFrame(p, 1.0);
   if (!OctagonCrownIsCorrect(p, u)) return false;
   // The girdle peaks, on both sides, stay within the smaller of the bezel and

@@ -260,10 +260,14 @@ const ClassId& HEART::GetClassId() const { return kHeartClassId; }
 
 void HEART::InitVertex() {
   if (!HasTopology()) return;
-  built_ = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
+  const bool built = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
     return BuildHeart(b, diameter_, v);
   });
-  if (!built_) SetLoadStatus(kLoadFailed);
+  // A block that cannot be built leaves the cut in its failure status.
+  if (!built) {
+    SetBuildFailed();
+    SetLoadStatus(kLoadFailed);
+  }
 }
 
 int HEART::GetStoredSize(STREAM* s) const {
@@ -306,10 +310,10 @@ void HEART::Load(STREAM* s) {
   }
   diameter = ReadF64(s);
   if (!LoadSucceeded(s)) return;
-  block_ = block;
-  diameter_ = diameter;
   SetLoadStatus(status);
   if (readAppraisals) DIAMOND::Load(s);
+  // A stored block is untrusted: it is taken only when it builds a stone.
+  AcceptLoadedBlock(s, &HEART::block_, block, diameter);
 }
 
 Placement HEART::GetPlacement() const {
@@ -435,6 +439,9 @@ bool HEART::IsCorrect() const {
   if (!(0.0 < p.w && p.w < 1.0)) return false;
   if (!(p.h < 0.999999 && p.t > 5e-06 && p.q > 1e-6 && p.a > 0.0 && p.c > 1e-6)) return false;
   if (!(StarRadius(p) > p.w)) return false;
+  // The table shift, the lobe offset, the shoulder and the culet offsets have
+  // no limits; a NaN among them would still let the outline report success.
+  if (!AllFinite({p.m, p.b, p.f, p.cx, p.cy})) return false;
   HeartOutlinePoints O;
   return HeartOutline(p.a, p.b, 1.0 / (2.0 * p.a), 0.0, alpha, p.f, &O) == 0;
 }

@@ -59,14 +59,10 @@ public:
   bool IsCorrect() const override;
 
   const Block& Parameters() const { return block_; }
-  // False when the last InitVertex could not build the block (no lobe tilt
-  // or no outline exists); the vertices then kept their previous places.
-  bool LastBuildSucceeded() const { return built_; }
 
 private:
   bool HasTopology() const { return vertexCount == kVertexCount && facetCount == kFacetCount; }
   double InclinationRange(int firstFacet, int lastFacet, bool maximum, double fallback) const;
 
   Block block_;
-  bool built_ = false;
 };

@@ -318,10 +318,14 @@ const ClassId& RADIANT::GetClassId() const { return kRadiantClassId; }
 
 void RADIANT::InitVertex() {
   if (vertexCount != kVertexCount) return;
-  built_ = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
+  const bool built = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
     return BuildRadiant(b, diameter_, v);
   });
-  if (!built_) SetLoadStatus(kLoadFailed);
+  // A block that cannot be built leaves the cut in its failure status.
+  if (!built) {
+    SetBuildFailed();
+    SetLoadStatus(kLoadFailed);
+  }
 }
 
 int RADIANT::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 156; }
@@ -344,10 +348,10 @@ void RADIANT::Load(STREAM* s) {
   const Block block = ReadBlock(s);
   const double diameter = ReadF64(s);
   if (!LoadSucceeded(s)) return;
-  block_ = block;
-  diameter_ = diameter;
   SetLoadStatus(kLoadedAsStored);
   DIAMOND::Load(s);
+  // A stored block is untrusted: it is taken only when it builds a stone.
+  AcceptLoadedBlock(s, &RADIANT::block_, block, diameter);
 }
 
 DIAMOND* RADIANT::Clone() const { return FinishClone(new RADIANT(block_)); }

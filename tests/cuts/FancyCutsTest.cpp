@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -38,6 +39,10 @@ struct FancyCut {
   // Reference figures of the default stone at D = 6 mm (fractions of D and
   // cubic millimetres).
   double crown, pavilion, total, volume;
+  bool convex;  // every default stone but the heart's is convex
+  // A crown-side and a pavilion-side girdle vertex that the build leaves on
+  // the girdle rings, and the byte offset of w in the stored form.
+  int crownGirdle, pavilionGirdle, wOffset;
 };
 
 const FancyCut kCuts[] = {
@@ -45,16 +50,19 @@ const FancyCut kCuts[] = {
      [] { return new FLANDERS(); }, 261,
      {{0xe9, 0xc6, 0x6b, 0xfe, 0x29, 0x1c, 0xd4, 0x11, 0x8c, 0x66, 0x00, 0x10, 0x5a, 0x71, 0x1e, 0x33}},
      57, 124, 69, FourCC("CUT2"), 108, 0.185966, 0.506877,
-     0.712843, 65.3131},
+     0.712843, 65.3131, true, 24, 32, 4},
     {"Happy8", [] { return new HAPPY_8(HAPPY_8::kDefaultBlock); }, [] { return new HAPPY_8(); }, 262,
      {{0xea, 0xc6, 0x6b, 0xfe, 0x29, 0x1c, 0xd4, 0x11, 0x8c, 0x66, 0x00, 0x10, 0x5a, 0x71, 0x1e, 0x33}},
-     57, 120, 65, FourCC("CUT3"), 92, 0.154909, 0.468125, 0.643034, 51.6002},
+     57, 120, 65, FourCC("CUT3"), 92, 0.154909, 0.468125, 0.643034, 51.6002,
+     true, 24, 32, 4},
     {"Radiant", [] { return new RADIANT(RADIANT::kDefaultBlock); }, [] { return new RADIANT(); }, 271,
      {{0x45, 0x89, 0x2c, 0x6c, 0x00, 0x83, 0x3e, 0x43, 0xa1, 0x97, 0xe1, 0x39, 0xe9, 0x4e, 0x5b, 0xce}},
-     53, 116, 65, FourCC("CUT1"), 156, 0.135122, 0.552452, 0.710574, 69.0336},
+     53, 116, 65, FourCC("CUT1"), 156, 0.135122, 0.552452, 0.710574, 69.0336,
+     true, 16, 24, 12},
     {"Heart", [] { return new HEART(HEART::kDefaultBlock); }, [] { return new HEART(); }, 267,
      {{0xd4, 0x27, 0xa5, 0xc3, 0x98, 0x11, 0xef, 0x4c, 0xbd, 0x65, 0x82, 0x44, 0x29, 0xdd, 0xcf, 0x8c}},
-     228, 383, 157, FourCC("CUT4"), 124, 0.118039, 0.404888, 0.550927, 36.3770},
+     228, 383, 157, FourCC("CUT4"), 124, 0.118039, 0.404888, 0.550927, 36.3770,
+     false, 66, 166, 12},
 };
 
 std::unique_ptr<DIAMOND> Built(const FancyCut& c) {
@@ -94,6 +102,7 @@ TEST_P(FancyCutTest, DefaultStoneIsClosedPlanarAndOfThePartsCounts) {
   // Loops counter-clockwise from outside: outward normals, positive volume.
   EXPECT_NEAR(cut->Volume(), c.volume, 1e-3);
   EXPECT_NEAR(cut->Mass(), cut->Volume() / 200.0 * 3.522, 1e-12);
+  EXPECT_EQ(facet_checks::IsConvex(*cut, 1e-9), c.convex);
 }
 
 TEST_P(FancyCutTest, HeightsOfTheDefaultBlock) {
@@ -103,6 +112,64 @@ TEST_P(FancyCutTest, HeightsOfTheDefaultBlock) {
   EXPECT_NEAR(Get(*cut, 6), c.pavilion, 1e-6);
   EXPECT_NEAR(Get(*cut, 19), c.total, 1e-6);
   EXPECT_NEAR(Get(*cut, 53), Get(*cut, 37) * cut->Diameter(), 1e-12);
+}
+
+TEST_P(FancyCutTest, BuiltStoneHasTheReportedHeights) {
+  // The heights are computed from the parameters alone; the built stone
+  // must really have them: table to crown girdle, girdle band, pavilion
+  // girdle to culet, and table to culet.
+  const FancyCut& c = GetParam();
+  auto cut = Built(c);
+  double top = 0.0, bottom = 0.0;
+  for (int i = 0; i < cut->vertexCount; ++i) {
+    top = std::min(top, cut->vertices[i].z);  // the crown lies toward -z
+    bottom = std::max(bottom, cut->vertices[i].z);
+  }
+  const double D = cut->Diameter();
+  const double crownGirdle = cut->vertices[c.crownGirdle].z;
+  const double pavilionGirdle = cut->vertices[c.pavilionGirdle].z;
+  EXPECT_NEAR((crownGirdle - top) / D, Get(*cut, 5), 1e-12);
+  EXPECT_NEAR((pavilionGirdle - crownGirdle) / D, Get(*cut, 37), 1e-12);
+  EXPECT_NEAR((bottom - pavilionGirdle) / D, Get(*cut, 6), 1e-12);
+  EXPECT_NEAR((bottom - top) / D, Get(*cut, 19), 1e-12);
+}
+
+TEST_P(FancyCutTest, FailedBuildIsReportedThroughTheBase) {
+  const FancyCut& c = GetParam();
+  auto cut = Built(c);
+  const DIAMOND& base = *cut;
+  ASSERT_TRUE(base.LastBuildSucceeded());
+  const std::vector<Vector3d> before(cut->vertices, cut->vertices + cut->vertexCount);
+  const double w = Get(*cut, 7);
+  cut_parameters::Set(*cut, 7, NAN);
+  EXPECT_FALSE(cut->IsCorrect());
+  cut->Recalculate();
+  EXPECT_FALSE(base.LastBuildSucceeded());
+  EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_TRUE(cut->HasFiniteModel());
+  for (int i = 0; i < cut->vertexCount; ++i) EXPECT_EQ(cut->vertices[i], before[i]) << i;
+  // A good block builds again and says so.
+  cut_parameters::Set(*cut, 7, w);
+  cut->Recalculate();
+  EXPECT_TRUE(base.LastBuildSucceeded());
+  EXPECT_NEAR(cut->Volume(), c.volume, 1e-3);
+}
+
+TEST_P(FancyCutTest, StoredBlockThatCannotBeBuiltIsRefused) {
+  const FancyCut& c = GetParam();
+  std::vector<std::uint8_t> bytes = Stored(*Built(c));
+  // w becomes a quiet NaN (0x7ff8000000000000, stored little-endian).
+  const std::uint8_t nan[8] = {0, 0, 0, 0, 0, 0, 0xf8, 0x7f};
+  std::copy(nan, nan + 8, bytes.begin() + c.wOffset);
+  auto cut = Built(c);
+  double w = 0.58;
+  cut->SetParameter(7, &w);
+  const std::vector<std::uint8_t> before = Stored(*cut);
+  MemoryStream in(bytes);
+  cut->Load(&in);
+  EXPECT_FALSE(in.Failed());
+  EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_EQ(Stored(*cut), before);
 }
 
 TEST_P(FancyCutTest, BuiltCrownIsUpAfterThePlacement) {
@@ -290,6 +357,17 @@ TEST_P(FancyCutSweepTest, NoParameterValueBreaksTheStone) {
       EXPECT_GT(cut->Volume(), 0.0);
     }
     EXPECT_GT(valid, 0) << c.name << ": no valid value for id " << sweep.id;
+  }
+}
+
+TEST_P(FancyCutSweepTest, NoValidityTestAcceptsANaN) {
+  const SweepCase& c = GetParam();
+  for (const Sweep& sweep : c.sweeps) {
+    std::unique_ptr<DIAMOND> cut(c.build());
+    ASSERT_TRUE(cut->IsCorrect());
+    double value = NAN;
+    cut->SetParameter(sweep.id, &value);
+    EXPECT_FALSE(cut->IsCorrect()) << c.name << " id " << sweep.id;
   }
 }
 

@@ -94,6 +94,20 @@ TEST(HeartCut, MainsAreInclinedAsTheReferenceStone) {
   EXPECT_EQ(Get(holder, 65), holder.Parameters().P);
 }
 
+TEST(HeartCut, ShapeDoesNotDependOnTheDiameter) {
+  // Flat facets and the same angles whatever the size of the stone.
+  for (double D : {0.7, 6.0, 23.0}) {
+    HEART cut(HEART::kDefaultBlock);
+    Set(cut, 1, D);
+    cut.Recalculate();
+    ASSERT_TRUE(cut.LastBuildSucceeded()) << D;
+    EXPECT_LT(facet_checks::LargestPlaneDistance(cut), 1e-9 * D) << D;
+    EXPECT_NEAR(Get(cut, 61), 0.546037, 2e-6) << D;
+    EXPECT_NEAR(Get(cut, 65), 0.737804, 2e-6) << D;
+    EXPECT_NEAR(cut.Volume() / (D * D * D), 36.3770 / 216.0, 1e-6) << D;
+  }
+}
+
 TEST(HeartCut, TrimmedGirdleStaysMirrorSymmetric) {
   auto cut = Built();
   for (int k = 1; k < 50; ++k) {
@@ -160,14 +174,30 @@ TEST(HeartCut, PlanePacketsNeedRoomAndABuiltStone) {
   }
   EXPECT_NEAR(Dot(n, cut->vertices[U(3)]) + planes[3], 0.0, 1e-12);
   EXPECT_NEAR(Dot(n, cut->vertices[U(21)]) + planes[7], 0.0, 1e-12);
+  // Id 35 takes the pair on the other side of the tip, U49 and U67.
+  buffer.head.id = 35;
+  ASSERT_TRUE(cut->GetParameterPacket(&buffer.head));
+  std::memcpy(planes, reinterpret_cast<const unsigned char*>(&buffer) + 8, sizeof planes);
+  EXPECT_NEAR(Dot(n, cut->vertices[U(49)]) + planes[3], 0.0, 1e-12);
+  EXPECT_NEAR(Dot(n, cut->vertices[U(67)]) + planes[7], 0.0, 1e-12);
+  EXPECT_EQ(planes[5], n.y);
   HEART holder;
   EXPECT_FALSE(holder.GetParameterPacket(&buffer.head));
+}
+
+// Stored double i: the default block in its stored order, each value moved
+// by 0.001 (i + 1), so that every field is told apart and the block still
+// builds a stone.
+double StoredDouble(int i) {
+  const HEART::Block& d = HEART::kDefaultBlock;
+  const double inOrder[14] = {d.t, d.w, d.A, d.P, d.m, d.q, d.u, d.h, d.b, d.a, d.f, d.c, d.cx, d.cy};
+  return inOrder[i] + 0.001 * (i + 1);
 }
 
 std::vector<std::uint8_t> Layout(const char* tag, int doubles, bool appraisals) {
   MemoryStream s;
   s.Write(tag, 4);
-  for (int i = 0; i < doubles; ++i) WriteF64(&s, 0.5 + 0.01 * i);
+  for (int i = 0; i < doubles; ++i) WriteF64(&s, StoredDouble(i));
   WriteF64(&s, 7.25);  // diameter
   if (appraisals) {
     WriteU32(&s, FourCC("APD1"));
@@ -199,21 +229,27 @@ TEST(HeartCut, FiveStoredLayouts) {
     const HEART::Block& b = cut.Parameters();
     const HEART::Block& d = HEART::kDefaultBlock;
     if (row.doubles == 14) {
-      // Stored double i is 0.5 + 0.01 i.
-      EXPECT_EQ(b.t, 0.5 + 0.01 * 0);
-      EXPECT_EQ(b.P, 0.5 + 0.01 * 3);
-      EXPECT_EQ(b.h, 0.5 + 0.01 * 7);
-      EXPECT_EQ(b.q, row.status == DIAMOND::kLoadedConverted ? d.q : 0.5 + 0.01 * 5) << row.tag;
+      EXPECT_EQ(b.t, StoredDouble(0));
+      EXPECT_EQ(b.w, StoredDouble(1));
+      EXPECT_EQ(b.A, StoredDouble(2));
+      EXPECT_EQ(b.P, StoredDouble(3));
+      EXPECT_EQ(b.h, StoredDouble(7));
+      const bool converted = row.status == DIAMOND::kLoadedConverted;
+      EXPECT_EQ(b.m, converted ? d.m : StoredDouble(4)) << row.tag;
+      EXPECT_EQ(b.q, converted ? d.q : StoredDouble(5)) << row.tag;
+      EXPECT_EQ(b.cy, converted ? d.cy : StoredDouble(13)) << row.tag;
     } else {
       EXPECT_EQ(b.t, d.t);
       EXPECT_EQ(b.a, d.a);
     }
   }
   HEART cut;
+  Set(cut, 7, 0.5);
   MemoryStream in(Layout("CUT9", 14, true));
   cut.Load(&in);
   EXPECT_EQ(cut.GetLoadStatus(), DIAMOND::kLoadFailed);
   EXPECT_EQ(in.Position(), 4u);
+  EXPECT_EQ(Get(cut, 7), HEART::kDefaultBlock.w);  // the defaults are back
 }
 
 TEST(HeartCut, PlacementKeepsTheCleftUpTheAxis) {

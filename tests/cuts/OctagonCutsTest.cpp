@@ -67,6 +67,35 @@ TEST(FlandersCut, BuiltHeightsAreTheReportedOnes) {
   }
 }
 
+TEST(FlandersCut, LongOutlineTiltsTheFacetsOverTheCornerTangents) {
+  // With q != 1 the tangent lines through O0 and O7 lie at different
+  // distances r1 and r2 from the axis: the bezels and mains over N0 rise at
+  // A and P, those over N7 at atan(tan(angle) r1 / r2). The side facets rise
+  // at beta whatever the outline.
+  FLANDERS::Block block = FLANDERS::kDefaultBlock;
+  block.shape.q = 1.15;
+  block.shape.k = 0.7;
+  block.shape.gamma = 0.9;  // corner edges off 45 degrees as well
+  FLANDERS cut(block);
+  ASSERT_TRUE(cut.IsCorrect());
+  cut.Recalculate();
+  ASSERT_TRUE(cut.LastBuildSucceeded());
+  EXPECT_LT(facet_checks::LargestPlaneDistance(cut), 1e-9 * cut.Diameter());
+  const double q = block.shape.q, k = block.shape.k;
+  const double e = 1.0 - std::tan(block.shape.gamma) * (q - k);
+  const double ratio = std::hypot(1.0, k) / std::hypot(e, q);  // r1 / r2
+  const double A = block.shape.A, P = block.shape.P;
+  for (int m = 0; m < 8; ++m) {
+    const bool overN0 = m == 0 || m == 1 || m == 4 || m == 5;
+    const double bezel = overN0 ? A : std::atan(std::tan(A) * ratio);
+    const double main = overN0 ? P : std::atan(std::tan(P) * ratio);
+    EXPECT_NEAR(FacetInclination(cut.facets[45 + 2 * m]), bezel, 1e-12) << m;
+    EXPECT_NEAR(FacetInclination(cut.facets[46 + 2 * m]), main, 1e-12) << m;
+  }
+  for (int j = 0; j < 4; ++j)
+    EXPECT_NEAR(FacetInclination(cut.facets[25 + 3 * j]), block.beta, 1e-12) << j;
+}
+
 TEST(FlandersCut, HeightSettersInvertTheGetters) {
   auto built = BuiltFlanders();
   FLANDERS& cut = *built;
@@ -170,6 +199,16 @@ TEST(Happy8Cut, HeightsAndOwnIds) {
     EXPECT_NEAR(k.x, (a.x + b.x) / 2, 1e-12);
     EXPECT_NEAR(k.y, (a.y + b.y) / 2, 1e-12);
     EXPECT_GT(k.z, cut.vertices[octagon::kLower + m].z);
+  }
+}
+
+TEST(Happy8Cut, BezelsAndMainsRiseAtTheCrownAndPavilionAngles) {
+  // Its own facet order: bezels at 4 + 4 m, mains at 43 + 3 m.
+  HAPPY_8 cut(HAPPY_8::kDefaultBlock);
+  cut.Recalculate();
+  for (int m = 0; m < 8; ++m) {
+    EXPECT_NEAR(FacetInclination(cut.facets[4 + 4 * m]), Get(cut, 3), 1e-12) << m;
+    EXPECT_NEAR(FacetInclination(cut.facets[43 + 3 * m]), Get(cut, 4), 1e-12) << m;
   }
 }
 
