@@ -43,26 +43,50 @@ struct FancyCut {
   // A crown-side and a pavilion-side girdle vertex that the build leaves on
   // the girdle rings, and the byte offset of w in the stored form.
   int crownGirdle, pavilionGirdle, wOffset;
+  // The cut's block in the order of its stored form, as its table lists it.
+  std::function<std::vector<double>(const DIAMOND&)> inStoredOrder;
 };
+
+std::vector<double> FlandersOrder(const DIAMOND& cut) {
+  const FLANDERS::Block& b = dynamic_cast<const FLANDERS&>(cut).Parameters();
+  const OctagonProportions& p = b.shape;
+  return {p.w, p.g, p.q, p.k, p.u, p.p, b.v, p.h, b.beta, p.A, p.P, p.gamma};
+}
+
+std::vector<double> Happy8Order(const DIAMOND& cut) {
+  const HAPPY_8::Block& p = dynamic_cast<const HAPPY_8&>(cut).Parameters();
+  return {p.w, p.g, p.q, p.k, p.u, p.h, p.p, p.A, p.P, p.gamma};
+}
+
+std::vector<double> RadiantOrder(const DIAMOND& cut) {
+  const RADIANT::Block& b = dynamic_cast<const RADIANT&>(cut).Parameters();
+  return {b.r, b.w, b.A1, b.A2, b.s, b.kc, b.gc, b.C1, b.C2,
+          b.g, b.P, b.m,  b.Pc, b.Ps, b.n, b.Pw, b.f, b.rsv};
+}
+
+std::vector<double> HeartOrder(const DIAMOND& cut) {
+  const HEART::Block& b = dynamic_cast<const HEART&>(cut).Parameters();
+  return {b.t, b.w, b.A, b.P, b.m, b.q, b.u, b.h, b.b, b.a, b.f, b.c, b.cx, b.cy};
+}
 
 const FancyCut kCuts[] = {
     {"Flanders", [] { return new FLANDERS(FLANDERS::kDefaultBlock); },
      [] { return new FLANDERS(); }, 261,
      {{0xe9, 0xc6, 0x6b, 0xfe, 0x29, 0x1c, 0xd4, 0x11, 0x8c, 0x66, 0x00, 0x10, 0x5a, 0x71, 0x1e, 0x33}},
      57, 124, 69, FourCC("CUT2"), 108, 0.185966, 0.506877,
-     0.712843, 65.3131, true, 24, 32, 4},
+     0.712843, 65.3131, true, 24, 32, 4, FlandersOrder},
     {"Happy8", [] { return new HAPPY_8(HAPPY_8::kDefaultBlock); }, [] { return new HAPPY_8(); }, 262,
      {{0xea, 0xc6, 0x6b, 0xfe, 0x29, 0x1c, 0xd4, 0x11, 0x8c, 0x66, 0x00, 0x10, 0x5a, 0x71, 0x1e, 0x33}},
      57, 120, 65, FourCC("CUT3"), 92, 0.154909, 0.468125, 0.643034, 51.6002,
-     true, 24, 32, 4},
+     true, 24, 32, 4, Happy8Order},
     {"Radiant", [] { return new RADIANT(RADIANT::kDefaultBlock); }, [] { return new RADIANT(); }, 271,
      {{0x45, 0x89, 0x2c, 0x6c, 0x00, 0x83, 0x3e, 0x43, 0xa1, 0x97, 0xe1, 0x39, 0xe9, 0x4e, 0x5b, 0xce}},
      53, 116, 65, FourCC("CUT1"), 156, 0.135122, 0.552452, 0.710574, 69.0336,
-     true, 16, 24, 12},
+     true, 16, 24, 12, RadiantOrder},
     {"Heart", [] { return new HEART(HEART::kDefaultBlock); }, [] { return new HEART(); }, 267,
      {{0xd4, 0x27, 0xa5, 0xc3, 0x98, 0x11, 0xef, 0x4c, 0xbd, 0x65, 0x82, 0x44, 0x29, 0xdd, 0xcf, 0x8c}},
      228, 383, 157, FourCC("CUT4"), 124, 0.118039, 0.404888, 0.550927, 36.3770,
-     false, 66, 166, 12},
+     false, 66, 166, 12, HeartOrder},
 };
 
 std::unique_ptr<DIAMOND> Built(const FancyCut& c) {
@@ -257,6 +281,34 @@ TEST_P(FancyCutTest, StoredFormRoundTrips) {
   EXPECT_EQ(Stored(*read), bytes);
   ASSERT_EQ(read->vertexCount, cut->vertexCount);
   for (int i = 0; i < cut->vertexCount; ++i) EXPECT_EQ(read->vertices[i], cut->vertices[i]);
+}
+
+TEST_P(FancyCutTest, StoredDoublesFollowTheTableOrder) {
+  // Every stored double differs from the others (the defaults moved by
+  // 0.001 (i + 1)), so a swap of two fields in either direction shows.
+  const FancyCut& c = GetParam();
+  std::unique_ptr<DIAMOND> holder(c.holder());
+  std::vector<double> values = c.inStoredOrder(*holder);
+  ASSERT_EQ(static_cast<int>(values.size()) * 8 + 12, c.blockBytes);
+  MemoryStream s;
+  WriteU32(&s, c.tag);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] += 0.001 * static_cast<double>(i + 1);
+    WriteF64(&s, values[i]);
+  }
+  WriteF64(&s, 6.5);
+  WriteU32(&s, FourCC("APD1"));
+  WriteU32(&s, 0);
+  const std::vector<std::uint8_t> bytes = s.Bytes();
+
+  auto cut = Built(c);
+  MemoryStream in(bytes);
+  cut->Load(&in);
+  EXPECT_EQ(in.Remaining(), 0);
+  EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadedAsStored);
+  EXPECT_EQ(c.inStoredOrder(*cut), values);
+  EXPECT_EQ(cut->Diameter(), 6.5);
+  EXPECT_EQ(Stored(*cut), bytes);
 }
 
 TEST_P(FancyCutTest, TruncatedBlockFailsCleanly) {
