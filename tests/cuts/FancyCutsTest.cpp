@@ -127,6 +127,13 @@ TEST_P(FancyCutTest, DefaultStoneIsClosedPlanarAndOfThePartsCounts) {
   EXPECT_NEAR(cut->Volume(), c.volume, 1e-3);
   EXPECT_NEAR(cut->Mass(), cut->Volume() / 200.0 * 3.522, 1e-12);
   EXPECT_EQ(facet_checks::IsConvex(*cut, 1e-9), c.convex);
+  // Each facet on its own faces outward: even the heart, concave at its
+  // cleft, has every facet plane facing away from the mean of its vertices.
+  Vector3d centre(0.0, 0.0, 0.0);
+  for (int i = 0; i < cut->vertexCount; ++i) centre += cut->vertices[i];
+  centre /= cut->vertexCount;
+  for (int f = 0; f < cut->facetCount; ++f)
+    EXPECT_LT(cut->facets[f].plane.Value(centre), 0.0) << "facet " << f;
 }
 
 TEST_P(FancyCutTest, HeightsOfTheDefaultBlock) {

@@ -119,6 +119,12 @@ TEST(HeartCut, TrimmedGirdleStaysMirrorSymmetric) {
       EXPECT_NEAR(a.z, b.z, 1e-11) << k;
     }
   }
+  // Each pair of girdle points moves by one factor about the axis, so the
+  // crown and pavilion rings stay one above the other: a vertical girdle.
+  for (int k = 0; k < 100; ++k) {
+    EXPECT_NEAR(cut->vertices[U(k)].x, cut->vertices[L(k)].x, 1e-12) << k;
+    EXPECT_NEAR(cut->vertices[U(k)].y, cut->vertices[L(k)].y, 1e-12) << k;
+  }
   // The trimming moved the cleft point inward and left the tip alone.
   EXPECT_NEAR(cut->vertices[U(0)].x, 0.0, 1e-11);
   EXPECT_NEAR(cut->vertices[U(50)].x, 0.0, 1e-11);
