@@ -109,9 +109,11 @@ void OList::ChainFrom(OList& source) {
       source.Forward();
       continue;
     } else if (s && Count() == 1) {
-      // A lone segment that leads nowhere is dropped.
+      // A lone segment that leads nowhere is dropped; the next chain starts
+      // from the source's last segment and looks through the whole source.
       Clear();
       startChain(true);
+      source.GoFirst();
       continue;
     }
     // The chain is as long as it gets.

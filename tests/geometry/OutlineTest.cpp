@@ -200,6 +200,20 @@ TEST(Outline, ChainFromRebuildsClosedOutlines) {
     EXPECT_TRUE(chain.IsEmpty());
   }
   {
+    // A dead end first: the next chain starts with the last segment and
+    // still finds segments that lie before it in the source.
+    OList src, chain;
+    src.AddLast(new Otrezok({5, 5}, {6, 6}));
+    src.AddLast(new Otrezok({0, 0}, {1, 0}));
+    src.AddLast(new Otrezok({1, 0}, {1, 1}));
+    src.AddLast(new Otrezok({0, 1}, {0, 0}));
+    chain.ChainFrom(src);
+    EXPECT_EQ(chain.Count(), 4u);
+    EXPECT_TRUE(IsClosedChain(chain));
+    EXPECT_EQ(chain.TwiceSignedArea(), 2.0);
+    EXPECT_TRUE(src.IsEmpty());
+  }
+  {
     // Nearly matching joints are made exact.
     OList src, chain;
     src.AddLast(new Otrezok({0, 0}, {1, 0}));
