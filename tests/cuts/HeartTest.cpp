@@ -56,6 +56,7 @@ TEST(HeartOutline, LimitsOfTheConstruction) {
   EXPECT_EQ(HeartOutline(0.45, 0.0, 1.0 / 0.9, 0.0, 0.0, 0.3, &O), 2);
   EXPECT_EQ(HeartOutline(0.6, 0.0, 1.0 / 1.2, 0.0, 0.0, 0.3, &O), 5);
   EXPECT_EQ(HeartOutline(0.85, 0.0, 1.0 / 1.7, 0.0, 0.0, 0.3, &O), 5);
+  EXPECT_EQ(HeartOutline(0.86, 0.0, 1.0 / 1.72, 0.0, 0.0, 0.3, &O), 0);  // past 0.8536
   double alpha = -1.0;
   // For q and a above 0.5 the tilt exists exactly when a >= q; it is 0 at
   // a = q.
@@ -68,11 +69,11 @@ TEST(HeartOutline, LimitsOfTheConstruction) {
   EXPECT_EQ(alpha, 1.0);
 
   HEART cut;
-  for (double a : {1.0, 1.5, 1.98}) {
+  for (double a : {0.95, 1.0, 1.5, 1.9865}) {
     Set(cut, 73, a);
     EXPECT_TRUE(cut.IsCorrect()) << a;
   }
-  Set(cut, 73, 1.99);  // the outline has no shoulder any more (status 6)
+  Set(cut, 73, 1.987);  // the outline has no shoulder any more (status 6)
   EXPECT_FALSE(cut.IsCorrect());
   Set(cut, 73, 0.9);  // shorter lobes than q: no tilt
   EXPECT_FALSE(cut.IsCorrect());
