@@ -3,6 +3,7 @@
 #include "platform/HexDigit.h"
 
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <string>
@@ -63,6 +64,9 @@ void OstravelStream::SetScrambling(int on) {
 }
 
 void OstravelStream::Read(void* buffer, int n) {
+  // A negative count is a size that went wrong on its way here: reading
+  // nothing and going on would leave the caller's buffer unset.
+  if (n < 0) SetFailed();
   if (n <= 0) return;
   auto* bytes = static_cast<std::uint8_t*>(buffer);
   const int got = reader_ ? reader_->Read(bytes, n) : 0;
@@ -85,8 +89,9 @@ const char* OstravelStream::ReadString() {
   const std::uint32_t length = ReadU32(this);
   if (Failed() || length == 0) return nullptr;
   // The length comes from the file: never allocate more than the record
-  // still holds, and refuse the one length whose + 1 wraps a u32.
-  if (length == 0xFFFFFFFFu) {
+  // still holds, and refuse lengths that Read's int count cannot carry
+  // (the one whose + 1 wraps a u32 among them).
+  if (length > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
     SetFailed();
     return nullptr;
   }
@@ -106,6 +111,7 @@ const char* OstravelStream::ReadString() {
 }
 
 void OstravelStream::Write(const void* buffer, int n) {
+  if (n < 0) SetFailed();
   if (n <= 0) return;
   if (!writer_) {
     SetFailed();
@@ -130,6 +136,11 @@ void OstravelStream::Write(const void* buffer, int n) {
 
 void OstravelStream::WriteString(const char* text) {
   const std::size_t length = text ? std::strlen(text) : 0;
+  // Write takes an int count: a longer text cannot be written whole.
+  if (length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    SetFailed();
+    return;
+  }
   WriteU32(this, static_cast<std::uint32_t>(length));
   if (length) Write(text, static_cast<int>(length));
 }

@@ -143,6 +143,9 @@ int ArchiveReader::Peek() {
 
 bool ArchiveReader::ReadLine(std::string& line, std::size_t maxChars) {
   line.clear();
+  // A call that reports a line always consumes something, so a caller that
+  // reads until false cannot loop for ever on a zero limit.
+  if (maxChars == 0) maxChars = 1;
   int c = Peek();
   if (c <= 0) return false;  // end of data, or the zero that ends a text
   unsigned char byte;
@@ -183,7 +186,9 @@ std::int64_t ArchiveReader::Skip(std::int64_t n) {
 
 void ArchiveReader::SetBound(std::int64_t size) {
   bounded_ = true;
-  boundEnd_ = position_ + std::max<std::int64_t>(size, 0);
+  // Sizes come from records; one beyond the data is the end of the data.
+  const std::int64_t left = std::max<std::int64_t>(size_ - position_, 0);
+  boundEnd_ = position_ + std::clamp<std::int64_t>(size, 0, left);
 }
 
 ArchiveReader ArchiveReader::ReadBlock(std::int64_t size) {

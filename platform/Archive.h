@@ -49,7 +49,8 @@ public:
   double ReadF64();
 
   // Reads one line of text without its line end ("\n" or "\r\n"), at most
-  // maxChars characters; a longer line leaves the rest for the next call.
+  // maxChars characters (a limit of 0 is taken as 1); a longer line leaves
+  // the rest for the next call.
   // A zero byte ends the text as the end of the data does (memory texts
   // carry their terminating zero). Returns false when no line is left.
   bool ReadLine(std::string& line,

@@ -1,8 +1,12 @@
 #include "platform/MemoryStream.h"
 
 #include <cstring>
+#include <limits>
 
 void MemoryStream::Read(void* buffer, int n) {
+  // A negative count is a size that went wrong on its way here: reading
+  // nothing and going on would leave the caller's buffer unset.
+  if (n < 0) SetFailed();
   if (n <= 0) return;
   const std::size_t want = static_cast<std::size_t>(n);
   const std::size_t have = bytes_.size() - position_;
@@ -26,14 +30,20 @@ const char* MemoryStream::ReadString() {
 }
 
 void MemoryStream::Write(const void* buffer, int n) {
+  if (n < 0) SetFailed();
   if (n <= 0) return;
   const auto* p = static_cast<const std::uint8_t*>(buffer);
   bytes_.insert(bytes_.end(), p, p + n);
 }
 
 void MemoryStream::WriteString(const char* text) {
-  const std::uint32_t length = text ? static_cast<std::uint32_t>(std::strlen(text)) : 0;
-  WriteU32(this, length);
+  const std::size_t length = text ? std::strlen(text) : 0;
+  // Write takes an int count: a longer text cannot be written whole.
+  if (length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    SetFailed();
+    return;
+  }
+  WriteU32(this, static_cast<std::uint32_t>(length));
   if (length) Write(text, static_cast<int>(length));
 }
 

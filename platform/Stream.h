@@ -16,12 +16,13 @@ public:
   virtual ~STREAM() = default;
 
   // Reads exactly n bytes; on a short read the missing bytes are zero and the
-  // stream is failed.
+  // stream is failed. A negative n reads nothing and fails the stream.
   virtual void Read(void* buffer, int n) = 0;
   virtual int InertRead(int) { return 0; }
   // A u32 length and that many bytes, returned as a NUL-terminated text owned
   // by the stream until the next call; null for a length of 0 (or a failure).
   virtual const char* ReadString() = 0;
+  // Appends n bytes; a negative n writes nothing and fails the stream.
   virtual void Write(const void* buffer, int n) = 0;
   virtual int InertWrite(int) { return 0; }
   // A u32 length (0 for a null text) and the bytes without the NUL.

@@ -204,6 +204,21 @@ TEST(OstravelStream, VersionHeaderThroughScrambling) {
   EXPECT_FALSE(r.Failed());
 }
 
+TEST(OstravelStream, NegativeCountsFailTheStream) {
+  ArchiveReader in = ArchiveReader::FromBytes({1, 2, 3, 4});
+  OstravelStream r(&in);
+  r.SetScrambling(1);
+  std::uint8_t b[2] = {9, 9};
+  r.Read(b, -2);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(in.Position(), 0);
+  ArchiveWriter out;
+  OstravelStream w(&out);
+  w.Write(b, -2);
+  EXPECT_TRUE(w.Failed());
+  EXPECT_EQ(out.Size(), 0);
+}
+
 TEST(OstravelStream, WritingToAReaderFails) {
   ArchiveReader in = ArchiveReader::FromBytes({1, 2});
   OstravelStream r(&in);
@@ -212,6 +227,10 @@ TEST(OstravelStream, WritingToAReaderFails) {
 }
 
 TEST(ScrambleTable, SettingReplacesTheTable) {
+  // The table is process-wide: give ours back however the test ends.
+  struct Restore {
+    ~Restore() { SetScrambleTable(kDefaultScrambleTable); }
+  } restore;
   MemorySettings settings;
   EXPECT_FALSE(ApplyScrambleTableSetting(settings));
   EXPECT_EQ(CurrentScrambleTable(), kDefaultScrambleTable);

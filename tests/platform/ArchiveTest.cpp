@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ TEST(Archive, BoundStopsReadingAtTheRecordEnd) {
   EXPECT_EQ(in.Remaining(), 2);
   in.SetBound(-5);
   EXPECT_EQ(in.Remaining(), 0);
+  // A size read from a file may be anything: the largest is the end too.
+  in.SetBound(std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(in.Remaining(), 2);
+  EXPECT_EQ(in.Skip(std::numeric_limits<std::int64_t>::max()), 2);
+  EXPECT_TRUE(in.AtEnd());
 }
 
 TEST(Archive, BlockHoldsOnlyTheBytesThatWereThere) {
@@ -102,6 +108,11 @@ TEST(Archive, LineLongerThanTheLimitContinuesOnTheNextCall) {
   EXPECT_EQ(line, "abcd");
   ASSERT_TRUE(exact.ReadLine(line, 4));
   EXPECT_EQ(line, "efg");
+  // A zero limit still moves on, one character a call.
+  ArchiveReader zero = ArchiveReader::FromString("ab\nc");
+  std::vector<std::string> pieces;
+  while (zero.ReadLine(line, 0) && pieces.size() < 10) pieces.push_back(line);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(Archive, FileWriteThenRead) {

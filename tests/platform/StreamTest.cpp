@@ -21,6 +21,20 @@ TEST(Stream, ShortReadZeroFillsAndFails) {
   EXPECT_TRUE(s.Failed());
 }
 
+TEST(Stream, NegativeCountsFailTheStream) {
+  MemoryStream s({1, 2, 3, 4});
+  std::uint8_t b[4] = {9, 9, 9, 9};
+  s.Read(b, 0);
+  EXPECT_FALSE(s.Failed());
+  s.Read(b, -1);
+  EXPECT_TRUE(s.Failed());
+  EXPECT_EQ(s.Position(), 0u);
+  MemoryStream out;
+  out.Write(b, -4);
+  EXPECT_TRUE(out.Failed());
+  EXPECT_TRUE(out.Bytes().empty());
+}
+
 TEST(Stream, NullAndEmptyTextsBothTakeFourZeroBytes) {
   MemoryStream s;
   s.WriteString(nullptr);
@@ -87,6 +101,20 @@ TEST(VersionHeader, SizesBeyondTheBlockFail) {
   ReadVersionHeader(&s, &count, 1);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(s.Failed());
+}
+
+TEST(VersionHeader, NewerPartsBeyondTheBlockFail) {
+  // All three sizes are there, but the two newer parts claim more bytes
+  // than follow: nothing is skipped into the next block.
+  MemoryStream s;
+  const std::int32_t sizes[3] = {1, 2, 0x40000000};
+  WriteVersionHeader(&s, 3, sizes);
+  for (int i = 0; i < 10; ++i) WriteU8(&s, 7);
+  int count = -1;
+  ReadVersionHeader(&s, &count, 1);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(s.Failed());
+  EXPECT_EQ(s.Position(), 16u);
 }
 
 TEST(VersionHeader, NegativeCapacityReadsNoPart) {
