@@ -90,6 +90,7 @@ typedef int32_t (*GetCuttingListFn)(int32_t* ids, int32_t capacity);
 typedef int32_t (*GetCuttingInfoFn)(void* buffer, int32_t cutId, int32_t code);
 typedef int32_t (*InitDiamondFn)(CutInstance* instance, int32_t cutId);
 typedef int32_t (*InitVertexFn)(CutInstance* instance, int32_t cutId);
+/* 1 when the parameters make a valid stone; no other value counts as valid. */
 typedef int32_t (*IsCorrectFn)(CutInstance* instance, int32_t cutId);
 /* The program passes count 1. */
 typedef int32_t (*GetParameterFn)(double* values, int32_t* ids, int32_t count,

@@ -4,6 +4,7 @@
 #include "geometry/Polyhedron.h"
 #include "platform/Stream.h"
 
+#include <new>
 #include <vector>
 
 static_assert(sizeof(Vector3d) == 3 * sizeof(double), "libraries see vertices as x, y, z doubles");
@@ -31,12 +32,18 @@ DiamondUID::DiamondUID(const FirstFamilyEntries& entries, std::int32_t cutId,
                        std::shared_ptr<const FirstFamilyCutType> type, std::int32_t option)
     : entries_(entries), cutId_(cutId), type_(std::move(type)), option_(option) {
   const std::uint32_t size = type_ ? type_->record.instanceSize : 0;
-  // A size a library could announce but no block of ours can hold is taken
-  // as none.
-  if (size <= 0x7FFFFFFFu) {
+  // The size comes from the library. A block beyond the limit could not be
+  // stored (the stored form's part size is a 32-bit count), and one that
+  // cannot be allocated must not end the registration: the cut is then
+  // left without a block, and the loader does not offer it.
+  if (size > kMaxInstanceSize) return;
+  try {
     data_.assign(size, 0);
-    dataSize_ = static_cast<std::int32_t>(size);
+  } catch (const std::bad_alloc&) {
+    return;
   }
+  dataSize_ = static_cast<std::int32_t>(size);
+  hasBlock_ = true;
 }
 
 CutInstance* DiamondUID::PreparedInstance() const {
@@ -163,6 +170,7 @@ void DiamondUID::CopyPluginState(const DiamondUID& from) {
   type_ = from.type_;
   data_ = from.data_;
   dataSize_ = from.dataSize_;
+  hasBlock_ = from.hasBlock_;
 }
 
 DIAMOND* DiamondUID::Clone() const {

@@ -43,11 +43,15 @@ std::shared_ptr<const FirstFamilyCutType> MakeFirstFamilyCutType(const CutInfoRe
 class DiamondUID : public DIAMOND {
 public:
   static constexpr int kTypeId = 420;
+  // The largest instance data block a library may ask for (1 GiB): its
+  // stored form must fit in a part of a version header.
+  static constexpr std::uint32_t kMaxInstanceSize = 1u << 30;
 
   // A cut without a library: named "DiamUID", no record.
   DiamondUID();
   // The registration form: the library's exports, the cut id, the shared
-  // record and the option; the instance data block has the record's size.
+  // record and the option; the instance data block has the record's size
+  // (HasInstanceBlock() is false when no block of that size could be made).
   DiamondUID(const FirstFamilyEntries& entries, std::int32_t cutId,
              std::shared_ptr<const FirstFamilyCutType> type, std::int32_t option);
 
@@ -76,6 +80,7 @@ public:
   // "InitDiamond" when the library has it: prepares the instance data;
   // false when it threw.
   bool InitInstance();
+  bool HasInstanceBlock() const { return hasBlock_; }
   void SetName(std::string name) { name_ = std::move(name); }
   void BuildParameterList();
   const ParamDescriptorList& Parameters() const { return parameters_; }
@@ -101,5 +106,6 @@ private:
   // it in any call, const ones included.
   mutable std::vector<std::uint8_t> data_;
   std::int32_t dataSize_ = 0;
+  bool hasBlock_ = false;
   mutable CutInstance instance_{};
 };

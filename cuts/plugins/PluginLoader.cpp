@@ -97,7 +97,9 @@ int LoadCuttingPlugin(const std::string& folder, const std::string& file,
 
     const std::shared_ptr<const FirstFamilyCutType> type = MakeFirstFamilyCutType(record);
     auto cut = std::make_unique<DiamondUID>(entries, id, type, option);
-    if (!cut->InitInstance()) continue;  // a cut the library cannot prepare is not offered
+    // A cut that cannot have the block its library asked for, or that the
+    // library cannot prepare, is not offered.
+    if (!cut->HasInstanceBlock() || !cut->InitInstance()) continue;
     cut->SetName(type->visibleName);
     cut->BuildParameterList();
     if (Register(std::move(cut), type, type->listName, path, kPluginCutKind, add) >= 0) ++registered;

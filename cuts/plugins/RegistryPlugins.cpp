@@ -19,6 +19,10 @@ PluginCutSink AddTo(CutRegistry* registry) {
 void CutRegistry::RegisterPluginCutTypes() {
   std::string folder = "Cuttings/";
   ResolvePathInProgramFolder(folder);
+  // Without the program's own folder the names would stay relative: the
+  // plug-ins would come from the current directory and the user-cut
+  // library from the system's library search. Then no library is loaded.
+  if (folder.empty() || folder.front() != '/') return;
   ScanCuttingPlugins(folder, AddTo(this));
   ScanCutGenPlugins(folder, AddTo(this));
 

@@ -92,9 +92,26 @@ TEST_F(CutGen, ThrowingCallsAreFailuresWithTheirMessage) {
   EXPECT_FALSE(c->GetParameter(4136, &v));
   EXPECT_EQ(v, -1.0);
   EXPECT_TRUE(c->GetParameter(4097, &v));  // the common ids still answer
+  v = 3.0;
+  EXPECT_FALSE(c->SetParameter(4136, &v));
   EXPECT_EQ(messages.texts,
             (std::vector<std::string>{"Error in 'TestTetra::IsCorrect()'",
-                                      "Error in 'TestTetra::GetParameter()'"}));
+                                      "Error in 'TestTetra::GetParameter()'",
+                                      "Error in 'TestTetra::SetParameter()'"}));
+}
+
+TEST_F(CutGen, ParameterCountsOutsideTheListAreBounded) {
+  // A count below zero gives an empty list; one beyond the capacity is
+  // taken as the capacity, whose unused places name no parameter.
+  std::unique_ptr<DIAMOND> negative = Built(2.0, 6);
+  EXPECT_TRUE(dynamic_cast<CutGenCut&>(*negative).Parameters().empty());
+  EXPECT_EQ(negative->GetParameterList(), nullptr);
+  std::unique_ptr<DIAMOND> huge = Built(2.0, 7);
+  const ParamDescriptorList& list = dynamic_cast<CutGenCut&>(*huge).Parameters();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].id, 4136);
+  EXPECT_EQ(list[1].id, 4106);
+  EXPECT_NEAR(huge->Volume(), 8.0 / 6.0, 1e-12);
 }
 
 TEST_F(CutGen, StoredFormIsEmpty) {

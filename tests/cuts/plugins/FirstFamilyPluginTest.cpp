@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 using namespace plugin_test;
 
@@ -34,8 +36,8 @@ protected:
 };
 
 TEST_F(FirstFamily, IdsWhoseInformationFailsAreSkipped) {
-  // The library lists ids 1 to 4; id 2 fails code 256, id 4 throws in
-  // "InitDiamond".
+  // The library lists ids 1 to 6; id 2 fails code 256, id 4 throws in
+  // "InitDiamond", ids 5 and 6 ask for instance blocks beyond the limit.
   EXPECT_EQ(entries.all[0].listName, "Test Cube");
   EXPECT_EQ(entries.all[1].listName, "Test Box");
   for (const Registered& r : entries.all) {
@@ -182,6 +184,42 @@ TEST_F(FirstFamily, StoredDataLargerThanTheLibrarysBlockFails) {
   EXPECT_EQ(c->Diameter(), 6.0);
 }
 
+TEST_F(FirstFamily, StoredDataSmallerThanTheBlockFillsItsFront) {
+  MemoryStream s;
+  const std::int32_t sizes[1] = {12 + 8 + 16};
+  WriteVersionHeader(&s, 1, sizes);
+  WriteU32(&s, 8);  // the edge a only
+  WriteF64(&s, 2.5);
+  WriteF64(&s, 5.0);
+  std::unique_ptr<DIAMOND> c(cube->Clone());
+  c->DIAMOND::SaveVersioned(&s);  // the nested common part
+  c->LoadVersioned(&s);
+  ASSERT_FALSE(s.Failed());
+  EXPECT_EQ(c->GetLoadStatus(), 0);
+  const auto& loaded = dynamic_cast<DiamondUID&>(*c);
+  EXPECT_EQ(loaded.Instance().dataSize, 8);
+  EXPECT_EQ(loaded.InstanceData().size(), 32u);  // the block keeps the library's size
+  double front = 0;
+  std::memcpy(&front, loaded.InstanceData().data(), sizeof front);
+  EXPECT_EQ(front, 2.5);
+  EXPECT_EQ(c->Diameter(), 5.0);
+  double a = 0;
+  EXPECT_FALSE(c->GetParameter(4136, &a));  // the library sees a block too small for it
+}
+
+TEST_F(FirstFamily, BlockWithoutTheVersionMarkReadsNothingMore) {
+  MemoryStream s;
+  WriteU32(&s, FourCC("CUT1"));
+  WriteU32(&s, 64);
+  std::unique_ptr<DIAMOND> c = BuiltCube(1.5);
+  const std::vector<std::uint8_t> before = dynamic_cast<DiamondUID&>(*c).InstanceData();
+  c->LoadVersioned(&s);
+  EXPECT_FALSE(s.Failed());
+  EXPECT_EQ(s.Position(), 4u);
+  EXPECT_EQ(c->GetLoadStatus(), 0);
+  EXPECT_EQ(dynamic_cast<DiamondUID&>(*c).InstanceData(), before);
+}
+
 TEST_F(FirstFamily, TruncatedStoredFormFailsAndChangesNothing) {
   std::unique_ptr<DIAMOND> c = BuiltCube(1.5);
   MemoryStream full;
@@ -222,6 +260,27 @@ TEST_F(FirstFamily, CopiesFollowTheConventions) {
   aBox->SetParameter(4138, &c);
   aBox->Recalculate();
   EXPECT_NEAR(aBox->Volume(), 8.0, 1e-12);
+}
+
+TEST(FirstFamilyLoading, AtMostAHundredListedIdsAreUsed) {
+  // The library fills all 100 places and claims 150: ids 1 to 100 are
+  // asked, of which 2, 4, 5 and 6 are not registered.
+  setenv("TESTCUT_FIRST_LIST", "many", 1);
+  Entries many;
+  const int registered = LoadCuttingPlugin(CuttingsFolder(), "testcut_first.so", many.Sink());
+  setenv("TESTCUT_FIRST_LIST", "negative", 1);
+  Entries none;
+  const int negative = LoadCuttingPlugin(CuttingsFolder(), "testcut_first.so", none.Sink());
+  unsetenv("TESTCUT_FIRST_LIST");
+  EXPECT_EQ(registered, 96);
+  ASSERT_EQ(many.all.size(), 96u);
+  EXPECT_EQ(dynamic_cast<DiamondUID&>(*many.all.back().cut).CutId(), 100);
+  // Ids from 7 on come without names: both get the fallback.
+  EXPECT_EQ(many.all.back().listName, "unknown");
+  EXPECT_STREQ(many.all.back().cut->GetVisibleName(), "unknown");
+  EXPECT_EQ(many.all[1].listName, "Test Box");
+  EXPECT_EQ(negative, 0);
+  EXPECT_TRUE(none.all.empty());
 }
 
 TEST(FirstFamilyLoading, LibrariesWithoutTheRequiredExportsAddNothing) {

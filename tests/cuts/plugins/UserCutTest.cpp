@@ -122,6 +122,16 @@ TEST_F(UserCuts, LargeDefinitionsAreNotKept) {
   EXPECT_EQ(Cut(1).Definition().size(), 1048575u);
 }
 
+TEST(UserCutLibraryMissing, ALibraryWithoutTheDefinitionReaderMakesNoUserCuts) {
+  // A CutGen library has the eleven exports but not "CutGenLoadNewCut".
+  UserCutLibrary gen;
+  ASSERT_TRUE(gen.Load(CuttingsFolder() + "testcut_gen.so"));
+  Entries entries;
+  const char definition[] = "PYRAMID Obelisk\n";
+  EXPECT_FALSE(gen.LoadUserCutFromBuffer(definition, sizeof definition - 1, entries.Sink()));
+  EXPECT_TRUE(entries.all.empty());
+}
+
 TEST(UserCutLibraryMissing, NoLibraryNoUserCuts) {
   UserCutLibrary none;
   EXPECT_FALSE(none.Load(CuttingsFolder() + "TarbuskUserDll.so"));

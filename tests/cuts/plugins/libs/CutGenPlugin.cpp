@@ -7,7 +7,9 @@
 // Parameters: 4136 edge s; 4106 mode: 1 reports a vertex count that does not
 // match its loops, 2 asks for a new parameter list (and then also lists
 // 4107), 3 throws in CutGenInitVertex, 4 fails CutGenInitVertex, 5 throws in
-// CutGenGetParameter for 4136 and in CutGenIsCorrect.
+// CutGenGetParameter and CutGenSetParameter for 4136 and in CutGenIsCorrect,
+// 6 and 7 ask for a new parameter list and then report a parameter count of
+// -5 (6) or far beyond the capacity (7, only the first two ids written).
 
 #include "cuts/plugins/CutPluginAbi.h"
 
@@ -68,6 +70,8 @@ std::int32_t CutGenGetCuttingInfo(std::uint32_t handle, void* buffer, std::int32
     list->ids[1] = 4106;
     list->count = 2;
     if (cut->mode == 2) list->ids[list->count++] = 4107;
+    if (cut->mode == 6) list->count = -5;
+    if (cut->mode == 7) list->count = 1 << 20;
     return 1;
   }
   return code == kCutNameRow;
@@ -87,7 +91,7 @@ std::int32_t CutGenInitVertex(std::uint32_t handle, std::int32_t* listChanged,
   *vertices = cut->vertices;
   *secondCount = 4;
   *loops = kTetraLoops;
-  *listChanged = cut->mode == 2 ? 1 : 0;
+  *listChanged = cut->mode == 2 || cut->mode == 6 || cut->mode == 7 ? 1 : 0;
   return 1;
 }
 
@@ -117,7 +121,10 @@ std::int32_t CutGenSetParameter(std::uint32_t handle, double* values, std::int32
   Cut* cut = Find(handle);
   if (!cut || count != 1) return 0;
   switch (ids[0]) {
-    case 4136: cut->s = *values; return 1;
+    case 4136:
+      if (cut->mode == 5) throw std::runtime_error("unwritable");
+      cut->s = *values;
+      return 1;
     case 4106: cut->mode = static_cast<int>(*values); return 1;
     case 4107: if (cut->mode != 2) return 0; cut->extra = *values; return 1;
   }

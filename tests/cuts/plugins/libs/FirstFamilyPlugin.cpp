@@ -1,6 +1,13 @@
-// A first-family test library with four cut ids: 1 a cube, 2 a cut whose
-// information always fails, 3 a box, 4 a cube whose InitDiamond throws. Built a second time without
-// "GetCuttingInfo" (WITHOUT_CUTTING_INFO), which must register nothing.
+// A first-family test library with six cut ids: 1 a cube, 2 a cut whose
+// information always fails, 3 a box, 4 a cube whose InitDiamond throws, 5
+// and 6 boxes that ask for instance blocks no cut can have (4 GiB - 1 and
+// just over 1 GiB). Built a second time without "GetCuttingInfo"
+// (WITHOUT_CUTTING_INFO), which must register nothing.
+//
+// The environment variable TESTCUT_FIRST_LIST switches "GetCuttingList":
+// "many" fills the whole array with the ids 1, 2, ... and reports 50 more
+// than it holds (ids from 7 on are boxes without names); "negative"
+// reports -1.
 //
 // Parameters of the cube (4136 and up are the generic names m0.., n0..):
 //   4136 edge (length, renamed "Edge" by the library)
@@ -12,6 +19,7 @@
 
 #include "cuts/plugins/CutPluginAbi.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -45,9 +53,15 @@ Data* DataOf(CutInstance* instance) {
 extern "C" {
 
 std::int32_t GetCuttingList(std::int32_t* ids, std::int32_t capacity) {
-  const std::int32_t mine[] = {1, 2, 3, 4};
+  const char* mode = std::getenv("TESTCUT_FIRST_LIST");
+  if (mode && std::strcmp(mode, "negative") == 0) return -1;
+  if (mode && std::strcmp(mode, "many") == 0) {
+    for (std::int32_t i = 0; i < capacity; ++i) ids[i] = i + 1;
+    return capacity + 50;
+  }
+  const std::int32_t mine[] = {1, 2, 3, 4, 5, 6};
   std::int32_t n = 0;
-  for (; n < 4 && n < capacity; ++n) ids[n] = mine[n];
+  for (; n < 6 && n < capacity; ++n) ids[n] = mine[n];
   return n;
 }
 
@@ -57,11 +71,11 @@ std::int32_t GetCuttingInfo(void* buffer, std::int32_t cutId, std::int32_t code)
   switch (code) {
     case kCutInfoRecord: {
       auto* r = static_cast<CutInfoRecord*>(buffer);
-      r->instanceSize = sizeof(Data);
+      r->instanceSize = cutId == 5 ? 0xFFFFFFFFu : cutId == 6 ? (1u << 30) + 1 : sizeof(Data);
       std::memcpy(r->classId, cutId == 1 ? kCubeId : kBoxId, 16);
       r->loops = kBoxLoops;
-      r->visibleName = cutId == 1 ? "TestCube" : "TestBox";
-      r->listName = cutId == 1 ? "Test Cube" : "Test Box";
+      r->visibleName = cutId >= 7 ? nullptr : cutId == 1 ? "TestCube" : "TestBox";
+      r->listName = cutId >= 7 ? nullptr : cutId == 1 ? "Test Cube" : "Test Box";
       return 1;
     }
     case kCutOption:
