@@ -65,8 +65,8 @@ BAGET::BAGET() : BlockCut(kDefaultBlock) {}
 BAGET::BAGET(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void BAGET::InitVertex() {
-  BuildBlock(kVertices, kDefaultBlock, Build);
-  if (LastBuildSucceeded()) block_[kDepth] = (vertices[kTable].z - vertices[kKeelPlusX].z) / diameter_;
+  if (!BuildBlock(kVertices, kDefaultBlock, Build)) return;
+  block_[kDepth] = (vertices[kTable].z - vertices[kKeelPlusX].z) / diameter_;
 }
 
 bool BAGET::Build(const Block& b, double D, Vector3d* v) {

@@ -26,8 +26,6 @@ public:
   using Block = std::array<double, N>;
 
   double BlockValue(int i) const { return block_[i]; }
-  // False when the last Recalculate refused the block.
-  bool LastBuildSucceeded() const { return built_; }
 
 protected:
   // Where the appraisal part of a stored form stands, if anywhere.
@@ -38,14 +36,22 @@ protected:
   BlockCut(const Block& block, Topology... topology) : DIAMOND(topology...), block_(block) {}
 
   // build(block, diameter, vertices) -> bool places every vertex or refuses.
-  // The fallback block is built at the default diameter.
+  // The fallback block is built at the default diameter. True when the
+  // cut's own block was built; a refusal is reported through DIAMOND's
+  // LastBuildSucceeded and the load status, so that owners holding the cut
+  // as a DIAMOND see it. A parameter holder has no model: false, and
+  // nothing is marked.
   template <class Build>
-  void BuildBlock(int vertices, const Block& fallback, Build build) {
-    if (vertexCount != vertices) return;  // a parameter holder has no model
-    built_ = BuildGuarded(*this, block_, fallback, [&](const Block& b, Vector3d* v) {
+  bool BuildBlock(int vertices, const Block& fallback, Build build) {
+    if (vertexCount != vertices) return false;
+    const bool built = BuildGuarded(*this, block_, fallback, [&](const Block& b, Vector3d* v) {
       return build(b, &b == &fallback ? kFallbackDiameter : diameter_, v);
     });
-    if (!built_) SetLoadStatus(kLoadFailed);
+    if (!built) {
+      SetBuildFailed();
+      SetLoadStatus(kLoadFailed);
+    }
+    return built;
   }
 
   // After the block and diameter were read from s: takes them when s
@@ -106,7 +112,6 @@ protected:
 
 private:
   static constexpr double kFallbackDiameter = 6.0;
-  bool built_ = false;
 };
 
 // Appends a facet loop closed by repeating its first index.

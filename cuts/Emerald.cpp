@@ -141,8 +141,7 @@ IZUMRUD::IZUMRUD() : BlockCut(kDefaultBlock) {}
 IZUMRUD::IZUMRUD(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void IZUMRUD::InitVertex() {
-  BuildBlock(kVertices, kDefaultBlock, Build);
-  if (!LastBuildSucceeded()) return;
+  if (!BuildBlock(kVertices, kDefaultBlock, Build)) return;
   const Vector3d* v = vertices;
   block_[kCrownHeight] = (v[kT].z - v[kG].z) / diameter_;
   block_[kPavilionDepth] = (v[kH].z - v[kK0].z) / diameter_;

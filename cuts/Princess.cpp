@@ -82,8 +82,7 @@ PRINCE::PRINCE() : BlockCut(kDefaultBlock) {}
 PRINCE::PRINCE(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void PRINCE::InitVertex() {
-  BuildBlock(kVertices, kDefaultBlock, Build);
-  if (!LastBuildSucceeded()) return;
+  if (!BuildBlock(kVertices, kDefaultBlock, Build)) return;
   const Vector3d* v = vertices;
   block_[kTotalDepth] = (v[T].z - v[kCulet].z) / diameter_;
   block_[kCrownHeight] = (v[T].z - v[U].z) / diameter_;

@@ -322,9 +322,9 @@ ROUND_DIAMOND::Levels ROUND_DIAMOND::ComputeLevels(const Block& b) {
 }
 
 void ROUND_DIAMOND::InitVertex() {
-  BuildBlock(GetLayout().vertexCount, kDefaultBlock,
-             [this](const Block& b, double diameter, Vector3d* v) { return Build(b, diameter, v); });
-  if (!LastBuildSucceeded()) return;
+  if (!BuildBlock(GetLayout().vertexCount, kDefaultBlock,
+                  [this](const Block& b, double diameter, Vector3d* v) { return Build(b, diameter, v); }))
+    return;
   block_[kDiameterCopy] = diameter_;
   block_[kUpperReach] = UpperReachFor(block_[kCrownSpan]);
 }

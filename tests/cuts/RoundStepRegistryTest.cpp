@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +89,25 @@ TEST_P(RegisteredCut, CreatesABuiltStone) {
   ASSERT_NE(same, nullptr);
   EXPECT_EQ(same->GetTypeId(), c.typeId);
   EXPECT_EQ(same->Mass(), cut->Mass());
+}
+
+TEST_P(RegisteredCut, RefusedBuildIsSeenThroughTheBase) {
+  // The document and the reader hold cuts as DIAMOND: a block the cut cannot
+  // build must show there as a failed build and a failed load status, with
+  // the last stone kept.
+  std::unique_ptr<DIAMOND> cut(registry_->CreateCutByTypeId(GetParam().typeId));
+  ASSERT_NE(cut, nullptr);
+  ASSERT_TRUE(cut->LastBuildSucceeded());
+  const double mass = cut->Mass();
+  const Vector3d first = cut->vertices[0];
+  double girdle = std::nan("");
+  ASSERT_TRUE(cut->SetParameter(2, &girdle));
+  cut->Recalculate();
+  EXPECT_FALSE(cut->LastBuildSucceeded());
+  EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_TRUE(cut->HasFiniteModel());
+  EXPECT_EQ(cut->vertices[0], first);
+  EXPECT_EQ(cut->Mass(), mass);
 }
 
 INSTANTIATE_TEST_SUITE_P(RoundAndStep, RegisteredCut, testing::ValuesIn(kCases),
