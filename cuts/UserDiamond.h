@@ -152,8 +152,16 @@ private:
   static void StretchZone(std::vector<Plane>& planes, const StretchSpec& spec,
                           const std::vector<Vector3d>& q, const std::set<int>& vertices,
                           const std::vector<int>& facets, const std::vector<FacetLoop>& loops);
+  // The two halves of SetPolyhedron: the points and loops the polyhedron
+  // gives the model (false when it cannot be one), and the analysis that
+  // makes them the model and rebuilds the cut.
+  static bool MeshForModel(const POLYHEDRON* p, bool convex, std::vector<Vector3d>* points,
+                           std::vector<FacetLoop>* loops);
+  void AdoptMesh(std::vector<Vector3d> points, std::vector<FacetLoop> loops, bool convex);
   void RebuildMesh();
   void RebuildConvex();
+  // No stone: an empty facet model, and the build reported as failed.
+  void FailBuild();
 
   // Stored form: one reader per layout family.
   bool LoadModelLayout(STREAM* s, int layout);

@@ -236,7 +236,8 @@ POLYHEDRON* USERDIAMOND::FitConvexModel(const POLYHEDRON* q) {
   return BodyToPolyhedron(body);
 }
 
-bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
+bool USERDIAMOND::MeshForModel(const POLYHEDRON* p, bool convex, std::vector<Vector3d>* points,
+                               std::vector<FacetLoop>* loops) {
   if (!p || p->vertexCount == 0 || p->facetCount == 0 || p->edgeCount == 0) return false;
   if (!UsableMesh(*p)) return false;
 
@@ -247,18 +248,17 @@ bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
     if (!fitted) return false;
     q = fitted.get();
   }
-  std::vector<Vector3d> points;
-  std::vector<FacetLoop> loops;
-  LoopsOf(*q, &points, &loops);
+  LoopsOf(*q, points, loops);
   if (convex) {
     // The fitted body may carry faces without area where a plane only
     // touched it; they bound nothing.
-    std::erase_if(loops, [&](const FacetLoop& loop) { return !(AreaMeasure(points, loop) > 0.0); });
+    std::erase_if(*loops, [&](const FacetLoop& loop) { return !(AreaMeasure(*points, loop) > 0.0); });
   }
-  // Everything that can refuse the mesh is decided here, before the cut
-  // changes: a mesh used as it is must be a closed surface without holes.
-  if (loops.empty() || CheckUserMesh(points, loops, !convex) != ModelFault::kModelOk) return false;
+  // A mesh used as it is must be a closed surface without holes.
+  return !loops->empty() && CheckUserMesh(*points, *loops, !convex) == ModelFault::kModelOk;
+}
 
+void USERDIAMOND::AdoptMesh(std::vector<Vector3d> points, std::vector<FacetLoop> loops, bool convex) {
   UserModel& m = model_;
   m.convexFit = convex;
   m.points = std::move(points);
@@ -273,5 +273,14 @@ bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
   MeasureModel();
   AssignZoneCodes();
   Recalculate();
+}
+
+bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
+  // Everything that can refuse the polyhedron is decided before the cut
+  // changes.
+  std::vector<Vector3d> points;
+  std::vector<FacetLoop> loops;
+  if (!MeshForModel(p, convex, &points, &loops)) return false;
+  AdoptMesh(std::move(points), std::move(loops), convex);
   return true;
 }

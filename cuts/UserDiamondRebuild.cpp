@@ -8,6 +8,7 @@
 #include "geometry/Body.h"
 #include "geometry/PolyhedronMeasures.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -18,27 +19,46 @@ constexpr double kCubeHalfSize = 1000.0;
 
 void USERDIAMOND::InitVertex() {
   planes_.resize(model_.loops.size());
+  // The model is scaled by diameter / model scale. A factor that is not a
+  // positive number collapses the stone (planes of facets without area are
+  // NaN) or turns it inside out; such a diameter builds no stone.
+  const double s = diameter_ / model_.scale;
+  if (!model_.points.empty() && !model_.loops.empty() && !(s > 0.0 && std::isfinite(s))) {
+    FailBuild();
+    return;
+  }
   if (model_.convexFit)
     RebuildConvex();
   else
     RebuildMesh();
   PutTableFirst(*this);
+  // Scaled far enough, finite points overflow.
+  if (!HasFiniteModel()) FailBuild();
+}
+
+void USERDIAMOND::FailBuild() {
+  Clear();
+  SetBuildFailed();
 }
 
 void USERDIAMOND::RebuildMesh() {
   const UserModel& m = model_;
   const int v = static_cast<int>(m.points.size());
   const int f = static_cast<int>(m.loops.size());
+  if (f == 0) {  // an empty model is an empty stone
+    Clear();
+    return;
+  }
   // The model was checked to be a closed surface when it was adopted. The
   // edge table is sized by the edges that exist rather than by V + F - 2,
   // which leaves records unfilled when a point belongs to no facet (or the
-  // surface has handles); a surface that is not closed gives an empty stone.
-  const long edges = f > 0 && CheckUserMesh(m.points, m.loops, true) == ModelFault::kModelOk
+  // surface has handles); a surface that is not closed builds no stone.
+  const long edges = CheckUserMesh(m.points, m.loops, true) == ModelFault::kModelOk
                          ? ClosedMeshEdgeCount(m.loops)
                          : -1;
   const int e = static_cast<int>(edges);
   if (edges <= 0) {
-    Clear();
+    FailBuild();
     return;
   }
   POLYHEDRON mesh(v, e, f);
@@ -50,7 +70,7 @@ void USERDIAMOND::RebuildMesh() {
     for (std::size_t j = 0; j < loop.size(); ++j) mesh.facets[i].loop[j] = static_cast<std::uint16_t>(loop[j]);
   }
   if (mesh.BuildEdges() != e) {
-    Clear();
+    FailBuild();
     return;
   }
   mesh.ComputePlanes();
@@ -86,7 +106,7 @@ void USERDIAMOND::RebuildConvex() {
   if (built)
     built->CopyTo(*this);
   else
-    Clear();
+    FailBuild();
 }
 
 // Works on its own copy of the points: the zones do not see each other's

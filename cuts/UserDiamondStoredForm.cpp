@@ -122,6 +122,17 @@ void WriteDoubleList(STREAM* s, const std::vector<double>& list) {
   for (double v : list) WriteF64(s, v);
 }
 
+bool ValuesFinite(const std::vector<double>& values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+bool ParametersFinite(const UserCutParameters& p) {
+  return ValuesFinite({p.crownHeight, p.pavilionDepth, p.girdleThickness, p.pavilionOffsetX,
+                       p.pavilionOffsetY, p.crownOffsetX, p.crownOffsetY});
+}
+
 void Skip(STREAM* s, int n) {
   unsigned char scratch[32];
   while (n > 0) {
@@ -260,6 +271,10 @@ bool USERDIAMOND::LoadModelLayout(STREAM* s, int layout) {
     m.zoneCodes.assign(m.loops.size(), kZoneNone);  // made from the zone lists once adopted
   }
   if (CheckUserModel(m) != ModelFault::kModelOk || !offsets.Fits(m.loops.size())) return false;
+  // No stone has a NaN proportion; one would reach every rebuilt plane.
+  if (!ParametersFinite(params) || !ValuesFinite(offsets.distance) ||
+      !ValuesFinite(offsets.inclination) || !ValuesFinite(offsets.azimuth))
+    return false;
 
   DIAMOND::Load(s);
   if (s->Failed()) return false;
@@ -279,10 +294,16 @@ bool USERDIAMOND::LoadPolyhedronLayout(STREAM* s, bool withPadding) {
   if (s->Failed() || !polyhedron.Read(*s)) return false;
   Skip(s, withPadding ? 32 + 8 : 8);
   if (s->Failed()) return false;
+  // The polyhedron is judged before the "APD1" part is read, so that a
+  // refused one leaves the cut's appraisal records as they were too.
+  const bool convex = IsClosedConvexPolyhedron(&polyhedron);
+  std::vector<Vector3d> points;
+  std::vector<FacetLoop> loops;
+  if (!MeshForModel(&polyhedron, convex, &points, &loops)) return false;
   DIAMOND::Load(s);
   if (s->Failed()) return false;
-  const bool convex = IsClosedConvexPolyhedron(&polyhedron);
-  return SetPolyhedron(&polyhedron, convex);
+  AdoptMesh(std::move(points), std::move(loops), convex);
+  return true;
 }
 
 bool USERDIAMOND::IsClosedConvexPolyhedron(const POLYHEDRON* p) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -111,6 +112,52 @@ TEST(UserDiamondFromPolyhedron, GirdleBandIsTenDegreesEitherSideOfVertical) {
   EXPECT_EQ(cut.Model().girdleFacets, (std::vector<int>{1, 2}));
   EXPECT_EQ(cut.Model().crownFacets, (std::vector<int>{3, 5}));
   EXPECT_EQ(cut.Model().pavilionFacets, (std::vector<int>{0, 4}));
+}
+
+// A bare stored polyhedron as a document brings it: counts V, V + F - 2 and
+// F, loops of k corners closed by a repeat, the edge table built and its
+// count lowered to the edges found, the stone's placement applied to the
+// points. It is taken as a mesh used as it is (not convex-fit).
+POLYHEDRON AsStoredPolyhedron(const ucw::Mesh& mesh, const Placement& placement) {
+  const int v = static_cast<int>(mesh.vertices.size());
+  const int f = static_cast<int>(mesh.loops.size());
+  POLYHEDRON p(v, v + f - 2, f);
+  for (int i = 0; i < v; ++i) {
+    const auto& q = mesh.vertices[i];
+    p.vertices[i] = placement.Apply(Vector3d(q[0], q[1], q[2]));
+  }
+  for (int i = 0; i < f; ++i) {
+    p.facets[i].loop = new std::uint16_t[mesh.loops[i].size()];
+    std::copy(mesh.loops[i].begin(), mesh.loops[i].end(), p.facets[i].loop);
+  }
+  p.ComputePlanes();
+  const int edges = p.BuildEdges();
+  if (edges > 0) p.edgeCount = static_cast<std::uint16_t>(edges);
+  return p;
+}
+
+TEST(UserDiamondFromPolyhedron, StoredPolyhedronOfADocumentBecomesAMeshModel) {
+  const Placement up = USERDIAMOND().GetPlacement();
+  const POLYHEDRON l = AsStoredPolyhedron(ucw::LPrismMesh(), up);
+  USERDIAMOND cut;
+  ASSERT_TRUE(cut.SetPolyhedron(&l, false));
+  EXPECT_FALSE(cut.Model().convexFit);
+  EXPECT_EQ(cut.facetCount, 8);
+  EXPECT_EQ(cut.edgeCount, 18);
+  // The rotation keeps the orientation: the prism's volume (3) at the scale
+  // of the mean width.
+  const double s = cut.Diameter() / cut.Model().scale;
+  EXPECT_NEAR(s, 1.0, 1e-15);
+  EXPECT_NEAR(cut.Volume(), 3.0, 1e-9);
+  EXPECT_LT(cut.facets[0].plane.normal.z, -0.999);
+
+  // A facet of one corner (a loop that closes on itself) cannot be a model.
+  ucw::Mesh withPoint = ucw::LPrismMesh();
+  withPoint.loops.push_back({3, 3});
+  const POLYHEDRON bad = AsStoredPolyhedron(withPoint, up);
+  USERDIAMOND other;
+  EXPECT_FALSE(other.SetPolyhedron(&bad, false));
+  EXPECT_EQ(other.Model().points.size(), 0u);
 }
 
 TEST(UserDiamondFromPolyhedron, RefusedPolyhedraLeaveTheCutUnchanged) {

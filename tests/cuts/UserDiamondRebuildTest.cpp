@@ -147,6 +147,42 @@ TEST(UserDiamondRebuild, InclinationOffsetTiltsOnlyThatFacet) {
   EXPECT_TRUE(found);
 }
 
+TEST(UserDiamondRebuild, DiameterThatIsNotPositiveBuildsNoStone) {
+  // Scaled by zero every facet collapses (planes of no direction), scaled by
+  // a negative factor the stone is inside out; neither reaches the model.
+  const POLYHEDRON l = LPrism();
+  const POLYHEDRON stone = SquareStone();
+  struct Case {
+    const char* what;
+    const POLYHEDRON* p;
+    bool convex;
+    double diameter;
+  } const cases[] = {
+      // (A convex-fit cut raises a diameter of 0 to the floor 1e-10 as it is set.)
+      {"mesh, zero", &l, false, 0.0},
+      {"mesh, negative", &l, false, -2.0},
+      {"convex, negative", &stone, true, -2.0},
+      {"mesh, overflowing", &l, false, 1e308},
+  };
+  for (const Case& c : cases) {
+    USERDIAMOND cut;
+    ASSERT_TRUE(cut.SetPolyhedron(c.p, c.convex)) << c.what;
+    ASSERT_TRUE(cut.LastBuildSucceeded()) << c.what;
+    double d = c.diameter;
+    cut.SetParameter(1, &d);
+    cut.Recalculate();
+    EXPECT_FALSE(cut.LastBuildSucceeded()) << c.what;
+    EXPECT_EQ(cut.facetCount, 0) << c.what;
+    EXPECT_EQ(cut.Mass(), 0.0) << c.what;
+    // A usable diameter builds the stone again.
+    d = 3.0;
+    cut.SetParameter(1, &d);
+    cut.Recalculate();
+    EXPECT_TRUE(cut.LastBuildSucceeded()) << c.what;
+    EXPECT_GT(cut.Volume(), 0.0) << c.what;
+  }
+}
+
 TEST(UserDiamondRebuild, ConvexModelWithoutLoopsIsTheBoundingCube) {
   UserModel m;
   m.convexFit = true;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -126,6 +127,34 @@ TEST(UserDiamondStoredForm, Cut5WithMeasuredValuesRebuildsTheStone) {
   EXPECT_LT(r.cut->facets[0].plane.normal.z, -0.999);  // the table first
 }
 
+TEST(UserDiamondStoredForm, EveryModelLayoutRebuildsTheStoredStone) {
+  // The box's measured values at twice its size: the 4 x 4 x 2 box, table
+  // first, whichever layout carries it.
+  ucw::UserCutFields f = FieldsOf(BoxModel());
+  f.diameter = 2 * f.values[0];
+  struct Case {
+    const char* layout;
+    Bytes bytes;
+  } const cases[] = {{"CUT5", ucw::Cut5(f)}, {"CUT4", ucw::Cut4(f)}, {"CUT3", ucw::Cut3(f)}};
+  for (const Case& c : cases) {
+    const Loaded r = LoadBytes(c.bytes);
+    ASSERT_EQ(r.cut->GetLoadStatus(), 0) << c.layout;
+    EXPECT_EQ(r.left, 0) << c.layout;
+    r.cut->Recalculate();
+    EXPECT_TRUE(r.cut->LastBuildSucceeded()) << c.layout;
+    EXPECT_EQ(r.cut->facetCount, 6) << c.layout;
+    EXPECT_EQ(r.cut->vertexCount, 8) << c.layout;
+    EXPECT_NEAR(r.cut->Volume(), 32.0, 32e-9) << c.layout;
+    EXPECT_LT(r.cut->facets[0].plane.normal.z, -0.999) << c.layout;
+    double zLo = 1e9, zHi = -1e9;
+    for (int i = 0; i < r.cut->vertexCount; ++i) {
+      zLo = std::min(zLo, r.cut->vertices[i].z);
+      zHi = std::max(zHi, r.cut->vertices[i].z);
+    }
+    EXPECT_NEAR(zHi - zLo, 2.0, 1e-9) << c.layout;
+  }
+}
+
 TEST(UserDiamondStoredForm, StoredGirdleBelowTheFloorIsNotCorrect) {
   ucw::UserCutFields f = FieldsOf(BoxModel());
   struct Case {
@@ -234,6 +263,8 @@ TEST(UserDiamondStoredForm, MalformedBlocksFailCleanly) {
       {"point not finite", [](ucw::UserCutFields& f) { f.points[3][1] = NAN; }},
       {"model scale zero", [](ucw::UserCutFields& f) { f.values[0] = 0.0; }},
       {"diameter not finite", [](ucw::UserCutFields& f) { f.diameter = INFINITY; }},
+      {"parameter not finite", [](ucw::UserCutFields& f) { f.parameters[4] = NAN; }},
+      {"facet offset not finite", [](ucw::UserCutFields& f) { f.inclination[2] = -INFINITY; }},
       {"degenerate facet",
        [](ucw::UserCutFields& f) {
          for (std::uint32_t i : f.loops[0]) f.points[i] = f.points[f.loops[0][0]];
@@ -283,6 +314,37 @@ TEST(UserDiamondStoredForm, OldPolyhedronThatCannotBeAModelFails) {
   const Loaded r = LoadBytes(ucw::Cut1(open, 1));
   EXPECT_EQ(r.cut->GetLoadStatus(), -1);
   EXPECT_EQ(r.cut->Model().points.size(), 0u);
+}
+
+// The layout with its empty "APD1" part replaced by one holding a single
+// record of type 5 (two values, the second its key).
+Bytes WithAppraisalRecord(Bytes bytes, std::uint32_t key) {
+  bytes.resize(bytes.size() - 4);  // the record count 0
+  for (std::uint32_t v : {1u, 5u, 8u, 77u, key})
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  return bytes;
+}
+
+TEST(UserDiamondStoredForm, RefusedOldPolyhedronLeavesTheAppraisalRecords) {
+  // A good old block brings its record; a refused one brings none, and the
+  // record the cut had stays.
+  const Loaded good = LoadBytes(WithAppraisalRecord(ucw::Cut1(LPrism(), 1), 4));
+  ASSERT_EQ(good.cut->GetLoadStatus(), 0);
+  EXPECT_EQ(good.left, 0);
+  ASSERT_NE(good.cut->FindAppraiserData(4), nullptr);
+
+  ucw::Mesh open = LPrism();
+  open.loops.pop_back();
+  for (const Bytes& refused : {WithAppraisalRecord(ucw::Cut1(open, 1), 9),
+                               WithAppraisalRecord(ucw::Cut2(open, 1), 9)}) {
+    MemoryStream s(refused);
+    good.cut->Load(&s);
+    EXPECT_EQ(good.cut->GetLoadStatus(), -1);
+    EXPECT_EQ(good.cut->AppraiserDataCount(), 1);
+    EXPECT_NE(good.cut->FindAppraiserData(4), nullptr);
+    EXPECT_EQ(good.cut->FindAppraiserData(9), nullptr);
+    EXPECT_EQ(good.cut->facetCount, 8);  // the L-prism stone as it was
+  }
 }
 
 // The convexity test of old stored polyhedra.
