@@ -76,7 +76,9 @@ bool SortFacetsByDistance(POLYHEDRON& p, const Vector3d& e) {
   // larger mean than a small facet in front of it (the brilliant's lower
   // girdle facets behind its girdle, seen from an oblique eye). So every
   // facet turned away from the eye goes first, then those turned towards
-  // it, each group in order of the mean.
+  // it, each group in order of the mean. Like the mean, the facing test
+  // looks only at the direction of e: the scene passes a unit direction,
+  // which may well lie inside the stone.
   struct Key {
     std::size_t facet;
     bool facesEye;
@@ -88,7 +90,7 @@ bool SortFacetsByDistance(POLYHEDRON& p, const Vector3d& e) {
     const int k = LoopVertexCount(made[i].loop);
     Vector3d sum;
     for (int j = 0; j < k; ++j) sum += p.vertices[made[i].loop[j]];
-    keys.push_back({i, made[i].plane.Value(e) > 0, Dot(sum, e) / k});
+    keys.push_back({i, Dot(made[i].plane.normal, e) > 0, Dot(sum, e) / k});
   }
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return a.facesEye != b.facesEye ? b.facesEye : a.along < b.along;

@@ -13,11 +13,11 @@
 // vertices gives nothing.
 void SplitFacetIntoConvexPieces(const POLYHEDRON& p, int i, std::vector<PolyhedronFacet>& out);
 
-// Replaces the facets by convex ones ordered back to front for an eye at e
-// (the stone about the origin) and rebuilds the edge table: first the facets
-// turned away from the eye (the eye on the inner side of their stored
-// plane), then those turned towards it, each group in increasing order of
-// the mean position of its vertices along e. Facets with
+// Replaces the facets by convex ones ordered back to front for an eye in
+// the direction e (the stone about the origin; only the direction counts)
+// and rebuilds the edge table: first the facets turned away from the eye
+// (stored normal . e <= 0), then those turned towards it, each group in
+// increasing order of the mean position of its vertices along e. Facets with
 // fewer than three vertices are dropped. Returns false, leaving the
 // polyhedron as it was, when it has no facets or the result would exceed
 // the 16-bit counts.

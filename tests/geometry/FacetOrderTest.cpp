@@ -164,6 +164,11 @@ TEST(FacetOrder, FacetsTurnedAwayComeFirstEvenWhenTheirMeanLiesNearer) {
   auto solid = CutSolid(planes);
   ASSERT_TRUE(SortFacetsByDistance(*solid, eye));
   EXPECT_EQ(painter::HiddenAfterCovering(*solid, eye), 0);
+  // Only the direction counts: the same eye given as a short vector, a point
+  // inside the solid, gives the same good order.
+  auto unit = CutSolid(planes);
+  ASSERT_TRUE(SortFacetsByDistance(*unit, eye / 1e5));
+  EXPECT_EQ(painter::HiddenAfterCovering(*unit, eye), 0);
 }
 
 }  // namespace
