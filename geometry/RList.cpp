@@ -149,8 +149,6 @@ void RefinePolygon(RList& list, Vec3 p, RList& spare) {
     sum += len;
   }
   const double h = 0.5 * (sum - smallest) / (n - 1);
-  // Pieces of length 0 would never end the long-edge pass.
-  if (!(h > 0)) return;
 
   list.GoFirst();
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -159,6 +157,10 @@ void RefinePolygon(RList& list, Vec3 p, RList& spare) {
     if (0.66 * h <= a && 0.66 * h <= lengths[i] - a) SplitEdgeAt(list, t, spare);
     list.Forward();
   }
+  // The long-edge pass needs pieces of positive length to end. h is 0 only
+  // when every edge has length 0 (and NaN for coordinates that are not
+  // finite), and then no edge is longer than h / 0.66 anyway.
+  if (!(h > 0)) return;
 
   list.GoFirst();
   double len = Length(list.Current()->end - list.Current()->start);

@@ -162,7 +162,19 @@ TEST(EdgeList, RefineSplitsAtTheFeetOfThePerpendiculars) {
   Fill(thin, {{0, 0, 0}, {10, 0, 0}, {10, 1, 0}, {0, 1, 0}});
   RefinePolygon(thin, {100, 100, 0}, spare);
   EXPECT_TRUE(IsClosed(thin));
-  EXPECT_GT(thin.Count(), 4u);
+  // h = 0.5 (22 - 1) / 3 = 3.5: each long side becomes 3.5, 3.5 and 3.
+  const double lengths[] = {3.5, 3.5, 3, 1, 3.5, 3.5, 3, 1};
+  ASSERT_EQ(thin.Count(), 8u);
+  int i = 0;
+  for (const Rebro* e = thin.First(); e; e = RList::NextOf(e), ++i)
+    EXPECT_NEAR(Length(e->end - e->start), lengths[i], 1e-12) << "edge " << i;
+
+  // A polygon collapsed to one point: h = 0, every foot test passes once in
+  // the first pass, and the long-edge pass has nothing to cut.
+  RList point;
+  Fill(point, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+  RefinePolygon(point, {0, 0, 0}, spare);
+  EXPECT_EQ(point.Count(), 6u);
 }
 
 TEST(EdgeList, PointsAndMeshRingsBecomeClosedPolygonsRecyclingTheSpare) {
