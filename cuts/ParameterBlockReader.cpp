@@ -214,9 +214,10 @@ public:
   bool Texts(const IdTable& table) {
     return Simple(table, [&](int key) {
       const std::uint32_t length = ReadU32(s_);
-      // A length whose + 1 for the terminator wraps, or more bytes than the
-      // block has left, is refused before anything is allocated.
-      if (s_->Failed() || length == UINT32_MAX || !StreamHas(s_, length)) return false;
+      // A length beyond what one read takes (so also one whose + 1 for the
+      // terminator wraps), or more bytes than the block has left, is refused
+      // before anything is allocated.
+      if (s_->Failed() || length > INT_MAX || !StreamHas(s_, length)) return false;
       text_.resize(length);
       if (length) s_->Read(text_.data(), static_cast<int>(length));
       if (key >= 0 && !s_->Failed()) store_->SetCString(key, text_.c_str());

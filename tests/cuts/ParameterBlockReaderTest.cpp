@@ -284,6 +284,19 @@ TEST(ParameterBlockReader, OversizedLengthsAndCountsAreRefused) {
   }
   // A header announcing 65535 sections whose sizes are not there.
   EXPECT_FALSE(ReadBlock(u32s({0xFFFF3256, 1, 2})).ok);
+
+  // A stream that claims far more bytes than it holds (a huge record, say):
+  // a text length beyond what one read takes is refused before the buffer
+  // is sized for it.
+  struct ClaimsMore : MemoryStream {
+    using MemoryStream::MemoryStream;
+    std::int64_t Remaining() const override { return std::int64_t(1) << 40; }
+  };
+  ClaimsMore huge(pbw::Block({pbw::EmptySection(1), pbw::EmptySection(2), u32s({0x1, 0x80000000u, 0})}));
+  CStorageDiamondParameters store;
+  EXPECT_FALSE(ParameterBlockReader(&store).Read(&huge));
+  std::string text;
+  EXPECT_FALSE(store.GetString(2958, text));
 }
 
 }  // namespace
