@@ -218,8 +218,8 @@ ArchiveWriter ArchiveWriter::ToFile(const std::string& path) {
 }
 
 bool ArchiveWriter::Write(const void* buffer, int n) {
-  if (n <= 0) return n == 0;
-  if (!open_) {
+  if (n == 0) return true;
+  if (n < 0 || !open_) {
     failed_ = true;
     return false;
   }

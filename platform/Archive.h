@@ -113,7 +113,7 @@ public:
   bool IsOpen() const { return open_; }
 
   // Appends n bytes; false (and the writer failed) when they could not all
-  // be written.
+  // be written or n is negative.
   bool Write(const void* buffer, int n);
   bool WriteText(std::string_view text);
 

@@ -31,6 +31,16 @@ TEST(Archive, FieldsRoundTripLittleEndian) {
   EXPECT_FALSE(in.Failed());
 }
 
+TEST(Archive, NegativeWriteFailsTheWriter) {
+  ArchiveWriter out;
+  const std::uint8_t b[2] = {1, 2};
+  EXPECT_TRUE(out.Write(b, 0));
+  EXPECT_FALSE(out.Failed());
+  EXPECT_FALSE(out.Write(b, -2));
+  EXPECT_TRUE(out.Failed());
+  EXPECT_EQ(out.Size(), 0);
+}
+
 TEST(Archive, ShortReadIsVisible) {
   ArchiveReader in = ArchiveReader::FromBytes({1, 2, 3});
   std::uint8_t b[8] = {};

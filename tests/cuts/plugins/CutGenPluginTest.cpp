@@ -192,6 +192,7 @@ TEST(CutGenLoading, MissingExportsAddNothing) {
 }
 
 TEST(PluginScan, EachScanSeesEveryLibraryInNameOrder) {
+  MessageRecorder messages;
   Entries first, gen;
   ScanCuttingPlugins(CuttingsFolder(), first.Sink());
   ScanCutGenPlugins(CuttingsFolder(), gen.Sink());

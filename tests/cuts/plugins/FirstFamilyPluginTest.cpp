@@ -265,6 +265,7 @@ TEST_F(FirstFamily, CopiesFollowTheConventions) {
 TEST(FirstFamilyLoading, AtMostAHundredListedIdsAreUsed) {
   // The library fills all 100 places and claims 150: ids 1 to 100 are
   // asked, of which 2, 4, 5 and 6 are not registered.
+  MessageRecorder messages;  // the cube's throwing parameters report themselves
   setenv("TESTCUT_FIRST_LIST", "many", 1);
   Entries many;
   const int registered = LoadCuttingPlugin(CuttingsFolder(), "testcut_first.so", many.Sink());
