@@ -360,11 +360,19 @@ TEST(UserDiamondStoredForm, ClosedConvexTest) {
   sliver.vertices.push_back({-1, -1, 0});
   sliver.loops[0] = {0, 8, 1, 3, 2, 0};
   sliver.loops.push_back({1, 8, 0, 1});
+  // Two tetrahedra touching along the edge 0-1 (the second is the first
+  // turned by pi about x): that edge is in four facets, which the pairing
+  // takes as two edges, and each solid on its own is convex.
+  ucw::Mesh touching;
+  touching.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, -1, 0}, {0, 0, 1}};
+  touching.loops = {{0, 1, 2, 0}, {0, 3, 1, 0}, {1, 3, 2, 1}, {2, 3, 0, 2},
+                    {0, 1, 4, 0}, {0, 5, 1, 0}, {1, 5, 4, 1}, {4, 5, 0, 4}};
   struct Case {
     const char* what;
     const ucw::Mesh* mesh;
     bool convex;
   } const cases[] = {
+      {"edge in four facets passes", &touching, true},
       {"cube", &cube, true},
       {"cube with a facet missing", &missing, false},
       {"L-shaped prism", nullptr, false},
@@ -377,6 +385,12 @@ TEST(UserDiamondStoredForm, ClosedConvexTest) {
     EXPECT_EQ(USERDIAMOND::IsClosedConvexPolyhedron(&p), c.convex) << c.what;
   }
   EXPECT_TRUE(USERDIAMOND::IsClosedConvexPolyhedron(nullptr));
+  // The half-spaces of the touching solids meet in a segment only: as a
+  // convex fit they bound no model, and as a mesh the edge is not closed.
+  const POLYHEDRON t = MeshToPolyhedron(touching);
+  USERDIAMOND cut;
+  EXPECT_FALSE(cut.SetPolyhedron(&t, true));
+  EXPECT_FALSE(cut.SetPolyhedron(&t, false));
 }
 
 }  // namespace
