@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/ImageZoneIntersection.h"
@@ -116,8 +117,10 @@ TEST(ImageZoneOverlay, PairsThatCannotOverlapAddNothing) {
     if (!c.emptyLeft) AddSquare(left, 0, 0, 1, 1, 1, 1);
     AddSquare(right, c.x0, c.y0, 1, 1, 1, 1);
     out.count = 7;
-    IntersectImageZones(left, right, out, 0.5, false);
-    EXPECT_EQ(out.count, 7u);
+    for (const auto& [t, flag] : {std::pair{0.5, false}, std::pair{0.1, true}, std::pair{0.0, false}}) {
+      IntersectImageZones(left, right, out, t, flag);
+      EXPECT_EQ(out.count, 7u);
+    }
   }
   ZonePool left, right, out;
   AddSquare(left, 0, 0, 1, 0.5, 0, 0.5);
