@@ -50,6 +50,11 @@ void OrderPolygonAroundApex(Vec3* p, int n, Vec3 apex) {
 
 PositiveRun FindPositiveRun(const Vec3* p, int n, Vec3 q, Vec3 m) {
   PositiveRun run;
+  // An empty polygon has no run (and no p[0] to look at).
+  if (n < 1) {
+    run.failed = true;
+    return run;
+  }
   auto s = [&](int i) { return Dot(p[i] - q, m); };
   if (s(0) >= 0) {
     int i = 1;

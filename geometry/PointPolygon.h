@@ -22,7 +22,8 @@ void OffsetPolygonAboutApex(Vec3* p, int n, Vec3 apex, double d);
 void OrderPolygonAroundApex(Vec3* p, int n, Vec3 apex);
 
 // The cyclic run of vertices with (p[i] - q) . m > 0: first and last index
-// and length; *failed is set when no vertex or every vertex is on that side.
+// and length; *failed is set when no vertex or every vertex is on that side
+// (and for an empty polygon).
 struct PositiveRun {
   int last = 0;
   int first = 0;

@@ -47,6 +47,7 @@ TEST(PointPolygon, PositiveRunCases) {
   EXPECT_EQ(middle.length, 2);
   EXPECT_TRUE(FindPositiveRun(p, 6, {-10, 0, 0}, {1, 0, 0}).failed);
   EXPECT_TRUE(FindPositiveRun(p, 6, {10, 0, 0}, {1, 0, 0}).failed);
+  EXPECT_TRUE(FindPositiveRun(p, 0, {0, 0, 0}, {1, 0, 0}).failed);
 }
 
 TEST(PointPolygon, SweepOfAStillCrossSectionIsACopy) {
