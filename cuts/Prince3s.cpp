@@ -155,7 +155,7 @@ bool Prince3s::Build(const Block& b, double D, Vector3d* v) {
     place(F, inner);
   }
   v[kCulet] = Vector3d(0.0, 0.0, zC);
-  return true;
+  return PrincessCrownIsUnfolded(v);
 }
 
 // --- parameters ------------------------------------------------------------

@@ -43,8 +43,9 @@ public:
   int GetTypeId() const override { return kTypeId; }
   const char* GetVisibleName() const override { return "Princess 3s"; }
   const ClassId& GetClassId() const override { return kClassId; }
-  // Builds only a block that IsCorrect accepts; otherwise the model keeps
-  // its last vertices and the cut is marked failed.
+  // Builds only a block that IsCorrect accepts and whose crown does not
+  // fold (PrincessCrownIsUnfolded); otherwise the model keeps its last
+  // vertices and the cut is marked failed.
   void InitVertex() override;
   // The unversioned operations are the versioned ones.
   int GetStoredSize(STREAM* s) const override { return GetVersionedSize(s); }

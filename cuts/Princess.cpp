@@ -71,6 +71,44 @@ void PrincessCrown::Place(Vector3d* v) const {
   v[15] = Vector3d(c0.x, -c0.y, zA);
 }
 
+namespace {
+
+// The crown facets of both princess cuts, each in the winding of the table
+// seen from above; triangles repeat their first corner.
+const int kCrownFacets[20][4] = {
+    {T + 0, C + 0, T + 1, T + 0}, {T + 1, C + 1, T + 2, T + 1}, {T + 2, C + 2, T + 3, T + 2},
+    {T + 3, C + 3, T + 4, T + 3}, {T + 4, C + 4, T + 5, T + 4}, {T + 5, C + 5, T + 6, T + 5},
+    {T + 6, C + 6, T + 7, T + 6}, {T + 7, C + 7, T + 0, T + 7}, {T + 0, C + 7, C + 0, T + 0},
+    {T + 2, C + 1, C + 2, T + 2}, {T + 4, C + 3, C + 4, T + 4}, {T + 6, C + 5, C + 6, T + 6},
+    {T + 1, C + 0, U + 0, C + 1}, {T + 3, C + 2, U + 1, C + 3}, {T + 5, C + 4, U + 2, C + 5},
+    {T + 7, C + 6, U + 3, C + 7}, {C + 7, U + 3, U + 0, C + 0}, {C + 1, U + 0, U + 1, C + 2},
+    {C + 3, U + 1, U + 2, C + 4}, {C + 5, U + 2, U + 3, C + 6}};
+
+// Twice the area of a loop of four corners projected onto the girdle plane,
+// positive when it winds counter-clockwise seen from +z.
+double ProjectedArea(const Vector3d* v, const int (&loop)[4]) {
+  double area = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    const Vector3d& p = v[loop[i]];
+    const Vector3d& n = v[loop[(i + 1) % 4]];
+    area += p.x * n.y - p.y * n.x;
+  }
+  return area;
+}
+
+}  // namespace
+
+bool PrincessCrownIsUnfolded(const Vector3d* v) {
+  // C0 above the x axis, C1 right of the y axis, and C0 before C1 along the
+  // corner line; the other corners mirror these.
+  const Vector3d& c0 = v[C + 0];
+  const Vector3d& c1 = v[C + 1];
+  if (!(c0.y > 0.0 && c1.x > 0.0 && c0.x > c1.x)) return false;
+  for (const auto& loop : kCrownFacets)
+    if (!(ProjectedArea(v, loop) > 0.0)) return false;
+  return true;
+}
+
 const ClassId PRINCE::kClassId = MakeGuid("FE6BC6F0-1C29-11D4-8C66-00105A711E33");
 
 const PRINCE::Block PRINCE::kDefaultBlock = {
@@ -132,7 +170,7 @@ bool PRINCE::Build(const Block& b, double D, Vector3d* v) {
   const double top = std::max(std::max(a1, b1), std::max(a2, b2));
   onAxes(M, xm, ym, zmid + b[kMiddleHeight] * (top - zmid));
   v[kCulet] = Vector3d(0.0, 0.0, zC);
-  return true;
+  return PrincessCrownIsUnfolded(v);
 }
 
 // --- parameters ------------------------------------------------------------

@@ -44,9 +44,10 @@ public:
   int GetTypeId() const override { return kTypeId; }
   const char* GetVisibleName() const override { return "Prince"; }
   const ClassId& GetClassId() const override { return kClassId; }
-  // Builds only a block that IsCorrect accepts and whose table corners the
-  // bend can place (q tan(bend) > -1); otherwise the model keeps its last
-  // vertices and the cut is marked failed.
+  // Builds only a block that IsCorrect accepts, whose table corners the
+  // bend can place (q tan(bend) > -1) and whose crown does not fold
+  // (PrincessCrownIsUnfolded); otherwise the model keeps its last vertices
+  // and the cut is marked failed.
   void InitVertex() override;
   int GetStoredSize(STREAM* s) const override;
   void Save(STREAM* s) const override;
@@ -75,3 +76,11 @@ struct PrincessCrown {
   double lx, r, q, tw, a, c, bend, zg, zA, zT;
   void Place(Vector3d* v) const;
 };
+
+// True when the crown placed in v (table 0-7, break 8-15, girdle top
+// corners 16-19 as both princess cuts number them) does not fold: the break
+// points keep their order round the stone, and every crown facet, seen from
+// above, winds the way the table does. Blocks that pass the validity tests
+// can still fold it (a negative or steep bend, a break high up the crown),
+// which turns crown facets upside down.
+bool PrincessCrownIsUnfolded(const Vector3d* v);

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <memory>
 
@@ -177,6 +179,44 @@ TEST(Prince, BendThatCannotPlaceTheTableIsNotBuilt) {
   EXPECT_TRUE(cut->HasFiniteModel());
 }
 
+// Every facet of the crown (all but the four girdle facets) faces up.
+bool CrownFacesUp(const DIAMOND& cut, std::initializer_list<int> girdleFacets, int crownFacets) {
+  for (int f = 0; f < crownFacets; ++f) {
+    if (std::find(girdleFacets.begin(), girdleFacets.end(), f) != girdleFacets.end()) continue;
+    if (!(cut.facets[f].plane.normal.z > 0.0)) return false;
+  }
+  return true;
+}
+
+TEST(Prince, FoldedCrownIsNotBuilt) {
+  // The bend is not tested. Turned the other way (negative) it pushes the
+  // table corners out until the crown break points C0 and C1 pass each other
+  // on the corner line: the corner facets then face down. On the class
+  // defaults that happens just below a bend of 0.
+  PRINCE::Block b = PRINCE::kDefaultBlock;
+  b[PRINCE::kBend] = -0.05;
+  ASSERT_TRUE(PRINCE(b).IsCorrect());
+  const double R = 3.0, a = 0.25 * 0.5 * R, c = R - 0.75 * R - a;
+  const double zg = 0.02 * R, zA = zg + a * std::tan(b[0]), zT = zA + c * std::tan(b[2]);
+  Vector3d v[20];
+  PrincessCrown{R, R, 1.0, 0.75 * R, a, c, b[PRINCE::kBend], zg, zA, zT}.Place(v);
+  EXPECT_LT(v[8].x, v[9].x);  // C0 has passed C1
+  const auto folded = Built<PRINCE>(b);
+  EXPECT_FALSE(folded->LastBuildSucceeded());
+  EXPECT_EQ(folded->GetLoadStatus(), DIAMOND::kLoadFailed);
+
+  // Every bend the build takes gives a crown that faces up.
+  int built = 0;
+  for (double bend = -0.3; bend < 1.5; bend += 0.05) {
+    b[PRINCE::kBend] = bend;
+    const auto cut = Built<PRINCE>(b);
+    if (!cut->LastBuildSucceeded()) continue;
+    ++built;
+    EXPECT_TRUE(CrownFacesUp(*cut, {18, 20, 22, 24}, 25)) << bend;
+  }
+  EXPECT_GE(built, 28);  // from a bend of 0 on
+}
+
 // --- three chevron rows -------------------------------------------------------
 
 TEST(Prince3s, ClassDefaults) {
@@ -242,6 +282,33 @@ TEST(Prince3s, LongerOutlineBendsTheCentralQuads) {
       EXPECT_LT(LargestPlaneDistance(*cut, f), 1e-9) << f;
     }
   }
+}
+
+TEST(Prince3s, FoldedCrownIsNotBuilt) {
+  // A valid block whose crown break lies so far in (a high break share, a
+  // steep bend, a long outline) that the corner line meets the end side
+  // below the x axis: C0 and its mirror C7 change places.
+  Prince3s::Block b = Prince3s::kDefaultBlock;
+  b[Prince3s::kRatio] = 1.563;
+  b[Prince3s::kBreakShare] = 0.82;
+  b[Prince3s::kRunShare] = 0.617;
+  b[Prince3s::kBend] = 0.699;
+  b[Prince3s::kTable] = 0.71;
+  ASSERT_TRUE(Prince3s(b).IsCorrect());
+  // C0 = (Lx - a, 2 yc - (Lx - a) / q) with yc = R - sh (R - t1).
+  const double R = 3.0, q = 1.563, a = (1.0 - 0.71) * 0.617 * R;
+  const double t1 = 0.71 * R / (q * std::tan(0.699) + 1.0), yc = R - 0.82 * (R - t1);
+  EXPECT_LT(2.0 * yc - (q * R - a) / q, 0.0);
+  const auto cut = Built<Prince3s>(b);
+  EXPECT_FALSE(cut->LastBuildSucceeded());
+  EXPECT_TRUE(cut->HasFiniteModel());
+
+  b[Prince3s::kBreakShare] = 0.7;  // a lower break keeps the order
+  ASSERT_TRUE(Prince3s(b).IsCorrect());
+  const auto sound = Built<Prince3s>(b);
+  ASSERT_TRUE(sound->LastBuildSucceeded());
+  EXPECT_GT(sound->vertices[8].y, 0.0);
+  EXPECT_TRUE(CrownFacesUp(*sound, {6, 12, 18, 24}, 25));
 }
 
 TEST(Prince3s, Parameters) {
