@@ -52,6 +52,15 @@ std::array<int, 4> LowerHalf(int tip, int m, int lq, int lr) {
 }
 
 Vector2d Xy(const Vector3d& v) { return {v.x, v.y}; }
+
+// Twice the area of a closed facet loop projected onto the girdle plane,
+// positive when it winds counter-clockwise seen from +z.
+double ProjectedArea(const std::uint16_t* loop, const Vector3d* v) {
+  const int n = FacetLoopLength(loop);
+  double area = 0.0;
+  for (int i = 0; i + 1 < n; ++i) area += v[loop[i]].x * v[loop[i + 1]].y - v[loop[i]].y * v[loop[i + 1]].x;
+  return area;
+}
 Vector3d At(const Vector2d& p, double z) { return {p.x, p.y, z}; }
 
 void WriteLE32(unsigned char* p, std::uint32_t v) {
@@ -334,6 +343,16 @@ bool ROUND_DIAMOND::Build(Block b, double diameter, Vector3d* v) const {
   b[kDiameterCopy] = diameter;
   b[kUpperReach] = UpperReachFor(b[kCrownSpan]);
   PlaceVertices(b, v);
+  return IsUnfolded(v);
+}
+
+bool ROUND_DIAMOND::IsUnfolded(const Vector3d* v) const {
+  // The last 32 facets are the girdle's, upright, seen edge-on from above.
+  constexpr int kGirdleFacets = 32, kFirstLowerHalf = 33;
+  for (int f = 0; f < facetCount - kGirdleFacets; ++f) {
+    const double area = ProjectedArea(facets[f].loop, v);
+    if (f < kFirstLowerHalf ? !(area < 0.0) : !(area > 0.0)) return false;
+  }
   return true;
 }
 

@@ -50,8 +50,9 @@ public:
   bool IsCorrect() const override;
   // The build places vertices only from a block that IsCorrect accepts and
   // that the outline construction can evaluate (a positive, finite girdle
-  // ratio); otherwise the model keeps its last vertices (a cut never built
-  // gets the stone of the default block) and the cut is marked failed.
+  // ratio), and keeps them only when no facet folds over; otherwise the
+  // model keeps its last vertices (a cut never built gets the stone of the
+  // default block) and the cut is marked failed.
   void InitVertex() override;
 
   // Vertex groups shared by the three topologies.
@@ -111,8 +112,14 @@ protected:
 
 private:
   // Builds block b at this diameter into v, with its diameter copy and
-  // upper reach set as the build sets them; false when b is not buildable.
+  // upper reach set as the build sets them; false when b is not buildable
+  // or its stone folds.
   bool Build(Block b, double diameter, Vector3d* v) const;
+  // True when no crown or pavilion facet is turned over: seen from +z the
+  // crown facets (toward -z) wind clockwise like the table, the pavilion
+  // facets counter-clockwise. A marquise or pear outline far wider than long
+  // (girdle ratio well below 1, which the test leaves open) folds them.
+  bool IsUnfolded(const Vector3d* v) const;
   void PlaceVertices(const Block& b, Vector3d* v) const;
   void TrimValleys(Vector3d* v) const;
   double MainGirdleHeight() const;

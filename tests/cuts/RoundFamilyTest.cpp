@@ -265,6 +265,34 @@ TEST(RoundFamily, AnInvalidBlockIsNotBuilt) {
   EXPECT_NEAR(never->Volume(), 46.545, 0.05);
 }
 
+TEST(RoundFamily, FoldedStoneIsNotBuilt) {
+  // Seen from above, a crown facet of a sound stone winds like the table and
+  // a pavilion facet the other way. Two valid blocks break that:
+  //  - a marquise far wider than long (the ratio is not tested): its arcs
+  //    bulge past the points and the crown halves turn over;
+  //  - a long marquise with the largest table the test allows and a low
+  //    crown: the star points land beyond the upper mid points, and the
+  //    upper halves next to the points face the pavilion.
+  const ROUND_DIAMOND::Block blocks[] = {{6.0, 0.02, 0.6108652381979, 0.71558499331754, 0.75, 0.4, 0.0, 0.3},
+                                         {6.0, 0.033, 0.48, 0.238, 0.652, 0.27, 0.0, 2.053}};
+  for (const ROUND_DIAMOND::Block& b : blocks) {
+    ASSERT_TRUE(MARQUIS(b).IsCorrect()) << b[7];
+    MARQUIS cut(b);
+    cut.Recalculate();
+    EXPECT_FALSE(cut.LastBuildSucceeded()) << b[7];
+    EXPECT_EQ(cut.GetLoadStatus(), DIAMOND::kLoadFailed) << b[7];
+    EXPECT_TRUE(cut.HasFiniteModel());
+  }
+  // A little wider than long: notched at the points, but nothing turns
+  // over, so it is built as specified.
+  ROUND_DIAMOND::Block notched = blocks[0];
+  notched[7] = 0.8;
+  MARQUIS cut(notched);
+  cut.Recalculate();
+  EXPECT_TRUE(cut.LastBuildSucceeded());
+  for (int f = 0; f < cut.facetCount - 32; ++f) EXPECT_EQ(cut.facets[f].plane.normal.z < 0.0, f < 33) << f;
+}
+
 // --- stored forms -------------------------------------------------------
 
 std::unique_ptr<ROUND_DIAMOND> Distinct() {
