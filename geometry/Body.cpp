@@ -3,6 +3,7 @@
 #include "geometry/Polyhedron.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -152,9 +153,18 @@ void Body::CutByPlane(const double plane[4], std::uint32_t tag) {
     verts.Clear();
     return;
   }
+  // A vertex counted as on the plane can still have lost every edge: one
+  // that lay a hair on the cut-off side, in a cluster of near-coincident
+  // vertices that an earlier cut left, had only edges to the cluster and to
+  // the far side. It goes with the vertices cut off.
+  std::unordered_set<const Vert*> onAnEdge;
+  for (const Bone* b = bones.First(); b; b = List<Bone>::NextOf(b)) {
+    if (b->v1->cut == 0.0) onAnEdge.insert(b->v1);
+    if (b->v2->cut == 0.0) onAnEdge.insert(b->v2);
+  }
   for (Vert* v = verts.First(); v;) {
     Vert* next = List<Vert>::NextOf(v);
-    if (v->cut > 0) delete verts.Remove(v);
+    if (v->cut > 0 || (v->cut == 0.0 && !onAnEdge.count(v))) delete verts.Remove(v);
     v = next;
   }
   created.MoveAllToLast(verts);

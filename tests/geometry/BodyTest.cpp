@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "geometry/Body.h"
@@ -195,6 +196,27 @@ TEST(Body, ManyObliqueCutsKeepAClosedConvexSolid) {
   const double volume = body.VolumeAndCentroid(nullptr);
   EXPECT_GT(volume, 4.0 / 3.0 * M_PI);
   EXPECT_LT(volume, 4.0 / 3.0 * M_PI * 1.05);
+  ExpectClosedAndOutward(body);
+}
+
+TEST(Body, AVertexLeftWithoutEdgesByACutNearTheCornerItSitsAtGoesToo) {
+  // The first plane passes 1.25e-9 from the corner (1000, -1000, -1000), just
+  // outside the on-plane band: the corner stays and two crossing points are
+  // made within 1e-9 of it. The next two planes pass through that corner
+  // cluster; one of its vertices, a hair on the cut-off side but counted as
+  // on the plane, keeps no edge and must not stay behind as a loose vertex.
+  const double planes[3][4] = {
+      {0x1.6966e139594e1p-1, -0x1.9e424e584800dp-3, 0x1.5b92b3a21e967p-1, -0x1.279c459ee31b5p+10},
+      {-0x1.0569b1b0aff89p-1, 0x1.66a3e02f59d5fp-1, -0x1.fea0172ebaa19p-2, 0x1.64311522f5c3fp+9},
+      {-0x1.79001af60c7bfp-1, 0x1.48ac0e41abfdcp-1, -0x1.b5fbc52a04051p-3, 0x1.231a144ed3821p+10}};
+  Body body;
+  body.MakeCube(1000);
+  for (const auto& plane : planes) {
+    body.CutByPlane(plane, 0);
+    std::set<const Vert*> onAnEdge;
+    for (const Bone* b = body.bones.First(); b; b = List<Bone>::NextOf(b)) onAnEdge.insert({b->v1, b->v2});
+    EXPECT_EQ(onAnEdge.size(), body.verts.Count());
+  }
   ExpectClosedAndOutward(body);
 }
 
