@@ -342,6 +342,10 @@ bool ROUND_DIAMOND::Build(Block b, double diameter, Vector3d* v) const {
   if (!IsBuildable(b, diameter)) return false;
   b[kDiameterCopy] = diameter;
   b[kUpperReach] = UpperReachFor(b[kCrownSpan]);
+  // The test ran on the stored reach, and a stored block may carry another
+  // than the build's; the girdle at the main points must stay thicker than
+  // zero with the reach the build uses.
+  if (!BlockIsCorrect(b, diameter)) return false;
   PlaceVertices(b, v);
   return IsUnfolded(v);
 }

@@ -330,6 +330,47 @@ TEST(RoundFamily, OldestLayoutHasNoAppraisalPart) {
   EXPECT_EQ(back.BlockValue(7), 2.1);
 }
 
+TEST(RoundFamily, AppraisalPartFollowsTheTagsAfterTheOldest) {
+  // The tag is compared as a signed number: only tags above "CUT1" carry
+  // the appraisal part, and a tag whose last byte has its high bit set is
+  // negative.
+  const struct {
+    std::uint32_t tag;
+    bool appraisals;
+  } rows[] = {{FourCC("CUT2"), true}, {FourCC("CUT3"), true}, {FourCC("DUT1"), true},
+              {FourCC("CUT1"), false}, {FourCC("CUT0"), false}, {0xB1545543u, false}};
+  const auto source = Distinct();
+  MemoryStream appraisal;
+  source->DIAMOND::Save(&appraisal);
+  for (const auto& r : rows) {
+    std::vector<std::uint8_t> bytes = Cut1Block(*source, 7.0);
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(r.tag >> (8 * i));
+    bytes.insert(bytes.end(), appraisal.Bytes().begin(), appraisal.Bytes().end());
+    MemoryStream in(bytes);
+    MARQUIS back;
+    back.Load(&in);
+    EXPECT_EQ(in.Remaining(), r.appraisals ? 0 : 8) << std::hex << r.tag;
+    EXPECT_EQ(back.GetLoadStatus(), 0) << std::hex << r.tag;
+    EXPECT_EQ(back.BlockValue(7), 2.1) << std::hex << r.tag;
+  }
+}
+
+TEST(RoundFamily, StoredReachLargerThanTheBuildsIsNotBuilt) {
+  // With a stored upper reach of 0.2 the upper halves seem to reach deep
+  // into the girdle, so a valley girdle of -0.05 D still leaves it thick at
+  // the main points; with the reach the build derives from the span it is
+  // not.
+  ROUND_DIAMOND::Block b = ROUND_DIAMOND::kDefaultBlock;
+  b[1] = -0.05;
+  b[6] = 0.2;
+  CR_57 cut(b);
+  ASSERT_TRUE(cut.IsCorrect());
+  cut.Recalculate();
+  EXPECT_FALSE(cut.LastBuildSucceeded());
+  b[6] = 0.5 * (2.414213562373 - 0.414213562373 / 0.4);
+  EXPECT_FALSE(CR_57(b).IsCorrect());
+}
+
 TEST(RoundFamily, TruncatedBlockFailsAndChangesNothing) {
   const auto source = Distinct();
   MemoryStream out;
@@ -517,6 +558,15 @@ TEST(GirdleOutlines, PearTable) {
   }
   t.GetCrownPoint(p, 0);
   EXPECT_NEAR(p.x, 6.6, 1e-12);
+  // The table of the half circle is the crown's scaled by the table 1 - B5,
+  // and mirrored below the axis like the crown.
+  Vector2d table, mirrored;
+  t.GetTablePoint(table, 12);
+  t.GetTablePoint(mirrored, 20);
+  EXPECT_NEAR(table.x, 0.6 * 3.0 * std::cos(12 * 3.14159265359 / 16), 1e-9);
+  EXPECT_NEAR(table.y, 0.6 * 3.0 * std::sin(12 * 3.14159265359 / 16), 1e-9);
+  EXPECT_EQ(mirrored.x, table.x);
+  EXPECT_EQ(mirrored.y, -table.y);
   // The lower half mirrors the upper one, normals included.
   Vector3d up, down;
   t.GetLine(up, Vector2d(1.0, 1.0), 5);
