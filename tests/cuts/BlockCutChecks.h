@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace block_cut_checks {
@@ -54,6 +55,18 @@ std::vector<std::uint8_t> ExpectStoredFormRoundTrips(const Cut& cut, int storedS
   for (int i = 0; i < Cut::kBlockSize; ++i) EXPECT_EQ(back.BlockValue(i), cut.BlockValue(i)) << i;
   EXPECT_EQ(back.Diameter(), cut.Diameter());
   return out.Bytes();
+}
+
+// The tagged layout of a stored block, byte by byte: the tag "CUT2", every
+// block value in block order, the diameter, then appraisalBytes more (the
+// appraisal part, or none).
+template <class Cut>
+void ExpectTaggedLayout(const std::vector<std::uint8_t>& bytes, const Cut& cut, int appraisalBytes) {
+  ASSERT_EQ(bytes.size(), std::size_t(4 + 8 * Cut::kBlockSize + 8 + appraisalBytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "CUT2");
+  MemoryStream in(std::vector<std::uint8_t>(bytes.begin() + 4, bytes.end()));
+  for (int i = 0; i < Cut::kBlockSize; ++i) EXPECT_EQ(ReadF64(&in), cut.BlockValue(i)) << i;
+  EXPECT_EQ(ReadF64(&in), cut.Diameter());
 }
 
 }  // namespace block_cut_checks

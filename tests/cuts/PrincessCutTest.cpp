@@ -137,6 +137,7 @@ TEST(Prince, StoredForm) {
   PRINCE cut(b);
   Set(cut, 1, 6.25);
   const std::vector<std::uint8_t> saved = ExpectStoredFormRoundTrips(cut, 8 + 148);
+  block_cut_checks::ExpectTaggedLayout(saved, cut, 8);
 
   // Under the oldest tag the block ends the form.
   std::vector<std::uint8_t> bytes = saved;
@@ -365,6 +366,9 @@ TEST(Prince3s, VersionedStoredForm) {
   EXPECT_EQ(ReadF64(&peek), 0.55);
   EXPECT_EQ(ReadF64(&peek), 0.11);  // the bend before the run share
   EXPECT_EQ(ReadF64(&peek), 0.49);
+  for (double value : {0.74, 0.96, 0.58, 0.7, 0.3, 0.022, 1.1}) EXPECT_EQ(ReadF64(&peek), value);
+  // Then the common part in its versioned form.
+  EXPECT_EQ(peek.Remaining(), 16);
 }
 
 TEST(Prince3s, OlderAndNewerVersions) {

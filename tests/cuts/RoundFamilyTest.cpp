@@ -305,7 +305,8 @@ std::unique_ptr<ROUND_DIAMOND> Distinct() {
 
 TEST(RoundFamily, StoredFormRoundTrips) {
   const auto cut = Distinct();
-  block_cut_checks::ExpectStoredFormRoundTrips(static_cast<const MARQUIS&>(*cut), 8 + 76);
+  const auto bytes = block_cut_checks::ExpectStoredFormRoundTrips(static_cast<const MARQUIS&>(*cut), 8 + 76);
+  block_cut_checks::ExpectTaggedLayout(bytes, static_cast<const MARQUIS&>(*cut), 8);
   EXPECT_EQ(cut->Diameter(), 7.25);  // the diameter field travels, not the copy B0
 }
 
@@ -414,6 +415,10 @@ TEST(RoundFamily, PlainFileRecord) {
   cut->WriteToFile(fd);
   EXPECT_EQ(lseek(fd, 0, SEEK_CUR), ROUND_DIAMOND::kFileRecordSize);
   EXPECT_EQ(cut->GetFileRecordSize(), 76);
+  // The record is the stream form without the appraisal part.
+  std::vector<std::uint8_t> record(76);
+  ASSERT_EQ(pread(fd, record.data(), 76, 0), 76);
+  block_cut_checks::ExpectTaggedLayout(record, static_cast<const MARQUIS&>(*cut), 0);
   lseek(fd, 0, SEEK_SET);
   MARQUIS back;
   EXPECT_EQ(back.ReadFromFile(fd), 76);

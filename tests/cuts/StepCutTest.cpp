@@ -135,6 +135,7 @@ TEST(Baguette, StoredForm) {
   BAGET cut(b);
   Set(cut, 1, 6.5);
   const std::vector<std::uint8_t> saved = ExpectStoredFormRoundTrips(cut, 8 + 116);
+  block_cut_checks::ExpectTaggedLayout(saved, cut, 8);
 
   // Under the oldest tag no appraisal part follows.
   std::vector<std::uint8_t> bytes = saved;
@@ -302,6 +303,7 @@ TEST(Emerald, StoredFormHasNoAppraisalPart) {
   IZUMRUD cut(b);
   Set(cut, 1, 5.5);
   const std::vector<std::uint8_t> saved = ExpectStoredFormRoundTrips(cut, 148);
+  block_cut_checks::ExpectTaggedLayout(saved, cut, 0);  // no appraisal part
 
   // The oldest layout has sixteen doubles; the pavilion depth keeps its value.
   MemoryStream old;
