@@ -168,6 +168,17 @@ TEST(RoundFamily, IdsBeforeAndAfterTheFirstBuild) {
     EXPECT_NEAR(Get(*built, r.id), r.after, 1e-6) << r.id;
   }
   EXPECT_TRUE(fresh.IsCorrect());
+  // The same for the other three shapes: the girdle ratio enters none of
+  // these ids.
+  const std::unique_ptr<DIAMOND> fresh3[] = {std::make_unique<OVAL>(), std::make_unique<MARQUIS>(),
+                                             std::make_unique<PEAR>()};
+  const std::unique_ptr<DIAMOND> built3[] = {MakeOval(), MakeMarquise(), MakePear()};
+  for (int c = 0; c < 3; ++c) {
+    for (const Row& r : rows) {
+      EXPECT_NEAR(Get(*fresh3[c], r.id), r.before, 1e-6) << c << " " << r.id;
+      EXPECT_NEAR(Get(*built3[c], r.id), r.after, 1e-6) << c << " " << r.id;
+    }
+  }
 }
 
 TEST(RoundFamily, AngleOfTheFullTurnDependsOnTheShape) {
