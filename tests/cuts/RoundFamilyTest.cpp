@@ -367,7 +367,7 @@ TEST(RoundFamily, AppraisalPartFollowsTheTagsAfterTheOldest) {
   }
 }
 
-TEST(RoundFamily, StoredReachLargerThanTheBuildsIsNotBuilt) {
+TEST(RoundFamily, StoredReachOtherThanTheBuildsIsNotBuilt) {
   // With a stored upper reach of 0.2 the upper halves seem to reach deep
   // into the girdle, so a valley girdle of -0.05 D still leaves it thick at
   // the main points; with the reach the build derives from the span it is
