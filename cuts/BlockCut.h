@@ -1,19 +1,16 @@
 #pragma once
 // BlockCut: the common shape of the parametric cuts whose parameters are one
 // array of doubles (the round-diamond family, the step and princess cuts).
-// It keeps the block and carries out the conventions every such cut follows
-// in the same way:
+// Beyond OneBlockCut's conventions it carries out the ones every such cut
+// follows in the same way:
 //  - the build runs only on a block the cut can build; a refused build keeps
 //    the last vertices (a cut never built gets the stone of its default
-//    block) and marks the cut as failed;
+//    block, built at the default diameter) and marks the cut as failed;
 //  - a stored block is taken only when the stream delivered it whole and the
 //    cut can build it, and it is given back when the appraisal part that
-//    follows it is short;
-//  - clones and parameter copies move the whole block.
+//    follows it is short.
 
-#include "cuts/BuildCheck.h"
-#include "cuts/Diamond.h"
-#include "platform/Stream.h"
+#include "cuts/OneBlockCut.h"
 
 #include <array>
 #include <cstdint>
@@ -21,19 +18,19 @@
 #include <vector>
 
 template <int N>
-class BlockCut : public DIAMOND {
+class BlockCut : public OneBlockCut<std::array<double, N>> {
+  using OneBlock = OneBlockCut<std::array<double, N>>;
+
 public:
   using Block = std::array<double, N>;
 
-  double BlockValue(int i) const { return block_[i]; }
+  double BlockValue(int i) const { return this->block_[i]; }
 
 protected:
   // Where the appraisal part of a stored form stands, if anywhere.
   enum class AppraisalPart { kNone, kUnversioned, kVersioned };
 
-  explicit BlockCut(const Block& block) : block_(block) {}
-  template <class... Topology>
-  BlockCut(const Block& block, Topology... topology) : DIAMOND(topology...), block_(block) {}
+  using OneBlock::OneBlock;
 
   // build(block, diameter, vertices) -> bool places every vertex or refuses.
   // The fallback block is built at the default diameter. True when the
@@ -43,44 +40,38 @@ protected:
   // nothing is marked.
   template <class Build>
   bool BuildBlock(int vertices, const Block& fallback, Build build) {
-    if (vertexCount != vertices) return false;
-    const bool built = BuildGuarded(*this, block_, fallback, [&](const Block& b, Vector3d* v) {
-      return build(b, &b == &fallback ? kFallbackDiameter : diameter_, v);
+    if (this->vertexCount != vertices) return false;
+    return this->BuildOrMarkFailed(fallback, [&](const Block& b, Vector3d* v) {
+      return build(b, &b == &fallback ? kFallbackDiameter : this->diameter_, v);
     });
-    if (!built) {
-      SetBuildFailed();
-      SetLoadStatus(kLoadFailed);
-    }
-    return built;
   }
 
   // After the block and diameter were read from s: takes them when s
   // delivered them and buildable holds, then reads the appraisal part.
   void TakeStoredBlock(STREAM* s, const Block& read, double diameter, bool buildable, AppraisalPart part) {
-    if (!LoadSucceeded(s)) return;
+    if (!this->LoadSucceeded(s)) return;
     if (!buildable) {
-      SetLoadStatus(kLoadFailed);
+      this->SetLoadStatus(DIAMOND::kLoadFailed);
       return;
     }
-    const Block before = block_;
-    const double diameterBefore = diameter_;
-    block_ = read;
-    diameter_ = diameter;
-    if (part == AppraisalPart::kUnversioned) DIAMOND::Load(s);
-    if (part == AppraisalPart::kVersioned) DIAMOND::LoadVersioned(s);
+    const Block before = this->block_;
+    const double diameterBefore = this->diameter_;
+    this->block_ = read;
+    this->diameter_ = diameter;
+    if (part == AppraisalPart::kUnversioned) this->DIAMOND::Load(s);
+    if (part == AppraisalPart::kVersioned) this->DIAMOND::LoadVersioned(s);
     if (s->Failed()) {
-      block_ = before;
-      diameter_ = diameterBefore;
+      this->block_ = before;
+      this->diameter_ = diameterBefore;
     }
   }
 
   // The tagged form of the cuts whose one layout is "CUT2": the tag, the
   // block, the diameter and the appraisal part.
   void SaveTagged(STREAM* s) const {
-    WriteU32(s, FourCC("CUT2"));
-    for (double d : block_) WriteF64(s, d);
-    WriteF64(s, diameter_);
-    DIAMOND::Save(s);
+    this->SaveTaggedBlock(s, FourCC("CUT2"), [](STREAM* out, const Block& b) {
+      for (double d : b) WriteF64(out, d);
+    });
   }
   // Any tag is read as that layout; the appraisal part follows only the tags
   // after "CUT1", compared as signed numbers as the layouts were numbered.
@@ -95,20 +86,6 @@ protected:
     TakeStoredBlock(s, read, diameter, buildable(read, diameter),
                     appraisals ? AppraisalPart::kUnversioned : AppraisalPart::kNone);
   }
-
-  template <class Cut>
-  DIAMOND* CloneAs() const {
-    return FinishClone(new Cut(block_));
-  }
-  template <class Cut>
-  DIAMOND* CloneParametersAs() const {
-    Cut* copy = new Cut();
-    copy->block_ = block_;
-    return FinishParameterClone(copy);
-  }
-  bool CopyBlockTo(DIAMOND* other) const { return CopyParameterBlock(this, other, &BlockCut::block_); }
-
-  Block block_;
 
 private:
   static constexpr double kFallbackDiameter = 6.0;

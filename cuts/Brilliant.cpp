@@ -159,9 +159,9 @@ const std::uint16_t* BRILLIANT::Template() {
   return loops.data();
 }
 
-BRILLIANT::BRILLIANT() : block_(kDefaultBlock) {}
+BRILLIANT::BRILLIANT() : OneBlockCut(kDefaultBlock) {}
 
-BRILLIANT::BRILLIANT(const BrilliantBlock& block) : DIAMOND(Template()), block_(block) {}
+BRILLIANT::BRILLIANT(const BrilliantBlock& block) : OneBlockCut(block, Template()) {}
 
 const ClassId& BRILLIANT::GetClassId() const { return kBrilliantClassId; }
 
@@ -260,7 +260,7 @@ void BRILLIANT::Load(STREAM* s) {
   ReadU32(s);  // the layout tag; every stored brilliant has the one layout
   ReadProportions(s, &block, &diameter);
   DIAMOND::Load(s);
-  AcceptLoadedBlock(s, &BRILLIANT::block_, block, diameter);
+  AcceptStoredBlock<BRILLIANT>(s, block, diameter);
 }
 
 int BRILLIANT::GetVersionedSize(STREAM* s) const {
@@ -286,17 +286,7 @@ void BRILLIANT::LoadVersioned(STREAM* s) {
     ReadProportions(s, &block, &diameter);
     DIAMOND::LoadVersioned(s);
   }
-  AcceptLoadedBlock(s, &BRILLIANT::block_, block, diameter);
-}
-
-// --- copies -------------------------------------------------------------
-
-DIAMOND* BRILLIANT::Clone() const { return FinishClone(new BRILLIANT(block_)); }
-
-DIAMOND* BRILLIANT::CloneParameters() const { return FinishParameterClone(new BRILLIANT(ParameterHolder{}, block_)); }
-
-bool BRILLIANT::CopyParametersTo(DIAMOND* other) const {
-  return CopyParameterBlock(this, other, &BRILLIANT::block_);
+  AcceptStoredBlock<BRILLIANT>(s, block, diameter);
 }
 
 // --- parameters ---------------------------------------------------------
@@ -533,10 +523,3 @@ BRILLIANT_DEMO::BRILLIANT_DEMO(const BrilliantBlock& block) : BRILLIANT(block) {
 
 const ClassId& BRILLIANT_DEMO::GetClassId() const { return kDemoClassId; }
 
-DIAMOND* BRILLIANT_DEMO::Clone() const { return FinishClone(new BRILLIANT_DEMO(block_)); }
-
-DIAMOND* BRILLIANT_DEMO::CloneParameters() const {
-  auto* copy = new BRILLIANT_DEMO();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}

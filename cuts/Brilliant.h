@@ -13,7 +13,7 @@
 // BRILLIANT_DEMO is a fixed demonstration brilliant with its own defaults,
 // whose parameters cannot be changed.
 
-#include "cuts/Diamond.h"
+#include "cuts/OneBlockCut.h"
 
 #include <cstdint>
 
@@ -47,7 +47,7 @@ double CrownSpanFromValleyHeight(double A, double v);
 // triangle of the three vertices.
 double FacetNormalAzimuth(const Vector3d& a, const Vector3d& b, const Vector3d& c);
 
-class BRILLIANT : public DIAMOND {
+class BRILLIANT : public OneBlockCut<BrilliantBlock> {
 public:
   static constexpr int kTypeId = 268;
   static constexpr int kVertexCount = 160;
@@ -84,9 +84,9 @@ public:
   void SaveVersioned(STREAM* s) const override;
   void LoadVersioned(STREAM* s) override;
 
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<BRILLIANT>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<BRILLIANT>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
@@ -100,8 +100,7 @@ public:
 protected:
   // A parameter holder (no topology) with the given block.
   struct ParameterHolder {};
-  BRILLIANT(ParameterHolder, const BrilliantBlock& block) : block_(block) {}
-  BrilliantBlock block_;
+  BRILLIANT(ParameterHolder, const BrilliantBlock& block) : OneBlockCut(block) {}
 
 private:
   static double StarRadius(const BrilliantBlock& b);
@@ -126,8 +125,8 @@ public:
 
   int GetTypeId() const override { return kTypeId; }
   const ClassId& GetClassId() const override;
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
+  DIAMOND* Clone() const override { return CloneAs<BRILLIANT_DEMO>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<BRILLIANT_DEMO>(); }
   // A demonstration stone: every write is refused, the diameter's too.
   bool DoSetParameter(int, double*) override { return false; }
 };

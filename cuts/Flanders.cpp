@@ -112,32 +112,20 @@ FLANDERS::Block ReadBlock(STREAM* s) {
 
 }  // namespace
 
-FLANDERS::FLANDERS() : block_(kDefaultBlock) {}
+FLANDERS::FLANDERS() : OneBlockCut(kDefaultBlock) {}
 
-FLANDERS::FLANDERS(const Block& block) : DIAMOND(FlandersTemplate()), block_(block) {}
+FLANDERS::FLANDERS(const Block& block) : OneBlockCut(block, FlandersTemplate()) {}
 
 const ClassId& FLANDERS::GetClassId() const { return kFlandersClassId; }
 
 void FLANDERS::InitVertex() {
   if (vertexCount != octagon::kVertexCount) return;
-  const bool built = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
-    return BuildFlanders(b, diameter_, v);
-  });
-  // A block that cannot be built leaves the cut in its failure status.
-  if (!built) {
-    SetBuildFailed();
-    SetLoadStatus(kLoadFailed);
-  }
+  BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildFlanders(b, diameter_, v); });
 }
 
 int FLANDERS::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 108; }
 
-void FLANDERS::Save(STREAM* s) const {
-  WriteU32(s, kLayoutTag);
-  WriteBlock(s, block_);
-  WriteF64(s, diameter_);
-  DIAMOND::Save(s);
-}
+void FLANDERS::Save(STREAM* s) const { SaveTaggedBlock(s, kLayoutTag, WriteBlock); }
 
 void FLANDERS::Load(STREAM* s) {
   // Any tag is accepted; only blocks newer than the oldest carry appraisals.
@@ -147,19 +135,7 @@ void FLANDERS::Load(STREAM* s) {
   if (!LoadSucceeded(s)) return;
   if (tag > kOldestTag) DIAMOND::Load(s);
   // A stored block is untrusted: it is taken only when it builds a stone.
-  AcceptLoadedBlock(s, &FLANDERS::block_, block, diameter);
-}
-
-DIAMOND* FLANDERS::Clone() const { return FinishClone(new FLANDERS(block_)); }
-
-DIAMOND* FLANDERS::CloneParameters() const {
-  FLANDERS* fresh = new FLANDERS();
-  fresh->block_ = block_;
-  return FinishParameterClone(fresh);
-}
-
-bool FLANDERS::CopyParametersTo(DIAMOND* other) const {
-  return CopyParameterBlock(this, other, &FLANDERS::block_);
+  AcceptStoredBlock<FLANDERS>(s, block, diameter);
 }
 
 bool FLANDERS::DoGetParameter(int id, double* value) const {

@@ -6,18 +6,20 @@
 // small triangles, and under each corner edge a peak with two triangles.
 // 57 vertices, 124 edges, 69 facets. Built crown toward -z.
 
-#include "cuts/Diamond.h"
 #include "cuts/OctagonBrilliant.h"
+#include "cuts/OneBlockCut.h"
 
-class FLANDERS : public DIAMOND {
+struct FlandersBlock {
+  OctagonProportions shape;
+  double v;     // side-facet apex at depth v Hp
+  double beta;  // inclination of the side facets
+};
+
+class FLANDERS : public OneBlockCut<FlandersBlock> {
 public:
   static constexpr int kTypeId = 261;
 
-  struct Block {
-    OctagonProportions shape;
-    double v;     // side-facet apex at depth v Hp
-    double beta;  // inclination of the side facets
-  };
+  using Block = FlandersBlock;
   static const Block kDefaultBlock;
 
   // A parameter holder without topology (registry prototype).
@@ -34,16 +36,13 @@ public:
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
 
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<FLANDERS>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<FLANDERS>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
 
   const Block& Parameters() const { return block_; }
-
-private:
-  Block block_;
 };

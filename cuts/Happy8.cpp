@@ -83,32 +83,20 @@ OctagonProportions ReadBlock(STREAM* s) {
 
 }  // namespace
 
-HAPPY_8::HAPPY_8() : block_(kDefaultBlock) {}
+HAPPY_8::HAPPY_8() : OneBlockCut(kDefaultBlock) {}
 
-HAPPY_8::HAPPY_8(const Block& block) : DIAMOND(Happy8Template()), block_(block) {}
+HAPPY_8::HAPPY_8(const Block& block) : OneBlockCut(block, Happy8Template()) {}
 
 const ClassId& HAPPY_8::GetClassId() const { return kHappy8ClassId; }
 
 void HAPPY_8::InitVertex() {
   if (vertexCount != octagon::kVertexCount) return;
-  const bool built = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
-    return BuildHappy8(b, diameter_, v);
-  });
-  // A block that cannot be built leaves the cut in its failure status.
-  if (!built) {
-    SetBuildFailed();
-    SetLoadStatus(kLoadFailed);
-  }
+  BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildHappy8(b, diameter_, v); });
 }
 
 int HAPPY_8::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 92; }
 
-void HAPPY_8::Save(STREAM* s) const {
-  WriteU32(s, kLayoutTag);
-  WriteBlock(s, block_);
-  WriteF64(s, diameter_);
-  DIAMOND::Save(s);
-}
+void HAPPY_8::Save(STREAM* s) const { SaveTaggedBlock(s, kLayoutTag, WriteBlock); }
 
 void HAPPY_8::Load(STREAM* s) {
   // Any tag is accepted and the ten doubles are always there.
@@ -127,19 +115,7 @@ void HAPPY_8::Load(STREAM* s) {
   }
   if (tag > kOldestTag) DIAMOND::Load(s);
   // A stored block is untrusted: it is taken only when it builds a stone.
-  AcceptLoadedBlock(s, &HAPPY_8::block_, block, diameter);
-}
-
-DIAMOND* HAPPY_8::Clone() const { return FinishClone(new HAPPY_8(block_)); }
-
-DIAMOND* HAPPY_8::CloneParameters() const {
-  HAPPY_8* fresh = new HAPPY_8();
-  fresh->block_ = block_;
-  return FinishParameterClone(fresh);
-}
-
-bool HAPPY_8::CopyParametersTo(DIAMOND* other) const {
-  return CopyParameterBlock(this, other, &HAPPY_8::block_);
+  AcceptStoredBlock<HAPPY_8>(s, block, diameter);
 }
 
 bool HAPPY_8::DoGetParameter(int id, double* value) const {

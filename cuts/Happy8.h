@@ -5,10 +5,10 @@
 // middle of each of its eight edges, with two small triangles beside it.
 // 57 vertices, 120 edges, 65 facets. Built crown toward -z.
 
-#include "cuts/Diamond.h"
 #include "cuts/OctagonBrilliant.h"
+#include "cuts/OneBlockCut.h"
 
-class HAPPY_8 : public DIAMOND {
+class HAPPY_8 : public OneBlockCut<OctagonProportions> {
 public:
   static constexpr int kTypeId = 262;
 
@@ -29,16 +29,13 @@ public:
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
 
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<HAPPY_8>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<HAPPY_8>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
 
   const Block& Parameters() const { return block_; }
-
-private:
-  Block block_;
 };

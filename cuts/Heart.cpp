@@ -252,34 +252,22 @@ HEART::Block ReadBlock(STREAM* s) {
 
 }  // namespace
 
-HEART::HEART() : block_(kDefaultBlock) {}
+HEART::HEART() : OneBlockCut(kDefaultBlock) {}
 
-HEART::HEART(const Block& block) : DIAMOND(HeartTemplate()), block_(block) {}
+HEART::HEART(const Block& block) : OneBlockCut(block, HeartTemplate()) {}
 
 const ClassId& HEART::GetClassId() const { return kHeartClassId; }
 
 void HEART::InitVertex() {
   if (!HasTopology()) return;
-  const bool built = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
-    return BuildHeart(b, diameter_, v);
-  });
-  // A block that cannot be built leaves the cut in its failure status.
-  if (!built) {
-    SetBuildFailed();
-    SetLoadStatus(kLoadFailed);
-  }
+  BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildHeart(b, diameter_, v); });
 }
 
 int HEART::GetStoredSize(STREAM* s) const {
   return DIAMOND::GetStoredSize(s) + 4 + 8 * kBlockDoubles + 8;
 }
 
-void HEART::Save(STREAM* s) const {
-  WriteU32(s, kCut4);
-  WriteBlock(s, block_);
-  WriteF64(s, diameter_);
-  DIAMOND::Save(s);
-}
+void HEART::Save(STREAM* s) const { SaveTaggedBlock(s, kCut4, WriteBlock); }
 
 void HEART::Load(STREAM* s) {
   const std::uint32_t tag = ReadU32(s);
@@ -313,24 +301,12 @@ void HEART::Load(STREAM* s) {
   SetLoadStatus(status);
   if (readAppraisals) DIAMOND::Load(s);
   // A stored block is untrusted: it is taken only when it builds a stone.
-  AcceptLoadedBlock(s, &HEART::block_, block, diameter);
+  AcceptStoredBlock<HEART>(s, block, diameter);
 }
 
 Placement HEART::GetPlacement() const {
   const Placement turn(Quaternion(Vector3d(0.0, 0.0, 1.0), 3.14159265359), ZeroVector3d, 1.0, 0);
   return turn * DIAMOND::GetPlacement();
-}
-
-DIAMOND* HEART::Clone() const { return FinishClone(new HEART(block_)); }
-
-DIAMOND* HEART::CloneParameters() const {
-  HEART* fresh = new HEART();
-  fresh->block_ = block_;
-  return FinishParameterClone(fresh);
-}
-
-bool HEART::CopyParametersTo(DIAMOND* other) const {
-  return CopyParameterBlock(this, other, &HEART::block_);
 }
 
 double HEART::InclinationRange(int firstFacet, int lastFacet, bool maximum,

@@ -9,29 +9,31 @@
 //
 // The stone is concave at its cleft by nature.
 
-#include "cuts/Diamond.h"
+#include "cuts/OneBlockCut.h"
 
-class HEART : public DIAMOND {
+struct HeartBlock {
+  double t;   // girdle thickness: the rings lie at z = -t R and +t R
+  double w;   // table corners at fraction w from the table centre to the mains
+  double A;   // crown angle
+  double P;   // pavilion angle
+  double m;   // table shift toward the cleft, fraction of D
+  double q;   // length over width; enters through the lobe tilt
+  double u;   // star offset
+  double h;   // lower-half length
+  double b;   // lobe angle offset
+  double a;   // lobe proportion
+  double f;   // shoulder angle
+  double c;   // culet corners at fraction c from the culet centre
+  double cx;  // culet offset across the axis, fraction of D
+  double cy;  // culet offset along the axis, fraction of D
+};
+
+class HEART : public OneBlockCut<HeartBlock> {
 public:
   static constexpr int kTypeId = 267;
   static constexpr int kVertexCount = 228, kFacetCount = 157;
 
-  struct Block {
-    double t;   // girdle thickness: the rings lie at z = -t R and +t R
-    double w;   // table corners at fraction w from the table centre to the mains
-    double A;   // crown angle
-    double P;   // pavilion angle
-    double m;   // table shift toward the cleft, fraction of D
-    double q;   // length over width; enters through the lobe tilt
-    double u;   // star offset
-    double h;   // lower-half length
-    double b;   // lobe angle offset
-    double a;   // lobe proportion
-    double f;   // shoulder angle
-    double c;   // culet corners at fraction c from the culet centre
-    double cx;  // culet offset across the axis, fraction of D
-    double cy;  // culet offset along the axis, fraction of D
-  };
+  using Block = HeartBlock;
   static const Block kDefaultBlock;
 
   // A parameter holder without topology (registry prototype).
@@ -49,9 +51,9 @@ public:
   void Load(STREAM* s) override;
 
   Placement GetPlacement() const override;
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<HEART>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<HEART>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
@@ -63,6 +65,4 @@ public:
 private:
   bool HasTopology() const { return vertexCount == kVertexCount && facetCount == kFacetCount; }
   double InclinationRange(int firstFacet, int lastFacet, bool maximum, double fallback) const;
-
-  Block block_;
 };

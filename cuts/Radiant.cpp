@@ -310,32 +310,20 @@ bool NotBelow(std::initializer_list<double> values) {
 
 }  // namespace
 
-RADIANT::RADIANT() : block_(kDefaultBlock) {}
+RADIANT::RADIANT() : OneBlockCut(kDefaultBlock) {}
 
-RADIANT::RADIANT(const Block& block) : DIAMOND(RadiantTemplate()), block_(block) {}
+RADIANT::RADIANT(const Block& block) : OneBlockCut(block, RadiantTemplate()) {}
 
 const ClassId& RADIANT::GetClassId() const { return kRadiantClassId; }
 
 void RADIANT::InitVertex() {
   if (vertexCount != kVertexCount) return;
-  const bool built = BuildGuarded(*this, block_, kDefaultBlock, [&](const Block& b, Vector3d* v) {
-    return BuildRadiant(b, diameter_, v);
-  });
-  // A block that cannot be built leaves the cut in its failure status.
-  if (!built) {
-    SetBuildFailed();
-    SetLoadStatus(kLoadFailed);
-  }
+  BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildRadiant(b, diameter_, v); });
 }
 
 int RADIANT::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 156; }
 
-void RADIANT::Save(STREAM* s) const {
-  WriteU32(s, kLayoutTag);
-  WriteBlock(s, block_);
-  WriteF64(s, diameter_);
-  DIAMOND::Save(s);
-}
+void RADIANT::Save(STREAM* s) const { SaveTaggedBlock(s, kLayoutTag, WriteBlock); }
 
 void RADIANT::Load(STREAM* s) {
   const std::uint32_t tag = ReadU32(s);
@@ -351,19 +339,7 @@ void RADIANT::Load(STREAM* s) {
   SetLoadStatus(kLoadedAsStored);
   DIAMOND::Load(s);
   // A stored block is untrusted: it is taken only when it builds a stone.
-  AcceptLoadedBlock(s, &RADIANT::block_, block, diameter);
-}
-
-DIAMOND* RADIANT::Clone() const { return FinishClone(new RADIANT(block_)); }
-
-DIAMOND* RADIANT::CloneParameters() const {
-  RADIANT* fresh = new RADIANT();
-  fresh->block_ = block_;
-  return FinishParameterClone(fresh);
-}
-
-bool RADIANT::CopyParametersTo(DIAMOND* other) const {
-  return CopyParameterBlock(this, other, &RADIANT::block_);
+  AcceptStoredBlock<RADIANT>(s, block, diameter);
 }
 
 bool RADIANT::DoGetParameter(int id, double* value) const {

@@ -8,33 +8,35 @@
 // facet planes. The pavilion is constructed for a square outline and then
 // stretched along x. Built crown toward -z.
 
-#include "cuts/Diamond.h"
+#include "cuts/OneBlockCut.h"
 
-class RADIANT : public DIAMOND {
+struct RadiantBlock {
+  double r;    // outline half-length along x over the half-width R along y
+  double w;    // table half-width along y, fraction of R
+  double A1;   // crown angle of the lower tier
+  double A2;   // crown angle of the upper tier
+  double s;    // share of the crown width taken by the upper tier
+  double kc;   // corner cut starts kc R from the outline corner
+  double gc;   // direction of the outline's corner edges
+  double C1;   // inclination of the lower-tier corner facets
+  double C2;   // inclination of the upper-tier corner facets
+  double g;    // girdle thickness, fraction of D
+  double P;    // pavilion angle along the diagonal of the square frame
+  double m;    // the kites reach from the culet to the fraction 1 - m of R
+  double Pc;   // inclination of the pavilion corner facets
+  double Ps;   // inclination of the pavilion side facets
+  double n;    // side points at x = (1 - n) R in the square frame
+  double Pw;   // inclination of the step from a side point toward the kites
+  double f;    // step fraction from a side point toward the kites
+  double rsv;  // reserved: stored, copied and range-tested only
+};
+
+class RADIANT : public OneBlockCut<RadiantBlock> {
 public:
   static constexpr int kTypeId = 271;
   static constexpr int kVertexCount = 53;
 
-  struct Block {
-    double r;    // outline half-length along x over the half-width R along y
-    double w;    // table half-width along y, fraction of R
-    double A1;   // crown angle of the lower tier
-    double A2;   // crown angle of the upper tier
-    double s;    // share of the crown width taken by the upper tier
-    double kc;   // corner cut starts kc R from the outline corner
-    double gc;   // direction of the outline's corner edges
-    double C1;   // inclination of the lower-tier corner facets
-    double C2;   // inclination of the upper-tier corner facets
-    double g;    // girdle thickness, fraction of D
-    double P;    // pavilion angle along the diagonal of the square frame
-    double m;    // the kites reach from the culet to the fraction 1 - m of R
-    double Pc;   // inclination of the pavilion corner facets
-    double Ps;   // inclination of the pavilion side facets
-    double n;    // side points at x = (1 - n) R in the square frame
-    double Pw;   // inclination of the step from a side point toward the kites
-    double f;    // step fraction from a side point toward the kites
-    double rsv;  // reserved: stored, copied and range-tested only
-  };
+  using Block = RadiantBlock;
   static const Block kDefaultBlock;
 
   // A parameter holder without topology (registry prototype).
@@ -51,9 +53,9 @@ public:
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
 
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<RADIANT>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<RADIANT>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
@@ -63,6 +65,4 @@ public:
 
 private:
   bool SetPavilionDepth(double depth);
-
-  Block block_;
 };

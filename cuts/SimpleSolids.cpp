@@ -31,7 +31,7 @@ bool Unanswered(double* value) {
 
 // --- CUBOID ---------------------------------------------------------------
 
-CUBOID::CUBOID(const CuboidBlock& block) : DIAMOND(kCuboidLoops), block_(block) {}
+CUBOID::CUBOID(const CuboidBlock& block) : OneBlockCut(block, kCuboidLoops) {}
 
 const ClassId& CUBOID::GetClassId() const { return kCuboidClassId; }
 
@@ -61,19 +61,7 @@ void CUBOID::Load(STREAM* s) {
   block.h = ReadF64(s);
   const double diameter = ReadF64(s);
   DIAMOND::Load(s);
-  AcceptLoadedBlock(s, &CUBOID::block_, block, diameter);
-}
-
-DIAMOND* CUBOID::Clone() const { return FinishClone(new CUBOID(block_)); }
-
-DIAMOND* CUBOID::CloneParameters() const {
-  auto* copy = new CUBOID();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}
-
-bool CUBOID::CopyParametersTo(DIAMOND* other) const {
-  return CopyParameterBlock(this, other, &CUBOID::block_);
+  AcceptStoredBlock<CUBOID>(s, block, diameter);
 }
 
 bool CUBOID::DoGetParameter(int id, double* value) const {
@@ -104,7 +92,7 @@ bool CUBOID::DoSetParameter(int id, double* value) {
 
 // --- PRISM ----------------------------------------------------------------
 
-PRISM::PRISM(const PrismBlock& block) : DIAMOND(kPrismLoops), block_(block) {}
+PRISM::PRISM(const PrismBlock& block) : OneBlockCut(block, kPrismLoops) {}
 
 const ClassId& PRISM::GetClassId() const { return kPrismClassId; }
 
@@ -137,22 +125,10 @@ void PRISM::Load(STREAM* s) {
   block.h = ReadF64(s);
   const double diameter = ReadF64(s);
   DIAMOND::Load(s);
-  AcceptLoadedBlock(s, &PRISM::block_, block, diameter);
+  AcceptStoredBlock<PRISM>(s, block, diameter);
 }
 
 Placement PRISM::GetPlacement() const { return UprightStonePlacement(std::numbers::pi); }
-
-DIAMOND* PRISM::Clone() const { return FinishClone(new PRISM(block_)); }
-
-DIAMOND* PRISM::CloneParameters() const {
-  auto* copy = new PRISM();
-  copy->block_ = block_;
-  return FinishParameterClone(copy);
-}
-
-bool PRISM::CopyParametersTo(DIAMOND* other) const {
-  return CopyParameterBlock(this, other, &PRISM::block_);
-}
 
 bool PRISM::DoGetParameter(int id, double* value) const {
   switch (id) {

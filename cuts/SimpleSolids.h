@@ -5,18 +5,18 @@
 // their own ids: an id they do not know gives false and a value of 0.0,
 // and none of DIAMOND's common ids (52, 53, 55, 4097) is passed on.
 
-#include "cuts/Diamond.h"
+#include "cuts/OneBlockCut.h"
 
 struct CuboidBlock {
   double h;  // relative height: the stone is h x D high
 };
 
-class CUBOID : public DIAMOND {
+class CUBOID : public OneBlockCut<CuboidBlock> {
 public:
   static constexpr int kTypeId = 418;
   static constexpr CuboidBlock kDefaultBlock{1.0};
 
-  CUBOID() : block_(kDefaultBlock) {}
+  CUBOID() : OneBlockCut(kDefaultBlock) {}
   explicit CUBOID(const CuboidBlock& block);
 
   int GetTypeId() const override { return kTypeId; }
@@ -28,18 +28,15 @@ public:
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
 
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<CUBOID>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<CUBOID>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override { return true; }
 
   const CuboidBlock& Block() const { return block_; }
-
-private:
-  CuboidBlock block_;
 };
 
 struct PrismBlock {
@@ -47,7 +44,7 @@ struct PrismBlock {
   double h;  // relative height: the stone is h x D high
 };
 
-class PRISM : public DIAMOND {
+class PRISM : public OneBlockCut<PrismBlock> {
 public:
   static constexpr int kTypeId = 417;
   static constexpr PrismBlock kDefaultBlock{0.314, 1.0};
@@ -55,7 +52,7 @@ public:
   static constexpr double kMinimumAngle = 0.017453292519943295;
   static constexpr double kMaximumAngle = 1.5533430342749535;
 
-  PRISM() : block_(kDefaultBlock) {}
+  PRISM() : OneBlockCut(kDefaultBlock) {}
   explicit PRISM(const PrismBlock& block);
 
   int GetTypeId() const override { return kTypeId; }
@@ -71,16 +68,13 @@ public:
   // prism stands as it was built.
   Placement GetPlacement() const override;
 
-  DIAMOND* Clone() const override;
-  DIAMOND* CloneParameters() const override;
-  bool CopyParametersTo(DIAMOND* other) const override;
+  DIAMOND* Clone() const override { return CloneAs<PRISM>(); }
+  DIAMOND* CloneParameters() const override { return CloneParametersAs<PRISM>(); }
+  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override { return true; }
 
   const PrismBlock& Block() const { return block_; }
-
-private:
-  PrismBlock block_;
 };
