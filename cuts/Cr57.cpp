@@ -5,13 +5,7 @@
 namespace {
 
 ROUND_DIAMOND::Layout MakeRoundLayout() {
-  ROUND_DIAMOND::Layout l;
-  l.vertexCount = 89;
-  l.upperQuarter = 56;
-  l.upperThreeQuarter = 64;
-  l.lowerQuarter = 72;
-  l.lowerThreeQuarter = 80;
-  l.culet = 88;
+  ROUND_DIAMOND::Layout l = ROUND_DIAMOND::LayoutAfterTips(8);
   // Eight tips, one per sector; main k runs from the tip before LMk to the
   // tip after it.
   for (int k = 0; k < 8; ++k) {

@@ -10,13 +10,7 @@ constexpr int kLD = ROUND_DIAMOND::kLowerMid;
 constexpr int kTip = ROUND_DIAMOND::kFirstTip;
 
 ROUND_DIAMOND::Layout MakeMarquiseLayout() {
-  ROUND_DIAMOND::Layout l;
-  l.vertexCount = 87;
-  l.upperQuarter = 54;
-  l.upperThreeQuarter = 62;
-  l.lowerQuarter = 70;
-  l.lowerThreeQuarter = 78;
-  l.culet = 86;
+  ROUND_DIAMOND::Layout l = ROUND_DIAMOND::LayoutAfterTips(6);
   const int tips[8] = {0, 1, 2, 3, 3, 4, 5, 0};
   for (int k = 0; k < 8; ++k) l.sectorTip[k] = kTip + tips[k];
   // The mains skip LM0 and LM4, the two points of the lens.

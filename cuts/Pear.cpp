@@ -10,13 +10,8 @@ constexpr int kTip = ROUND_DIAMOND::kFirstTip;
 constexpr int kSpareTip = kTip + 7;  // placed, but on no facet
 
 ROUND_DIAMOND::Layout MakePearLayout() {
-  ROUND_DIAMOND::Layout l;
-  l.vertexCount = 89;
-  l.upperQuarter = 56;
-  l.upperThreeQuarter = 64;
-  l.lowerQuarter = 72;
-  l.lowerThreeQuarter = 80;
-  l.culet = 88;
+  // Eight tips, the last one the spare.
+  ROUND_DIAMOND::Layout l = ROUND_DIAMOND::LayoutAfterTips(8);
   for (int k = 0; k < 8; ++k) l.sectorTip[k] = kTip + k % 7;
   // The mains skip LM0, the point; the last one closes on the first tip.
   for (int k = 1; k <= 7; ++k) l.mains.push_back({kTip + k - 1, kLM + k, kTip + k % 7});

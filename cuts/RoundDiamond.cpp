@@ -120,6 +120,17 @@ ROUND_DIAMOND::ROUND_DIAMOND(const std::uint16_t* loops, const Block& block) : B
   diameter_ = block_[kDiameterCopy];
 }
 
+ROUND_DIAMOND::Layout ROUND_DIAMOND::LayoutAfterTips(int tipCount) {
+  Layout l;
+  l.upperQuarter = kFirstTip + tipCount;
+  l.upperThreeQuarter = l.upperQuarter + 8;
+  l.lowerQuarter = l.upperThreeQuarter + 8;
+  l.lowerThreeQuarter = l.lowerQuarter + 8;
+  l.culet = l.lowerThreeQuarter + 8;
+  l.vertexCount = l.culet + 1;
+  return l;
+}
+
 std::vector<std::uint16_t> ROUND_DIAMOND::MakeLoops(const Layout& l) {
   std::vector<std::uint16_t> loops;
   AppendClosedLoop(loops, {7, 6, 5, 4, 3, 2, 1, 0});

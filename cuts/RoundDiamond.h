@@ -73,6 +73,9 @@ public:
     };
     std::vector<Main> mains;  // pavilion mains, in facet order
   };
+  // A layout whose quarter-point groups and culet follow tipCount tips from
+  // kFirstTip, in that order; the tips and mains are left to the shape.
+  static Layout LayoutAfterTips(int tipCount);
 
 protected:
   ROUND_DIAMOND();
