@@ -69,6 +69,9 @@ public:
 
   // Replaces the display matrix; the adaptation stays.
   void SetMatrix(const Matrix3d& m);
+  // The display matrix last given (without the adaptation), so that an
+  // owner can replace it only when its own matrix has changed.
+  const Matrix3d& DisplayMatrix() const { return display_; }
 
   void Adapt(double out[3], const double in[3]) const;
   void InverseAdapt(double out[3], const double in[3]) const;

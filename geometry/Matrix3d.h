@@ -40,4 +40,9 @@ public:
   // The inverse, column by column through DualBasis. A singular matrix
   // (determinant exactly 0) has none; it gives the zero matrix.
   Matrix3d Inverse() const;
+
+  // Element by element, exactly.
+  friend constexpr bool operator==(const Matrix3d& a, const Matrix3d& b) {
+    return a.rows[0] == b.rows[0] && a.rows[1] == b.rows[1] && a.rows[2] == b.rows[2];
+  }
 };
