@@ -10,12 +10,11 @@
 //    cut can build it, and it is given back when the appraisal part that
 //    follows it is short.
 
+#include "cuts/FacetLoops.h"
 #include "cuts/OneBlockCut.h"
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
-#include <vector>
 
 template <int N>
 class BlockCut : public OneBlockCut<std::array<double, N>> {
@@ -90,9 +89,3 @@ protected:
 private:
   static constexpr double kFallbackDiameter = 6.0;
 };
-
-// Appends a facet loop closed by repeating its first index.
-inline void AppendClosedLoop(std::vector<std::uint16_t>& loops, std::initializer_list<int> loop) {
-  for (int i : loop) loops.push_back(static_cast<std::uint16_t>(i));
-  loops.push_back(static_cast<std::uint16_t>(*loop.begin()));
-}

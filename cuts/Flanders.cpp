@@ -48,13 +48,13 @@ const std::uint16_t* FlandersTemplate() {
       AppendUpperGirdleLoops(t, m);
     }
     for (int j = 0; j < 4; ++j) {
-      AppendLoop(t, {L(2 * j), E(j), L(2 * j + 1)});
-      AppendLoop(t, {L(2 * j + 1), F(2 * j + 1), K(j + 1)});
-      AppendLoop(t, {L(2 * j), K(j), F(2 * j - 1)});
+      AppendClosedLoop(t, {L(2 * j), E(j), L(2 * j + 1)});
+      AppendClosedLoop(t, {L(2 * j + 1), F(2 * j + 1), K(j + 1)});
+      AppendClosedLoop(t, {L(2 * j), K(j), F(2 * j - 1)});
     }
     for (int j = 0; j < 4; ++j) {
-      AppendLoop(t, {L(2 * j), F(2 * j), E(j)});
-      AppendLoop(t, {L(2 * j + 1), E(j), F(2 * j)});
+      AppendClosedLoop(t, {L(2 * j), F(2 * j), E(j)});
+      AppendClosedLoop(t, {L(2 * j + 1), E(j), F(2 * j)});
     }
     for (int m = 0; m < 8; ++m) {
       AppendBezelLoop(t, m);
@@ -62,9 +62,9 @@ const std::uint16_t* FlandersTemplate() {
     }
     for (int m = 0; m < 8; ++m) {
       if (m % 2 == 0) {
-        AppendLoop(t, {U(m), L(m), L(m + 1), U(m + 1), G(m)});
+        AppendClosedLoop(t, {U(m), L(m), L(m + 1), U(m + 1), G(m)});
       } else {
-        AppendLoop(t, {U(m), L(m), K((m + 1) / 2), L(m + 1), U(m + 1), G(m)});
+        AppendClosedLoop(t, {U(m), L(m), K((m + 1) / 2), L(m + 1), U(m + 1), G(m)});
       }
     }
     EndLoops(t);

@@ -45,10 +45,10 @@ const std::uint16_t* Happy8Template() {
       AppendUpperGirdleLoops(t, m);
       AppendBezelLoop(t, m);
     }
-    for (int m = 0; m < 8; ++m) AppendLoop(t, {U(m), L(m), K(m), L(m + 1), U(m + 1), G(m)});
+    for (int m = 0; m < 8; ++m) AppendClosedLoop(t, {U(m), L(m), K(m), L(m + 1), U(m + 1), G(m)});
     for (int m = 0; m < 8; ++m) {
-      AppendLoop(t, {L(m), F(m), K(m)});
-      AppendLoop(t, {L(m + 1), K(m), F(m)});
+      AppendClosedLoop(t, {L(m), F(m), K(m)});
+      AppendClosedLoop(t, {L(m + 1), K(m), F(m)});
       AppendPavilionMainLoop(t, m);
     }
     EndLoops(t);

@@ -1,6 +1,7 @@
 #include "cuts/Heart.h"
 
 #include "cuts/BuildCheck.h"
+#include "cuts/FacetLoops.h"
 #include "cuts/HeartOutline.h"
 #include "geometry/CutConstructions.h"
 #include "geometry/Line2d.h"
@@ -103,11 +104,8 @@ const std::vector<Loop>& HeartLoops() {
 const std::uint16_t* HeartTemplate() {
   static const std::vector<std::uint16_t> loops = [] {
     std::vector<std::uint16_t> t;
-    for (const Loop& loop : HeartLoops()) {
-      for (int i : loop) t.push_back(static_cast<std::uint16_t>(i));
-      t.push_back(static_cast<std::uint16_t>(loop.front()));
-    }
-    t.push_back(POLYHEDRON::kTemplateEnd);
+    for (const Loop& loop : HeartLoops()) AppendClosedLoop(t, loop);
+    EndLoops(t);
     return t;
   }();
   return loops.data();

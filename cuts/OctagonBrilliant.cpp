@@ -182,36 +182,29 @@ bool SetOctagonParameter(OctagonProportions& p, double D, int id, double value) 
   }
 }
 
-void AppendLoop(std::vector<std::uint16_t>& loops, std::initializer_list<int> loop) {
-  for (int index : loop) loops.push_back(static_cast<std::uint16_t>(index));
-  loops.push_back(static_cast<std::uint16_t>(*loop.begin()));
-}
-
-void EndLoops(std::vector<std::uint16_t>& loops) { loops.push_back(0xFFFF); }
-
 void AppendTableLoop(std::vector<std::uint16_t>& loops) {
   using namespace octagon;
-  AppendLoop(loops, {kTable + 0, kTable + 1, kTable + 2, kTable + 3, kTable + 4, kTable + 5,
+  AppendClosedLoop(loops, {kTable + 0, kTable + 1, kTable + 2, kTable + 3, kTable + 4, kTable + 5,
                      kTable + 6, kTable + 7});
 }
 
 void AppendStarLoop(std::vector<std::uint16_t>& loops, int m) {
   using namespace octagon;
-  AppendLoop(loops, {kTable + Mod8(m), kStar + Mod8(m), kTable + Mod8(m + 1)});
+  AppendClosedLoop(loops, {kTable + Mod8(m), kStar + Mod8(m), kTable + Mod8(m + 1)});
 }
 
 void AppendUpperGirdleLoops(std::vector<std::uint16_t>& loops, int m) {
   using namespace octagon;
-  AppendLoop(loops, {kStar + Mod8(m), kUpper + Mod8(m), kCrownPeak + Mod8(m)});
-  AppendLoop(loops, {kStar + Mod8(m), kCrownPeak + Mod8(m), kUpper + Mod8(m + 1)});
+  AppendClosedLoop(loops, {kStar + Mod8(m), kUpper + Mod8(m), kCrownPeak + Mod8(m)});
+  AppendClosedLoop(loops, {kStar + Mod8(m), kCrownPeak + Mod8(m), kUpper + Mod8(m + 1)});
 }
 
 void AppendBezelLoop(std::vector<std::uint16_t>& loops, int m) {
   using namespace octagon;
-  AppendLoop(loops, {kTable + Mod8(m), kStar + Mod8(m - 1), kUpper + Mod8(m), kStar + Mod8(m)});
+  AppendClosedLoop(loops, {kTable + Mod8(m), kStar + Mod8(m - 1), kUpper + Mod8(m), kStar + Mod8(m)});
 }
 
 void AppendPavilionMainLoop(std::vector<std::uint16_t>& loops, int m) {
   using namespace octagon;
-  AppendLoop(loops, {kLower + Mod8(m), kLowerFacet + Mod8(m - 1), kCulet, kLowerFacet + Mod8(m)});
+  AppendClosedLoop(loops, {kLower + Mod8(m), kLowerFacet + Mod8(m - 1), kCulet, kLowerFacet + Mod8(m)});
 }

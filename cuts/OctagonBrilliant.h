@@ -12,12 +12,12 @@
 //   T0..T7 0-7, S0..S7 8-15, G0..G7 16-23, U0..U7 24-31, L0..L7 32-39,
 //   F0..F7 48-55, culet 56.
 
+#include "cuts/FacetLoops.h"
 #include "geometry/Line2d.h"
 #include "geometry/Vector2d.h"
 #include "geometry/Vector3d.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 struct OctagonProportions {
@@ -79,11 +79,6 @@ double OctagonCornerPeakRoom(const OctagonFrame& unit);
 // id is one of them; the setter stores any value.
 bool GetOctagonParameter(const OctagonProportions& p, double D, int id, double* value);
 bool SetOctagonParameter(OctagonProportions& p, double D, int id, double value);
-
-// Appends a closed loop (first index repeated) to a facet template.
-void AppendLoop(std::vector<std::uint16_t>& loops, std::initializer_list<int> loop);
-// Ends a facet template.
-void EndLoops(std::vector<std::uint16_t>& loops);
 
 // The facets both cuts share: table, stars, upper girdle facets, bezels and
 // pavilion mains. The two cuts interleave them differently, so each call

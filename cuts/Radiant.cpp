@@ -1,6 +1,7 @@
 #include "cuts/Radiant.h"
 
 #include "cuts/BuildCheck.h"
+#include "cuts/FacetLoops.h"
 #include "geometry/CutConstructions.h"
 #include "platform/Stream.h"
 
@@ -276,11 +277,8 @@ const std::uint16_t* RadiantTemplate() {
         {N3, W2, M2}, {N3, N4, W2}, {N4, M2, W2}, {N5, W3, M3}, {N5, N6, W3}, {N6, M3, W3},
     };
     std::vector<std::uint16_t> t;
-    for (const auto& loop : facets) {
-      for (int i : loop) t.push_back(static_cast<std::uint16_t>(i));
-      t.push_back(static_cast<std::uint16_t>(loop.front()));
-    }
-    t.push_back(POLYHEDRON::kTemplateEnd);
+    for (const auto& loop : facets) AppendClosedLoop(t, loop);
+    EndLoops(t);
     return t;
   }();
   return loops.data();
