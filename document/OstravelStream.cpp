@@ -134,20 +134,9 @@ void OstravelStream::Write(const void* buffer, int n) {
   if (!ok) SetFailed();
 }
 
-void OstravelStream::WriteString(const char* text) {
-  const std::size_t length = text ? std::strlen(text) : 0;
-  // Write takes an int count: a longer text cannot be written whole.
-  if (length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    SetFailed();
-    return;
-  }
-  WriteU32(this, static_cast<std::uint32_t>(length));
-  if (length) Write(text, static_cast<int>(length));
-}
+void OstravelStream::WriteString(const char* text) { WriteCountedText(this, text); }
 
-int OstravelStream::StringSize(const char* text) {
-  return (text ? static_cast<int>(std::strlen(text)) : 0) + 4;
-}
+int OstravelStream::StringSize(const char* text) { return CountedTextSize(text); }
 
 std::int64_t OstravelStream::Remaining() const { return reader_ ? reader_->Remaining() : 0; }
 

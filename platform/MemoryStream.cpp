@@ -1,7 +1,6 @@
 #include "platform/MemoryStream.h"
 
 #include <cstring>
-#include <limits>
 
 void MemoryStream::Read(void* buffer, int n) {
   // A negative count is a size that went wrong on its way here: reading
@@ -36,20 +35,9 @@ void MemoryStream::Write(const void* buffer, int n) {
   bytes_.insert(bytes_.end(), p, p + n);
 }
 
-void MemoryStream::WriteString(const char* text) {
-  const std::size_t length = text ? std::strlen(text) : 0;
-  // Write takes an int count: a longer text cannot be written whole.
-  if (length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    SetFailed();
-    return;
-  }
-  WriteU32(this, static_cast<std::uint32_t>(length));
-  if (length) Write(text, static_cast<int>(length));
-}
+void MemoryStream::WriteString(const char* text) { WriteCountedText(this, text); }
 
-int MemoryStream::StringSize(const char* text) {
-  return (text ? static_cast<int>(std::strlen(text)) : 0) + 4;
-}
+int MemoryStream::StringSize(const char* text) { return CountedTextSize(text); }
 
 std::int64_t MemoryStream::Remaining() const {
   return static_cast<std::int64_t>(bytes_.size() - position_);

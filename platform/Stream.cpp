@@ -60,6 +60,19 @@ void WriteF64(STREAM* s, double v) {
   WriteLE<8>(s, bits);
 }
 
+void WriteCountedText(STREAM* s, const char* text) {
+  const std::size_t length = text ? std::strlen(text) : 0;
+  // Write takes an int count: a longer text cannot be written whole.
+  if (length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    s->SetFailed();
+    return;
+  }
+  WriteU32(s, static_cast<std::uint32_t>(length));
+  if (length) s->Write(text, static_cast<int>(length));
+}
+
+int CountedTextSize(const char* text) { return (text ? static_cast<int>(std::strlen(text)) : 0) + 4; }
+
 bool StreamHas(STREAM* s, std::int64_t n) {
   if (n >= 0 && !s->Failed() && s->Remaining() >= n) return true;
   s->SetFailed();

@@ -66,6 +66,12 @@ constexpr std::uint32_t FourCC(const char (&tag)[5]) {
          std::uint32_t(std::uint8_t(tag[2])) << 16 | std::uint32_t(std::uint8_t(tag[3])) << 24;
 }
 
+// WriteString and StringSize as every stream carries them out over its own
+// Write: a u32 length (0 for a null text) and the bytes without the NUL. A
+// text longer than one Write can take fails the stream and writes nothing.
+void WriteCountedText(STREAM* s, const char* text);
+int CountedTextSize(const char* text);
+
 // True when at least n more bytes can be read; otherwise fails the stream.
 // Readers call it with a count times an element size before allocating.
 bool StreamHas(STREAM* s, std::int64_t n);
