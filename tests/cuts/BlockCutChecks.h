@@ -57,6 +57,30 @@ std::vector<std::uint8_t> ExpectStoredFormRoundTrips(const Cut& cut, int storedS
   return out.Bytes();
 }
 
+// bytes read into a fresh cut.
+template <class Cut>
+std::unique_ptr<Cut> LoadedFrom(const std::vector<std::uint8_t>& bytes) {
+  MemoryStream in(bytes);
+  auto cut = std::make_unique<Cut>();
+  cut->Load(&in);
+  return cut;
+}
+
+// A tagged form rewritten under the oldest tag "CUT1", whose layouts end with
+// the diameter (the appraisalBytes that follow it are dropped), read into a
+// fresh cut: the stream is used up and does not fail.
+template <class Cut>
+std::unique_ptr<Cut> ExpectOldestTagReads(std::vector<std::uint8_t> bytes, int appraisalBytes) {
+  bytes[3] = '1';
+  bytes.resize(bytes.size() - appraisalBytes);
+  MemoryStream old(bytes);
+  auto cut = std::make_unique<Cut>();
+  cut->Load(&old);
+  EXPECT_FALSE(old.Failed());
+  EXPECT_EQ(old.Remaining(), 0);
+  return cut;
+}
+
 // The tagged layout of a stored block, byte by byte: the tag "CUT2", every
 // block value in block order, the diameter, then appraisalBytes more (the
 // appraisal part, or none).

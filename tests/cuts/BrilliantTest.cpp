@@ -5,6 +5,7 @@
 #include "cuts/Brilliant.h"
 #include "cuts/ParameterVocabulary.h"
 #include "platform/MemoryStream.h"
+#include "tests/cuts/CutParameterAccess.h"
 #include "tests/cuts/CutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,9 @@ std::unique_ptr<BRILLIANT> Built(const BrilliantBlock& block = BRILLIANT::kDefau
   return cut;
 }
 
-double Get(const DIAMOND& cut, int id) {
-  double v = std::nan("");
-  EXPECT_TRUE(cut.GetParameter(id, &v)) << id;
-  return v;
-}
-
-void Set(DIAMOND& cut, int id, double value) { EXPECT_TRUE(cut.SetParameter(id, &value)) << id; }
-
-void ExpectNear(const Vector3d& v, double x, double y, double z, double tol, const char* what) {
-  EXPECT_NEAR(v.x, x, tol) << what;
-  EXPECT_NEAR(v.y, y, tol) << what;
-  EXPECT_NEAR(v.z, z, tol) << what;
-}
+using cut_parameters::Get;
+using cut_parameters::Set;
+using cut_test::ExpectNear;
 
 // The stone a new document shows and the estimator's reference stone: the
 // same write sequence, differing in the table.

@@ -5,6 +5,7 @@
 #include "cuts/CutRegistry.h"
 #include "cuts/ParameterVocabulary.h"
 #include "cuts/SimpleSolids.h"
+#include "tests/cuts/CutParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,7 @@ std::unique_ptr<DIAMOND> ByType(const CutRegistry& r, int typeId) {
   return std::unique_ptr<DIAMOND>(r.CreateCutByTypeId(typeId));
 }
 
-double Get(const DIAMOND& cut, int id) {
-  double v = std::nan("");
-  EXPECT_TRUE(cut.GetParameter(id, &v)) << id;
-  return v;
-}
+using cut_parameters::Get;
 
 }  // namespace
 

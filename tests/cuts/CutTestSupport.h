@@ -8,6 +8,8 @@
 #include "platform/MemoryStream.h"
 #include "tests/cuts/FacetModelChecks.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +32,17 @@ inline double LoopVolume(const POLYHEDRON& p) {
     for (int i = 1; i + 1 < n; ++i) six += Dot(a, Cross(p.vertices[loop[i]], p.vertices[loop[i + 1]]));
   }
   return six / 6.0;
+}
+
+// The coordinates of v against expected ones, each within tol.
+inline void ExpectNear(const Vector3d& v, double x, double y, double z, double tol, const char* what) {
+  EXPECT_NEAR(v.x, x, tol) << what;
+  EXPECT_NEAR(v.y, y, tol) << what;
+  EXPECT_NEAR(v.z, z, tol) << what;
+}
+// Against worked values given to six decimals.
+inline void ExpectNear(const Vector3d& v, double x, double y, double z, const char* what) {
+  ExpectNear(v, x, y, z, 5e-6, what);
 }
 
 // V - E + F of the model.

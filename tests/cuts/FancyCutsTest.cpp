@@ -4,6 +4,7 @@
 // a round trip and fail cleanly when cut short.
 
 #include "CutParameterAccess.h"
+#include "CutTestSupport.h"
 #include "FacetModelChecks.h"
 #include "cuts/CutRegistry.h"
 #include "cuts/Flanders.h"
@@ -95,11 +96,7 @@ std::unique_ptr<DIAMOND> Built(const FancyCut& c) {
   return cut;
 }
 
-std::vector<std::uint8_t> Stored(const DIAMOND& cut) {
-  MemoryStream s;
-  cut.Save(&s);
-  return s.Bytes();
-}
+using cut_test::Saved;
 
 bool IsFinite(const Vector3d& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -188,19 +185,19 @@ TEST_P(FancyCutTest, FailedBuildIsReportedThroughTheBase) {
 
 TEST_P(FancyCutTest, StoredBlockThatCannotBeBuiltIsRefused) {
   const FancyCut& c = GetParam();
-  std::vector<std::uint8_t> bytes = Stored(*Built(c));
+  std::vector<std::uint8_t> bytes = Saved(*Built(c));
   // w becomes a quiet NaN (0x7ff8000000000000, stored little-endian).
   const std::uint8_t nan[8] = {0, 0, 0, 0, 0, 0, 0xf8, 0x7f};
   std::copy(nan, nan + 8, bytes.begin() + c.wOffset);
   auto cut = Built(c);
   double w = 0.58;
   cut->SetParameter(7, &w);
-  const std::vector<std::uint8_t> before = Stored(*cut);
+  const std::vector<std::uint8_t> before = Saved(*cut);
   MemoryStream in(bytes);
   cut->Load(&in);
   EXPECT_FALSE(in.Failed());
   EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadFailed);
-  EXPECT_EQ(Stored(*cut), before);
+  EXPECT_EQ(Saved(*cut), before);
 }
 
 TEST_P(FancyCutTest, BuiltCrownIsUpAfterThePlacement) {
@@ -271,7 +268,7 @@ TEST_P(FancyCutTest, StoredFormRoundTrips) {
   cut->SetParameter(7, &w);
   cut->SetParameter(1, &d);
   cut->Recalculate();
-  const std::vector<std::uint8_t> bytes = Stored(*cut);
+  const std::vector<std::uint8_t> bytes = Saved(*cut);
   MemoryStream sizing;
   ASSERT_EQ(static_cast<int>(bytes.size()), cut->GetStoredSize(&sizing));
   EXPECT_EQ(static_cast<int>(bytes.size()), c.blockBytes + 8);  // "APD1", 0
@@ -285,7 +282,7 @@ TEST_P(FancyCutTest, StoredFormRoundTrips) {
   EXPECT_EQ(read->GetLoadStatus(), DIAMOND::kLoadedAsStored);
   EXPECT_EQ(read->Diameter(), 8.25);
   read->Recalculate();
-  EXPECT_EQ(Stored(*read), bytes);
+  EXPECT_EQ(Saved(*read), bytes);
   ASSERT_EQ(read->vertexCount, cut->vertexCount);
   for (int i = 0; i < cut->vertexCount; ++i) EXPECT_EQ(read->vertices[i], cut->vertices[i]);
 }
@@ -315,7 +312,7 @@ TEST_P(FancyCutTest, StoredDoublesFollowTheTableOrder) {
   EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadedAsStored);
   EXPECT_EQ(c.inStoredOrder(*cut), values);
   EXPECT_EQ(cut->Diameter(), 6.5);
-  EXPECT_EQ(Stored(*cut), bytes);
+  EXPECT_EQ(Saved(*cut), bytes);
 }
 
 TEST_P(FancyCutTest, TruncatedBlockFailsCleanly) {
@@ -323,16 +320,16 @@ TEST_P(FancyCutTest, TruncatedBlockFailsCleanly) {
   auto source = Built(c);
   double w = 0.58;
   source->SetParameter(7, &w);
-  const std::vector<std::uint8_t> bytes = Stored(*source);
+  const std::vector<std::uint8_t> bytes = Saved(*source);
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     auto cut = Built(c);
-    const std::vector<std::uint8_t> before = Stored(*cut);
+    const std::vector<std::uint8_t> before = Saved(*cut);
     MemoryStream in(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n));
     cut->Load(&in);
     EXPECT_TRUE(in.Failed()) << n;
     EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadFailed) << n;
     if (n < static_cast<std::size_t>(c.blockBytes)) {
-      EXPECT_EQ(Stored(*cut), before) << "a block cut short at " << n << " changed the cut";
+      EXPECT_EQ(Saved(*cut), before) << "a block cut short at " << n << " changed the cut";
     }
     cut->Recalculate();
     EXPECT_TRUE(cut->HasFiniteModel()) << n;

@@ -140,32 +140,19 @@ TEST(Prince, StoredForm) {
   block_cut_checks::ExpectTaggedLayout(saved, cut, 8);
 
   // Under the oldest tag the block ends the form.
-  std::vector<std::uint8_t> bytes = saved;
-  bytes[3] = '1';
-  bytes.resize(bytes.size() - 8);
-  MemoryStream old(bytes);
-  PRINCE fromOld;
-  fromOld.Load(&old);
-  EXPECT_FALSE(old.Failed());
-  EXPECT_EQ(old.Remaining(), 0);
-  EXPECT_EQ(fromOld.BlockValue(PRINCE::kRatio), b[PRINCE::kRatio]);
+  const auto fromOld = block_cut_checks::ExpectOldestTagReads<PRINCE>(saved, 8);
+  EXPECT_EQ(fromOld->BlockValue(PRINCE::kRatio), b[PRINCE::kRatio]);
 
-  MemoryStream cutShort(std::vector<std::uint8_t>(saved.begin(), saved.begin() + 100));
-  PRINCE target;
-  target.Load(&cutShort);
-  EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed);
-  EXPECT_EQ(target.BlockValue(PRINCE::kRatio), 1.0);
+  const auto target = block_cut_checks::LoadedFrom<PRINCE>({saved.begin(), saved.begin() + 100});
+  EXPECT_EQ(target->GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_EQ(target->BlockValue(PRINCE::kRatio), 1.0);
 
   // A block the test refuses is not taken.
   PRINCE::Block bad = b;
   bad[PRINCE::kRatio] = 0.5;
-  MemoryStream badOut;
-  PRINCE(bad).Save(&badOut);
-  MemoryStream badIn(badOut.Bytes());
-  PRINCE refused;
-  refused.Load(&badIn);
-  EXPECT_EQ(refused.GetLoadStatus(), DIAMOND::kLoadFailed);
-  EXPECT_EQ(refused.BlockValue(PRINCE::kRatio), 1.0);
+  const auto refused = block_cut_checks::LoadedFrom<PRINCE>(cut_test::Saved(PRINCE(bad)));
+  EXPECT_EQ(refused->GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_EQ(refused->BlockValue(PRINCE::kRatio), 1.0);
 }
 
 TEST(Prince, BendThatCannotPlaceTheTableIsNotBuilt) {

@@ -26,14 +26,7 @@ namespace {
 using facet_checks::EveryEdgeJoinsTwoFacets;
 using facet_checks::LargestPlaneDistance;
 using facet_checks::UsedVertexCount;
-
-constexpr double kTol = 5e-6;  // the worked values carry six decimals
-
-void ExpectNear(const Vector3d& v, double x, double y, double z, const char* what) {
-  EXPECT_NEAR(v.x, x, kTol) << what;
-  EXPECT_NEAR(v.y, y, kTol) << what;
-  EXPECT_NEAR(v.z, z, kTol) << what;
-}
+using cut_test::ExpectNear;
 
 // A prototype given its girdle ratio by id 10, as the registry does, then
 // cloned: a built and recalculated cut.

@@ -25,11 +25,7 @@ using block_cut_checks::ExpectUprightClosedStone;
 using cut_parameters::Get;
 using cut_parameters::Set;
 
-void ExpectNear(const Vector3d& v, double x, double y, double z, const char* what) {
-  EXPECT_NEAR(v.x, x, 5e-6) << what;
-  EXPECT_NEAR(v.y, y, 5e-6) << what;
-  EXPECT_NEAR(v.z, z, 5e-6) << what;
-}
+using cut_test::ExpectNear;
 
 // --- baguette ---------------------------------------------------------------
 
@@ -138,33 +134,20 @@ TEST(Baguette, StoredForm) {
   block_cut_checks::ExpectTaggedLayout(saved, cut, 8);
 
   // Under the oldest tag no appraisal part follows.
-  std::vector<std::uint8_t> bytes = saved;
-  bytes[3] = '1';
-  bytes.resize(bytes.size() - 8);
-  MemoryStream old(bytes);
-  BAGET fromOld;
-  fromOld.Load(&old);
-  EXPECT_EQ(old.Remaining(), 0);
-  EXPECT_FALSE(old.Failed());
-  EXPECT_EQ(fromOld.BlockValue(BAGET::kRatio), 1.7);
+  const auto fromOld = block_cut_checks::ExpectOldestTagReads<BAGET>(saved, 8);
+  EXPECT_EQ(fromOld->BlockValue(BAGET::kRatio), 1.7);
 
   // Truncated, or invalid: failed, and the cut as it was.
   for (std::size_t keep : {std::size_t(2), std::size_t(60), std::size_t(119)}) {
-    MemoryStream cutShort(std::vector<std::uint8_t>(saved.begin(), saved.begin() + keep));
-    BAGET target;
-    target.Load(&cutShort);
-    EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
-    EXPECT_EQ(target.BlockValue(BAGET::kRatio), 1.6) << keep;
+    const auto target = block_cut_checks::LoadedFrom<BAGET>({saved.begin(), saved.begin() + keep});
+    EXPECT_EQ(target->GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
+    EXPECT_EQ(target->BlockValue(BAGET::kRatio), 1.6) << keep;
   }
   BAGET::Block bad = b;
   bad[BAGET::kCrownInner] = 0.9;
-  MemoryStream badOut;
-  BAGET(bad).Save(&badOut);
-  MemoryStream badIn(badOut.Bytes());
-  BAGET target;
-  target.Load(&badIn);
-  EXPECT_EQ(target.GetLoadStatus(), DIAMOND::kLoadFailed);
-  EXPECT_EQ(target.BlockValue(BAGET::kCrownInner), BAGET::kDefaultBlock[BAGET::kCrownInner]);
+  const auto target = block_cut_checks::LoadedFrom<BAGET>(cut_test::Saved(BAGET(bad)));
+  EXPECT_EQ(target->GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_EQ(target->BlockValue(BAGET::kCrownInner), BAGET::kDefaultBlock[BAGET::kCrownInner]);
 }
 
 // --- emerald ------------------------------------------------------------------
