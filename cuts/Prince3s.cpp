@@ -178,10 +178,7 @@ bool Prince3s::DoGetParameter(int id, double* value) const {
     case 30: *value = b[kInnerRow]; return true;
     case 32: *value = b[kRatio] * diameter_; return true;
     case 33: *value = b[kBend]; return true;
-    case 87:
-      if (diameter_ < 1e-6) return false;
-      *value = (1.38 - Mass() * std::pow(6.0 / diameter_, 3)) / 1.38;
-      return true;
+    case 87: return PrincessMassShortfall(Mass(), diameter_, value);
     case 88: *value = b[kTwistX]; return true;
     case 89: *value = b[kTwistY]; return true;
     default: return DIAMOND::DoGetParameter(id, value);

@@ -204,10 +204,7 @@ bool PRINCE::DoGetParameter(int id, double* value) const {
     case 31: *value = b[kMiddleHeight]; return true;
     case 32: *value = b[kRatio] * diameter_; return true;
     case 33: *value = b[kBend]; return true;
-    case 87:
-      if (diameter_ < 1e-6) return false;
-      *value = (1.38 - Mass() * std::pow(6.0 / diameter_, 3)) / 1.38;
-      return true;
+    case 87: return PrincessMassShortfall(Mass(), diameter_, value);
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
@@ -258,6 +255,12 @@ bool PRINCE::DoSetParameter(int id, double* value) {
     case 33: b[kBend] = x; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
+}
+
+bool PrincessMassShortfall(double mass, double diameter, double* value) {
+  if (diameter < 1e-6) return false;
+  *value = (1.38 - mass * std::pow(6.0 / diameter, 3)) / 1.38;
+  return true;
 }
 
 bool PRINCE::BlockIsCorrect(const Block& b, double diameter) {

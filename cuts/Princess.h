@@ -84,3 +84,7 @@ struct PrincessCrown {
 // can still fold it (a negative or steep bend, a break high up the crown),
 // which turns crown facets upside down.
 bool PrincessCrownIsUnfolded(const Vector3d* v);
+
+// Id 87 of both princess cuts: the share by which the stone, scaled to a
+// diameter of 6, falls short of 1.38 carats; false without a diameter.
+bool PrincessMassShortfall(double mass, double diameter, double* value);
