@@ -16,9 +16,9 @@ ROUND_DIAMOND::Layout MakeRoundLayout() {
   return l;
 }
 
-const ROUND_DIAMOND::Layout& RoundLayout() {
-  static const ROUND_DIAMOND::Layout layout = MakeRoundLayout();
-  return layout;
+const ROUND_DIAMOND::Topology& RoundTopology() {
+  static const ROUND_DIAMOND::Topology topology(MakeRoundLayout());
+  return topology;
 }
 
 }  // namespace
@@ -27,14 +27,9 @@ const ClassId CR_57::kClassId = MakeGuid("FE6BC6E8-1C29-11D4-8C66-00105A711E33")
 
 CR_57::CR_57() = default;
 
-CR_57::CR_57(const Block& block) : ROUND_DIAMOND(Loops(), block) {}
+CR_57::CR_57(const Block& block) : ROUND_DIAMOND(RoundTopology().loops.data(), block) {}
 
-const std::uint16_t* CR_57::Loops() {
-  static const std::vector<std::uint16_t> loops = MakeLoops(RoundLayout());
-  return loops.data();
-}
-
-const ROUND_DIAMOND::Layout& CR_57::GetLayout() const { return RoundLayout(); }
+const ROUND_DIAMOND::Layout& CR_57::GetLayout() const { return RoundTopology().layout; }
 
 DIAMOND_CONTROL* CR_57::MakeOutline(const Block& b) const { return new DIAMOND_CR_57_TAB(b.data()); }
 

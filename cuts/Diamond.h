@@ -24,6 +24,9 @@
 //  - Load reads its block into a scratch copy and applies it only when the
 //    stream did not fail (LoadSucceeded); a failed or unbuildable block sets
 //    the load status to -1 and leaves the cut as it was.
+// A cut whose parameters are one block value derives from OneBlockCut
+// (cuts/OneBlockCut.h), which carries out the copies, the guarded build and
+// the tagged save once for all of them.
 
 #include "cuts/ClassId.h"
 #include "cuts/Object.h"

@@ -19,9 +19,9 @@ ROUND_DIAMOND::Layout MakeMarquiseLayout() {
   return l;
 }
 
-const ROUND_DIAMOND::Layout& MarquiseLayout() {
-  static const ROUND_DIAMOND::Layout layout = MakeMarquiseLayout();
-  return layout;
+const ROUND_DIAMOND::Topology& MarquiseTopology() {
+  static const ROUND_DIAMOND::Topology topology(MakeMarquiseLayout());
+  return topology;
 }
 
 }  // namespace
@@ -30,19 +30,14 @@ const ClassId MARQUIS::kClassId = MakeGuid("FE6BC6ED-1C29-11D4-8C66-00105A711E33
 
 MARQUIS::MARQUIS() = default;
 
-MARQUIS::MARQUIS(const Block& block) : ROUND_DIAMOND(Loops(), block) {}
+MARQUIS::MARQUIS(const Block& block) : ROUND_DIAMOND(MarquiseTopology().loops.data(), block) {}
 
-const std::uint16_t* MARQUIS::Loops() {
-  static const std::vector<std::uint16_t> loops = MakeLoops(MarquiseLayout());
-  return loops.data();
-}
-
-const ROUND_DIAMOND::Layout& MARQUIS::GetLayout() const { return MarquiseLayout(); }
+const ROUND_DIAMOND::Layout& MARQUIS::GetLayout() const { return MarquiseTopology().layout; }
 
 DIAMOND_CONTROL* MARQUIS::MakeOutline(const Block& b) const { return new DIAMOND_MARQUIS_TAB(b.data()); }
 
 void MARQUIS::PlaceTips(const Block& b, const DIAMOND_CONTROL&, Vector3d* v) const {
-  const Vector3d& culet = v[MarquiseLayout().culet];
+  const Vector3d& culet = v[MarquiseTopology().layout.culet];
   v[kTip + 0] = TowardCulet(b, v[kLM + 0], v);
   v[kTip + 1] = TowardCulet(b, v[kLD + 1], v);
   v[kTip + 2] = TowardCulet(b, v[kLD + 2], v);

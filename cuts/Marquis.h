@@ -24,7 +24,4 @@ protected:
   const Layout& GetLayout() const override;
   DIAMOND_CONTROL* MakeOutline(const Block& b) const override;
   void PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const override;
-
-private:
-  static const std::uint16_t* Loops();
 };

@@ -18,9 +18,9 @@ ROUND_DIAMOND::Layout MakePearLayout() {
   return l;
 }
 
-const ROUND_DIAMOND::Layout& PearLayout() {
-  static const ROUND_DIAMOND::Layout layout = MakePearLayout();
-  return layout;
+const ROUND_DIAMOND::Topology& PearTopology() {
+  static const ROUND_DIAMOND::Topology topology(MakePearLayout());
+  return topology;
 }
 
 }  // namespace
@@ -29,14 +29,9 @@ const ClassId PEAR::kClassId = MakeGuid("FE6BC6EF-1C29-11D4-8C66-00105A711E33");
 
 PEAR::PEAR() = default;
 
-PEAR::PEAR(const Block& block) : ROUND_DIAMOND(Loops(), block) {}
+PEAR::PEAR(const Block& block) : ROUND_DIAMOND(PearTopology().loops.data(), block) {}
 
-const std::uint16_t* PEAR::Loops() {
-  static const std::vector<std::uint16_t> loops = MakeLoops(PearLayout());
-  return loops.data();
-}
-
-const ROUND_DIAMOND::Layout& PEAR::GetLayout() const { return PearLayout(); }
+const ROUND_DIAMOND::Layout& PEAR::GetLayout() const { return PearTopology().layout; }
 
 DIAMOND_CONTROL* PEAR::MakeOutline(const Block& b) const { return new DIAMOND_PEAR_TAB(b.data()); }
 
@@ -46,5 +41,5 @@ void PEAR::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v
   // lifted onto the plane of the first main.
   v[kTip] = TowardCulet(b, v[kLM], v);
   v[kSpareTip] = v[kTip];
-  SetZOnPlaneOf3Points(v[kTip], v[kLM + 1], v[kTip + 1], v[PearLayout().culet]);
+  SetZOnPlaneOf3Points(v[kTip], v[kLM + 1], v[kTip + 1], v[PearTopology().layout.culet]);
 }

@@ -27,7 +27,4 @@ protected:
   void PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const override;
   double RatioFromStored(double stored) const override { return (stored + 1.0) * 0.5; }
   double StoredFromRatio(double ratio) const override { return 2.0 * ratio - 1.0; }
-
-private:
-  static const std::uint16_t* Loops();
 };

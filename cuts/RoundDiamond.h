@@ -17,6 +17,7 @@
 #include "cuts/BlockCut.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class DIAMOND_CONTROL;
@@ -76,6 +77,13 @@ public:
   // A layout whose quarter-point groups and culet follow tipCount tips from
   // kFirstTip, in that order; the tips and mains are left to the shape.
   static Layout LayoutAfterTips(int tipCount);
+  // A shape's layout and the facet loops made from it; each shape makes its
+  // one topology once.
+  struct Topology {
+    explicit Topology(Layout l) : layout(std::move(l)), loops(MakeLoops(layout)) {}
+    Layout layout;
+    std::vector<std::uint16_t> loops;
+  };
 
 protected:
   ROUND_DIAMOND();
