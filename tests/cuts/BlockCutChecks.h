@@ -4,6 +4,7 @@
 // the stored form read back into a fresh cut.
 
 #include "platform/MemoryStream.h"
+#include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,7 @@
 
 namespace block_cut_checks {
 
-template <class Cut>
-std::unique_ptr<Cut> Built(const typename Cut::Block& block = Cut::kDefaultBlock) {
-  auto cut = std::make_unique<Cut>(block);
-  cut->Recalculate();
-  return cut;
-}
+using cut_test::Built;
 
 // Counts, Euler's relation, a closed convex model of flat facets with
 // positive volume, and a table that faces +z in the cut's frame and after

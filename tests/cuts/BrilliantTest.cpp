@@ -20,9 +20,7 @@ namespace {
 constexpr double kDegree = std::numbers::pi / 180.0;
 
 std::unique_ptr<BRILLIANT> Built(const BrilliantBlock& block = BRILLIANT::kDefaultBlock) {
-  auto cut = std::make_unique<BRILLIANT>(block);
-  cut->Recalculate();
-  return cut;
+  return cut_test::Built<BRILLIANT>(block);
 }
 
 using cut_parameters::Get;

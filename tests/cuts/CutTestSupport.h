@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace cut_test {
@@ -32,6 +34,15 @@ inline double LoopVolume(const POLYHEDRON& p) {
     for (int i = 1; i + 1 < n; ++i) six += Dot(a, Cross(p.vertices[loop[i]], p.vertices[loop[i + 1]]));
   }
   return six / 6.0;
+}
+
+// A cut built from block (by default the cut's default block) and
+// recalculated.
+template <class Cut, class Block = std::remove_cvref_t<decltype(Cut::kDefaultBlock)>>
+std::unique_ptr<Cut> Built(const Block& block = Cut::kDefaultBlock) {
+  auto cut = std::make_unique<Cut>(block);
+  cut->Recalculate();
+  return cut;
 }
 
 // The coordinates of v against expected ones, each within tol.

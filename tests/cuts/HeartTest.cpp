@@ -4,6 +4,7 @@
 // layouts.
 
 #include "CutParameterAccess.h"
+#include "CutTestSupport.h"
 #include "FacetModelChecks.h"
 #include "cuts/Heart.h"
 #include "cuts/HeartOutline.h"
@@ -23,11 +24,7 @@ using cut_parameters::Set;
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
 
-std::unique_ptr<HEART> Built() {
-  auto cut = std::make_unique<HEART>(HEART::kDefaultBlock);
-  cut->Recalculate();
-  return cut;
-}
+std::unique_ptr<HEART> Built() { return cut_test::Built<HEART>(); }
 
 constexpr int U(int i) { return 16 + i; }
 constexpr int L(int i) { return 116 + i; }

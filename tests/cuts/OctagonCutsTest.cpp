@@ -3,6 +3,7 @@
 // stored layouts of each cut.
 
 #include "CutParameterAccess.h"
+#include "CutTestSupport.h"
 #include "FacetModelChecks.h"
 #include "cuts/Flanders.h"
 #include "cuts/Happy8.h"
@@ -23,11 +24,7 @@ using cut_parameters::Set;
 constexpr double kPi = 3.141592653589793;
 constexpr double kDeg = kPi / 180.0;
 
-std::unique_ptr<FLANDERS> BuiltFlanders() {
-  auto cut = std::make_unique<FLANDERS>(FLANDERS::kDefaultBlock);
-  cut->Recalculate();
-  return cut;
-}
+std::unique_ptr<FLANDERS> BuiltFlanders() { return cut_test::Built<FLANDERS>(); }
 
 TEST(FlandersCut, DefaultOutlineAndTableAreRegularOctagons) {
   FLANDERS cut(FLANDERS::kDefaultBlock);

@@ -3,6 +3,7 @@
 // construction keep what they promise.
 
 #include "CutParameterAccess.h"
+#include "CutTestSupport.h"
 #include "FacetModelChecks.h"
 #include "cuts/Radiant.h"
 #include "geometry/CutConstructions.h"
@@ -23,9 +24,7 @@ constexpr double kDeg = 3.141592653589793 / 180.0;
 std::unique_ptr<RADIANT> Built(double r = 1.0) {
   RADIANT::Block block = RADIANT::kDefaultBlock;
   block.r = r;
-  auto cut = std::make_unique<RADIANT>(block);
-  cut->Recalculate();
-  return cut;
+  return cut_test::Built<RADIANT>(block);
 }
 
 void ExpectInclination(const RADIANT& cut, int first, int last, double angle) {
