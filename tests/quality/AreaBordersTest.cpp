@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ZoneFixtures.h"
+#include "quality/AreaBorders.h"
+
+namespace gem {
+namespace {
+
+using fixtures::FillPool;
+using fixtures::Rect;
+using fixtures::ZoneSpec;
+
+// A border between two zones, by pool index, from start to end.
+struct SharedBorder {
+  int zone1;
+  int zone2;
+  Vector2d start;
+  Vector2d end;
+};
+
+struct BorderCase {
+  const char* name;
+  std::vector<ZoneSpec> zones;
+  std::vector<SharedBorder> shared;  // in the order they are found
+  int outerCount;
+  double outerLength;
+};
+
+TEST(AreaBorders, SharedStretchesOfZoneEdgesBecomeBordersOfBothAreas) {
+  const std::vector<BorderCase> cases = {
+      {"two squares sharing a full side",
+       {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1)},
+       {{0, 1, {1, 0}, {1, 1}}},
+       6, 6.0},
+      // The big square's top edge meets the first small square along part
+      // of its length: the border takes the small side, and the rest of the
+      // edge is matched again by the second small square.
+      {"two small squares along one long side, from its corner",
+       {Rect(0, 0, 2, 2), Rect(0, 2, 1, 3), Rect(1, 2, 2, 3)},
+       {{1, 2, {1, 2}, {1, 3}}, {0, 1, {1, 2}, {0, 2}}, {0, 2, {2, 2}, {1, 2}}},
+       7, 10.0},
+      // The new edge lies within an open edge that starts at its end: the
+      // open edge keeps the stretch beyond.
+      {"new edge within an open edge, at the open edge's start",
+       {Rect(1, 2, 2, 3), Rect(0, 0, 2, 2)},
+       {{0, 1, {1, 2}, {2, 2}}},
+       7, 10.0},
+      // The open edge ends at the new edge's start and reaches beyond its
+      // end: the open edge keeps the stretch before.
+      {"new edge within an open edge, at the open edge's end",
+       {Rect(0, 0, 1, 1), Rect(0, -1, 2, 0)},
+       {{0, 1, {0, 0}, {1, 0}}},
+       7, 8.0},
+      // The open edge ends at the new edge's start and is shorter: the new
+      // edge keeps the rest and goes on matching.
+      {"open edge within a new edge, at the new edge's start",
+       {Rect(0, 0, 2, 1), Rect(0, -1, 1, 0)},
+       {{0, 1, {0, 0}, {1, 0}}},
+       7, 8.0},
+      {"repeated vertex: its zero-length edge takes no part",
+       {{{{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.2}},
+       {},
+       4, 4.0},
+      {"a spike of one zone: its two edges cancel without a border",
+       {{{{0, 0}, {1, 0}, {2, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.2}},
+       {},
+       4, 4.0},
+      {"squares touching at a corner share nothing",
+       {Rect(0, 0, 1, 1), Rect(1, 1, 2, 2)},
+       {},
+       8, 8.0},
+      // Matching needs a common end point: a side strictly inside a longer
+      // side (a T-junction at both ends) stays outer on both zones.
+      {"side strictly inside a longer side",
+       {Rect(0, 0, 3, 3), Rect(1, 3, 2, 4)},
+       {},
+       8, 16.0},
+      {"ends 5e-9 apart still meet",
+       {Rect(0, 0, 1, 1), Rect(1 + 5e-9, 0, 2, 1)},
+       {{0, 1, {1, 0}, {1, 1}}},
+       6, 6.0 - 1e-8},
+      {"ends 2e-8 apart do not",
+       {Rect(0, 0, 1, 1), Rect(1 + 2e-8, 0, 2, 1)},
+       {},
+       8, 8.0 - 4e-8},
+  };
+  for (const BorderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZonePool pool;
+    FillPool(pool, c.zones);
+    ColorAreaList areas;
+    ColorAreaBorderList borders;
+    BuildAreaBorders(pool, areas, borders);
+    ASSERT_EQ(areas.Count(), c.zones.size());
+
+    std::vector<const ColorAreaBorder*> shared;
+    int outerCount = 0;
+    double outerLength = 0.0;
+    for (const ColorAreaBorder* b = borders.First(); b; b = ColorAreaBorderList::NextOf(b)) {
+      EXPECT_DOUBLE_EQ(b->length, Length(b->endPoint - b->startPoint));
+      EXPECT_EQ(b->difference, 0.0);
+      if (b->IsOuter()) {
+        ++outerCount;
+        outerLength += b->length;
+      } else {
+        EXPECT_NE(b->area1, b->area2);
+        shared.push_back(b);
+      }
+    }
+    EXPECT_EQ(outerCount, c.outerCount);
+    EXPECT_NEAR(outerLength, c.outerLength, 1e-12);
+    ASSERT_EQ(shared.size(), c.shared.size());
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+      const SharedBorder& want = c.shared[i];
+      const ColorAreaBorder& got = *shared[i];
+      SCOPED_TRACE("shared border " + std::to_string(i));
+      EXPECT_EQ(fixtures::ZoneIndexOf(areas, got.area1, pool.count), want.zone1);
+      EXPECT_EQ(fixtures::ZoneIndexOf(areas, got.area2, pool.count), want.zone2);
+      EXPECT_NEAR(got.startPoint.x, want.start.x, 1e-8);
+      EXPECT_NEAR(got.startPoint.y, want.start.y, 1e-8);
+      EXPECT_NEAR(got.endPoint.x, want.end.x, 1e-8);
+      EXPECT_NEAR(got.endPoint.y, want.end.y, 1e-8);
+    }
+  }
+}
+
+TEST(AreaBorders, AreasCarryTheZonesColourAreaAndDiameterLastZoneFirst) {
+  ZonePool pool;
+  FillPool(pool, {Rect(0, 0, 1, 1), {{{0, 0}, {-3, 0}, {-3, -4}}, 0.25}});  // clockwise triangle
+  ColorAreaList areas;
+  ColorAreaBorderList borders;
+  BuildAreaBorders(pool, areas, borders);
+  ASSERT_EQ(areas.Count(), 2u);
+  const ColorArea& triangle = *areas.First();
+  EXPECT_EQ(triangle.colour[1], 0.25);
+  EXPECT_EQ(triangle.area, 6.0);  // absolute area of a clockwise zone
+  EXPECT_EQ(triangle.diameter, 5.0);
+  EXPECT_EQ(triangle.cluster, nullptr);
+  const ColorArea& square = *ColorAreaList::NextOf(&triangle);
+  EXPECT_EQ(square.area, 1.0);
+  EXPECT_DOUBLE_EQ(square.diameter, std::sqrt(2.0));
+}
+
+TEST(AreaBorders, ZonesWithoutVerticesOrPagesBecomeEmptyAreasWithoutBorders) {
+  ZonePool pool;
+  pool.Append();               // no vertices
+  pool.At(0)->colour[1] = 0.7;
+  pool.count = 2048;           // zones 1 .. 1023 empty, page 1 never made
+  ColorAreaList areas;
+  ColorAreaBorderList borders;
+  BuildAreaBorders(pool, areas, borders);
+  EXPECT_EQ(areas.Count(), 2048u);
+  EXPECT_EQ(borders.Count(), 0u);
+  EXPECT_FALSE(pool.HasPage(1));  // reading made no page
+  EXPECT_EQ(areas.Last()->colour[1], 0.7);
+  EXPECT_EQ(areas.Last()->area, 0.0);
+}
+
+}  // namespace
+}  // namespace gem
