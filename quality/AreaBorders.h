@@ -8,7 +8,9 @@
 //
 // Edges are Otrezok segments whose info word points to their ColorArea.
 // Matched and worn-out edges go to a spare list and are reused for the next
-// zone instead of being freed and allocated again.
+// zone instead of being freed and allocated again. The open list's order is
+// part of the result: an edge is matched with the first open edge, in list
+// order, that touches it.
 
 #include "geometry/OList.h"
 #include "geometry/ZonePool.h"
@@ -30,12 +32,20 @@ inline ColorArea* AreaOfEdge(const Otrezok& edge) { return edge.InfoPointer<Colo
 // border with each other; an edge that finds no partner stays in open.
 void MatchAreaSegment(OList& open, OList& spare, ColorAreaBorderList& borders);
 
+// How BuildAreaBorders finds the open edges that touch a new edge: through
+// an index of the open edges' end points, or by walking the open list. Both
+// give the same borders in the same order: the index only skips edges that
+// cannot touch, and the list order decides wherever several do. Views with
+// points too far out for the index are walked.
+enum class BorderSearch { kIndexed, kListWalk };
+
 // One area per zone of the pool, last zone first (appended to areas with
 // its colour, absolute area and diameter), and the borders between them: the
 // zones' edges are matched one by one, then what stays open becomes outer
 // borders. A zone whose page was never made counts as an empty zone, as the
 // pool would make it.
-void BuildAreaBorders(const ZonePool& zones, ColorAreaList& areas, ColorAreaBorderList& borders);
+void BuildAreaBorders(const ZonePool& zones, ColorAreaList& areas, ColorAreaBorderList& borders,
+                      BorderSearch search = BorderSearch::kIndexed);
 
 // Every edge left in open becomes an outer border (no second area), in list
 // order; the edges then move to the end of spare.

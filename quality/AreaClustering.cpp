@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace gem {
 
@@ -122,15 +123,27 @@ bool CompareBordersByLargerCluster(const ColorAreaBorder* a, const ColorAreaBord
 
 bool CompareClustersByArea(const ColorAreaList* a, const ColorAreaList* b) { return a->area >= b->area; }
 
-void MergeClusters(ColorAreaList* c1, ColorAreaList* c2, ColorAreaClusterList& clusters) {
+ColorAreaList* MergeClusters(ColorAreaList* c1, ColorAreaList* c2, ColorAreaClusterList& clusters) {
   const double total = c1->area + c2->area;
   // Two clusters without area (slivers) weigh alike rather than 0 / 0.
   const double w = total == 0.0 ? 0.5 : c1->area / total;
+  const double lightness = w * c1->lightness + (1.0 - w) * c2->lightness;
+  if (c2->Count() > c1->Count()) {
+    // Fewer areas change hands when c2's list object carries on as c1: it
+    // takes c1's place in the cluster list and c1's outline and diameter.
+    std::swap(c1->diameter, c2->diameter);
+    DovrelList::Swap(c1->outlinePoints, c2->outlinePoints);
+    clusters.SetCurrent(c1);
+    clusters.Remove(c2);
+    clusters.InsertAfter(c2);
+    std::swap(c1, c2);
+  }
   c1->area = total;
-  c1->lightness = w * c1->lightness + (1.0 - w) * c2->lightness;
+  c1->lightness = lightness;
   for (ColorArea* a = c2->First(); a; a = ColorAreaList::NextOf(a)) a->cluster = c1;
   c2->MoveAllToLast(*c1);
   delete clusters.Remove(c2);
+  return c1;
 }
 
 void BuildClusterOutlines(ColorAreaClusterList& clusters, ColorAreaBorderList& borders) {

@@ -26,9 +26,13 @@ void ClusterAreas(ColorAreaBorderList& borders, ColorAreaList& areas, double lig
 void BuildClusterOutlines(ColorAreaClusterList& clusters, ColorAreaBorderList& borders);
 
 // Merges c2 into c1: areas add up, lightness is the area-weighted mean (the
-// plain mean when neither has any area), c2's members move to the end of
-// c1 and c2 is taken out of clusters and destroyed.
-void MergeClusters(ColorAreaList* c1, ColorAreaList* c2, ColorAreaClusterList& clusters);
+// plain mean when neither has any area), the members of both belong to the
+// merged cluster, which stands at c1's place in clusters with c1's outline
+// and diameter. Of the two list objects the one with more members carries
+// on (so that a large cluster absorbing small ones re-points only theirs);
+// the other is taken out of clusters and destroyed. Returns the merged
+// cluster. The order of the members within it means nothing.
+ColorAreaList* MergeClusters(ColorAreaList* c1, ColorAreaList* c2, ColorAreaClusterList& clusters);
 
 // Orders for DovrelList::Sort: true when a may stay before b.
 // Smallest lightness difference first.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@ namespace {
 using fixtures::FillPool;
 using fixtures::Rect;
 using fixtures::ZoneSpec;
+
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // A border between two zones, by pool index, from start to end.
 struct SharedBorder {
@@ -157,6 +162,77 @@ TEST(AreaBorders, ZonesWithoutVerticesOrPagesBecomeEmptyAreasWithoutBorders) {
   EXPECT_FALSE(pool.HasPage(1));  // reading made no page
   EXPECT_EQ(areas.Last()->colour[1], 0.7);
   EXPECT_EQ(areas.Last()->area, 0.0);
+}
+
+// Rectangles and triangles on a coarse lattice, some clockwise, many of
+// them overlapping: edges run along each other in every way, and several
+// open edges often touch a new one at once.
+std::vector<ZoneSpec> LatticeView(std::uint32_t seed, int zoneCount, double offset) {
+  std::uint32_t state = seed;
+  auto next = [&](int n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(n));
+  };
+  std::vector<ZoneSpec> zones;
+  for (int k = 0; k < zoneCount; ++k) {
+    const double x = offset + next(6), y = offset + next(6);
+    const double w = 1 + next(3), h = 1 + next(3);
+    ZoneSpec z = next(3) == 0 ? ZoneSpec{{{x, y}, {x + w, y}, {x, y + h}}, 0.1}
+                              : Rect(x, y, x + w, y + h, 0.1 + 0.1 * next(8));
+    if (next(4) == 0) std::reverse(z.points.begin(), z.points.end());
+    zones.push_back(z);
+  }
+  return zones;
+}
+
+struct BorderRecord {
+  int zone1, zone2;
+  Vector2d start, end;
+  double length;
+  bool operator==(const BorderRecord&) const = default;
+};
+
+std::vector<BorderRecord> Borders(const std::vector<ZoneSpec>& zones, BorderSearch search) {
+  ZonePool pool;
+  FillPool(pool, zones);
+  ColorAreaList areas;
+  ColorAreaBorderList borders;
+  BuildAreaBorders(pool, areas, borders, search);
+  std::vector<BorderRecord> out;
+  for (const ColorAreaBorder* b = borders.First(); b; b = ColorAreaBorderList::NextOf(b))
+    out.push_back({fixtures::ZoneIndexOf(areas, b->area1, pool.count),
+                   b->area2 ? fixtures::ZoneIndexOf(areas, b->area2, pool.count) : -1, b->startPoint,
+                   b->endPoint, b->length});
+  return out;
+}
+
+TEST(AreaBorders, TheEdgeIndexFindsTheSameBordersAsTheListWalk) {
+  int shared = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::vector<ZoneSpec> zones = LatticeView(seed, 30, 0.0);
+    const std::vector<BorderRecord> walked = Borders(zones, BorderSearch::kListWalk);
+    EXPECT_EQ(Borders(zones, BorderSearch::kIndexed), walked);
+    for (const BorderRecord& b : walked) shared += b.zone2 >= 0;
+  }
+  EXPECT_GT(shared, 400);  // the views really share edges
+}
+
+TEST(AreaBorders, PointsTooFarOutForTheIndexAreWalked) {
+  // 1e12 is beyond the index's reach; the walk still matches the shared
+  // side (the points are exact in double at that size).
+  const std::vector<ZoneSpec> zones = {Rect(1e12, 0, 1e12 + 1, 1), Rect(1e12 + 1, 0, 1e12 + 2, 1)};
+  const std::vector<BorderRecord> borders = Borders(zones, BorderSearch::kIndexed);
+  EXPECT_EQ(borders, Borders(zones, BorderSearch::kListWalk));
+  EXPECT_EQ(std::count_if(borders.begin(), borders.end(), [](const BorderRecord& b) { return b.zone2 >= 0; }), 1);
+  const std::vector<ZoneSpec> notFinite = {Rect(0, 0, 1, 1), {{{0, 0}, {kNotANumber, 1}, {1, 1}}, 0.2}};
+  const std::vector<BorderRecord> walked = Borders(notFinite, BorderSearch::kListWalk);
+  const std::vector<BorderRecord> indexed = Borders(notFinite, BorderSearch::kIndexed);
+  ASSERT_EQ(indexed.size(), walked.size());  // not-a-number points compare unequal: compare the areas
+  for (std::size_t i = 0; i < walked.size(); ++i) {
+    EXPECT_EQ(indexed[i].zone1, walked[i].zone1);
+    EXPECT_EQ(indexed[i].zone2, walked[i].zone2);
+  }
 }
 
 }  // namespace

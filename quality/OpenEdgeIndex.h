@@ -1,0 +1,72 @@
+#pragma once
+// OpenEdgeIndex: the open edges of the border matching filed by the cells
+// of their start and end points, so that the few edges whose ends can meet
+// a point are found without walking the whole open list. Cells are as wide
+// as the meeting tolerance, so two points that meet lie in the same or a
+// neighbouring cell; callers test the meeting exactly.
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "geometry/OList.h"
+
+namespace gem {
+
+class OpenEdgeIndex {
+public:
+  // Points with a coordinate that is not finite or beyond this (whose cell
+  // number would not fit in 64 bits) cannot be filed; callers then walk.
+  static constexpr double kCoordinateLimit = 1e9;
+  static bool CanIndex(const Vector2d& p);
+
+  // Files and unfiles an edge under its current start and end: unfile an
+  // edge before its points change.
+  void Add(Otrezok* edge);
+  void Remove(const Otrezok* edge);
+
+  // Calls f(edge) for each filed edge whose start (end) lies in the cell of
+  // p or a neighbouring one.
+  template <class F>
+  void ForEachStartNear(const Vector2d& p, F&& f) const { ForEachNear(starts_, p, f); }
+  template <class F>
+  void ForEachEndNear(const Vector2d& p, F&& f) const { ForEachNear(ends_, p, f); }
+
+private:
+  struct Cell {
+    std::int64_t x, y;
+    bool operator==(const Cell&) const = default;
+  };
+  // Cell numbers are multiples of large powers of ten for points on a
+  // decimal grid: mix all bits before the table takes its remainder.
+  struct CellHash {
+    std::size_t operator()(const Cell& c) const {
+      std::uint64_t h = static_cast<std::uint64_t>(c.x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(c.y);
+      h ^= h >> 30;
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 27;
+      h *= 0x94D049BB133111EBull;
+      return static_cast<std::size_t>(h ^ h >> 31);
+    }
+  };
+  using Cells = std::unordered_multimap<Cell, Otrezok*, CellHash>;
+
+  static Cell CellOf(const Vector2d& p);
+  static void Erase(Cells& cells, const Vector2d& p, const Otrezok* edge);
+  template <class F>
+  static void ForEachNear(const Cells& cells, const Vector2d& p, F& f);
+
+  Cells starts_;
+  Cells ends_;
+};
+
+template <class F>
+void OpenEdgeIndex::ForEachNear(const Cells& cells, const Vector2d& p, F& f) {
+  const Cell centre = CellOf(p);
+  for (std::int64_t dx = -1; dx <= 1; ++dx)
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+      auto [first, last] = cells.equal_range(Cell{centre.x + dx, centre.y + dy});
+      for (auto it = first; it != last; ++it) f(it->second);
+    }
+}
+
+}  // namespace gem
