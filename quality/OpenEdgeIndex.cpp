@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "quality/AreaBorders.h"
 
 namespace gem {
 
@@ -11,8 +10,8 @@ bool OpenEdgeIndex::CanIndex(const Vector2d& p) {
 }
 
 OpenEdgeIndex::Cell OpenEdgeIndex::CellOf(const Vector2d& p) {
-  return {static_cast<std::int64_t>(std::floor(p.x / kEdgeMeetTolerance)),
-          static_cast<std::int64_t>(std::floor(p.y / kEdgeMeetTolerance))};
+  return {static_cast<std::int64_t>(std::floor(p.x / kCellWidth)),
+          static_cast<std::int64_t>(std::floor(p.y / kCellWidth))};
 }
 
 void OpenEdgeIndex::Add(Otrezok* edge) {

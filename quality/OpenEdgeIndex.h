@@ -1,14 +1,17 @@
 #pragma once
 // OpenEdgeIndex: the open edges of the border matching filed by the cells
 // of their start and end points, so that the few edges whose ends can meet
-// a point are found without walking the whole open list. Cells are as wide
-// as the meeting tolerance, so two points that meet lie in the same or a
-// neighbouring cell; callers test the meeting exactly.
+// a point are found without walking the whole open list. Cells are twice as
+// wide as the meeting tolerance: two points that meet are less than half a
+// cell apart, and their cell numbers, rounded or not, differ by at most one,
+// so a point's own and neighbouring cells hold every candidate. Callers
+// test the meeting exactly.
 
 #include <cstdint>
 #include <unordered_map>
 
 #include "geometry/OList.h"
+#include "quality/AreaBorders.h"
 
 namespace gem {
 
@@ -17,6 +20,7 @@ public:
   // Points with a coordinate that is not finite or beyond this (whose cell
   // number would not fit in 64 bits) cannot be filed; callers then walk.
   static constexpr double kCoordinateLimit = 1e9;
+  static constexpr double kCellWidth = 2.0 * kEdgeMeetTolerance;
   static bool CanIndex(const Vector2d& p);
 
   // Files and unfiles an edge under its current start and end: unfile an

@@ -167,7 +167,9 @@ TEST(AreaBorders, ZonesWithoutVerticesOrPagesBecomeEmptyAreasWithoutBorders) {
 // Rectangles and triangles on a coarse lattice, some clockwise, many of
 // them overlapping: edges run along each other in every way, and several
 // open edges often touch a new one at once.
-std::vector<ZoneSpec> LatticeView(std::uint32_t seed, int zoneCount, double offset) {
+// With a jitter, every vertex moves by up to that much in x and y, so that
+// copies of one point meet or miss each other near the tolerance.
+std::vector<ZoneSpec> LatticeView(std::uint32_t seed, int zoneCount, double offset, double jitter = 0.0) {
   std::uint32_t state = seed;
   auto next = [&](int n) {
     state = state * 1664525u + 1013904223u;
@@ -180,6 +182,10 @@ std::vector<ZoneSpec> LatticeView(std::uint32_t seed, int zoneCount, double offs
     ZoneSpec z = next(3) == 0 ? ZoneSpec{{{x, y}, {x + w, y}, {x, y + h}}, 0.1}
                               : Rect(x, y, x + w, y + h, 0.1 + 0.1 * next(8));
     if (next(4) == 0) std::reverse(z.points.begin(), z.points.end());
+    for (Vector2d& p : z.points) {
+      p.x += jitter * (next(2001) - 1000) / 1000.0;
+      p.y += jitter * (next(2001) - 1000) / 1000.0;
+    }
     zones.push_back(z);
   }
   return zones;
@@ -216,6 +222,13 @@ TEST(AreaBorders, TheEdgeIndexFindsTheSameBordersAsTheListWalk) {
     for (const BorderRecord& b : walked) shared += b.zone2 >= 0;
   }
   EXPECT_GT(shared, 400);  // the views really share edges
+
+  // Off the decimal grid, with copies of a point up to 1.2e-8 apart.
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::vector<ZoneSpec> zones = LatticeView(seed, 30, 123.456789, 0.6e-8);
+    EXPECT_EQ(Borders(zones, BorderSearch::kIndexed), Borders(zones, BorderSearch::kListWalk));
+  }
 }
 
 TEST(AreaBorders, PointsTooFarOutForTheIndexAreWalked) {
