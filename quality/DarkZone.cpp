@@ -74,7 +74,7 @@ double AnalyseDarkZone(const ZonePool& zones, const AnalysisParams& params, doub
   const double meanClusterArea = clusterCount > 0 ? totalArea / clusterCount : 0.0;
   LightnessHistogram histogram;
   const double sum = SumClusters(clusters, params, totalArea, histogram);
-  // The clusters (and their areas) go before the borders they point into.
+  // Nothing of the analysis outlives it: the clusters go with their areas.
   clusters.Clear();
 
   const double darkZone =
