@@ -1,0 +1,152 @@
+#include "optics/Flare.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/Quat.h"
+#include "optics/Light.h"
+
+namespace gem {
+namespace {
+
+// The quasi-random directions of the discs: a radical-inverse (Halton)
+// counter in base 2 for the height and one in base 3 for the azimuth,
+// spread uniformly over the sphere. (The same sequence as the tracers'
+// sphere sampler; kept here until the flare can share that one.)
+class RadicalInverseCounter {
+public:
+  explicit RadicalInverseCounter(int base) : base_(base) {}
+
+  // The next value in [0, 1): the count's digits mirrored about the point.
+  // After base^20 values the counter starts over at 1.
+  double Next() {
+    ++digits_[0];
+    for (int k = 0; k < kDigits && digits_[k] >= base_; ++k) {
+      digits_[k] = 0;
+      ++digits_[(k + 1) % kDigits];
+    }
+    double v = 0.0;
+    for (int k = kDigits - 1; k >= 0; --k) v = (v + digits_[k]) / base_;
+    return v;
+  }
+
+private:
+  static constexpr int kDigits = 20;
+  int base_;
+  int digits_[kDigits] = {};
+};
+
+class SphereSequence {
+public:
+  Vec3 NextDirection() {
+    const double z = 2.0 * height_.Next() - 1.0;
+    const double r = std::sqrt(1.0 - z * z);
+    const double phi = 6.283185307179586 * azimuth_.Next();
+    return {r * std::cos(phi), r * std::sin(phi), z};
+  }
+
+private:
+  RadicalInverseCounter height_{2};
+  RadicalInverseCounter azimuth_{3};
+};
+
+// Directions closer than this (as |z| about the sequence's pole) to the
+// great circle perpendicular to the flare's axis get no disc.
+constexpr double kMinimumPoleHeight = 0.1;
+
+}  // namespace
+
+Flare::Flare() : spectra_(EqualEnergySpectrum()) {}
+
+double Flare::GetLuminance() const {
+  const double coverage = distance_ == 0.0 ? 1.0 : radius_ / distance_;
+  return coverage * count_ * intensity_ * SpectrumLuminance(spectra_);
+}
+
+void Flare::Transform(const FrameMatrix&) { Touch(); }
+
+void Flare::TransformDirections(const FrameMatrix& m) {
+  for (Vec3& d : directions_) d = m.Apply(d);
+  Touch();
+}
+
+void Flare::RestoreDirections() {
+  directions_ = initialDirections_;
+  Touch();
+}
+
+std::size_t Flare::DiscsInUse() const {
+  return count_ <= 0 ? 0 : std::min(static_cast<std::size_t>(count_), directions_.size());
+}
+
+double Flare::Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const {
+  if (!IsOn()) return 0.0;
+  const std::size_t discs = DiscsInUse();
+  for (std::size_t i = 0; i < discs; ++i) {
+    const Vec3& di = directions_[i];
+    const double c = Dot(di, d);
+    if (c <= 0.0) continue;
+    const double t = (distance_ - Dot(di, p)) / c;
+    const Vec3 q = p + t * d - distance_ * di;
+    if (LengthSquared(q) <= radiusSquared_) return intensity_ * SpectralFactor(spectra_, mode, wavelength) * c;
+  }
+  return 0.0;
+}
+
+double Flare::GetTransmission(const Vec3& d) const {
+  if (!IsOn()) return 1.0;
+  // A radius beyond the distance has no arcsine: the comparisons below all
+  // fail and the flare blocks nothing.
+  const double cosLimit = distance_ == 0.0 ? 0.0 : std::cos(std::asin(radius_ / distance_));
+  const std::size_t discs = DiscsInUse();
+  for (std::size_t i = 0; i < discs; ++i) {
+    if (Dot(directions_[i], d) > cosLimit) return 0.0;
+  }
+  return 1.0;
+}
+
+void Flare::SetDirection(double azimuth, double elevation) {
+  azimuth_ = azimuth;
+  elevation_ = elevation;
+  PlaceDiscs();
+  Touch();
+}
+
+void Flare::PlaceDiscs() {
+  const Quat turn = Quat::FromTwoVectors({0.0, 0.0, 1.0}, DirectionFromAngles(azimuth_, elevation_));
+  Vec3 rows[3];
+  turn.GetRotationRows(&rows[0], &rows[1], &rows[2]);
+  const std::size_t discs = count_ <= 0 ? 0 : static_cast<std::size_t>(count_);
+  if (directions_.size() < discs) {
+    directions_.resize(discs);
+    initialDirections_.resize(discs);
+  }
+  SphereSequence sequence;
+  for (std::size_t i = 0; i < discs; ++i) {
+    Vec3 p = sequence.NextDirection();
+    while (std::fabs(p.z) < kMinimumPoleHeight) p = sequence.NextDirection();
+    initialDirections_[i] = directions_[i] = Vec3{Dot(rows[0], p), Dot(rows[1], p), Dot(rows[2], p)};
+  }
+}
+
+void Flare::SetCount(int n) {
+  const int old = count_;
+  count_ = n;
+  if (n > old) {
+    SetDirection(azimuth_, elevation_);
+  }
+}
+
+void Flare::SetSpectrum(int kind, const SpectrumTables& tables) {
+  kind_ = kind;
+  spectra_ = tables;
+  Touch();
+}
+
+void Flare::SetRadius(double radius) {
+  radius_ = radius;
+  radiusSquared_ = radius * radius;
+  Touch();
+}
+
+}  // namespace gem
