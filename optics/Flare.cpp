@@ -4,51 +4,11 @@
 #include <cmath>
 
 #include "geometry/Quat.h"
+#include "optics/HaltonSequence.h"
 #include "optics/Light.h"
 
 namespace gem {
 namespace {
-
-// The quasi-random directions of the discs: a radical-inverse (Halton)
-// counter in base 2 for the height and one in base 3 for the azimuth,
-// spread uniformly over the sphere. (The same sequence as the tracers'
-// sphere sampler; kept here until the flare can share that one.)
-class RadicalInverseCounter {
-public:
-  explicit RadicalInverseCounter(int base) : base_(base) {}
-
-  // The next value in [0, 1): the count's digits mirrored about the point.
-  // After base^20 values the counter starts over at 1.
-  double Next() {
-    ++digits_[0];
-    for (int k = 0; k < kDigits && digits_[k] >= base_; ++k) {
-      digits_[k] = 0;
-      ++digits_[(k + 1) % kDigits];
-    }
-    double v = 0.0;
-    for (int k = kDigits - 1; k >= 0; --k) v = (v + digits_[k]) / base_;
-    return v;
-  }
-
-private:
-  static constexpr int kDigits = 20;
-  int base_;
-  int digits_[kDigits] = {};
-};
-
-class SphereSequence {
-public:
-  Vec3 NextDirection() {
-    const double z = 2.0 * height_.Next() - 1.0;
-    const double r = std::sqrt(1.0 - z * z);
-    const double phi = 6.283185307179586 * azimuth_.Next();
-    return {r * std::cos(phi), r * std::sin(phi), z};
-  }
-
-private:
-  RadicalInverseCounter height_{2};
-  RadicalInverseCounter azimuth_{3};
-};
 
 // Directions closer than this (as |z| about the sequence's pole) to the
 // great circle perpendicular to the flare's axis get no disc.
@@ -121,10 +81,10 @@ void Flare::PlaceDiscs() {
     directions_.resize(discs);
     initialDirections_.resize(discs);
   }
-  SphereSequence sequence;
+  HaltonSphereSampler sampler;
   for (std::size_t i = 0; i < discs; ++i) {
-    Vec3 p = sequence.NextDirection();
-    while (std::fabs(p.z) < kMinimumPoleHeight) p = sequence.NextDirection();
+    Vec3 p = sampler.NextDirection();
+    while (std::fabs(p.z) < kMinimumPoleHeight) p = sampler.NextDirection();
     initialDirections_[i] = directions_[i] = Vec3{Dot(rows[0], p), Dot(rows[1], p), Dot(rows[2], p)};
   }
 }
