@@ -5,7 +5,7 @@
 
 #include "geometry/Quat.h"
 #include "optics/HaltonSequence.h"
-#include "optics/Light.h"
+#include "optics/SpectralMatching.h"
 
 namespace gem {
 namespace {
@@ -13,17 +13,17 @@ namespace {
 // Directions closer than this (as |z| about the sequence's pole) to the
 // great circle perpendicular to the flare's axis get no disc.
 constexpr double kMinimumPoleHeight = 0.1;
+constexpr double kDefaultRadius = 875.0;
+constexpr double kDefaultDistance = 10000.0;
 
 }  // namespace
 
-Flare::Flare() : spectra_(EqualEnergySpectrum()) {}
+Flare::Flare() : LightSource(kDefaultRadius, kDefaultDistance) {}
 
 double Flare::GetLuminance() const {
-  const double coverage = distance_ == 0.0 ? 1.0 : radius_ / distance_;
-  return coverage * count_ * intensity_ * SpectrumLuminance(spectra_);
+  const double coverage = Distance() == 0.0 ? 1.0 : Radius() / Distance();
+  return coverage * count_ * Intensity() * SpectrumLuminance(Spectrum());
 }
-
-void Flare::Transform(const FrameMatrix&) { Touch(); }
 
 void Flare::TransformDirections(const FrameMatrix& m) {
   for (Vec3& d : directions_) d = m.Apply(d);
@@ -46,9 +46,9 @@ double Flare::Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const 
     const Vec3& di = directions_[i];
     const double c = Dot(di, d);
     if (c <= 0.0) continue;
-    const double t = (distance_ - Dot(di, p)) / c;
-    const Vec3 q = p + t * d - distance_ * di;
-    if (LengthSquared(q) <= radiusSquared_) return intensity_ * SpectralFactor(spectra_, mode, wavelength) * c;
+    const double t = (Distance() - Dot(di, p)) / c;
+    const Vec3 q = p + t * d - Distance() * di;
+    if (LengthSquared(q) <= RadiusSquared()) return Intensity() * SpectralFactor(Spectrum(), mode, wavelength) * c;
   }
   return 0.0;
 }
@@ -57,7 +57,7 @@ double Flare::GetTransmission(const Vec3& d) const {
   if (!IsOn()) return 1.0;
   // A radius beyond the distance has no arcsine: the comparisons below all
   // fail and the flare blocks nothing.
-  const double cosLimit = distance_ == 0.0 ? 0.0 : std::cos(std::asin(radius_ / distance_));
+  const double cosLimit = Distance() == 0.0 ? 0.0 : std::cos(std::asin(Radius() / Distance()));
   const std::size_t discs = DiscsInUse();
   for (std::size_t i = 0; i < discs; ++i) {
     if (Dot(directions_[i], d) > cosLimit) return 0.0;
@@ -95,18 +95,6 @@ void Flare::SetCount(int n) {
   if (n > old) {
     SetDirection(azimuth_, elevation_);
   }
-}
-
-void Flare::SetSpectrum(int kind, const SpectrumTables& tables) {
-  kind_ = kind;
-  spectra_ = tables;
-  Touch();
-}
-
-void Flare::SetRadius(double radius) {
-  radius_ = radius;
-  radiusSquared_ = radius * radius;
-  Touch();
 }
 
 }  // namespace gem

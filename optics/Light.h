@@ -9,35 +9,26 @@
 
 #include <cstdint>
 
-#include "optics/LightSpectra.h"
-#include "optics/Lighting.h"
+#include "optics/LightSource.h"
 
 namespace gem {
 
-class Light : public virtual Lighting {
+class Light final : public LightSource {
 public:
-  // Flag bits.
-  static constexpr std::uint32_t kOn = 1;
+  // Flag bits besides kOn.
   static constexpr std::uint32_t kSoftEdge = 2;    // logistic rim in place of a hard one
   static constexpr std::uint32_t kOccluding = 4;   // hides what lies behind the disc
   static constexpr std::uint32_t kHemisphere = 8;  // lights the half-space in front of it
 
+  // Radius 10000 at distance 1000, towards +z, off.
   Light();
 
   // Intensity x the luminance of its spectrum (equal energy gives 1).
   double GetLuminance() const override;
-  double GetAmbient() const override { return 0.0; }
-  double GetRadiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) override {
-    return Radiance(mode, wavelength, p, d);
-  }
-  // A light fixed to the stone does not move with it.
-  void Transform(const FrameMatrix& m) override;
   void TransformDirections(const FrameMatrix& m) override;
   void RestoreDirections() override;
-  bool IsModified() const override { return modified_; }
-  void SetModified(bool modified) override { modified_ = modified; }
 
-  double Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const;
+  double Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const override;
   // How much of what lies behind the disc still shows along the ray from p
   // in direction d: 1 when the ray misses the disc, 0 inside a hard disc, a
   // logistic step in the angle from the rim (degrees x sharpness) for a
@@ -49,30 +40,15 @@ public:
   // Stores the angles (degrees) and points the initial and the current
   // direction there.
   void SetDirection(double azimuth, double elevation);
-  void SetSpectrum(int kind, const SpectrumTables& tables);
-
-  void SetFlags(std::uint32_t flags) { flags_ = flags; Touch(); }
-  void SetIntensity(double intensity) { intensity_ = intensity; Touch(); }
   void SetExponent(double exponent) { exponent_ = exponent; Touch(); }
-  void SetDistance(double distance) { distance_ = distance; Touch(); }
-  // Keeps radius squared beside the radius.
-  void SetRadius(double radius);
   void SetFollowsObserver(bool follows) { followsObserver_ = follows; }
   void SetIsObserver(bool isObserver) { isObserver_ = isObserver; }
 
-  bool IsOn() const { return (flags_ & kOn) != 0; }
-  int Kind() const { return kind_; }
-  std::uint32_t Flags() const { return flags_; }
-  double Intensity() const { return intensity_; }
   double Exponent() const { return exponent_; }
   double Azimuth() const { return azimuth_; }
   double Elevation() const { return elevation_; }
   const Vec3& InitialDirection() const { return initialDirection_; }
   const Vec3& Direction() const { return direction_; }
-  double Radius() const { return radius_; }
-  double RadiusSquared() const { return radiusSquared_; }
-  double Distance() const { return distance_; }
-  const SpectrumTables& Spectrum() const { return spectra_; }
   // The light moves with the observer distance and with turns of the
   // observer (the lighting environment's SetObserverDistance and Transform).
   bool FollowsObserver() const { return followsObserver_; }
@@ -80,27 +56,13 @@ public:
   bool IsObserver() const { return isObserver_; }
 
 private:
-  void Touch() { modified_ = true; }
-
-  bool modified_ = true;
-  int kind_ = kEqualEnergy;
-  std::uint32_t flags_ = 0;
-  double intensity_ = 1.0;
   double exponent_ = 1.0;
   double azimuth_ = 0.0;
   double elevation_ = 0.0;
   Vec3 initialDirection_{0.0, 0.0, 1.0};
   Vec3 direction_{0.0, 0.0, 1.0};
-  double radius_ = 10000.0;
-  double radiusSquared_ = 1.0e8;
-  double distance_ = 1000.0;
-  SpectrumTables spectra_;
   bool followsObserver_ = false;
   bool isObserver_ = false;
 };
-
-// The luminance factor of a spectrum: the sum over its 20-sample table of
-// value x ybar, divided by that sum for equal energy.
-double SpectrumLuminance(const SpectrumTables& spectrum);
 
 }  // namespace gem

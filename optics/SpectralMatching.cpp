@@ -63,4 +63,8 @@ Vec3 SpectrumWhite(const double* table, int mode) {
   return {sum.x / sums.x, sum.y / sums.y, sum.z / sums.z};
 }
 
+double SpectrumLuminance(const SpectrumTables& spectrum) {
+  return SpectrumWhite(spectrum.table[kSamples20], kSamples20).y;
+}
+
 }  // namespace gem

@@ -10,6 +10,7 @@
 //   2, 3, 4  the CIE 1931 2-degree functions at the mode's wavelengths
 
 #include "geometry/Vec3.h"
+#include "optics/LightSpectra.h"
 
 namespace gem {
 
@@ -24,5 +25,9 @@ Vec3 MatchingSums(int mode);
 // over the samples, each divided by its column sum. (0, 0, 0) for a mode
 // without a matching table.
 Vec3 SpectrumWhite(const double* table, int mode);
+
+// The luminance of a spectrum relative to equal energy, as the lighting
+// takes it: the Y of the white of its 20-sample table.
+double SpectrumLuminance(const SpectrumTables& spectrum);
 
 }  // namespace gem

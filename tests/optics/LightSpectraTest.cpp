@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,7 @@
 #include "optics/Light.h"
 #include "optics/SpectralMatching.h"
 #include "optics/SpectralTables.h"
+#include "tests/support/CieDataFile.h"
 
 namespace gem {
 namespace {
@@ -138,67 +136,11 @@ TEST(IlluminantSpectra, TheLampsFinerTablesInterpolateItsTwentyNanometreTable) {
   }
 }
 
-// The CIE data file of an illuminant, linear between its wavelengths.
-class SpectralFile {
-public:
-  explicit SpectralFile(const std::string& name) {
-    const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "data/cie";
-    std::ifstream in(folder / name);
-    std::string line;
-    bool data = false;
-    while (std::getline(in, line)) {
-      std::istringstream words(line);
-      words.imbue(std::locale::classic());
-      std::string key;
-      words >> key;
-      if (key == "BEGIN_DATA") {
-        data = true;
-      } else if (key == "END_DATA") {
-        data = false;
-      } else if (data) {
-        std::istringstream values(line);
-        values.imbue(std::locale::classic());
-        for (double v; values >> v;) values_.push_back(v);
-      } else if (key == "SPECTRAL_START_NM") {
-        words >> start_;
-      } else if (key == "SPECTRAL_END_NM") {
-        words >> end_;
-      }
-    }
-  }
-
-  bool Loaded() const { return values_.size() > 1; }
-
-  // The mean over [lo, hi] of the linear interpolant, by a fine trapezoid
-  // sum (the generator integrates exactly; this is an independent check).
-  double Mean(double lo, double hi) const {
-    const int steps = 4000;
-    double sum = 0.0;
-    for (int i = 0; i <= steps; ++i) {
-      const double v = At(lo + (hi - lo) * i / steps);
-      sum += (i == 0 || i == steps) ? v / 2 : v;
-    }
-    return sum / steps;
-  }
-
-private:
-  double At(double nm) const {
-    const double step = (end_ - start_) / (values_.size() - 1);
-    const double i = (nm - start_) / step;
-    const std::size_t k = std::min(static_cast<std::size_t>(i), values_.size() - 2);
-    const double t = i - k;
-    return values_[k] * (1 - t) + values_[k + 1] * t;
-  }
-
-  double start_ = 0, end_ = 0;
-  std::vector<double> values_;
-};
-
 // Every sample not kept as given is the published spectrum's mean over the
 // sample's interval (cut to 380..760 nm), all scaled by one factor.
 TEST(IlluminantSpectra, OtherSamplesAreBandMeansOfThePublishedSpectra) {
   for (const PublishedWhite& w : kPublishedWhites) {
-    const SpectralFile file(w.file);
+    const CieDataFile file(w.file);
     ASSERT_TRUE(file.Loaded()) << w.file;
     for (int mode : {kSamples20, kSamples39, kSamples77}) {
       SCOPED_TRACE(std::string(w.name) + " mode " + std::to_string(mode));
@@ -207,9 +149,9 @@ TEST(IlluminantSpectra, OtherSamplesAreBandMeansOfThePublishedSpectra) {
       const std::uint32_t* nm = SpectralWavelengths(mode);
       const std::size_t first = (mode == kSamples20 && (w.kind == kIlluminantA || w.kind == kIlluminantD65)) ? 3 : 0;
       const std::size_t last = (mode == kSamples20 && w.kind == kIlluminantA) ? t.size() - 3 : t.size() - 1;
-      const double factor = t[first] / file.Mean(std::max(nm[first] - half, 380.0), nm[first] + half);
+      const double factor = t[first] / file.Mean(0, std::max(nm[first] - half, 380.0), nm[first] + half);
       for (std::size_t i = first; i <= last; ++i) {
-        const double mean = file.Mean(std::max(nm[i] - half, 380.0), std::min(nm[i] + half, 760.0));
+        const double mean = file.Mean(0, std::max(nm[i] - half, 380.0), std::min(nm[i] + half, 760.0));
         EXPECT_NEAR(t[i], factor * mean, 1e-6 * t[i]) << nm[i];
       }
     }

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "optics/LightingPresets.h"
 #include "platform/StringTable.h"
 #include "platform/strings/LightingPresetIds.h"
+#include "tests/support/CommaLocale.h"
 
 namespace gem {
 namespace {
@@ -251,27 +251,13 @@ TEST(LightingTextWriting, StoredAnglesAreWritten) {
   EXPECT_EQ(FormatLightingText(*lighting), before);
 }
 
-class CommaLocale : public ::testing::Test {
-protected:
-  void SetUp() override {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-      if (std::setlocale(LC_ALL, name)) {
-        active_ = true;
-        break;
-      }
-    }
-  }
-  void TearDown() override { std::setlocale(LC_ALL, "C"); }
-  bool active_ = false;
-};
-
 TEST_F(CommaLocale, TextsKeepThePoint) {
   const auto lighting = LoadLightingPresetObject(kDiscoLightingText);
   ASSERT_NE(lighting, nullptr);
   EXPECT_EQ(lighting->LightAt(0).Intensity(), 0.32);
   const std::string text = FormatLightingText(*lighting);
   EXPECT_NE(text.find("0.320000 0.000000 -15.000000 35.000000 100.000000 48.773259"), std::string::npos);
-  if (!active_) GTEST_SKIP() << "no comma-decimal locale installed; checked in the C locale only";
+  if (!Active()) GTEST_SKIP() << "no comma-decimal locale installed; checked in the C locale only";
 }
 
 TEST(LightingTextFirstLine, TagSeparatorAndVersion) {
