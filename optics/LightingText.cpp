@@ -31,6 +31,16 @@ constexpr double kFarthestDerivedObserver = 600.0;
 constexpr double kDerivedObserverShare = 0.9;
 constexpr double kNoLightNearer = 10000.0;
 constexpr int kMinimumLightSlots = 8;
+// The shortest light line: six one-character fields, their separators and
+// the line end.
+constexpr std::int64_t kShortestLightLine = 12;
+
+// A count of light lines that the rest of the text cannot hold is refused
+// before the lights are made.
+bool LinesCanFollow(long lineCount, const ArchiveReader& archive) {
+  return lineCount <= kMaxLightingTextLights &&
+         (lineCount <= 0 || lineCount * kShortestLightLine <= archive.Remaining() + 1);
+}
 
 struct Header {
   int fields = 0;
@@ -232,7 +242,7 @@ std::unique_ptr<TestLight> ParseLightingText(ArchiveReader& archive, int version
   std::string line;
   Header header;
   if (!archive.ReadLine(line) || !ScanHeader(line, header)) return nullptr;
-  if (header.lightCount > kMaxLightingTextLights) return nullptr;
+  if (!LinesCanFollow(header.lightCount, archive)) return nullptr;
   const int lineCount = static_cast<int>(header.lightCount);
 
   auto lighting = std::make_unique<TestLight>(std::max(lineCount, kMinimumLightSlots));

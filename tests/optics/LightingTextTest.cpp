@@ -96,7 +96,24 @@ TEST(LightingPresets, EveryPresetParsesAndRoundTrips) {
     ExpectSameLighting(*preset, *again);
     // From the second writing on the text stays the same.
     EXPECT_EQ(FormatLightingText(*Read(FormatLightingText(*again))), FormatLightingText(*again));
+    // The first query sorts the lights; it must come to an end with a
+    // number for every preset (two have a hemisphere light farther away
+    // than the lights after it).
+    const double radiance = again->GetRadiance(kSamples20, 560, Vec3{0.0, 0.0, 0.001}, Vec3{0.0, 0.6, -0.8});
+    EXPECT_TRUE(std::isfinite(radiance));
+    EXPECT_TRUE(std::isfinite(again->GetLuminance()));
   }
+}
+
+TEST(LightingPresets, TheIdealScopesHemisphereLightIsLaidDownLast) {
+  const auto lighting = LoadLightingPresetObject(kIdealScopeLightingText);
+  ASSERT_NE(lighting, nullptr);
+  ASSERT_EQ(lighting->GetLightFlags(2) & Light::kHemisphere, Light::kHemisphere);
+  // Straight down from below the stone: the D65 hemisphere light hides the
+  // lights behind it and shows its own radiance, scale 2 x 0.8 x D65.
+  const double radiance = lighting->GetRadiance(kSamples20, 560, Vec3{0.0, 0.0, -0.001}, Vec3{0.0, 0.0, -1.0});
+  EXPECT_NEAR(radiance, 2.0 * 0.8 * IlluminantSpectrum(kIlluminantD65).table[kSamples20][9], 1e-12);
+  EXPECT_EQ(lighting->DrawingOrder().front(), 2);
 }
 
 TEST(LightingPresets, TheHdrPresetsHoldTheOfficeText) {
@@ -284,6 +301,11 @@ TEST(LightingTextFirstLine, TagSeparatorAndVersion) {
 TEST(MalformedLightingTexts, AreRejectedAndTheCallersLightingStays) {
   const std::string light4 = "1 0 1.0 0.0 0.0 0.0 100.0 10.0\n";
   const std::string flare4 = "0 0 0 1.0 0.0 -90.0 1000.0 100.0\n";
+  const auto lights = [&light4](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += light4;
+    return text;
+  };
   const struct {
     const char* name;
     std::string text;
@@ -304,7 +326,8 @@ TEST(MalformedLightingTexts, AreRejectedAndTheCallersLightingStays) {
       {"old flare line of 5 fields", "lighting 3\n1 0 7 0\n1 1 0 0 0 20\n0 0 1 0 -90\n"},
       {"huge light count", "lighting 4\n100000000 0 7 0\n" + light4 + flare4},
       {"light count beyond int", "lighting 4\n4294967297 0 7 0\n" + light4 + flare4},
-      {"light count one past the limit", "lighting 2\n1025 0 7 0\n"},
+      {"light count one past the limit", "lighting 4\n1025 0 7 0\n" + lights(1025) + flare4},
+      {"more light lines than the text can hold", "lighting 2\n3 0 7 0\n0 1 1 0 0 5\n0 1 1 0 0 5\n"},
       {"huge flare count", "lighting 4\n1 0 7 0\n" + light4 + "1 0 2000000000 1.0 0.0 -90.0 1000.0 100.0\n"},
       {"flare count one past the limit", "lighting 4\n1 0 7 0\n" + light4 + "1 0 10001 1.0 0.0 -90.0 1000.0 100.0\n"},
       {"negative flare count", "lighting 4\n1 0 7 0\n" + light4 + "1 0 -5 1.0 0.0 -90.0 1000.0 100.0\n"},
@@ -326,9 +349,7 @@ TEST(MalformedLightingTexts, AreRejectedAndTheCallersLightingStays) {
     EXPECT_EQ(FormatLightingText(*held), heldText);
   }
   // The largest counts allowed still read.
-  std::string most = "lighting 4\n1024 0 7 0\n";
-  for (int i = 0; i < 1024; ++i) most += light4;
-  EXPECT_NE(Read(most + "1 0 10000 1.0 0.0 -90.0 1000.0 1.0\n"), nullptr);
+  EXPECT_NE(Read("lighting 4\n1024 0 7 0\n" + lights(1024) + "1 0 10000 1.0 0.0 -90.0 1000.0 1.0\n"), nullptr);
   // Lines after the flare line are not read.
   EXPECT_NE(Read("lighting 4\n1 0 7 0\n" + light4 + flare4 + "garbage\n"), nullptr);
 }
