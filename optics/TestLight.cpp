@@ -35,8 +35,6 @@ void AnglesOf(const Vec3& l, double& azimuth, double& elevation) {
 
 }  // namespace
 
-const double TestLight::kEdgeLogit = std::log(97.0 / 3.0);
-
 TestLight::TestLight(int n)
     : lights_(static_cast<std::size_t>(std::max(n, 1))),
       order_(lights_.size()),

@@ -12,6 +12,7 @@
 // The first radiance query sorts the lights once (the lighting belongs to
 // one scene, used by one thread at a time).
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,9 +24,9 @@ namespace gem {
 
 class TestLight : public Lighting {
 public:
-  // ln(97/3): a soft rim `edgeWidth` degrees inside or outside transmits 3 %
-  // or 97 % when the sharpness is this over the edge width.
-  static const double kEdgeLogit;
+  // ln(97 / 3): a soft rim `edgeWidth` degrees inside or outside transmits
+  // 3 % or 97 % when the sharpness is this over the edge width.
+  static constexpr double kEdgeLogit = 3.4760986898352733;
   static constexpr double kDefaultEdgeWidth = 0.35;
   static constexpr double kMaxSharpness = 100.0;
   static constexpr double kMaxEdgeWidth = 2.0;

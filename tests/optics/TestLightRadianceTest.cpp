@@ -317,6 +317,7 @@ TEST(Observer, HalvingTheDistanceDoublesTheFollowersAngleAndHalvesTheirDistance)
 }
 
 TEST(SoftEdgeSetting, EdgeWidthAndSharpnessAreTwoViewsOfOneSetting) {
+  EXPECT_EQ(TestLight::kEdgeLogit, std::log(97.0 / 3.0));
   TestLight lighting(1);
   EXPECT_NEAR(lighting.Sharpness(), 9.93171, 1e-5);
   EXPECT_EQ(lighting.EdgeWidth(), 0.35);
