@@ -1,0 +1,100 @@
+#include "optics/Flare.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/Quat.h"
+#include "optics/HaltonSequence.h"
+#include "optics/SpectralMatching.h"
+
+namespace gem {
+namespace {
+
+// Directions closer than this (as |z| about the sequence's pole) to the
+// great circle perpendicular to the flare's axis get no disc.
+constexpr double kMinimumPoleHeight = 0.1;
+constexpr double kDefaultRadius = 875.0;
+constexpr double kDefaultDistance = 10000.0;
+
+}  // namespace
+
+Flare::Flare() : LightSource(kDefaultRadius, kDefaultDistance) {}
+
+double Flare::GetLuminance() const {
+  const double coverage = Distance() == 0.0 ? 1.0 : Radius() / Distance();
+  return coverage * count_ * Intensity() * SpectrumLuminance(Spectrum());
+}
+
+void Flare::TransformDirections(const FrameMatrix& m) {
+  for (Vec3& d : directions_) d = m.Apply(d);
+  Touch();
+}
+
+void Flare::RestoreDirections() {
+  directions_ = initialDirections_;
+  Touch();
+}
+
+std::size_t Flare::DiscsInUse() const {
+  return count_ <= 0 ? 0 : std::min(static_cast<std::size_t>(count_), directions_.size());
+}
+
+double Flare::Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const {
+  if (!IsOn()) return 0.0;
+  const std::size_t discs = DiscsInUse();
+  for (std::size_t i = 0; i < discs; ++i) {
+    const Vec3& di = directions_[i];
+    const double c = Dot(di, d);
+    if (c <= 0.0) continue;
+    const double t = (Distance() - Dot(di, p)) / c;
+    const Vec3 q = p + t * d - Distance() * di;
+    if (LengthSquared(q) <= RadiusSquared()) return Intensity() * SpectralFactor(Spectrum(), mode, wavelength) * c;
+  }
+  return 0.0;
+}
+
+double Flare::GetTransmission(const Vec3& d) const {
+  if (!IsOn()) return 1.0;
+  // A radius beyond the distance has no arcsine: the comparisons below all
+  // fail and the flare blocks nothing.
+  const double cosLimit = Distance() == 0.0 ? 0.0 : std::cos(std::asin(Radius() / Distance()));
+  const std::size_t discs = DiscsInUse();
+  for (std::size_t i = 0; i < discs; ++i) {
+    if (Dot(directions_[i], d) > cosLimit) return 0.0;
+  }
+  return 1.0;
+}
+
+void Flare::SetDirection(double azimuth, double elevation) {
+  azimuth_ = azimuth;
+  elevation_ = elevation;
+  PlaceDiscs();
+  Touch();
+}
+
+void Flare::PlaceDiscs() {
+  const Quat turn = Quat::FromTwoVectors({0.0, 0.0, 1.0}, DirectionFromAngles(azimuth_, elevation_));
+  Vec3 rows[3];
+  turn.GetRotationRows(&rows[0], &rows[1], &rows[2]);
+  const std::size_t discs = count_ <= 0 ? 0 : static_cast<std::size_t>(count_);
+  if (directions_.size() < discs) {
+    directions_.resize(discs);
+    initialDirections_.resize(discs);
+  }
+  HaltonSphereSampler sampler;
+  for (std::size_t i = 0; i < discs; ++i) {
+    Vec3 p = sampler.NextDirection();
+    while (std::fabs(p.z) < kMinimumPoleHeight) p = sampler.NextDirection();
+    initialDirections_[i] = directions_[i] = Vec3{Dot(rows[0], p), Dot(rows[1], p), Dot(rows[2], p)};
+  }
+}
+
+void Flare::SetCount(int n) {
+  const int old = count_;
+  count_ = n;
+  if (n > old) {
+    SetDirection(azimuth_, elevation_);
+  }
+}
+
+}  // namespace gem
