@@ -53,17 +53,21 @@ struct FontFile {
   int index = 0;
 };
 
+// A configuration of our own, made and freed here: the process's default
+// one belongs to whoever else uses fontconfig (the desktop shell), and is
+// never freed.
 bool FindGuiFont(FontFile* font, std::string* failure) {
-  if (!FcInit()) {
-    *failure = "fontconfig cannot be initialised";
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) {
+    *failure = "fontconfig cannot load its configuration";
     return false;
   }
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kGuiFontFamily));
   FcPatternAddDouble(pattern, FC_PIXEL_SIZE, kGuiFontPixelSize);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   FcChar8* path = nullptr;
   const bool found = match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
@@ -74,6 +78,7 @@ bool FindGuiFont(FontFile* font, std::string* failure) {
     *failure = "fontconfig matches no font for \"" + std::string(kGuiFontFamily) + "\"";
   }
   if (match) FcPatternDestroy(match);
+  FcConfigDestroy(config);
   return found;
 }
 

@@ -304,6 +304,11 @@ TEST(GLDeviceText, BitmapTextDrawsFromTheRasterPositionOnwards) {
   EXPECT_GT(wide, narrow);
   EXPECT_GT(narrow, 0.0f);
 
+  // Bytes are read in code page 1252: 0x80 is the euro sign.
+  device.ClearColorBuffer();
+  device.Text2(0.0f, 0.0f, "\x80");
+  EXPECT_GT(InkOf(gl, gl.Read(), {255, 255, 255}).count, 10);
+
   // Text2 is Text3 at z = 0.
   device.ClearColorBuffer();
   device.Text2(-44.0f, -6.0f, "Gem 45%");

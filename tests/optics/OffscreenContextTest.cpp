@@ -6,8 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
+
+#include <unistd.h>
 #include <vector>
 
 #include "DeviceTestSupport.h"
@@ -189,6 +193,28 @@ TEST(OffscreenLifecycle, NoDriverMeansNoContextAndAMessage) {
         std::exit(failedVisibly ? 0 : 1);
       },
       testing::ExitedWithCode(0), "message: The off-screen OpenGL context cannot be made: eglInitialize failed");
+}
+
+// Without any font the pictures lose their text, not their stone: the
+// context is made, its font lists are not, and the user is told once.
+TEST(OffscreenLifecycle, NoFontMeansContextsWithoutTextAndOneMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // A configuration that names no font folder.
+        const auto config = std::filesystem::temp_directory_path() / ("gem-no-fonts-" + std::to_string(getpid()) + ".conf");
+        std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig></fontconfig>\n";
+        setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        MessageRecorder messages;
+        OffscreenGLContext first;
+        OffscreenGLContext second;
+        const bool made = first.Create(8, 8) && second.Create(8, 8) && second.MakeCurrent(1.0);
+        std::filesystem::remove(config);
+        for (const auto& text : messages.texts) std::cerr << "message: " << text << "\n";
+        const bool withoutText = made && !DisplayListExists(kBitmapFontListBase + 'A') && messages.texts.size() == 1;
+        std::exit(withoutText ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "message: The pictures cannot show text: fontconfig");
 }
 
 TEST(OffscreenPixels, RowsRunBottomUpInBlueGreenRedPaddedToFourBytes) {
