@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "optics/device/BitmapLayout.h"
@@ -80,15 +81,13 @@ void SetCounters(benchmark::State& state, std::size_t zones) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Every frame in immediate mode: draw at 3200 x 2400, read back, average.
-void BM_DrawImmediateReadBackAverage(benchmark::State& state) {
-  const Layer layer(static_cast<int>(state.range(0)));
+// Frames for the 1600 x 1200 window: drawn by draw at 3200 x 2400, read
+// back and averaged down.
+void RunAveragedFrames(benchmark::State& state, const Layer& layer, const std::function<void()>& draw) {
   OffscreenGLContext large;
   auto shown = WindowPixels();
-  GLDevice device;
   for (auto _ : state) {
-    if (!RenderAveraged2x2(large, kWindowWidth, kWindowHeight, kHalfExtent, [&] { layer.Draw(device); },
-                           shown.data())) {
+    if (!RenderAveraged2x2(large, kWindowWidth, kWindowHeight, kHalfExtent, draw, shown.data())) {
       state.SkipWithError("no off-screen context");
       break;
     }
@@ -96,50 +95,47 @@ void BM_DrawImmediateReadBackAverage(benchmark::State& state) {
   }
   SetCounters(state, layer.zones.size());
 }
+
+// Every frame in immediate mode.
+void BM_DrawImmediateReadBackAverage(benchmark::State& state) {
+  const Layer layer(static_cast<int>(state.range(0)));
+  GLDevice device;
+  RunAveragedFrames(state, layer, [&] { layer.Draw(device); });
+}
 BENCHMARK(BM_DrawImmediateReadBackAverage)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The rebuild of a changed picture: record into a Picture framed by list 1,
-// replay it onto the device (compiling and drawing), read back, average.
+// The rebuild of a changed picture: record into a Picture framed by list 1
+// and replay it onto the device, which compiles and draws it.
 void BM_RecordCompileReadBackAverage(benchmark::State& state) {
   const Layer layer(static_cast<int>(state.range(0)));
-  OffscreenGLContext large;
-  auto shown = WindowPixels();
   GLDevice device;
-  for (auto _ : state) {
-    const bool drawn = RenderAveraged2x2(large, kWindowWidth, kWindowHeight, kHalfExtent, [&] {
-      Picture picture;
-      picture.NewListCompileExecute(kLayerList);
-      layer.Draw(picture);
-      picture.EndList();
-      picture.Replay(device);
-    }, shown.data());
-    if (!drawn) {
-      state.SkipWithError("no off-screen context");
-      break;
-    }
-  }
-  SetCounters(state, layer.zones.size());
+  RunAveragedFrames(state, layer, [&] {
+    Picture picture;
+    picture.NewListCompileExecute(kLayerList);
+    layer.Draw(picture);
+    picture.EndList();
+    picture.Replay(device);
+  });
 }
 BENCHMARK(BM_RecordCompileReadBackAverage)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The redraw of an unchanged picture: call list 1, read back, average.
+// The redraw of an unchanged picture: list 1 only (compiled in the first
+// frame, outside the timing).
 void BM_CallListReadBackAverage(benchmark::State& state) {
   const Layer layer(static_cast<int>(state.range(0)));
-  OffscreenGLContext large;
-  auto shown = WindowPixels();
   GLDevice device;
-  if (!large.Create(2 * kWindowWidth, 2 * kWindowHeight) || !large.MakeCurrent(kHalfExtent)) {
-    state.SkipWithError("no off-screen context");
-    return;
-  }
-  device.NewListCompile(kLayerList);
-  layer.Draw(device);
-  device.EndList();
-  for (auto _ : state) {
-    RenderAveraged2x2(large, kWindowWidth, kWindowHeight, kHalfExtent, [] { CallDisplayList(kLayerList); },
-                      shown.data());
-  }
-  SetCounters(state, layer.zones.size());
+  bool compiled = false;
+  RunAveragedFrames(state, layer, [&] {
+    if (!compiled) {
+      state.PauseTiming();
+      device.NewListCompile(kLayerList);
+      layer.Draw(device);
+      device.EndList();
+      compiled = true;
+      state.ResumeTiming();
+    }
+    CallDisplayList(kLayerList);
+  });
 }
 BENCHMARK(BM_CallListReadBackAverage)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
