@@ -1,0 +1,36 @@
+#pragma once
+// What an off-screen context draws into: a framebuffer object with a colour
+// renderbuffer of 24 bits (no alpha, so destination alpha reads as 1) and a
+// 32-bit depth renderbuffer (24 bits where the driver has no 32).
+//
+// Its names belong to the OpenGL context that was current when they were
+// made, and go with that context; every call needs it current.
+
+namespace gem {
+
+class FramebufferTarget {
+public:
+  // Makes the names once; false when the context has no framebuffer objects.
+  bool Generate();
+  bool IsGenerated() const { return framebuffer_ != 0; }
+
+  // Storage for width x height pixels, replacing any before. False when the
+  // size is beyond the context's limits or the storage cannot be had; there
+  // is then nothing to draw into until a later Allocate succeeds.
+  bool Allocate(int width, int height);
+
+  // Draws and reads go to this target.
+  void Bind() const;
+
+  // The names are gone with their context.
+  void Forget() { *this = FramebufferTarget(); }
+
+private:
+  bool AllocateDepth(int width, int height);
+
+  unsigned framebuffer_ = 0;
+  unsigned colour_ = 0;
+  unsigned depth_ = 0;
+};
+
+}  // namespace gem

@@ -1,0 +1,20 @@
+#include "optics/device/SupersampledRender.h"
+
+#include <limits>
+
+#include "optics/device/BitmapLayout.h"
+
+namespace gem {
+
+bool RenderAveraged2x2(OffscreenGLContext& large, int width, int height, double halfExtent,
+                       const std::function<void()>& draw, std::uint8_t* output) {
+  constexpr int kLargest = std::numeric_limits<int>::max() / 2;
+  if (width < 1 || height < 1 || width > kLargest || height > kLargest) return false;
+  if (!large.Create(2 * width, 2 * height) || !large.MakeCurrent(halfExtent)) return false;
+  draw();
+  if (!large.ReadBack()) return false;
+  AverageDown2x2(large.Pixels(), width, height, output);
+  return true;
+}
+
+}  // namespace gem
