@@ -1,0 +1,52 @@
+#include "optics/InternalPath.h"
+
+namespace gem {
+namespace {
+
+// True when the point of the facet's plane lies inside every edge plane.
+bool FacetHolds(const Plane3* block, const Vec3& q) {
+  for (const Plane3* edge = block + 1; !IsFacetBoundsEnd(*edge); ++edge)
+    if (Dot(edge->normal, q) + edge->offset > 0.0) return false;
+  return true;
+}
+
+}  // namespace
+
+int TraceInternalPath(int startFacet, const FacetBounds& bounds, Vec3 p, Vec3 d, int maxSegments,
+                      Vec3* directions, double* lengths, int* facets) {
+  const Plane3* const* table = bounds.Table();
+  int current = startFacet;
+  int k = 0;
+  while (k < maxSegments) {
+    // The first facet in table order, other than the one the ray is on,
+    // that the ray leaves through and whose polygon holds the hit point.
+    int hit = -1;
+    double c = 0.0;
+    double t = 0.0;
+    Vec3 q{};
+    for (int i = 0; table[i]; ++i) {
+      if (i == current) continue;
+      const Plane3& plane = table[i][0];
+      c = Dot(plane.normal, d);
+      if (!(c > 0.0)) continue;
+      t = -(Dot(plane.normal, p) + plane.offset) / c;
+      q = p + t * d;
+      if (FacetHolds(table[i], q)) {
+        hit = i;
+        break;
+      }
+    }
+    if (hit < 0) return k;
+
+    directions[k] = d;
+    lengths[k] = t;
+    facets[k] = hit;
+    d = d - 2.0 * c * table[hit][0].normal;
+    p = q;
+    current = hit;
+    ++k;
+  }
+  return k;
+}
+
+}  // namespace gem
