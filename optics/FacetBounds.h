@@ -23,6 +23,14 @@ inline constexpr double kFacetBoundsEnd = 2.0;
 
 inline bool IsFacetBoundsEnd(const Plane3& record) { return record.normal.x == kFacetBoundsEnd; }
 
+// True when a point of the facet's plane lies inside every edge plane of
+// the facet's block.
+inline bool FacetHoldsPoint(const Plane3* block, const Vec3& q) {
+  for (const Plane3* edge = block + 1; !IsFacetBoundsEnd(*edge); ++edge)
+    if (Dot(edge->normal, q) + edge->offset > 0.0) return false;
+  return true;
+}
+
 class FacetBounds {
 public:
   FacetBounds() = default;

@@ -1,16 +1,6 @@
 #include "optics/InternalPath.h"
 
 namespace gem {
-namespace {
-
-// True when the point of the facet's plane lies inside every edge plane.
-bool FacetHolds(const Plane3* block, const Vec3& q) {
-  for (const Plane3* edge = block + 1; !IsFacetBoundsEnd(*edge); ++edge)
-    if (Dot(edge->normal, q) + edge->offset > 0.0) return false;
-  return true;
-}
-
-}  // namespace
 
 int TraceInternalPath(int startFacet, const FacetBounds& bounds, Vec3 p, Vec3 d, int maxSegments,
                       Vec3* directions, double* lengths, int* facets) {
@@ -31,7 +21,7 @@ int TraceInternalPath(int startFacet, const FacetBounds& bounds, Vec3 p, Vec3 d,
       if (!(c > 0.0)) continue;
       t = -(Dot(plane.normal, p) + plane.offset) / c;
       q = p + t * d;
-      if (FacetHolds(table[i], q)) {
+      if (FacetHoldsPoint(table[i], q)) {
         hit = i;
         break;
       }
