@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace gem;
 using gem::CIsotropicCrystal;
 using gem::ReadCrystalRecord;
 using gem::Spectrum;

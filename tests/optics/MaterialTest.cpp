@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace gem;
 using gem::CIsotropicCrystal;
 using gem::Spectrum;
 

@@ -11,11 +11,14 @@
 #include "geometry/Polyhedron.h"
 #include "optics/FacetBounds.h"
 #include "optics/IOVLighting.h"
+#include "optics/IsotropicCrystal.h"
 #include "optics/StoneMesh.h"
 #include "tests/support/MeshPolyhedron.h"
 
 namespace optics_test {
 
+// The program's types, whichever namespace they are declared in.
+using namespace gem;
 using gem::FacetBounds;
 using gem::IOVLighting;
 using gem::MeshFacet;
@@ -46,6 +49,15 @@ inline std::unique_ptr<BRILLIANT> DefaultBrilliant() {
 }
 
 constexpr double kDegree = std::numbers::pi / 180.0;
+
+// A material of one index at every wavelength.
+inline gem::CIsotropicCrystal MaterialOfIndex(float n) {
+  gem::CIsotropicCrystal m;
+  gem::Spectrum s;
+  s.Append(560, n);
+  m.SetRefractionSpectrum(s);
+  return m;
+}
 
 // A lighting that only answers radiance queries; the rest does nothing.
 class QueryLighting : public IOVLighting {

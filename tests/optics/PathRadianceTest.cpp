@@ -20,13 +20,6 @@ using gem::InternalPath;
 using gem::PathRadiance;
 using gem::StoneFacetRecord;
 
-CIsotropicCrystal MaterialOfIndex(float n) {
-  CIsotropicCrystal m;
-  gem::Spectrum s;
-  s.Append(560, n);
-  m.SetRefractionSpectrum(s);
-  return m;
-}
 
 // A recorded path with its own arrays.
 struct RecordedPath {

@@ -7,23 +7,17 @@
 #include "optics/Fresnel.h"
 #include "optics/IsotropicCrystal.h"
 #include "optics/Ray.h"
+#include "tests/optics/OpticsFixtures.h"
 
 namespace {
 
+using namespace gem;
 using gem::CIsotropicCrystal;
 using gem::CRay;
 using gem::FresnelReflectance;
+using optics_test::kDegree;
+using optics_test::MaterialOfIndex;
 
-constexpr double kDegree = std::numbers::pi / 180.0;
-
-// A material of one index at every wavelength.
-CIsotropicCrystal MaterialOfIndex(float n) {
-  CIsotropicCrystal m;
-  gem::Spectrum s;
-  s.Append(560, n);
-  m.SetRefractionSpectrum(s);
-  return m;
-}
 
 // The Fresnel equations in their textbook sine and tangent form, for a ray
 // from a medium of index n1 at angle i into one of index n2.
