@@ -16,10 +16,9 @@
 
 #include <cstdint>
 
+#include "colour/NonLinTrans3d.h"
 #include "geometry/Frame.h"
 #include "geometry/Vec3.h"
-
-class NonLinTrans3d;
 
 namespace gem {
 

@@ -1,0 +1,61 @@
+#pragma once
+// FacetBounds: per facet of a mesh, its plane followed by the planes that
+// bound the facet polygon, so that a tracer finds where a ray leaves the
+// stone with plane tests alone, over flat arrays.
+//
+// Facet i's block is Facet(i): record 0 is the facet's plane; then one plane
+// per edge, its normal in the facet plane pointing out of the polygon (for a
+// ring running counter-clockwise about the outward normal); then an end
+// record whose normal.x is kFacetBoundsEnd. A point of the facet plane lies
+// in a convex facet exactly when every edge plane gives normal . p + offset
+// <= 0. Table() lists the blocks in facet order and ends with a null pointer.
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/Plane3.h"
+#include "optics/StoneMesh.h"
+
+namespace gem {
+
+// No unit normal has a component of 2.
+inline constexpr double kFacetBoundsEnd = 2.0;
+
+inline bool IsFacetBoundsEnd(const Plane3& record) { return record.normal.x == kFacetBoundsEnd; }
+
+// True when a point of the facet's plane lies inside every edge plane of
+// the facet's block.
+inline bool FacetHoldsPoint(const Plane3* block, const Vec3& q) {
+  for (const Plane3* edge = block + 1; !IsFacetBoundsEnd(*edge); ++edge)
+    if (Dot(edge->normal, q) + edge->offset > 0.0) return false;
+  return true;
+}
+
+class FacetBounds {
+public:
+  FacetBounds() = default;
+  FacetBounds(const FacetBounds&) = delete;
+  FacetBounds& operator=(const FacetBounds&) = delete;
+  FacetBounds(FacetBounds&&) noexcept = default;
+  FacetBounds& operator=(FacetBounds&&) noexcept = default;
+
+  std::uint32_t FacetCount() const { return static_cast<std::uint32_t>(offsets_.size()); }
+  const Plane3* Facet(std::uint32_t i) const { return table_[i]; }
+  const Plane3& FacetPlane(std::uint32_t i) const { return table_[i][0]; }
+  // The blocks in facet order, ended by a null pointer.
+  const Plane3* const* Table() const { return table_.data(); }
+
+private:
+  friend FacetBounds BuildFacetBounds(const StoneMesh& mesh);
+
+  std::vector<Plane3> records_;       // every block back to back
+  std::vector<std::size_t> offsets_;  // start of each facet's block in records_
+  std::vector<const Plane3*> table_{nullptr};  // offsets_ as pointers, then null
+};
+
+// Edges shorter than 1e-4 get no plane, unless that would leave a facet
+// with fewer than two edge planes: then every edge gets one (a zero edge a
+// zero plane, which bounds nothing).
+FacetBounds BuildFacetBounds(const StoneMesh& mesh);
+
+}  // namespace gem
