@@ -1,5 +1,6 @@
 #include "optics/FacetImageTracer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,12 +13,32 @@ namespace {
 constexpr double kShortestPyramidEdge2 = 1e-8;
 // The eye must lie at least this far inside a facet's plane to see it.
 constexpr double kInsideFacetMargin = 1e-6;
+// A facet whose corners all lie at least this far outside one side of the
+// pyramid is clipped away whole, so it is passed over without being clipped.
+// The margin keeps the shortcut exact under rounding: every point a clip
+// makes between such corners still lies outside that side.
+constexpr double kOutsidePyramidMargin = 1e-9;
+// Sides of the pyramid the shortcut looks at (one bit each).
+constexpr std::size_t kCullingSides = 64;
+
+// Working storage of one recursion level, kept for the whole trace of a
+// facet so that the levels allocate only while they first grow.
+struct LevelScratch {
+  std::vector<Plane3> pyramid;
+  std::vector<std::uint64_t> outside;  // per mesh vertex: the sides it lies outside
+};
+
+// One level per step of the recursion, made before it starts so that no
+// level moves while a deeper one is in use.
+struct TraceScratch {
+  explicit TraceScratch(int depth) : levels(static_cast<std::size_t>(depth) + 1) {}
+  std::vector<LevelScratch> levels;
+};
 
 // The planes through the eye and each edge of the window, oriented by s so
 // that the inside of the pyramid is where n . p + d < 0.
-std::vector<Plane3> ViewingPyramid(double s, const RList& window, const Vec3& eye) {
-  std::vector<Plane3> planes;
-  planes.reserve(window.Count());
+void BuildViewingPyramid(double s, const RList& window, const Vec3& eye, std::vector<Plane3>& planes) {
+  planes.clear();
   for (const Rebro* e = window.First(); e; e = RList::NextOf(e)) {
     if (LengthSquared(e->end - e->start) < kShortestPyramidEdge2) continue;
     Vec3 m = Cross(e->start - eye, e->end - eye);
@@ -25,7 +46,25 @@ std::vector<Plane3> ViewingPyramid(double s, const RList& window, const Vec3& ey
     m.SetLength(s);
     planes.push_back({m, -Dot(m, e->start)});
   }
-  return planes;
+}
+
+void MarkVerticesOutside(const StoneMesh& mesh, LevelScratch& level) {
+  level.outside.assign(mesh.vertexCount, 0);
+  const std::size_t sides = std::min(level.pyramid.size(), kCullingSides);
+  for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
+    std::uint64_t bits = 0;
+    for (std::size_t j = 0; j < sides; ++j) {
+      const Plane3& plane = level.pyramid[j];
+      if (Dot(plane.normal, mesh.vertices[v]) + plane.offset > kOutsidePyramidMargin) bits |= std::uint64_t{1} << j;
+    }
+    level.outside[v] = bits;
+  }
+}
+
+bool LiesOutsideOneSide(const std::uint32_t* ring, const LevelScratch& level) {
+  std::uint64_t common = level.outside[ring[0]];
+  for (const std::uint32_t* r = ring + 1; common && *r != ring[0]; ++r) common &= level.outside[*r];
+  return common != 0;
 }
 
 // Clips the polygon by the planes from the last to the first; false when
@@ -44,6 +83,53 @@ RList* TakeAsPiece(RList& polygon, int facet) {
   polygon.MoveAllToLast(*piece);
   piece->SetInfo(facet);
   return piece;
+}
+
+void TraceImages(double s, RList& window, int windowFacet, const FacetBounds& bounds, const StoneMesh& mesh,
+                 const Vec3& eye, int depth, double minArea, RList& spare, PieceList& out, TraceScratch& scratch,
+                 std::size_t level) {
+  if (window.IsEmpty()) return;
+  LevelScratch& own = scratch.levels[level];
+  BuildViewingPyramid(s, window, eye, own.pyramid);
+  if (own.pyramid.size() < 3) return;
+  MarkVerticesOutside(mesh, own);
+
+  const Plane3& windowPlane = bounds.FacetPlane(static_cast<std::uint32_t>(windowFacet));
+  const std::uint32_t piecesBefore = out.Count();
+  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
+    const Plane3& plane = bounds.FacetPlane(f);
+    const double v = Dot(plane.normal, eye) + plane.offset;
+    if (!(v * s <= -kInsideFacetMargin)) continue;
+    if (LiesOutsideOneSide(mesh.facets[f].ring, own)) continue;
+
+    RList polygon;
+    MeshFacetToEdges(polygon, mesh.facets[f].ring, mesh.vertices, spare);
+    if (!ClipByPyramid(polygon, own.pyramid, spare)) continue;
+
+    const bool terminal = depth == 0 || (minArea != 0.0 && EdgeListArea(polygon) <= minArea);
+    if (terminal) {
+      ProjectBeamOntoPlane(polygon, eye, windowPlane);
+      out.AddLast(TakeAsPiece(polygon, static_cast<int>(f)));
+      continue;
+    }
+    // The facet is a mirror: look into it from the eye's mirror image.
+    const Vec3 mirroredEye = eye - 2.0 * v * plane.normal;
+    PieceList deeper;
+    TraceImages(s, polygon, static_cast<int>(f), bounds, mesh, mirroredEye, depth - 1, minArea, spare, deeper,
+                scratch, level + 1);
+    polygon.MoveAllToLast(spare);
+    for (RList* piece = deeper.First(); piece; piece = PieceList::NextOf(piece)) {
+      ProjectBeamOntoPlane(*piece, eye, windowPlane);
+      piece->Reverse();
+    }
+    deeper.MoveAllToLast(out);
+  }
+  // Nothing seen through the window: the window itself is the piece.
+  if (out.Count() == piecesBefore) {
+    RList* piece = TakeAsPiece(window, windowFacet);
+    piece->Reverse();
+    out.AddLast(piece);
+  }
 }
 
 }  // namespace
@@ -71,45 +157,8 @@ double TwiceClockwiseArea(const RList& polygon) {
 void TraceReflectedImages(double s, RList& window, int windowFacet, const FacetBounds& bounds,
                           const StoneMesh& mesh, const Vec3& eye, int depth, double minArea, RList& spare,
                           PieceList& out) {
-  if (window.IsEmpty()) return;
-  const std::vector<Plane3> pyramid = ViewingPyramid(s, window, eye);
-  if (pyramid.size() < 3) return;
-
-  const Plane3& windowPlane = bounds.FacetPlane(static_cast<std::uint32_t>(windowFacet));
-  const std::uint32_t piecesBefore = out.Count();
-  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
-    const Plane3& plane = bounds.FacetPlane(f);
-    const double v = Dot(plane.normal, eye) + plane.offset;
-    if (!(v * s <= -kInsideFacetMargin)) continue;
-
-    RList polygon;
-    MeshFacetToEdges(polygon, mesh.facets[f].ring, mesh.vertices, spare);
-    if (!ClipByPyramid(polygon, pyramid, spare)) continue;
-
-    const bool terminal = depth == 0 || (minArea != 0.0 && EdgeListArea(polygon) <= minArea);
-    if (terminal) {
-      ProjectBeamOntoPlane(polygon, eye, windowPlane);
-      out.AddLast(TakeAsPiece(polygon, static_cast<int>(f)));
-      continue;
-    }
-    // The facet is a mirror: look into it from the eye's mirror image.
-    const Vec3 mirroredEye = eye - 2.0 * v * plane.normal;
-    PieceList deeper;
-    TraceReflectedImages(s, polygon, static_cast<int>(f), bounds, mesh, mirroredEye, depth - 1, minArea, spare,
-                         deeper);
-    polygon.MoveAllToLast(spare);
-    for (RList* piece = deeper.First(); piece; piece = PieceList::NextOf(piece)) {
-      ProjectBeamOntoPlane(*piece, eye, windowPlane);
-      piece->Reverse();
-    }
-    deeper.MoveAllToLast(out);
-  }
-  // Nothing seen through the window: the window itself is the piece.
-  if (out.Count() == piecesBefore) {
-    RList* piece = TakeAsPiece(window, windowFacet);
-    piece->Reverse();
-    out.AddLast(piece);
-  }
+  TraceScratch scratch(depth);
+  TraceImages(s, window, windowFacet, bounds, mesh, eye, depth, minArea, spare, out, scratch, 0);
 }
 
 void TraceFacetImage(double s, int facet, const StoneMesh& mesh, const Vec3& eye, int depth,

@@ -42,12 +42,12 @@ void TraceZoneRay(Scene1& scene, RayPath& path, const Vec3& u, ImageZone& zone,
   const double n = material.GetRefractiveIndex(kMeanWavelength, meanIndex);
   const FacetBounds& bounds = *path.facetBounds;
   const Vec3& normal = bounds.FacetPlane(static_cast<std::uint32_t>(path.facet)).normal;
-  const Vec3 r = RefractDirection(u, normal, n);
-  const int k = r.IsZero() ? 0
-                           : TraceInternalPath(path.facet, bounds, path.start, r, path.maxSegments,
-                                               path.segmentDirs.data(), path.segmentLengths.data(),
-                                               path.segmentFacets.data());
-  EvaluatePath(scene.GetFlags(), path.facet, bounds, path.start, u, path.Path(k), material, *scene.GetLighting(),
+  // The path is traced only as far as the walks of the sample wavelengths
+  // go (they stop once little energy is left); a zero direction (total
+  // internal reflection at entry) finds no facet and gives an empty path.
+  InternalPathTracer tracer(bounds, path.facet, path.start, RefractDirection(u, normal, n), path.maxSegments,
+                            path.segmentDirs.data(), path.segmentLengths.data(), path.segmentFacets.data());
+  EvaluatePath(scene.GetFlags(), path.facet, bounds, path.start, u, tracer.Path(), material, *scene.GetLighting(),
                body.FacetRecords().data(), zone.colour, sampling, meanIndex);
 }
 
