@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 // The unique hues: angle, eccentricity, quadrature.
@@ -182,3 +184,5 @@ std::string HueCompositionText(double quadrature, int segment) {
   return FormatFixed(share, 4, 1) + " " + kNames[s][0] + " :" + FormatFixed(100.0 - share, 5, 1) +
          " " + kNames[s][1];
 }
+
+}  // namespace gem

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace gem {
+
 const int LocusHullIndices[37] = {0,  2,  4,  7,  8,  9,  10, 11, 14, 15, 16, 17, 18,
                                   19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
                                   32, 33, 34, 35, 36, 37, 38, 39, 46, 53, 64};
@@ -120,3 +122,5 @@ double CieRgbSaturation(double r, double g, double b) {
   return XyzRatioSaturation(0.49 * r + 0.31 * g + 0.2 * b, 0.177 * r + 0.81237 * g + 0.01063 * b,
                             0.00002 * r + 0.01002 * g + 0.98996 * b);
 }
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 constexpr double kOneDegree = 0.01745329251994;
@@ -229,3 +231,5 @@ int BAGET::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 1
 void BAGET::Save(STREAM* s) const { SaveTagged(s); }
 
 void BAGET::Load(STREAM* s) { LoadTagged(s, IsBuildable); }
+
+}  // namespace gem

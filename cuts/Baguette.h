@@ -10,6 +10,8 @@
 
 #include "cuts/BlockCut.h"
 
+namespace gem {
+
 class BAGET : public BlockCut<13> {
 public:
   static constexpr int kTypeId = 264;
@@ -61,3 +63,5 @@ public:
 private:
   static bool Build(const Block& b, double diameter, Vector3d* v);
 };
+
+}  // namespace gem

@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 // pi/8 and pi/16 as this module has always written them; the valley term
@@ -523,3 +525,4 @@ BRILLIANT_DEMO::BRILLIANT_DEMO(const BrilliantBlock& block) : BRILLIANT(block) {
 
 const ClassId& BRILLIANT_DEMO::GetClassId() const { return kDemoClassId; }
 
+}  // namespace gem

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+namespace gem {
+
 // The thirteen proportions, in stored order. Angles in radians, lengths as
 // fractions of the diameter D.
 struct BrilliantBlock {
@@ -130,3 +132,5 @@ public:
   // A demonstration stone: every write is refused, the diameter's too.
   bool DoSetParameter(int, double*) override { return false; }
 };
+
+}  // namespace gem

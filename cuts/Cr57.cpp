@@ -2,6 +2,8 @@
 
 #include "cuts/GirdleOutlines.h"
 
+namespace gem {
+
 namespace {
 
 ROUND_DIAMOND::Layout MakeRoundLayout() {
@@ -34,3 +36,5 @@ const ROUND_DIAMOND::Layout& CR_57::GetLayout() const { return RoundTopology().l
 DIAMOND_CONTROL* CR_57::MakeOutline(const Block& b) const { return new DIAMOND_CR_57_TAB(b.data()); }
 
 void CR_57::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const { PlaceLineTips(b, outline, v, kFirstTip); }
+
+}  // namespace gem

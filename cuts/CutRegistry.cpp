@@ -23,6 +23,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace gem {
+
 namespace {
 
 CutRegistry* gApplicationRegistry = nullptr;
@@ -166,3 +168,5 @@ int CutCategoryFromTypeId(int typeId) {
 void ClassIdToString(const ClassId& classId, char* buffer, int size) {
   GuidToBuffer(classId.data(), buffer, size);
 }
+
+}  // namespace gem

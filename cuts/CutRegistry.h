@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 class UserCutLibrary;
 
 // Entry kinds.
@@ -101,3 +103,5 @@ int CutCategoryFromTypeId(int typeId);
 // digits "}" (38 characters) and a terminating zero, in at most size bytes;
 // an empty text when it does not fit.
 void ClassIdToString(const ClassId& classId, char* buffer, int size);
+
+}  // namespace gem

@@ -36,6 +36,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace gem {
+
 class APPRAISER_DATA;
 class HashTable;
 class STREAM;
@@ -225,3 +227,5 @@ void DIAMOND::AcceptLoadedBlock(STREAM* s, Block Cut::*member, const Block& bloc
   static_cast<Cut*>(this)->*member = block;
   diameter_ = diameter;
 }
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 using B = IZUMRUD;
@@ -360,3 +362,5 @@ void IZUMRUD::Load(STREAM* s) {
   const double diameter = ReadF64(s);
   TakeStoredBlock(s, read, diameter, IsBuildable(read, diameter), AppraisalPart::kNone);
 }
+
+}  // namespace gem

@@ -10,6 +10,8 @@
 
 #include "cuts/BlockCut.h"
 
+namespace gem {
+
 class IZUMRUD : public BlockCut<17> {
 public:
   static constexpr int kTypeId = 260;
@@ -66,3 +68,5 @@ public:
 private:
   static bool Build(const Block& b, double diameter, Vector3d* v);
 };
+
+}  // namespace gem

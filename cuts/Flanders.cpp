@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace gem {
+
 const FLANDERS::Block FLANDERS::kDefaultBlock = {
     {
         0.6,               // w
@@ -176,3 +178,5 @@ bool FLANDERS::IsCorrect() const {
   const double lowerDepth = Hp * (1.0 - p.h);
   return lowerDepth <= (1.0 - u.x1 * p.h) * tb && lowerDepth <= tb * (p.q - p.h * u.y2);
 }
+
+}  // namespace gem

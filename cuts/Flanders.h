@@ -9,6 +9,8 @@
 #include "cuts/OctagonBrilliant.h"
 #include "cuts/OneBlockCut.h"
 
+namespace gem {
+
 struct FlandersBlock {
   OctagonProportions shape;
   double v;     // side-facet apex at depth v Hp
@@ -46,3 +48,5 @@ public:
 
   const Block& Parameters() const { return block_; }
 };
+
+}  // namespace gem

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 constexpr double kSampleStep = 0.196349540849375;  // pi/16 as the outlines were tabulated
@@ -99,3 +101,5 @@ DIAMOND_PEAR_TAB::DIAMOND_PEAR_TAB(const double block[8]) {
   }
   for (int i = 0; i < kSamples; ++i) pavilion_[i] = crown_[i];
 }
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace gem {
+
 const HAPPY_8::Block HAPPY_8::kDefaultBlock = {
     0.6,               // w
     0.02,              // g
@@ -142,3 +144,5 @@ bool HAPPY_8::IsCorrect() const {
   return pk <= room * (u.x1 - 1.0) / u.x1 && pk <= room * (u.y2 - p.q) / u.y2 &&
          pk <= room * OctagonCornerPeakRoom(u);
 }
+
+}  // namespace gem

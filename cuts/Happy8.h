@@ -8,6 +8,8 @@
 #include "cuts/OctagonBrilliant.h"
 #include "cuts/OneBlockCut.h"
 
+namespace gem {
+
 class HAPPY_8 : public OneBlockCut<OctagonProportions> {
 public:
   static constexpr int kTypeId = 262;
@@ -39,3 +41,5 @@ public:
 
   const Block& Parameters() const { return block_; }
 };
+
+}  // namespace gem

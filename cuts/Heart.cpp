@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+namespace gem {
+
 const HEART::Block HEART::kDefaultBlock = {
     0.028,             // t
     0.65,              // w
@@ -419,3 +421,5 @@ bool HEART::IsCorrect() const {
   HeartOutlinePoints O;
   return HeartOutline(p.a, p.b, 1.0 / (2.0 * p.a), 0.0, alpha, p.f, &O) == 0;
 }
+
+}  // namespace gem

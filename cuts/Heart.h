@@ -11,6 +11,8 @@
 
 #include "cuts/OneBlockCut.h"
 
+namespace gem {
+
 struct HeartBlock {
   double t;   // girdle thickness: the rings lie at z = -t R and +t R
   double w;   // table corners at fraction w from the table centre to the mains
@@ -66,3 +68,5 @@ private:
   bool HasTopology() const { return vertexCount == kVertexCount && facetCount == kFacetCount; }
   double InclinationRange(int firstFacet, int lastFacet, bool maximum, double fallback) const;
 };
+
+}  // namespace gem

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 // pi / 2 as the outline has always used it, rounded to 12 digits.
@@ -119,3 +121,5 @@ int HeartOutline(double a, double b, double k, double d, double e, double f,
   *points = O;
   return 0;
 }
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include "cuts/GirdleOutlines.h"
 #include "geometry/CutConstructions.h"
 
+namespace gem {
+
 namespace {
 
 constexpr int kLM = ROUND_DIAMOND::kLowerMain;
@@ -57,3 +59,5 @@ void MARQUIS::PlaceTips(const Block& b, const DIAMOND_CONTROL&, Vector3d* v) con
   SetZOnPlaneOf3Points(v[kTip + 0], v[kLM + 1], v[kTip + 1], culet);
   SetZOnPlaneOf3Points(v[kTip + 3], culet, v[kTip + 2], v[kLM + 3]);
 }
+
+}  // namespace gem

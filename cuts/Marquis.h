@@ -6,6 +6,8 @@
 
 #include "cuts/RoundDiamond.h"
 
+namespace gem {
+
 class MARQUIS : public ROUND_DIAMOND {
 public:
   static constexpr int kTypeId = 257;
@@ -25,3 +27,5 @@ protected:
   DIAMOND_CONTROL* MakeOutline(const Block& b) const override;
   void PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const override;
 };
+
+}  // namespace gem

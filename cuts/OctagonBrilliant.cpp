@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 int Mod8(int i) { return ((i % 8) + 8) % 8; }
@@ -208,3 +210,5 @@ void AppendPavilionMainLoop(std::vector<std::uint16_t>& loops, int m) {
   using namespace octagon;
   AppendClosedLoop(loops, {kLower + Mod8(m), kLowerFacet + Mod8(m - 1), kCulet, kLowerFacet + Mod8(m)});
 }
+
+}  // namespace gem

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace gem {
+
 struct OctagonProportions {
   double w;      // table corner at distance w R from the axis
   double g;      // girdle thickness at the outline corners, fraction of D
@@ -88,3 +90,5 @@ void AppendStarLoop(std::vector<std::uint16_t>& loops, int m);
 void AppendUpperGirdleLoops(std::vector<std::uint16_t>& loops, int m);
 void AppendBezelLoop(std::vector<std::uint16_t>& loops, int m);
 void AppendPavilionMainLoop(std::vector<std::uint16_t>& loops, int m);
+
+}  // namespace gem

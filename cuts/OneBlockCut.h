@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+namespace gem {
+
 template <class ShapeBlock>
 class OneBlockCut : public DIAMOND {
 protected:
@@ -70,3 +72,5 @@ protected:
 
   ShapeBlock block_;
 };
+
+}  // namespace gem

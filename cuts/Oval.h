@@ -4,6 +4,8 @@
 
 #include "cuts/Cr57.h"
 
+namespace gem {
+
 class OVAL : public CR_57 {
 public:
   static constexpr int kTypeId = 266;
@@ -18,3 +20,5 @@ public:
   DIAMOND* Clone() const override { return CloneAs<OVAL>(); }
   DIAMOND* CloneParameters() const override { return CloneParametersAs<OVAL>(); }
 };
+
+}  // namespace gem

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace gem {
+
 namespace {
 
 constexpr ParameterTypeDescriptor kDescriptors[] = {
@@ -88,3 +90,5 @@ int ParameterUnitClass(const ParameterTypeDescriptor& descriptor) {
     default: return 1;
   }
 }
+
+}  // namespace gem

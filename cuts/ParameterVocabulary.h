@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace gem {
+
 enum CutParameterId : int {
   kParamDiameter = 1,             // millimetres, every cut
   kParamGirdleAtValleys = 2,      // brilliant: girdle at the valleys
@@ -102,3 +104,5 @@ const ParameterTypeDescriptor* ResolveParameterType(std::intptr_t code, int id);
 // Kind 1 gives 16, 2 gives 8, 3 gives 2, anything else 1; a descriptor whose
 // kind is not valid (flags bit 0 clear) counts as kind 4.
 int ParameterUnitClass(const ParameterTypeDescriptor& descriptor);
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include "cuts/GirdleOutlines.h"
 #include "geometry/CutConstructions.h"
 
+namespace gem {
+
 namespace {
 
 constexpr int kLM = ROUND_DIAMOND::kLowerMain;
@@ -43,3 +45,5 @@ void PEAR::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v
   v[kSpareTip] = v[kTip];
   SetZOnPlaneOf3Points(v[kTip], v[kLM + 1], v[kTip + 1], v[PearTopology().layout.culet]);
 }
+
+}  // namespace gem

@@ -7,6 +7,8 @@
 
 #include "cuts/RoundDiamond.h"
 
+namespace gem {
+
 class PEAR : public ROUND_DIAMOND {
 public:
   static constexpr int kTypeId = 258;
@@ -28,3 +30,5 @@ protected:
   double RatioFromStored(double stored) const override { return (stored + 1.0) * 0.5; }
   double StoredFromRatio(double ratio) const override { return 2.0 * ratio - 1.0; }
 };
+
+}  // namespace gem

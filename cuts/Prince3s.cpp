@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 constexpr double kHalfPi = 1.570796326796;
@@ -292,3 +294,5 @@ void Prince3s::LoadVersioned(STREAM* s) {
   for (int i : kPart0Order) read[i] = ReadF64(s);
   TakeStoredBlock(s, read, diameter, IsBuildable(read, diameter), AppraisalPart::kVersioned);
 }
+
+}  // namespace gem

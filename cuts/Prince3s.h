@@ -14,6 +14,8 @@
 #include "cuts/BlockCut.h"
 #include "geometry/Vector2d.h"
 
+namespace gem {
+
 class Prince3s : public BlockCut<13> {
 public:
   static constexpr int kTypeId = 273;
@@ -75,3 +77,5 @@ private:
 // to the nearer of the lines p0 p1 and p2 p3.
 void BendChevronThirds(const Vector2d& p0, const Vector2d& p1, const Vector2d& p2, const Vector2d& p3,
                        Vector2d* m1, Vector2d* m2);
+
+}  // namespace gem

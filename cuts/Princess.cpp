@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 constexpr double kHalfPi = 1.570796326796;
@@ -298,3 +300,5 @@ int PRINCE::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 
 void PRINCE::Save(STREAM* s) const { SaveTagged(s); }
 
 void PRINCE::Load(STREAM* s) { LoadTagged(s, IsBuildable); }
+
+}  // namespace gem

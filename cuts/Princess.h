@@ -11,6 +11,8 @@
 
 #include "cuts/BlockCut.h"
 
+namespace gem {
+
 class PRINCE : public BlockCut<17> {
 public:
   static constexpr int kTypeId = 263;
@@ -88,3 +90,5 @@ bool PrincessCrownIsUnfolded(const Vector3d* v);
 // Id 87 of both princess cuts: the share by which the stone, scaled to a
 // diameter of 6, falls short of 1.38 carats; false without a diameter.
 bool PrincessMassShortfall(double mass, double diameter, double* value);
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace gem {
+
 const RADIANT::Block RADIANT::kDefaultBlock = {
     1.0,                 // r
     0.648,               // w
@@ -500,3 +502,5 @@ bool RADIANT::IsCorrect() const {
   if (!convex) return false;
   return W0.x >= -1e-10 && W1.y >= -1e-10;
 }
+
+}  // namespace gem

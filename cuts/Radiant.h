@@ -10,6 +10,8 @@
 
 #include "cuts/OneBlockCut.h"
 
+namespace gem {
+
 struct RadiantBlock {
   double r;    // outline half-length along x over the half-width R along y
   double w;    // table half-width along y, fraction of R
@@ -66,3 +68,5 @@ public:
 private:
   bool SetPavilionDepth(double depth);
 };
+
+}  // namespace gem

@@ -12,6 +12,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace gem {
+
 namespace {
 
 // Start-up constants of this module: cos(pi/8), cos(pi/16) and the valley
@@ -499,3 +501,5 @@ int ROUND_DIAMOND::ReadFromFile(int fd) {
   diameter_ = diameter;
   return got;
 }
+
+}  // namespace gem

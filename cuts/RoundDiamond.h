@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace gem {
+
 class DIAMOND_CONTROL;
 
 class ROUND_DIAMOND : public BlockCut<8> {
@@ -143,3 +145,5 @@ private:
 // fraction x of the radius, evaluated with this family's own start-up
 // constants.
 double RoundValleyFactor(double x);
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace gem {
+
 namespace {
 
 constexpr std::uint32_t kLayoutTag = FourCC("CUT1");
@@ -152,3 +154,5 @@ bool PRISM::DoSetParameter(int id, double* value) {
     default: return false;
   }
 }
+
+}  // namespace gem

@@ -7,6 +7,8 @@
 
 #include "cuts/OneBlockCut.h"
 
+namespace gem {
+
 struct CuboidBlock {
   double h;  // relative height: the stone is h x D high
 };
@@ -78,3 +80,5 @@ public:
 
   const PrismBlock& Block() const { return block_; }
 };
+
+}  // namespace gem

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 // deg is 3.14159265359 / 180: the stored angles are degrees, the parameters
@@ -171,3 +173,5 @@ bool USERDIAMOND::SetFacetOffsets(int facet, double distance, double inclination
   offsets_.azimuth[facet] = azimuth;
   return true;
 }
+
+}  // namespace gem

@@ -22,6 +22,8 @@
 
 #include <vector>
 
+namespace gem {
+
 class Body;
 
 // The seven cut parameters: heights as fractions of the diameter; offsets
@@ -178,3 +180,5 @@ private:
 // Cuts the body by each plane in order, the plane's index as tag. Planes
 // without a usable normal (zero or not finite) are passed over.
 void CutBodyByPlanes(Body& body, const std::vector<Plane>& planes);
+
+}  // namespace gem

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 // The cut's own rounded pi, used for its angle conversions.
@@ -284,3 +286,5 @@ bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
   AdoptMesh(std::move(points), std::move(loops), convex);
   return true;
 }
+
+}  // namespace gem

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_set>
 
+namespace gem {
+
 namespace {
 
 constexpr double kOnPlane = 1e-9;
@@ -335,3 +337,5 @@ POLYHEDRON* BodyToPolyhedron(Body& body) {
   }
   return poly;
 }
+
+}  // namespace gem

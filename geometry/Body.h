@@ -14,6 +14,8 @@
 #include "geometry/Plane.h"
 #include "geometry/Vector3d.h"
 
+namespace gem {
+
 class Bone;
 class Side;
 class POLYHEDRON;
@@ -98,3 +100,5 @@ void SplitSideByPlane(const Vector3d& normal, List<Side>& sides, Side& face, Lis
 // vertices, edges or faces than its 16-bit counts hold, an edge lacks a
 // face or a face has fewer than three edges.
 POLYHEDRON* BodyToPolyhedron(Body& body);
+
+}  // namespace gem

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+namespace gem {
+
 inline constexpr double kRoundedPi = 3.14159265359;
 inline constexpr double kRoundedHalfPi = 1.570796326796;
 inline constexpr double kRoundedTwoPi = 6.28318530718;
@@ -88,3 +90,5 @@ int ScaleVerticesOntoFacetPlanes(const std::uint16_t record1[4], const std::uint
 // half-width 1 with refractive index n; the rounded pi on total internal
 // reflection.
 double RefractedRayAngle(double w, double h, double alpha, double beta, double n);
+
+}  // namespace gem

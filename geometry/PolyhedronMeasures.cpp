@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -126,3 +128,5 @@ bool IsFacetConvex(const POLYHEDRON& p, int facet) {
 bool ResizeVector2dArray(Vector2dArray& array, std::int32_t newCapacity) { return Resize(array, newCapacity); }
 
 bool ResizeIndexArray(IndexArray& array, std::int32_t newCapacity) { return Resize(array, newCapacity); }
+
+}  // namespace gem

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace gem {
+
 // ---------------------------------------------------------------- reader
 
 ArchiveReader ArchiveReader::FromFile(const std::string& path) {
@@ -276,3 +278,5 @@ bool ArchiveWriter::Close() {
   open_ = false;
   return !failed_;
 }
+
+}  // namespace gem

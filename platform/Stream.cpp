@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace gem {
+
 namespace {
 
 template <int N>
@@ -110,3 +112,5 @@ void ReadVersionHeader(STREAM* s, int* count, int k) {
   }
   if (!s->Failed()) *count = known;
 }
+
+}  // namespace gem

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace gem {
+
 TempFile::TempFile(std::string_view prefix) {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
@@ -43,3 +45,5 @@ bool TempFile::Close() {
   fd_ = -1;
   return result == 0;
 }
+
+}  // namespace gem

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace gem {
+
 // Kinds of registry entries that plug-ins add.
 inline constexpr int kPluginCutKind = 1;
 inline constexpr int kUserCutKind = 2;
@@ -76,3 +78,5 @@ private:
 // Definitions of this size or more are handed to the library but not kept
 // in the cut.
 inline constexpr std::int64_t kMaxKeptDefinition = 1048576;
+
+}  // namespace gem

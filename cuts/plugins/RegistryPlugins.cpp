@@ -5,6 +5,8 @@
 #include "cuts/plugins/PluginLoader.h"
 #include "platform/ProgramFolder.h"
 
+namespace gem {
+
 namespace {
 
 PluginCutSink AddTo(CutRegistry* registry) {
@@ -35,3 +37,5 @@ void CutRegistry::RegisterPluginCutTypes() {
 bool CutRegistry::LoadUserCutFromBuffer(const void* bytes, std::uint32_t count) {
   return userCuts_ && userCuts_->LoadUserCutFromBuffer(bytes, count, AddTo(this));
 }
+
+}  // namespace gem

@@ -9,6 +9,8 @@
 #include "geometry/FacetOrder.h"
 #include "tests/geometry/PainterCheck.h"
 
+namespace gem {
+
 namespace {
 
 TEST(BrilliantFacetOrder, NoHiddenFacetIsPaintedAfterAFacetThatCoversIt) {
@@ -54,3 +56,5 @@ TEST(BrilliantFacetOrder, OrderDependsOnlyOnTheDirectionOfTheEye) {
     }
   }
 }
+
+}  // namespace gem

@@ -15,6 +15,8 @@
 #include <numbers>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
@@ -622,3 +624,5 @@ TEST(Brilliant, ABuildThatWouldNotBeFiniteKeepsThePreviousStone) {
   EXPECT_FALSE(fresh->LastBuildSucceeded());
   EXPECT_TRUE(cut->LastBuildSucceeded());
 }
+
+}  // namespace gem

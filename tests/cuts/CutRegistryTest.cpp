@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 // The built-in list names in the order a fresh registry lists them: the
@@ -254,3 +256,5 @@ TEST(CutRegistry, ApplicationRegistryIsInjected) {
   EXPECT_EQ(ApplicationCutRegistry(), &r);
   SetApplicationCutRegistry(nullptr);
 }
+
+}  // namespace gem

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 using facet_checks::EveryEdgeJoinsTwoFacets;
@@ -471,3 +473,5 @@ TEST(PrincessCuts, EveryTruncationFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace gem

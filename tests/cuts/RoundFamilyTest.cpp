@@ -21,6 +21,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace gem {
+
 namespace {
 
 using facet_checks::EveryEdgeJoinsTwoFacets;
@@ -592,3 +594,5 @@ TEST(RoundFamily, EveryTruncationFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace gem {
+
 namespace {
 
 using cut_parameters::Get;
@@ -156,3 +158,5 @@ TEST(RegisteredCut, PrincessPrototypesTakeTheirValuesInOrder) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 using facet_checks::EveryEdgeJoinsTwoFacets;
@@ -339,3 +341,5 @@ TEST(StepCuts, EveryTruncationFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 using ucw::Bytes;
@@ -394,3 +396,5 @@ TEST(UserDiamondStoredForm, ClosedConvexTest) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -11,6 +11,8 @@
 #include "geometry/Vec3.h"
 #include "tests/geometry/PainterCheck.h"
 
+namespace gem {
+
 namespace {
 
 std::unique_ptr<POLYHEDRON> CutSolid(const std::vector<Plane>& planes) {
@@ -172,3 +174,5 @@ TEST(FacetOrder, FacetsTurnedAwayComeFirstEvenWhenTheirMeanLiesNearer) {
 }
 
 }  // namespace
+
+}  // namespace gem

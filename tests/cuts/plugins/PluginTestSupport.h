@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 namespace plugin_test {
 
 // "Cuttings/" beside the test program, as the registry resolves it.
@@ -67,3 +69,5 @@ Function TestHook(const std::string& library, const char* name) {
 }
 
 }  // namespace plugin_test
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <string>
 
+namespace gem {
+
 using namespace plugin_test;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(RegistryLifetime, PluginCutsOutliveTheRegistry) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -23,6 +23,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace gem {
+
 namespace {
 
 struct Data {
@@ -168,3 +170,5 @@ std::int32_t SetParameter(double* values, std::int32_t* ids, std::int32_t count,
 }
 
 }  // extern "C"
+
+}  // namespace gem
