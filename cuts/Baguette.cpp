@@ -118,21 +118,21 @@ bool BAGET::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   const Heights h = HeightsOf(b);
   switch (id) {
-    case 2: case 37: *value = b[kGirdle]; return true;
-    case 3: case 20: *value = b[kCrownOuter]; return true;
-    case 21: *value = b[kCrownInner]; return true;
-    case 4: case 23: *value = b[kPavilionOuter]; return true;
-    case 24: *value = b[kPavilionMiddle]; return true;
-    case 25: *value = b[kPavilionKeel]; return true;
-    case 5: case 38: *value = h.crown; return true;
-    case 6: case 39: *value = h.pavilion; return true;
-    case 7: *value = 1.0 - 2.0 * (b[kCrownOuterWidth] + b[kCrownInnerWidth]); return true;
-    case 10: *value = b[kRatio]; return true;
-    case 18: *value = std::tan(b[kPavilionKeel]) * b[kKeelWidth] / h.pavilion; return true;
-    case 19: *value = h.pavilion + b[kGirdle] + h.crown; return true;
-    case 26: *value = std::tan(b[kCrownOuter]) * b[kCrownOuterWidth] / h.crown; return true;
-    case 29: *value = std::tan(b[kPavilionOuter]) * b[kPavilionOuterWidth] / h.pavilion; return true;
-    case 32: *value = b[kRatio] * diameter_; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: *value = b[kCrownOuter]; return true;
+    case kParamCrownSecondRowAngle: *value = b[kCrownInner]; return true;
+    case kParamPavilionAngle: case kParamPavilionFirstRowAngle: *value = b[kPavilionOuter]; return true;
+    case kParamPavilionSecondRowAngle: *value = b[kPavilionMiddle]; return true;
+    case kParamPavilionThirdRowAngle: *value = b[kPavilionKeel]; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = h.crown; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = h.pavilion; return true;
+    case kParamTable: *value = 1.0 - 2.0 * (b[kCrownOuterWidth] + b[kCrownInnerWidth]); return true;
+    case kParamGirdleRatio: *value = b[kRatio]; return true;
+    case kParamLowerFacets: *value = std::tan(b[kPavilionKeel]) * b[kKeelWidth] / h.pavilion; return true;
+    case kParamTotalDepth: *value = h.pavilion + b[kGirdle] + h.crown; return true;
+    case kParamCrownOuterHeightShare: *value = std::tan(b[kCrownOuter]) * b[kCrownOuterWidth] / h.crown; return true;
+    case kParamPavilionOuterDepthShare: *value = std::tan(b[kPavilionOuter]) * b[kPavilionOuterWidth] / h.pavilion; return true;
+    case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
@@ -149,9 +149,9 @@ bool BAGET::DoSetParameter(int id, double* value) {
   const double p1 = old[kPavilionOuterWidth], p3 = old[kKeelWidth];
   Block& b = block_;
   switch (id) {
-    case 2: case 37: b[kGirdle] = x; return true;
-    case 3: case 20: b[kCrownOuter] = x; return true;
-    case 43: {
+    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: b[kCrownOuter] = x; return true;
+    case kParamCrownAngleAlias: {
       // Keeps both step heights.
       const double k = tA1 / std::tan(x);
       b[kCrownOuterWidth] = c1 * k;
@@ -160,9 +160,9 @@ bool BAGET::DoSetParameter(int id, double* value) {
       b[kCrownOuter] = x;
       return true;
     }
-    case 21: b[kCrownInner] = x; return true;
-    case 23: b[kPavilionOuter] = x; return true;
-    case 4: {
+    case kParamCrownSecondRowAngle: b[kCrownInner] = x; return true;
+    case kParamPavilionFirstRowAngle: b[kPavilionOuter] = x; return true;
+    case kParamPavilionAngle: {
       // Scales the three pavilion tangents alike.
       const double k = tP1 / std::tan(x);
       b[kPavilionMiddle] = std::atan2(tP2, k);
@@ -170,14 +170,14 @@ bool BAGET::DoSetParameter(int id, double* value) {
       b[kPavilionOuter] = x;
       return true;
     }
-    case 24: b[kPavilionMiddle] = x; return true;
-    case 25: b[kPavilionKeel] = x; return true;
-    case 5: case 38:
+    case kParamPavilionSecondRowAngle: b[kPavilionMiddle] = x; return true;
+    case kParamPavilionThirdRowAngle: b[kPavilionKeel] = x; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:
       // The crown height, keeping c2 / c1.
       b[kCrownOuterWidth] = x / (tA1 + tA2 * c2 / c1);
       b[kCrownInnerWidth] = b[kCrownOuterWidth] * c2 / c1;
       return true;
-    case 6: case 39: {
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: {
       // The pavilion depth, keeping the widths.
       const double k = h.pavilion / x;
       b[kPavilionMiddle] = std::atan2(tP2, k);
@@ -185,21 +185,21 @@ bool BAGET::DoSetParameter(int id, double* value) {
       b[kPavilionOuter] = std::atan2(tP1, k);
       return true;
     }
-    case 7: {
+    case kParamTable: {
       const double s = (1.0 - x) * 0.5;
       b[kCrownOuterWidth] = s * c1 / (c1 + c2);
       b[kCrownInnerWidth] = s - b[kCrownOuterWidth];
       return true;
     }
-    case 10: b[kRatio] = x; return true;
-    case 18: b[kKeelWidth] = x * ((0.5 - p1) * tP2 + tP1 * p1) / (tP3 - (tP3 - tP2) * x); return true;
-    case 26:
+    case kParamGirdleRatio: b[kRatio] = x; return true;
+    case kParamLowerFacets: b[kKeelWidth] = x * ((0.5 - p1) * tP2 + tP1 * p1) / (tP3 - (tP3 - tP2) * x); return true;
+    case kParamCrownOuterHeightShare:
       // Keeps the crown height.
       b[kCrownInnerWidth] = (1.0 - x) * h.crown / tA2;
       b[kCrownOuterWidth] = x * h.crown / tA1;
       return true;
-    case 29: b[kPavilionOuterWidth] = x * ((0.5 - p3) * tP2 + tP3 * p3) / (tP1 - (tP1 - tP2) * x); return true;
-    case 32: b[kRatio] = x / diameter_; return true;
+    case kParamPavilionOuterDepthShare: b[kPavilionOuterWidth] = x * ((0.5 - p3) * tP2 + tP3 * p3) / (tP1 - (tP1 - tP2) * x); return true;
+    case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }

@@ -15,6 +15,9 @@ namespace gem {
 class BAGET : public BlockCut<13> {
 public:
   static constexpr int kTypeId = 264;
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamCrownOuterHeightShare = 26;
+  static constexpr int kParamPavilionOuterDepthShare = 29;
   static const ClassId kClassId;
 
   enum : int {

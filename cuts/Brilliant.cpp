@@ -348,30 +348,30 @@ bool BRILLIANT::DoGetParameter(int id, double* value) const {
   const BrilliantBlock& b = block_;
   const Derived d = DerivedOf(b);
   switch (id) {
-    case 2: *value = b.t - ValleyCut(d); return true;
-    case 3: case 43: case 49: *value = b.A; return true;
-    case 4: *value = b.P; return true;
-    case 5: *value = 0.5 * d.tanA * ((1.0 - b.w) + d.upperValley); return true;
-    case 6: *value = 0.5 * d.tanP * ((1.0 - b.c) + d.lowerValley); return true;
-    case 7: *value = b.w; return true;
-    case 10: *value = b.q; return true;
-    case 18: *value = 1.0 - b.h; return true;
-    case 19: *value = TotalDepth(b, d); return true;
-    case 32: *value = b.q * diameter_; return true;
-    case 37: *value = b.t; return true;
-    case 38: *value = 0.5 * d.tanA * (1.0 - b.w); return true;
-    case 39: case 48: *value = 0.5 * d.tanP * (1.0 - b.c); return true;
-    case 40: *value = b.c; return true;
-    case 41: *value = b.u; return true;
-    case 42: *value = OutlineCornerFactor(b) - 1.0; return true;
-    case 46: {
+    case kParamGirdleAtValleys: *value = b.t - ValleyCut(d); return true;
+    case kParamCrownAngle: case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle: *value = b.A; return true;
+    case kParamPavilionAngle: *value = b.P; return true;
+    case kParamCrownHeightAtValleys: *value = 0.5 * d.tanA * ((1.0 - b.w) + d.upperValley); return true;
+    case kParamPavilionDepthAtValleys: *value = 0.5 * d.tanP * ((1.0 - b.c) + d.lowerValley); return true;
+    case kParamTable: *value = b.w; return true;
+    case kParamGirdleRatio: *value = b.q; return true;
+    case kParamLowerFacets: *value = 1.0 - b.h; return true;
+    case kParamTotalDepth: *value = TotalDepth(b, d); return true;
+    case kParamGirdleLength: *value = b.q * diameter_; return true;
+    case kParamGirdleThickness: *value = b.t; return true;
+    case kParamCrownHeight: *value = 0.5 * d.tanA * (1.0 - b.w); return true;
+    case kParamPavilionDepthAlias: case kParamPavilionDepth: *value = 0.5 * d.tanP * (1.0 - b.c); return true;
+    case kParamCulet: *value = b.c; return true;
+    case kParamStarOffset: *value = b.u; return true;
+    case kParamOutlineCornerExcess: *value = OutlineCornerFactor(b) - 1.0; return true;
+    case kParamCrownRayAngle: {
       const double x = kRefractiveIndex * std::sin(std::atan2(2.0 * TotalDepth(b, d), b.w) - kRoundedHalfPi + b.A);
       if (std::fabs(x) < 0.999999) *value = b.A - std::asin(x);
       else *value = x >= 0.0 ? b.A - kRoundedHalfPi : b.A + kRoundedHalfPi;
       return true;
     }
-    case 47: *value = b.P < 0.7853981633974 ? b.w + 2.0 / (1.0 + d.tanP * std::tan(2.0 * b.P)) : 0.0; return true;
-    case 50: {
+    case kParamPavilionRayReach: *value = b.P < 0.7853981633974 ? b.w + 2.0 / (1.0 + d.tanP * std::tan(2.0 * b.P)) : 0.0; return true;
+    case kParamStarLength: {
       if (vertexCount < kVertexCount) { *value = 1.0; return true; }
       const Line2d edge(XY(vertices[T(0)]), XY(vertices[T(1)]));
       const double girdle = Dot(edge.normal, XY(vertices[U(4)])) + edge.c;
@@ -379,18 +379,18 @@ bool BRILLIANT::DoGetParameter(int id, double* value) const {
       *value = std::fabs(girdle) <= 1e-6 ? 0.0 : star / girdle;
       return true;
     }
-    case 51: *value = diameter_ * OutlineCornerFactor(b); return true;
-    case 54: *value = RefractedRayAngle(b.w, b.t, b.A, b.P, kRefractiveIndex); return true;
-    case 60: *value = 1.0 - (1.0 - b.h) / std::cos(kEighthTurnLiteral); return true;
-    case 61: case 62: case 63: return FacetInclinationRange(kFirstBezel, b.A, id - 61, value);
-    case 64: case 65: case 66: return FacetInclinationRange(kFirstPavilionMain, b.P, id - 64, value);
-    case 79: *value = b.o; return true;
-    case 80: *value = b.phi; return true;
-    case 81: *value = b.tauU; return true;
-    case 82: *value = b.tauL; return true;
-    case 83: case 84: return GirdleHeightRange(0, id - 83, 37, value);
-    case 85: case 86: return GirdleHeightRange(2, id - 85, 2, value);
-    case 87:
+    case kParamOutlineDiagonal: *value = diameter_ * OutlineCornerFactor(b); return true;
+    case kParamRefractedRayAngle: *value = RefractedRayAngle(b.w, b.t, b.A, b.P, kRefractiveIndex); return true;
+    case kParamLowerHalfLength: *value = 1.0 - (1.0 - b.h) / std::cos(kEighthTurnLiteral); return true;
+    case kParamBezelInclinationMinimum: case kParamBezelInclinationMaximum: case kParamBezelInclinationMean: return FacetInclinationRange(kFirstBezel, b.A, id - kParamBezelInclinationMinimum, value);
+    case kParamPavilionMainInclinationMinimum: case kParamPavilionMainInclinationMaximum: case kParamPavilionMainInclinationMean: return FacetInclinationRange(kFirstPavilionMain, b.P, id - kParamPavilionMainInclinationMinimum, value);
+    case kParamCuletOffset: *value = b.o; return true;
+    case kParamCuletDirection: *value = b.phi; return true;
+    case kParamUpperHalfTwist: *value = b.tauU; return true;
+    case kParamLowerHalfTwist: *value = b.tauL; return true;
+    case kParamMainGirdleMaximum: case kParamMainGirdleMinimum: return GirdleHeightRange(0, id - kParamMainGirdleMaximum, kParamGirdleThickness, value);
+    case kParamValleyGirdleMaximum: case kParamValleyGirdleMinimum: return GirdleHeightRange(2, id - kParamValleyGirdleMaximum, kParamGirdleAtValleys, value);
+    case kParamMassShortfall:
       if (diameter_ < 1e-6) return false;
       *value = 1.0 - Mass() * std::pow(kOneCaratDiameter / diameter_, 3.0);
       return true;
@@ -402,42 +402,42 @@ bool BRILLIANT::DoSetParameter(int id, double* value) {
   BrilliantBlock& b = block_;
   const double x = *value;
   switch (id) {
-    case 2: case 85: case 86: b.t = x + ValleyCut(DerivedOf(b)); return true;
-    case 3: b.A = x; return true;
-    case 43: case 49:
+    case kParamGirdleAtValleys: case kParamValleyGirdleMaximum: case kParamValleyGirdleMinimum: b.t = x + ValleyCut(DerivedOf(b)); return true;
+    case kParamCrownAngle: b.A = x; return true;
+    case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle:
       // Keeps the crown height: the table follows the new angle.
       if (std::fabs(std::tan(x)) > 1e-6) b.w = 1.0 - (1.0 - b.w) * std::tan(b.A) / std::tan(x);
       b.A = x;
       return true;
-    case 4: b.P = x; return true;
-    case 5: b.w = 1.0 - CrownSpanFromValleyHeight(b.A, x); return true;
-    case 6: b.P = std::atan2(2.0 * x, (1.0 - b.c) + GirdleValleyFactor(b.h)); return true;
-    case 7: b.w = x; return true;
-    case 10: b.q = x; return true;
-    case 18: b.h = 1.0 - x; return true;
-    case 32:
+    case kParamPavilionAngle: b.P = x; return true;
+    case kParamCrownHeightAtValleys: b.w = 1.0 - CrownSpanFromValleyHeight(b.A, x); return true;
+    case kParamPavilionDepthAtValleys: b.P = std::atan2(2.0 * x, (1.0 - b.c) + GirdleValleyFactor(b.h)); return true;
+    case kParamTable: b.w = x; return true;
+    case kParamGirdleRatio: b.q = x; return true;
+    case kParamLowerFacets: b.h = 1.0 - x; return true;
+    case kParamGirdleLength:
       if (diameter_ > 0.0) b.q = x / diameter_;
       return true;
-    case 37: case 83: case 84: b.t = x; return true;
-    case 38:
+    case kParamGirdleThickness: case kParamMainGirdleMaximum: case kParamMainGirdleMinimum: b.t = x; return true;
+    case kParamCrownHeight:
       if (std::fabs(std::tan(b.A)) > 1e-6) b.w = 1.0 - 2.0 * x / std::tan(b.A);
       return true;
-    case 39: case 48: b.P = std::atan2(2.0 * x, 1.0 - b.c); return true;
-    case 40: b.c = x; return true;
-    case 41: b.u = x; return true;
-    case 42:
+    case kParamPavilionDepthAlias: case kParamPavilionDepth: b.P = std::atan2(2.0 * x, 1.0 - b.c); return true;
+    case kParamCulet: b.c = x; return true;
+    case kParamStarOffset: b.u = x; return true;
+    case kParamOutlineCornerExcess:
       if (x > -0.999999) b.e = 2.0 * std::log((x + 1.0) / std::hypot(1.0, b.q)) / 0.6931471805599 + 1.0;
       return true;
-    case 51: {
+    case kParamOutlineDiagonal: {
       const double v = diameter_ > 0.0 ? x / diameter_ : 0.0;
       if (v > 1e-6) b.e = 2.0 * std::log(v / std::hypot(1.0, b.q)) / std::log(2.0) + 1.0;
       return true;
     }
-    case 60: b.h = 1.0 - (1.0 - x) * std::cos(kEighthTurnLiteral); return true;
-    case 79: b.o = x; return true;
-    case 80: b.phi = x; return true;
-    case 81: b.tauU = x; return true;
-    case 82: b.tauL = x; return true;
+    case kParamLowerHalfLength: b.h = 1.0 - (1.0 - x) * std::cos(kEighthTurnLiteral); return true;
+    case kParamCuletOffset: b.o = x; return true;
+    case kParamCuletDirection: b.phi = x; return true;
+    case kParamUpperHalfTwist: b.tauU = x; return true;
+    case kParamLowerHalfTwist: b.tauL = x; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }

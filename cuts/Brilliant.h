@@ -52,6 +52,19 @@ double FacetNormalAzimuth(const Vector3d& a, const Vector3d& b, const Vector3d& 
 class BRILLIANT : public OneBlockCut<BrilliantBlock> {
 public:
   static constexpr int kTypeId = 268;
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamStarOffset = 41;
+  static constexpr int kParamOutlineCornerExcess = 42;
+  static constexpr int kParamStarLength = 50;
+  static constexpr int kParamOutlineDiagonal = 51;
+  static constexpr int kParamRefractedRayAngle = 54;
+  static constexpr int kParamLowerHalfLength = 60;
+  static constexpr int kParamCuletOffset = 79;
+  static constexpr int kParamCuletDirection = 80;
+  static constexpr int kParamUpperHalfTwist = 81;
+  static constexpr int kParamLowerHalfTwist = 82;
+  static constexpr int kParamValleyGirdleMaximum = 85;
+  static constexpr int kParamValleyGirdleMinimum = 86;
   static constexpr int kVertexCount = 160;
   static constexpr int kFacetCount = 122;
   static const BrilliantBlock kDefaultBlock;

@@ -2,6 +2,7 @@
 
 #include "cuts/Baguette.h"
 #include "cuts/Brilliant.h"
+#include "cuts/Cr57.h"
 #include "cuts/DemoDiam1.h"
 #include "cuts/Emerald.h"
 #include "cuts/FixedDiam.h"
@@ -78,16 +79,23 @@ void CutRegistry::RegisterBuiltInCutTypes(const std::string& modulePath) {
   add(new MARQUIS(), "Marquise", kListed, {{kParamGirdleRatio, 2.2}});
   add(new OVAL(), "Oval", kListed, {{kParamGirdleRatio, 1.6}});
   add(new PEAR(), "Pear", kListed, {{kParamGirdleRatio, 1.6}});
-  // Princess ids 20 and 21: the two crown tiers; 23 and 24: the pavilion's
-  // girdle row and its central planes; 2: the girdle.
+  // The princess cuts' two crown tiers and the pavilion's girdle row and
+  // central planes; id 2 is their girdle.
   add(new PRINCE(), "Princess 2-chevron", kListed,
-      {{kParamTable, 0.65}, {20, 0.6981317007977778}, {21, 0.5981243346584961}, {23, 1.0122909661567778},
-       {24, 0.6806784082778333}, {kParamGirdleAtValleys, 0.026}});
+      {{kParamTable, 0.65},
+       {kParamCrownFirstRowAngle, 0.6981317007977778},
+       {kParamCrownSecondRowAngle, 0.5981243346584961},
+       {kParamPavilionFirstRowAngle, 1.0122909661567778},
+       {kParamPavilionSecondRowAngle, 0.6806784082778333},
+       {kParamGirdleAtValleys, 0.026}});
   add(new PRISM(), "Prism", kListed, {{kParamPavilionAngle, 0.7853981633975001}});
   add(new CUBOID(), "Cuboid", kListed, {});
   add(new RADIANT(), "Radiant", kListed, {});
   add(new Prince3s(), "Princess 3-chevron", kListed,
-      {{kParamTable, 0.65}, {20, 0.6981317007977778}, {23, 1.0122909661567778}, {24, 0.6806784082778333},
+      {{kParamTable, 0.65},
+       {kParamCrownFirstRowAngle, 0.6981317007977778},
+       {kParamPavilionFirstRowAngle, 1.0122909661567778},
+       {kParamPavilionSecondRowAngle, 0.6806784082778333},
        {kParamGirdleAtValleys, 0.026}});
   add(new USERDIAMOND(), "User", kUnlisted, {});
   add(new FIXEDDIAM(), "Fixed", kUnlisted, {});
@@ -160,8 +168,8 @@ CutRegistry* ApplicationCutRegistry() { return gApplicationRegistry; }
 void SetApplicationCutRegistry(CutRegistry* registry) { gApplicationRegistry = registry; }
 
 int CutCategoryFromTypeId(int typeId) {
-  if (typeId == 256 || typeId == BRILLIANT::kTypeId) return 0;
-  if (typeId == 416) return 2;
+  if (typeId == CR_57::kTypeId || typeId == BRILLIANT::kTypeId) return 0;
+  if (typeId == USERDIAMOND::kTypeId) return 2;
   return 1;
 }
 

@@ -30,6 +30,7 @@
 
 #include "cuts/ClassId.h"
 #include "cuts/Object.h"
+#include "cuts/ParameterVocabulary.h"
 #include "geometry/Placement.h"
 #include "geometry/Polyhedron.h"
 

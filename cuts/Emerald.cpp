@@ -186,31 +186,31 @@ bool IZUMRUD::Build(const Block& b, double D, Vector3d* v) {
 bool IZUMRUD::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
-    case 2: case 37: *value = b[kGirdle]; return true;
-    case 3: case 20: *value = b[kCrownGirdleRow]; return true;
-    case 4: case 23: *value = b[kPavilionGirdleRow]; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: *value = b[kCrownGirdleRow]; return true;
+    case kParamPavilionAngle: case kParamPavilionFirstRowAngle: *value = b[kPavilionGirdleRow]; return true;
     // -1.0 stands for a height the row angles cannot give.
-    case 5: case 38: *value = CrownAnglesUsable(b) ? CrownHeight(b) : -1.0; return true;
-    case 6: case 39: *value = PavilionAnglesUsable(b) ? PavilionDepth(b) : -1.0; return true;
-    case 7: *value = b[kTable]; return true;
-    case 10: *value = b[kRatio]; return true;
-    case 19:
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = CrownAnglesUsable(b) ? CrownHeight(b) : -1.0; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = PavilionAnglesUsable(b) ? PavilionDepth(b) : -1.0; return true;
+    case kParamTable: *value = b[kTable]; return true;
+    case kParamGirdleRatio: *value = b[kRatio]; return true;
+    case kParamTotalDepth:
       *value = CrownAnglesUsable(b) && PavilionAnglesUsable(b) ? CrownHeight(b) + PavilionDepth(b) + b[kGirdle]
                                                                 : -1.0;
       return true;
-    case 21: *value = b[kCrownMiddleRow]; return true;
-    case 22: *value = b[kCrownTableRow]; return true;
-    case 24: *value = b[kPavilionMiddleRow]; return true;
-    case 25: *value = b[kPavilionKeelRow]; return true;
-    case 26: *value = b[kCrownRowHeight]; return true;
-    case 27: *value = b[kCrownRowRatio]; return true;
-    case 28: *value = CrownRowRatio(b); return true;
-    case 29: *value = b[kPavilionRowHeight]; return true;
-    case 30: *value = b[kPavilionRowRatio]; return true;
-    case 31: *value = PavilionRowRatio(b); return true;
-    case 32: *value = b[kRatio] * diameter_; return true;
-    case 33: *value = b[kCornerAngle]; return true;
-    case 34: *value = b[kCorner]; return true;
+    case kParamCrownSecondRowAngle: *value = b[kCrownMiddleRow]; return true;
+    case kParamCrownThirdRowAngle: *value = b[kCrownTableRow]; return true;
+    case kParamPavilionSecondRowAngle: *value = b[kPavilionMiddleRow]; return true;
+    case kParamPavilionThirdRowAngle: *value = b[kPavilionKeelRow]; return true;
+    case kParamCrownRowHeight: *value = b[kCrownRowHeight]; return true;
+    case kParamCrownRowRatio: *value = b[kCrownRowRatio]; return true;
+    case kParamCrownTableRowRatio: *value = CrownRowRatio(b); return true;
+    case kParamPavilionRowHeight: *value = b[kPavilionRowHeight]; return true;
+    case kParamPavilionRowRatio: *value = b[kPavilionRowRatio]; return true;
+    case kParamPavilionKeelRowRatio: *value = PavilionRowRatio(b); return true;
+    case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
+    case kParamCornerAngle: *value = b[kCornerAngle]; return true;
+    case kParamCornerCut: *value = b[kCorner]; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
@@ -227,15 +227,15 @@ bool IZUMRUD::DoSetParameter(int id, double* value) {
   const double tp3 = std::tan(old[kPavilionKeelRow]);
   Block& b = block_;
   switch (id) {
-    case 2: case 37: b[kGirdle] = x; return true;
-    case 3: case 20: {
+    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: {
       // Keeps h / s - 1 / tan c1, the table row's run.
       const double h = (1.0 - w) * 0.5;
       b[kCrownRowHeight] = h / ((1.0 / std::tan(x) - 1.0 / tc1) + h / s);
       b[kCrownGirdleRow] = x;
       return true;
     }
-    case 43:
+    case kParamCrownAngleAlias:
       if (x > 0.0) {
         const double m = tc1 / std::tan(x);
         b[kCrownMiddleRow] = std::atan2(tc2, m);
@@ -246,7 +246,7 @@ bool IZUMRUD::DoSetParameter(int id, double* value) {
         b[kCrownGirdleRow] = -1.0;  // marks the block invalid
       }
       return true;
-    case 4: {
+    case kParamPavilionAngle: {
       // All pavilion heights scale by m.
       const double m = std::tan(x) / tp1;
       b[kPavilionGirdleRow] = x;
@@ -255,36 +255,36 @@ bool IZUMRUD::DoSetParameter(int id, double* value) {
       b[kPavilionKeelRow] = Atan(m * tp3);
       return true;
     }
-    case 23:
+    case kParamPavilionFirstRowAngle:
       // Keeps 1 / (2 v) - 1 / tan p1.
       b[kPavilionRowHeight] = 1.0 / (2.0 * (1.0 / std::tan(x) - 1.0 / tp1) + 1.0 / v);
       b[kPavilionGirdleRow] = x;
       return true;
-    case 21: {
+    case kParamCrownSecondRowAngle: {
       const double X = CrownRowRatio(old);
       b[kCrownRowHeight] = (1.0 - w) * 0.5 / (1.0 / tc1 + rs * (X / tc3 + 1.0 / std::tan(x)));
       b[kCrownMiddleRow] = x;
       return true;
     }
-    case 22: {
+    case kParamCrownThirdRowAngle: {
       const double X = CrownRowRatio(old);
       b[kCrownRowHeight] = (1.0 - w) * 0.5 / (1.0 / tc1 + rs * (X / std::tan(x) + 1.0 / tc2));
       b[kCrownTableRow] = x;
       return true;
     }
-    case 24: {
+    case kParamPavilionSecondRowAngle: {
       const double Y = PavilionRowRatio(old);
       b[kPavilionRowHeight] = 0.5 / ((1.0 / std::tan(x) + Y / tp3) * rv + 1.0 / tp1);
       b[kPavilionMiddleRow] = x;
       return true;
     }
-    case 25: {
+    case kParamPavilionThirdRowAngle: {
       const double Y = PavilionRowRatio(old);
       b[kPavilionRowHeight] = 0.5 / ((Y / std::tan(x) + 1.0 / tp2) * rv + 1.0 / tp1);
       b[kPavilionKeelRow] = x;
       return true;
     }
-    case 5: case 38: {
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
       // Scales the crown to height x; the angles stay, the table follows.
       const double Z = ((1.0 - w) * 0.5 / s - 1.0 / tc1) / rs - 1.0 / tc2;
       const double m = x / (((tc3 * Z + 1.0) * rs + 1.0) * s);
@@ -292,7 +292,7 @@ bool IZUMRUD::DoSetParameter(int id, double* value) {
       b[kTable] = 1.0 - m * (1.0 - w);
       return true;
     }
-    case 6: case 39: {
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: {
       const double m = x / ((rv * v + v) + tp3 * (0.5 - v / tp1 - rv * v / tp2));
       b[kPavilionRowHeight] = m * v;
       b[kPavilionGirdleRow] = Atan(m * tp1);
@@ -301,20 +301,20 @@ bool IZUMRUD::DoSetParameter(int id, double* value) {
       b[kPavilionDepth] = x;
       return true;
     }
-    case 7:
+    case kParamTable:
       b[kCrownRowHeight] = s * (1.0 - x) / (1.0 - w);
       b[kTable] = x;
       return true;
-    case 10: b[kRatio] = x; return true;
-    case 32: b[kRatio] = x / diameter_; return true;
-    case 26: b[kCrownRowHeight] = x; return true;
-    case 27: b[kCrownRowRatio] = x; return true;
-    case 28: b[kTable] = 1.0 - (1.0 / tc1 + (1.0 / tc2 + x / tc3) * rs) * 2.0 * s; return true;
-    case 29: b[kPavilionRowHeight] = x; return true;
-    case 30: b[kPavilionRowRatio] = x; return true;
-    case 31: b[kPavilionRowHeight] = 0.5 / (1.0 / tp1 + (1.0 / tp2 + x / tp3) * rv); return true;
-    case 33: b[kCornerAngle] = x; return true;
-    case 34: b[kCorner] = x; return true;
+    case kParamGirdleRatio: b[kRatio] = x; return true;
+    case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
+    case kParamCrownRowHeight: b[kCrownRowHeight] = x; return true;
+    case kParamCrownRowRatio: b[kCrownRowRatio] = x; return true;
+    case kParamCrownTableRowRatio: b[kTable] = 1.0 - (1.0 / tc1 + (1.0 / tc2 + x / tc3) * rs) * 2.0 * s; return true;
+    case kParamPavilionRowHeight: b[kPavilionRowHeight] = x; return true;
+    case kParamPavilionRowRatio: b[kPavilionRowRatio] = x; return true;
+    case kParamPavilionKeelRowRatio: b[kPavilionRowHeight] = 0.5 / (1.0 / tp1 + (1.0 / tp2 + x / tp3) * rv); return true;
+    case kParamCornerAngle: b[kCornerAngle] = x; return true;
+    case kParamCornerCut: b[kCorner] = x; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }

@@ -15,6 +15,15 @@ namespace gem {
 class IZUMRUD : public BlockCut<17> {
 public:
   static constexpr int kTypeId = 260;
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamCrownRowHeight = 26;
+  static constexpr int kParamCrownRowRatio = 27;
+  static constexpr int kParamCrownTableRowRatio = 28;
+  static constexpr int kParamPavilionRowHeight = 29;
+  static constexpr int kParamPavilionRowRatio = 30;
+  static constexpr int kParamPavilionKeelRowRatio = 31;
+  static constexpr int kParamCornerAngle = 33;
+  static constexpr int kParamCornerCut = 34;
   static const ClassId kClassId;
 
   enum : int {

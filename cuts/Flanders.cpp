@@ -141,15 +141,15 @@ void FLANDERS::Load(STREAM* s) {
 }
 
 bool FLANDERS::DoGetParameter(int id, double* value) const {
-  if (id == 24) { *value = block_.beta; return true; }
-  if (id == 30) { *value = block_.v; return true; }
+  if (id == kParamSideFacetAngle) { *value = block_.beta; return true; }
+  if (id == kParamSideFacetApex) { *value = block_.v; return true; }
   if (GetOctagonParameter(block_.shape, diameter_, id, value)) return true;
   return DIAMOND::DoGetParameter(id, value);
 }
 
 bool FLANDERS::DoSetParameter(int id, double* value) {
-  if (id == 24) { block_.beta = *value; return true; }
-  if (id == 30) { block_.v = *value; return true; }
+  if (id == kParamSideFacetAngle) { block_.beta = *value; return true; }
+  if (id == kParamSideFacetApex) { block_.v = *value; return true; }
   if (SetOctagonParameter(block_.shape, diameter_, id, *value)) return true;
   return DIAMOND::DoSetParameter(id, value);
 }

@@ -20,6 +20,9 @@ struct FlandersBlock {
 class FLANDERS : public OneBlockCut<FlandersBlock> {
 public:
   static constexpr int kTypeId = 261;
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamSideFacetAngle = 24;
+  static constexpr int kParamSideFacetApex = 30;
 
   using Block = FlandersBlock;
   static const Block kDefaultBlock;

@@ -323,30 +323,30 @@ double HEART::InclinationRange(int firstFacet, int lastFacet, bool maximum,
 bool HEART::DoGetParameter(int id, double* value) const {
   const Block& p = block_;
   switch (id) {
-    case 2: case 37: *value = p.t; return true;
-    case 3: case 43: *value = p.A; return true;
-    case 4: *value = p.P; return true;
-    case 5: case 38: *value = 0.5 * std::tan(p.A) * (1.0 - p.w); return true;
-    case 6: case 39: case 48: *value = 0.5 * std::tan(p.P) * (1.0 - p.c); return true;
-    case 7: *value = p.w; return true;
-    case 10: *value = p.q; return true;
-    case 18: *value = p.h; return true;
-    case 19:
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = p.t; return true;
+    case kParamCrownAngle: case kParamCrownAngleAlias: *value = p.A; return true;
+    case kParamPavilionAngle: *value = p.P; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = 0.5 * std::tan(p.A) * (1.0 - p.w); return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: case kParamPavilionDepth: *value = 0.5 * std::tan(p.P) * (1.0 - p.c); return true;
+    case kParamTable: *value = p.w; return true;
+    case kParamGirdleRatio: *value = p.q; return true;
+    case kParamLowerFacets: *value = p.h; return true;
+    case kParamTotalDepth:
       *value = p.t + 0.5 * std::tan(p.A) * (1.0 - p.w) + 0.5 * std::tan(p.P) * (1.0 - p.c);
       return true;
-    case 32: *value = p.q * diameter_; return true;
-    case 40: *value = p.c; return true;
-    case 56: *value = p.cx; return true;
-    case 57: *value = p.cy; return true;
-    case 61: *value = InclinationRange(10, 16, false, p.A); return true;
-    case 62: *value = InclinationRange(10, 16, true, p.A); return true;
-    case 64: *value = InclinationRange(149, 154, false, p.P); return true;
-    case 65: *value = InclinationRange(149, 154, true, p.P); return true;
-    case 70: *value = p.m; return true;
-    case 71: *value = p.u; return true;
-    case 72: *value = p.b; return true;
-    case 73: *value = p.a; return true;
-    case 74: *value = p.f; return true;
+    case kParamGirdleLength: *value = p.q * diameter_; return true;
+    case kParamCulet: *value = p.c; return true;
+    case kParamCuletX: *value = p.cx; return true;
+    case kParamCuletY: *value = p.cy; return true;
+    case kParamBezelInclinationMinimum: *value = InclinationRange(10, 16, false, p.A); return true;
+    case kParamBezelInclinationMaximum: *value = InclinationRange(10, 16, true, p.A); return true;
+    case kParamPavilionMainInclinationMinimum: *value = InclinationRange(149, 154, false, p.P); return true;
+    case kParamPavilionMainInclinationMaximum: *value = InclinationRange(149, 154, true, p.P); return true;
+    case kParamTableShift: *value = p.m; return true;
+    case kParamStarOffset: *value = p.u; return true;
+    case kParamLobeAngleOffset: *value = p.b; return true;
+    case kParamLobeProportion: *value = p.a; return true;
+    case kParamShoulderAngle: *value = p.f; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
@@ -355,44 +355,44 @@ bool HEART::DoSetParameter(int id, double* value) {
   Block& p = block_;
   const double v = *value;
   switch (id) {
-    case 2: case 37: p.t = v; return true;
-    case 3: p.A = v; return true;
-    case 43:
+    case kParamGirdleAtValleys: case kParamGirdleThickness: p.t = v; return true;
+    case kParamCrownAngle: p.A = v; return true;
+    case kParamCrownAngleAlias:
       // A new crown angle that keeps the crown height: the table follows.
       if (v > 1e-6) {
         p.w = 1.0 - (1.0 - p.w) * std::tan(p.A) / std::tan(v);
         p.A = v;
       }
       return true;
-    case 4: p.P = v; return true;
-    case 5: case 38:
+    case kParamPavilionAngle: p.P = v; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:
       if (std::tan(p.A) > 1e-6) p.w = 1.0 - 2.0 * v / std::tan(p.A);
       return true;
-    case 6: case 39: case 48: p.P = std::atan2(v, 0.5 * (1.0 - p.c)); return true;
-    case 7: p.w = v; return true;
-    case 10: p.q = v; return true;
-    case 18: p.h = v; return true;
-    case 32: p.q = v / diameter_; return true;
-    case 40: p.c = v; return true;
-    case 56: p.cx = v; return true;
-    case 57: p.cy = v; return true;
-    case 70: p.m = v; return true;
-    case 71: p.u = v; return true;
-    case 72: p.b = v; return true;
-    case 73: p.a = v; return true;
-    case 74: p.f = v; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: case kParamPavilionDepth: p.P = std::atan2(v, 0.5 * (1.0 - p.c)); return true;
+    case kParamTable: p.w = v; return true;
+    case kParamGirdleRatio: p.q = v; return true;
+    case kParamLowerFacets: p.h = v; return true;
+    case kParamGirdleLength: p.q = v / diameter_; return true;
+    case kParamCulet: p.c = v; return true;
+    case kParamCuletX: p.cx = v; return true;
+    case kParamCuletY: p.cy = v; return true;
+    case kParamTableShift: p.m = v; return true;
+    case kParamStarOffset: p.u = v; return true;
+    case kParamLobeAngleOffset: p.b = v; return true;
+    case kParamLobeProportion: p.a = v; return true;
+    case kParamShoulderAngle: p.f = v; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }
 
 bool HEART::GetParameterPacket(ParameterPacket* packet) const {
-  if (packet->id != 35 && packet->id != 36) return DIAMOND::GetParameterPacket(packet);
+  if (packet->id != kParamGirdlePlanesAtQuarter && packet->id != kParamGirdlePlanesAtMain) return DIAMOND::GetParameterPacket(packet);
   // Two planes of the table's normal through a pair of crown girdle points;
   // they need the built facet model.
   if (packet->size < 64 || !HasTopology()) return false;
   const Vector3d n = facets[0].plane.normal;
-  const Vector3d& first = vertices[packet->id == 36 ? U(3) : U(49)];
-  const Vector3d& second = vertices[packet->id == 36 ? U(21) : U(67)];
+  const Vector3d& first = vertices[packet->id == kParamGirdlePlanesAtMain ? U(3) : U(49)];
+  const Vector3d& second = vertices[packet->id == kParamGirdlePlanesAtMain ? U(21) : U(67)];
   double planes[8];
   int i = 0;
   for (const Vector3d* p : {&first, &second}) {

@@ -33,6 +33,12 @@ struct HeartBlock {
 class HEART : public OneBlockCut<HeartBlock> {
 public:
   static constexpr int kTypeId = 267;
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamTableShift = 70;
+  static constexpr int kParamStarOffset = 71;
+  static constexpr int kParamLobeAngleOffset = 72;
+  static constexpr int kParamLobeProportion = 73;
+  static constexpr int kParamShoulderAngle = 74;
   static constexpr int kVertexCount = 228, kFacetCount = 157;
 
   using Block = HeartBlock;

@@ -13,6 +13,7 @@
 //   F0..F7 48-55, culet 56.
 
 #include "cuts/FacetLoops.h"
+#include "cuts/ParameterVocabulary.h"
 #include "geometry/Line2d.h"
 #include "geometry/Vector2d.h"
 #include "geometry/Vector3d.h"
@@ -21,6 +22,12 @@
 #include <vector>
 
 namespace gem {
+
+// The parameter ids the octagon family gives a meaning of its own.
+inline constexpr int kParamOctagonStraightSides = 26;
+inline constexpr int kParamOctagonGirdlePeak = 29;
+inline constexpr int kParamOctagonCornerDirection = 33;
+inline constexpr int kParamOctagonStarRatio = 50;
 
 struct OctagonProportions {
   double w;      // table corner at distance w R from the axis

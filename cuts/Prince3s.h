@@ -19,6 +19,14 @@ namespace gem {
 class Prince3s : public BlockCut<13> {
 public:
   static constexpr int kTypeId = 273;
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamRunShare = 26;
+  static constexpr int kParamFirstRow = 29;
+  static constexpr int kParamInnerRow = 30;
+  static constexpr int kParamBend = 33;
+  static constexpr int kParamGirdleTierAngle = 44;
+  static constexpr int kParamTwistX = 88;
+  static constexpr int kParamTwistY = 89;
   static const ClassId kClassId;
 
   enum : int {

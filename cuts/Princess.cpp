@@ -189,24 +189,24 @@ double CentralInclination(const PRINCE::Block& b) {
 bool PRINCE::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
-    case 2: case 37: *value = b[kGirdle]; return true;
-    case 3: case 20: case 43: case 49: *value = b[kCrownAngle]; return true;
-    case 4: case 24: *value = CentralInclination(b); return true;
-    case 5: case 38: *value = b[kCrownHeight]; return true;
-    case 6: case 39: *value = b[kPavilionDepth]; return true;
-    case 7: *value = b[kTable]; return true;
-    case 10: *value = b[kRatio]; return true;
-    case 18: return false;  // refused, not passed on
-    case 19: *value = b[kTotalDepth]; return true;
-    case 21: *value = b[kTableTierAngle]; return true;
-    case 23: *value = b[kPavilionAngle]; return true;
-    case 26: *value = b[kCrownShare]; return true;
-    case 29: *value = b[kPavilionRun]; return true;
-    case 30: *value = b[kInnerPoints]; return true;
-    case 31: *value = b[kMiddleHeight]; return true;
-    case 32: *value = b[kRatio] * diameter_; return true;
-    case 33: *value = b[kBend]; return true;
-    case 87: return PrincessMassShortfall(Mass(), diameter_, value);
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle: *value = b[kCrownAngle]; return true;
+    case kParamPavilionAngle: case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = b[kCrownHeight]; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = b[kPavilionDepth]; return true;
+    case kParamTable: *value = b[kTable]; return true;
+    case kParamGirdleRatio: *value = b[kRatio]; return true;
+    case kParamLowerFacets: return false;  // refused, not passed on
+    case kParamTotalDepth: *value = b[kTotalDepth]; return true;
+    case kParamCrownSecondRowAngle: *value = b[kTableTierAngle]; return true;
+    case kParamPavilionFirstRowAngle: *value = b[kPavilionAngle]; return true;
+    case kParamCrownShare: *value = b[kCrownShare]; return true;
+    case kParamPavilionRun: *value = b[kPavilionRun]; return true;
+    case kParamInnerPoints: *value = b[kInnerPoints]; return true;
+    case kParamMiddleHeight: *value = b[kMiddleHeight]; return true;
+    case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
+    case kParamBend: *value = b[kBend]; return true;
+    case kParamMassShortfall: return PrincessMassShortfall(Mass(), diameter_, value);
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
@@ -215,9 +215,9 @@ bool PRINCE::DoSetParameter(int id, double* value) {
   Block& b = block_;
   const double x = *value;
   switch (id) {
-    case 2: case 37: b[kGirdle] = x; return true;
-    case 3: case 20: b[kCrownAngle] = x; return true;
-    case 43:
+    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: b[kCrownAngle] = x; return true;
+    case kParamCrownAngleAlias:
       // Keeps the crown height; an angle that cannot is marked invalid, in
       // the caller's variable too.
       if (x > 1e-6) {
@@ -230,31 +230,31 @@ bool PRINCE::DoSetParameter(int id, double* value) {
         b[kCrownAngle] = -1.0;
       }
       return true;
-    case 4: {
+    case kParamPavilionAngle: {
       const double m = (std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio])) / b[kPavilionDepth];
       b[kPavilionDepth] = m * b[kPavilionDepth];
       b[kPavilionAngle] = Atan(m * std::tan(b[kPavilionAngle]));
       return true;
     }
-    case 24: b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]); return true;
-    case 5: case 38: {
+    case kParamPavilionSecondRowAngle: b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]); return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
       const double m = std::abs(b[kCrownHeight]) > 1e-6 ? x / b[kCrownHeight] : -1.0;
       b[kTable] = 1.0 - m * (1.0 - b[kTable]);
       b[kCrownHeight] = x;
       return true;
     }
-    case 6: case 39: b[kPavilionDepth] = x; return true;
-    case 7: b[kTable] = x; return true;
-    case 10: b[kRatio] = x; return true;
-    case 18: return false;  // refused, not passed on
-    case 21: b[kTableTierAngle] = x; return true;
-    case 23: b[kPavilionAngle] = x; return true;
-    case 26: b[kCrownShare] = x; return true;
-    case 29: b[kPavilionRun] = x; return true;
-    case 30: b[kInnerPoints] = x; return true;
-    case 31: b[kMiddleHeight] = x; return true;
-    case 32: b[kRatio] = x / diameter_; return true;
-    case 33: b[kBend] = x; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: b[kPavilionDepth] = x; return true;
+    case kParamTable: b[kTable] = x; return true;
+    case kParamGirdleRatio: b[kRatio] = x; return true;
+    case kParamLowerFacets: return false;  // refused, not passed on
+    case kParamCrownSecondRowAngle: b[kTableTierAngle] = x; return true;
+    case kParamPavilionFirstRowAngle: b[kPavilionAngle] = x; return true;
+    case kParamCrownShare: b[kCrownShare] = x; return true;
+    case kParamPavilionRun: b[kPavilionRun] = x; return true;
+    case kParamInnerPoints: b[kInnerPoints] = x; return true;
+    case kParamMiddleHeight: b[kMiddleHeight] = x; return true;
+    case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
+    case kParamBend: b[kBend] = x; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }

@@ -16,6 +16,12 @@ namespace gem {
 class PRINCE : public BlockCut<17> {
 public:
   static constexpr int kTypeId = 263;
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamCrownShare = 26;
+  static constexpr int kParamPavilionRun = 29;
+  static constexpr int kParamInnerPoints = 30;
+  static constexpr int kParamMiddleHeight = 31;
+  static constexpr int kParamBend = 33;
   static const ClassId kClassId;
 
   enum : int {

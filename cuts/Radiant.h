@@ -36,6 +36,15 @@ struct RadiantBlock {
 class RADIANT : public OneBlockCut<RadiantBlock> {
 public:
   static constexpr int kTypeId = 271;
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamUpperTierShare = 26;
+  static constexpr int kParamSidePoints = 29;
+  static constexpr int kParamStepFraction = 30;
+  static constexpr int kParamCornerDirection = 33;
+  static constexpr int kParamCornerCut = 34;
+  static constexpr int kParamLowerCornerInclination = 67;
+  static constexpr int kParamUpperCornerInclination = 68;
+  static constexpr int kParamPavilionCornerInclination = 69;
   static constexpr int kVertexCount = 53;
 
   using Block = RadiantBlock;

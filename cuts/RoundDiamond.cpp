@@ -1,7 +1,10 @@
 #include "cuts/RoundDiamond.h"
 
 #include "cuts/Brilliant.h"
+#include "cuts/Cr57.h"
 #include "cuts/GirdleOutlines.h"
+#include "cuts/Marquis.h"
+#include "cuts/Oval.h"
 #include "geometry/CutConstructions.h"
 #include "geometry/Line2d.h"
 #include "platform/Stream.h"
@@ -192,35 +195,35 @@ void ROUND_DIAMOND::ResetUpperReach() {
 bool ROUND_DIAMOND::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
-    case 2: *value = b[kValleyGirdle]; return true;
-    case 3: case 20: case 43: case 49: *value = b[kCrownAngle]; return true;
-    case 4: *value = b[kPavilionAngle]; return true;
-    case 5: *value = CrownValleyHeight(); return true;
-    case 6: *value = PavilionValleyDepth(); return true;
-    case 7: *value = 1.0 - b[kCrownSpan]; return true;
-    case 10: *value = RatioFromStored(b[kGirdleRatio]); return true;
-    case 18: *value = 1.0 - b[kLowerReach]; return true;
-    case 19: *value = TotalDepth(); return true;
-    case 32: *value = diameter_ * RatioFromStored(b[kGirdleRatio]); return true;
-    case 37: *value = MainGirdleHeight(); return true;
-    case 38: *value = 0.5 * std::tan(b[kCrownAngle]) * b[kCrownSpan]; return true;
-    case 39: case 48: *value = 0.5 * std::tan(b[kPavilionAngle]); return true;
-    case 46: {
+    case kParamGirdleAtValleys: *value = b[kValleyGirdle]; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle: *value = b[kCrownAngle]; return true;
+    case kParamPavilionAngle: *value = b[kPavilionAngle]; return true;
+    case kParamCrownHeightAtValleys: *value = CrownValleyHeight(); return true;
+    case kParamPavilionDepthAtValleys: *value = PavilionValleyDepth(); return true;
+    case kParamTable: *value = 1.0 - b[kCrownSpan]; return true;
+    case kParamGirdleRatio: *value = RatioFromStored(b[kGirdleRatio]); return true;
+    case kParamLowerFacets: *value = 1.0 - b[kLowerReach]; return true;
+    case kParamTotalDepth: *value = TotalDepth(); return true;
+    case kParamGirdleLength: *value = diameter_ * RatioFromStored(b[kGirdleRatio]); return true;
+    case kParamGirdleThickness: *value = MainGirdleHeight(); return true;
+    case kParamCrownHeight: *value = 0.5 * std::tan(b[kCrownAngle]) * b[kCrownSpan]; return true;
+    case kParamPavilionDepthAlias: case kParamPavilionDepth: *value = 0.5 * std::tan(b[kPavilionAngle]); return true;
+    case kParamCrownRayAngle: {
       const double a = b[kCrownAngle];
       const double x = 2.423 * std::sin(std::atan2(2.0 * TotalDepth(), 1.0 - b[kCrownSpan]) - 1.570796326796 + a);
       if (std::abs(x) < 0.999999) *value = a - std::asin(x);
       else *value = x >= 0.0 ? a - 1.570796326796 : a + 1.570796326796;
       return true;
     }
-    case 47: {
+    case kParamPavilionRayReach: {
       const double p = b[kPavilionAngle];
       *value = p < 0.7853981633974 ? (1.0 - b[kCrownSpan]) + 2.0 / (1.0 + std::tan(p) * std::tan(2.0 * p)) : 0.0;
       return true;
     }
-    case 4097:
+    case kParamFullTurn:
       switch (GetTypeId()) {
-        case 256: *value = 22.5; return true;
-        case 257: case 266: *value = 180.0; return true;
+        case CR_57::kTypeId: *value = 22.5; return true;
+        case MARQUIS::kTypeId: case OVAL::kTypeId: *value = 180.0; return true;
         default: break;
       }
       break;
@@ -233,14 +236,14 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
   Block& b = block_;
   const double x = *value;
   switch (id) {
-    case 2: b[kValleyGirdle] = x; return true;
-    case 3: case 20: b[kCrownAngle] = x; return true;
-    case 43:
+    case kParamGirdleAtValleys: b[kValleyGirdle] = x; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: b[kCrownAngle] = x; return true;
+    case kParamCrownAngleAlias:
       b[kCrownSpan] = b[kCrownSpan] * std::tan(b[kCrownAngle]) / std::tan(x);
       ResetUpperReach();
       b[kCrownAngle] = x;
       return true;
-    case 49:
+    case kParamCrownAngleKeepingGirdle:
       // Keeps the crown height and the girdle at the main points.
       b[kValleyGirdle] += 0.5 * std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kCrownSpan] * b[kUpperReach]);
       b[kCrownSpan] = b[kCrownSpan] * std::tan(b[kCrownAngle]) / std::tan(x);
@@ -248,29 +251,29 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
       b[kValleyGirdle] -= 0.5 * std::tan(x) * RoundValleyFactor(b[kCrownSpan] * b[kUpperReach]);
       b[kCrownAngle] = x;
       return true;
-    case 4: b[kPavilionAngle] = x; return true;
-    case 5:
+    case kParamPavilionAngle: b[kPavilionAngle] = x; return true;
+    case kParamCrownHeightAtValleys:
       b[kCrownSpan] = CrownSpanFromValleyHeight(b[kCrownAngle], x);
       ResetUpperReach();
       return true;
-    case 6: b[kPavilionAngle] = std::atan2(2.0 * x, RoundValleyFactor(b[kLowerReach]) + 1.0); return true;
-    case 7:
+    case kParamPavilionDepthAtValleys: b[kPavilionAngle] = std::atan2(2.0 * x, RoundValleyFactor(b[kLowerReach]) + 1.0); return true;
+    case kParamTable:
       b[kCrownSpan] = 1.0 - x;
       ResetUpperReach();
       return true;
-    case 10: b[kGirdleRatio] = StoredFromRatio(x); return true;
-    case 18: b[kLowerReach] = 1.0 - x; return true;
-    case 32: b[kGirdleRatio] = StoredFromRatio(x / diameter_); return true;
-    case 37:
+    case kParamGirdleRatio: b[kGirdleRatio] = StoredFromRatio(x); return true;
+    case kParamLowerFacets: b[kLowerReach] = 1.0 - x; return true;
+    case kParamGirdleLength: b[kGirdleRatio] = StoredFromRatio(x / diameter_); return true;
+    case kParamGirdleThickness:
       b[kValleyGirdle] = x - 0.5 * (std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
                                     std::tan(b[kPavilionAngle]) * RoundValleyFactor(b[kLowerReach]));
       return true;
-    case 38:
+    case kParamCrownHeight:
       b[kCrownSpan] = 2.0 * x / std::tan(b[kCrownAngle]);
       ResetUpperReach();
       return true;
-    case 39: b[kPavilionAngle] = std::atan2(2.0 * x, 1.0); return true;
-    case 48:
+    case kParamPavilionDepthAlias: b[kPavilionAngle] = std::atan2(2.0 * x, 1.0); return true;
+    case kParamPavilionDepth:
       // Keeps the girdle at the main points.
       b[kValleyGirdle] += (0.5 * std::tan(b[kPavilionAngle]) - x) * RoundValleyFactor(b[kLowerReach]);
       b[kPavilionAngle] = std::atan2(2.0 * x, 1.0);
@@ -282,12 +285,12 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
 
 bool ROUND_DIAMOND::GetParameterPacket(ParameterPacket* packet) const {
   if (!packet) return false;
-  if (packet->id != 35 && packet->id != 36) return DIAMOND::GetParameterPacket(packet);
+  if (packet->id != kParamGirdlePlanesAtQuarter && packet->id != kParamGirdlePlanesAtMain) return DIAMOND::GetParameterPacket(packet);
   // Two planes of four doubles each; the caller's buffer holds `size` bytes
   // from the value on.
   constexpr int kPlanesSize = 64;
-  const int top = packet->id == 36 ? 20 : 60;
-  const int bottom = packet->id == 36 ? 36 : 76;
+  const int top = packet->id == kParamGirdlePlanesAtMain ? 20 : 60;
+  const int bottom = packet->id == kParamGirdlePlanesAtMain ? 36 : 76;
   if (packet->size < kPlanesSize || facetCount == 0 || vertexCount <= bottom) return false;
   const Vector3d n = facets[0].plane.normal;
   double planes[8];

@@ -9,6 +9,9 @@
 
 namespace gem {
 
+// Cuboid and prism: id 6 is the solid's height, the same value as id 19.
+inline constexpr int kParamSolidHeight = kParamPavilionDepthAtValleys;
+
 struct CuboidBlock {
   double h;  // relative height: the stone is h x D high
 };
