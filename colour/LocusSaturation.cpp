@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace gem {
 
@@ -29,7 +30,6 @@ const double LocusHullXyz[37][3] = {
 namespace {
 
 using Table = std::array<double, kBoundaryTableSize>;
-const double kPi = 3.141592653589793;
 
 struct Point {
   double x, y;
@@ -51,7 +51,7 @@ void BuildBoundaryTable(const Point (&points)[37], bool reverseSense, double out
     edges[j] = {d.y, -d.x, -(p.x * d.y - p.y * d.x)};
   }
   for (int k = 0; k < kBoundaryTableSize; ++k) {
-    const double theta = 2.0 * k * kPi / kBoundaryTableSize;
+    const double theta = 2.0 * k * std::numbers::pi / kBoundaryTableSize;
     const double cosine = std::cos(theta), sine = std::sin(theta);
     double nearest = 1e100;
     for (const Edge& e : edges) {

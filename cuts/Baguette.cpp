@@ -1,5 +1,6 @@
 #include "cuts/Baguette.h"
 
+#include "geometry/RoundedConstants.h"
 #include "platform/Stream.h"
 
 #include <cmath>
@@ -9,9 +10,6 @@
 namespace gem {
 
 namespace {
-
-constexpr double kOneDegree = 0.01745329251994;
-constexpr double kEightyNineDegrees = 1.55334303427466;
 
 // Rings of four, each (+x, -y), (+x, +y), (-x, +y), (-x, -y).
 constexpr int kTable = 0, kCrown = 4, kUpper = 8, kLower = 12, kPavilion1 = 16, kPavilion2 = 20;
@@ -210,9 +208,9 @@ bool BAGET::BlockIsCorrect(const Block& b, double diameter) {
   const double A1 = b[kCrownOuter], A2 = b[kCrownInner];
   const double P1 = b[kPavilionOuter], P2 = b[kPavilionMiddle], P3 = b[kPavilionKeel];
   return c1 > 0.0 && c1 < 0.5 && c2 > 0.0 && c2 < 0.5 && c1 + c2 < 0.5 &&
-         A1 > kOneDegree && A1 < kEightyNineDegrees && A2 > kOneDegree && A2 <= A1 &&
-         P1 > kOneDegree && P1 < kEightyNineDegrees && P2 > kOneDegree && P2 <= P1 &&
-         P3 > kOneDegree && P3 <= P2 && p1 > 0.0 && p3 > 0.0 && p1 + p3 < 0.5 && b[kRatio] >= 1.0 &&
+         A1 > kRoundedDegree && A1 < kRoundedEightyNineDegrees && A2 > kRoundedDegree && A2 <= A1 &&
+         P1 > kRoundedDegree && P1 < kRoundedEightyNineDegrees && P2 > kRoundedDegree && P2 <= P1 &&
+         P3 > kRoundedDegree && P3 <= P2 && p1 > 0.0 && p3 > 0.0 && p1 + p3 < 0.5 && b[kRatio] >= 1.0 &&
          diameter > 1e-6;
 }
 

@@ -14,30 +14,14 @@ namespace gem {
 
 namespace {
 
-// pi/8 and pi/16 as this module has always written them; the valley term
-// and the twist defaults depend on exactly these values.
-constexpr double kEighthTurnLiteral = 0.39269908169875;
-constexpr double kSixteenthTurnLiteral = 0.196349540849375;
+// pi/16 as the twist defaults have always been written (not the rounded
+// sixteenth turn: the last digits differ).
 constexpr double kDefaultTwist = 0.196349540849325;
-constexpr double kSqrt2Plus1 = 2.414213562373;
-constexpr double kSqrt2Minus1 = 0.414213562373;
-constexpr double kStarReach = 1.2071067811865;
 constexpr double kCuletFloor = 1e-5;
-constexpr double kRefractiveIndex = 2.423;
 constexpr double kOneCaratDiameter = 6.47;
 constexpr std::uint32_t kLayoutTag = FourCC("CUT1");
 constexpr int kBlockBytes = 9 * 8 + 8;  // nine proportions and the diameter
 constexpr int kTwistPartBytes = 4 * 8;
-
-// cos(pi/8) and the valley constant, computed once before first use.
-double C8() {
-  static const double c8 = std::cos(kEighthTurnLiteral);
-  return c8;
-}
-double ValleyK() {
-  static const double k = (1.0 / std::cos(kSixteenthTurnLiteral) - 1.0) * C8();
-  return k;
-}
 
 int Ring(int j) { return ((j % 64) + 64) % 64; }
 int Octant(int k) { return ((k % 8) + 8) % 8; }
@@ -125,19 +109,6 @@ void WriteTwistPart(STREAM* s, const BrilliantBlock& b) {
 
 // --- helpers of the round cuts ------------------------------------------
 
-double GirdleValleyFactor(double x) { return ValleyK() * x / (x + C8() - 1.0); }
-
-double CrownSpanFromValleyHeight(double A, double v) {
-  const double a = kSqrt2Plus1;
-  const double k = ValleyK();
-  const double l = 2.0 * v / std::tan(A);
-  const double b = (k - l) * a + (2.0 * C8() - a);
-  const double q = -kSqrt2Minus1 * k - (2.0 * C8() - a) * l;
-  const double disc = b * b - 9.656854249492 * q;
-  if (disc >= 0.0) return (std::sqrt(disc) - b) / 4.828427124746;
-  return -1.0;
-}
-
 double FacetNormalAzimuth(const Vector3d& a, const Vector3d& b, const Vector3d& c) {
   const Vector3d n = Cross(a, b) + Cross(b, c) + Cross(c, a);
   double azimuth = std::atan2(n.y, n.x);
@@ -167,10 +138,7 @@ BRILLIANT::BRILLIANT(const BrilliantBlock& block) : OneBlockCut(block, Template(
 
 const ClassId& BRILLIANT::GetClassId() const { return kBrilliantClassId; }
 
-double BRILLIANT::StarRadius(const BrilliantBlock& b) {
-  const double s0 = b.w * kStarReach;
-  return b.u > 0.0 ? s0 + b.u * (1.0 - s0) : s0 + b.u * (s0 - 1.0 + b.w);
-}
+double BRILLIANT::StarRadius(const BrilliantBlock& b) { return gem::StarRadius(b.w, b.u); }
 
 bool BRILLIANT::PlaceVertices(const BrilliantBlock& b, Vector3d* v) const {
   const double r = diameter_ / 2.0;
@@ -300,7 +268,7 @@ struct Derived {
 };
 
 Derived DerivedOf(const BrilliantBlock& b) {
-  const double s0c = ((1.0 - b.w) * kSqrt2Plus1 - kSqrt2Minus1) * 0.5;
+  const double s0c = ((1.0 - b.w) * kRoundedSqrt2Plus1 - kRoundedSqrt2Minus1) * 0.5;
   return {std::tan(b.A), std::tan(b.P), GirdleValleyFactor(s0c), GirdleValleyFactor(b.h)};
 }
 
@@ -364,13 +332,8 @@ bool BRILLIANT::DoGetParameter(int id, double* value) const {
     case kParamCulet: *value = b.c; return true;
     case kParamStarOffset: *value = b.u; return true;
     case kParamOutlineCornerExcess: *value = OutlineCornerFactor(b) - 1.0; return true;
-    case kParamCrownRayAngle: {
-      const double x = kRefractiveIndex * std::sin(std::atan2(2.0 * TotalDepth(b, d), b.w) - kRoundedHalfPi + b.A);
-      if (std::fabs(x) < 0.999999) *value = b.A - std::asin(x);
-      else *value = x >= 0.0 ? b.A - kRoundedHalfPi : b.A + kRoundedHalfPi;
-      return true;
-    }
-    case kParamPavilionRayReach: *value = b.P < 0.7853981633974 ? b.w + 2.0 / (1.0 + d.tanP * std::tan(2.0 * b.P)) : 0.0; return true;
+    case kParamCrownRayAngle: *value = CrownRayAngle(b.A, TotalDepth(b, d), b.w); return true;
+    case kParamPavilionRayReach: *value = PavilionRayReach(b.w, b.P); return true;
     case kParamStarLength: {
       if (vertexCount < kVertexCount) { *value = 1.0; return true; }
       const Line2d edge(XY(vertices[T(0)]), XY(vertices[T(1)]));
@@ -380,8 +343,8 @@ bool BRILLIANT::DoGetParameter(int id, double* value) const {
       return true;
     }
     case kParamOutlineDiagonal: *value = diameter_ * OutlineCornerFactor(b); return true;
-    case kParamRefractedRayAngle: *value = RefractedRayAngle(b.w, b.t, b.A, b.P, kRefractiveIndex); return true;
-    case kParamLowerHalfLength: *value = 1.0 - (1.0 - b.h) / std::cos(kEighthTurnLiteral); return true;
+    case kParamRefractedRayAngle: *value = RefractedRayAngle(b.w, b.t, b.A, b.P, kDiamondRefractiveIndex); return true;
+    case kParamLowerHalfLength: *value = 1.0 - (1.0 - b.h) / std::cos(kRoundedEighthPi); return true;
     case kParamBezelInclinationMinimum: case kParamBezelInclinationMaximum: case kParamBezelInclinationMean: return FacetInclinationRange(kFirstBezel, b.A, id - kParamBezelInclinationMinimum, value);
     case kParamPavilionMainInclinationMinimum: case kParamPavilionMainInclinationMaximum: case kParamPavilionMainInclinationMean: return FacetInclinationRange(kFirstPavilionMain, b.P, id - kParamPavilionMainInclinationMinimum, value);
     case kParamCuletOffset: *value = b.o; return true;
@@ -433,7 +396,7 @@ bool BRILLIANT::DoSetParameter(int id, double* value) {
       if (v > 1e-6) b.e = 2.0 * std::log(v / std::hypot(1.0, b.q)) / std::log(2.0) + 1.0;
       return true;
     }
-    case kParamLowerHalfLength: b.h = 1.0 - (1.0 - x) * std::cos(kEighthTurnLiteral); return true;
+    case kParamLowerHalfLength: b.h = 1.0 - (1.0 - x) * std::cos(kRoundedEighthPi); return true;
     case kParamCuletOffset: b.o = x; return true;
     case kParamCuletDirection: b.phi = x; return true;
     case kParamUpperHalfTwist: b.tauU = x; return true;
@@ -446,11 +409,6 @@ bool BRILLIANT::DoSetParameter(int id, double* value) {
 
 namespace {
 
-constexpr double kTenDegrees = 0.1745329251994;
-constexpr double kSeventyDegrees = 1.2217304763958;
-constexpr double kHalfSector = 0.0981747704246875;  // pi/32
-constexpr double kSector = 0.7853981633974;          // pi/4
-
 bool InRange(double x, double low, double high) { return x >= low && x <= high; }
 
 }  // namespace
@@ -460,7 +418,7 @@ bool BRILLIANT::StarsAndTipsInsideOutline() const {
   auto point = [&](double t, Vector2d* p) { return SuperellipsePoint(&p->x, &p->y, t, 1.0, -b.q, b.e) == 1; };
   auto tangent = [&](double t, Line2d* line) {
     Vector2d p, before, after;
-    if (!point(t, &p) || !point(t - kHalfSector, &before) || !point(t + kHalfSector, &after)) return false;
+    if (!point(t, &p) || !point(t - kRoundedThirtySecondPi, &before) || !point(t + kRoundedThirtySecondPi, &after)) return false;
     *line = TangentAt(p, before, after);
     return true;
   };
@@ -470,10 +428,10 @@ bool BRILLIANT::StarsAndTipsInsideOutline() const {
   Line2d previous;
   if (!tangent(t, &previous)) return false;
   for (int k = 1; k <= 8; ++k) {
-    t += kSector;
+    t += kRoundedQuarterPi;
     Line2d current;
     Vector2d outline;
-    if (!tangent(t, &current) || !point(t + kEighthTurnLiteral, &outline)) return false;
+    if (!tangent(t, &current) || !point(t + kRoundedEighthPi, &outline)) return false;
     const Vector2d corner = Intersect(previous, current);
     const Vector2d tip = offset + (1.0 - b.h) * (corner - offset);
     if (!(outline.Length() > star * corner.Length()) || !(outline.Length() > tip.Length())) return false;
@@ -503,8 +461,8 @@ bool BRILLIANT::IsCorrect() const {
   const BrilliantBlock& b = block_;
   const bool blockInRange =
       InRange(b.u, -0.25, 0.45) && b.c >= 1e-6 && b.t >= 1e-6 && b.q >= 1e-6 && b.h >= 0.1 &&
-      b.h <= 1.0 - b.c - 1e-6 && b.w > 0.0 && b.w < 1.0 && b.A > kTenDegrees && b.A < kSeventyDegrees &&
-      b.P > kTenDegrees && b.P < kSeventyDegrees && InRange(b.e, -0.995, 0.995) && b.o >= 0.0 &&
+      b.h <= 1.0 - b.c - 1e-6 && b.w > 0.0 && b.w < 1.0 && b.A > kRoundedTenDegrees && b.A < kRoundedSeventyDegrees &&
+      b.P > kRoundedTenDegrees && b.P < kRoundedSeventyDegrees && InRange(b.e, -0.995, 0.995) && b.o >= 0.0 &&
       b.tauL >= 0.0 && b.tauU >= 0.0 && DIAMOND::IsCorrect();
   if (!blockInRange) return false;
   if (!(StarRadius(b) >= b.w)) return false;

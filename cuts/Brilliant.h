@@ -14,6 +14,7 @@
 // whose parameters cannot be changed.
 
 #include "cuts/OneBlockCut.h"
+#include "cuts/RoundFormulas.h"
 
 #include <cstdint>
 
@@ -37,14 +38,6 @@ struct BrilliantBlock {
   double tauU;  // upper-half twist (81)
 };
 
-// The valley term of a pair of half facets whose radial reach is the
-// fraction x of the radius: times 0.5 tan(facet angle) it is the height, as
-// a fraction of D, by which those halves cut into the girdle between its
-// main points. Shared with the round-diamond family.
-double GirdleValleyFactor(double x);
-// The crown span s (= 1 - table) that gives the crown height v to the
-// valleys at crown angle A; -1.0 when there is no real solution.
-double CrownSpanFromValleyHeight(double A, double v);
 // The azimuth in [0, 2 pi) of the normal a x b + b x c + c x a of the
 // triangle of the three vertices.
 double FacetNormalAzimuth(const Vector3d& a, const Vector3d& b, const Vector3d& c);

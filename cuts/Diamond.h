@@ -33,6 +33,7 @@
 #include "cuts/ParameterVocabulary.h"
 #include "geometry/Placement.h"
 #include "geometry/Polyhedron.h"
+#include "geometry/RoundedConstants.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +65,7 @@ Placement DefaultStonePlacement();
 // The placement of the cuts built crown toward +z: a further half-turn by
 // halfTurn (3.14159265359 for most of them) composed with the default one,
 // leaving the stone upright.
-Placement UprightStonePlacement(double halfTurn = 3.14159265359);
+Placement UprightStonePlacement(double halfTurn = kRoundedPi);
 
 class DIAMOND : public OBJECT, public POLYHEDRON {
 public:

@@ -1,5 +1,6 @@
 #include "cuts/Emerald.h"
 
+#include "geometry/RoundedConstants.h"
 #include "platform/Stream.h"
 
 #include <cmath>
@@ -12,8 +13,6 @@ namespace {
 
 using B = IZUMRUD;
 
-constexpr double kOneDegree = 0.01745329251994;
-constexpr double kEightyNineDegrees = 1.55334303427466;
 constexpr std::uint32_t kTagCut1 = FourCC("CUT1");
 constexpr std::uint32_t kTagCut2 = FourCC("CUT2");
 
@@ -325,11 +324,11 @@ bool IZUMRUD::BlockIsCorrect(const Block& b, double diameter) {
         open01(b[kPavilionRowHeight]) && open01(b[kPavilionRowRatio])))
     return false;
   const double c1 = b[kCrownGirdleRow], c2 = b[kCrownMiddleRow], c3 = b[kCrownTableRow];
-  if (!(c3 > kOneDegree && c2 >= c3 && c1 >= c2 && c1 < kEightyNineDegrees)) return false;
+  if (!(c3 > kRoundedDegree && c2 >= c3 && c1 >= c2 && c1 < kRoundedEightyNineDegrees)) return false;
   const double p1 = b[kPavilionGirdleRow], p2 = b[kPavilionMiddleRow], p3 = b[kPavilionKeelRow];
-  if (!(p3 > kOneDegree && p2 >= p3 && p1 >= p2 && p1 < kEightyNineDegrees)) return false;
+  if (!(p3 > kRoundedDegree && p2 >= p3 && p1 >= p2 && p1 < kRoundedEightyNineDegrees)) return false;
   const double k = b[kCorner], g = b[kCornerAngle];
-  if (!(k > 0.0 && k < 0.5 && g > kOneDegree && g < kEightyNineDegrees)) return false;
+  if (!(k > 0.0 && k < 0.5 && g > kRoundedDegree && g < kRoundedEightyNineDegrees)) return false;
   if (!(b[kRatio] >= 1.0)) return false;
   // The long sides keep a positive length.
   if (!(0.5 * b[kRatio] > k / std::tan(g))) return false;

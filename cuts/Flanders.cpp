@@ -1,6 +1,7 @@
 #include "cuts/Flanders.h"
 
 #include "cuts/BuildCheck.h"
+#include "geometry/RoundedConstants.h"
 #include "platform/Stream.h"
 
 #include <cmath>
@@ -157,7 +158,7 @@ bool FLANDERS::DoSetParameter(int id, double* value) {
 bool FLANDERS::IsCorrect() const {
   const OctagonProportions& p = block_.shape;
   if (!OctagonRangesAreCorrect(p)) return false;
-  if (!(0.0 < block_.beta && block_.beta < 3.14159265359)) return false;
+  if (!(0.0 < block_.beta && block_.beta < kRoundedPi)) return false;
   if (!(0.0 < block_.v && block_.v < 1.0)) return false;
   if (!DIAMOND::IsCorrect()) return false;
   if (!AllFinite({p.g})) return false;  // the girdle has no limits of its own

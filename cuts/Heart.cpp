@@ -3,6 +3,7 @@
 #include "cuts/BuildCheck.h"
 #include "cuts/FacetLoops.h"
 #include "cuts/HeartOutline.h"
+#include "cuts/RoundFormulas.h"
 #include "geometry/CutConstructions.h"
 #include "geometry/Line2d.h"
 #include "platform/Stream.h"
@@ -38,7 +39,6 @@ constexpr std::uint32_t kCut1 = FourCC("CUT1"), kCut2 = FourCC("CUT2"), kCut3 = 
                         kCut4 = FourCC("CUT4");
 constexpr int kBlockDoubles = 14;
 constexpr int kOlderBlockDoubles = 9;
-constexpr double kHalfPi = 1.570796326796;
 
 // Vertex indices of the groups; ring indices run modulo 100, the table and
 // star groups modulo 8, the junctions and culet corners modulo 6.
@@ -185,8 +185,7 @@ bool BuildHeart(const HEART::Block& p, double D, Vector3d* V) {
   Vector2d I[8];
   for (int j = 0; j < 8; ++j) I[j] = Intersect(guide[j], guide[(j + 1) % 8]);
 
-  const double s0 = p.w * 1.2071067811865;
-  const double s = p.u > 0.0 ? s0 + p.u * (1.0 - s0) : s0 + p.u * (s0 - 1.0 + p.w);
+  const double s = StarRadius(p.w, p.u);
   for (int j = 0; j < 8; ++j) V[S(j)] = CT + s * (Vector3d(I[j].x, I[j].y, -tR) - CT);
 
   // Pavilion: the mains pass through the culet centre Cc below the girdle
@@ -230,11 +229,6 @@ bool BuildHeart(const HEART::Block& p, double D, Vector3d* V) {
                   {S(7), U(88), U(89), U(90), U(91), U(92), U(93), U(94)}, V);
   for (int facet = 134; facet <= 147; ++facet) TrimGirdleStrip(f[facet], f[facet - 116], V);
   return true;
-}
-
-double StarRadius(const HEART::Block& p) {
-  const double s0 = p.w * 1.2071067811865;
-  return p.u > 0.0 ? s0 + p.u * (1.0 - s0) : s0 + p.u * (s0 - 1.0 + p.w);
 }
 
 void WriteBlock(STREAM* s, const HEART::Block& b) {
@@ -305,14 +299,14 @@ void HEART::Load(STREAM* s) {
 }
 
 Placement HEART::GetPlacement() const {
-  const Placement turn(Quaternion(Vector3d(0.0, 0.0, 1.0), 3.14159265359), ZeroVector3d, 1.0, 0);
+  const Placement turn(Quaternion(Vector3d(0.0, 0.0, 1.0), kRoundedPi), ZeroVector3d, 1.0, 0);
   return turn * DIAMOND::GetPlacement();
 }
 
 double HEART::InclinationRange(int firstFacet, int lastFacet, bool maximum,
                                double fallback) const {
   if (facetCount == 0) return fallback;
-  double result = maximum ? -6.28318530718 : 6.28318530718;
+  double result = maximum ? -kRoundedTwoPi : kRoundedTwoPi;
   for (int i = firstFacet; i <= lastFacet && i < facetCount; ++i) {
     const double inclination = FacetInclination(facets[i]);
     result = maximum ? std::max(result, inclination) : std::min(result, inclination);
@@ -411,10 +405,10 @@ bool HEART::IsCorrect() const {
   double alpha = 0.0;
   if (!HeartLobeTilt(p.q, p.a, &alpha)) return false;
   if (!DIAMOND::IsCorrect()) return false;
-  if (!(0.0 < p.A && p.A < kHalfPi && 0.0 < p.P && p.P < kHalfPi)) return false;
+  if (!(0.0 < p.A && p.A < kRoundedHalfPi && 0.0 < p.P && p.P < kRoundedHalfPi)) return false;
   if (!(0.0 < p.w && p.w < 1.0)) return false;
   if (!(p.h < 0.999999 && p.t > 5e-06 && p.q > 1e-6 && p.a > 0.0 && p.c > 1e-6)) return false;
-  if (!(StarRadius(p) > p.w)) return false;
+  if (!(StarRadius(p.w, p.u) > p.w)) return false;
   // The table shift, the lobe offset, the shoulder and the culet offsets have
   // no limits; a NaN among them would still let the outline report success.
   if (!AllFinite({p.m, p.b, p.f, p.cx, p.cy})) return false;

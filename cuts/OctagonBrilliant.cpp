@@ -1,5 +1,7 @@
 #include "cuts/OctagonBrilliant.h"
 
+#include "geometry/RoundedConstants.h"
+
 #include <cmath>
 
 namespace gem {
@@ -91,8 +93,8 @@ void PlaceOctagonVertices(const OctagonProportions& p, const OctagonFrame& f, do
 
 bool OctagonRangesAreCorrect(const OctagonProportions& p) {
   const auto inside = [](double x, double low, double high) { return low < x && x < high; };
-  const double kMinAngle = 0.01745329251994, kMaxAngle = 1.55334303427466;
-  return inside(p.w, 0.0, 1.0) && inside(p.gamma, 0.0, 3.14159265359) &&
+  const double kMinAngle = kRoundedDegree, kMaxAngle = kRoundedEightyNineDegrees;
+  return inside(p.w, 0.0, 1.0) && inside(p.gamma, 0.0, kRoundedPi) &&
          inside(p.A, kMinAngle, kMaxAngle) && inside(p.P, kMinAngle, kMaxAngle) &&
          inside(p.q, 0.5, 2.0) && inside(p.u, 0.0, 1.0) && inside(p.h, 0.0, 1.0) &&
          inside(p.p, 0.0, 1.0);

@@ -2,6 +2,7 @@
 
 #include "cuts/Princess.h"
 #include "geometry/Line2d.h"
+#include "geometry/RoundedConstants.h"
 #include "platform/Stream.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 namespace gem {
 
 namespace {
-
-constexpr double kHalfPi = 1.570796326796;
 
 // Groups: table T 0-7 and crown break C 8-15 as in PRINCE, girdle corners
 // U 16-19 and L 20-23 ((+x, +y), (-x, +y), (-x, -y), (+x, -y)), the
@@ -245,11 +244,11 @@ bool Prince3s::BlockIsCorrect(const Block& b, double diameter) {
   const auto open01 = [](double x) { return x > 0.0 && x < 1.0; };
   const double w = b[kTable], bend = b[kBend];
   if (!(b[kCrownHeight] >= 1e-6 && open01(b[kBreakShare]) && open01(b[kRunShare]) && bend > 0.0 &&
-        bend < 0.7853981633974 && w > 0.0 && w + 1e-6 <= 1.0))
+        bend < kRoundedQuarterPi && w > 0.0 && w + 1e-6 <= 1.0))
     return false;
   const double pA = b[kPavilionAngle];
   const double tx = std::abs(b[kTwistX]), ty = std::abs(b[kTwistY]);
-  if (!(pA - tx > 0.0 && pA - ty > 0.0 && pA + tx < kHalfPi && pA + ty < kHalfPi)) return false;
+  if (!(pA - tx > 0.0 && pA - ty > 0.0 && pA + tx < kRoundedHalfPi && pA + ty < kRoundedHalfPi)) return false;
   const double hp = b[kPavilionDepth];
   if (!(hp > 0.0 && hp < 0.5 * std::tan(pA - tx) && hp < 0.5 * std::tan(pA - ty))) return false;
   if (!(open01(b[kFirstRow]) && open01(b[kInnerRow]) && b[kGirdle] > 0.0 && b[kRatio] >= 1.0)) return false;

@@ -1,5 +1,6 @@
 #include "cuts/Princess.h"
 
+#include "geometry/RoundedConstants.h"
 #include "platform/Stream.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace gem {
 
 namespace {
-
-constexpr double kHalfPi = 1.570796326796;
 
 // Groups: table T 0-7, crown break C 8-15, girdle corners U 16-19 and L
 // 20-23 ((+x, +y), (-x, +y), (-x, -y), (+x, -y)), pavilion points on the
@@ -271,7 +270,7 @@ bool PRINCE::BlockIsCorrect(const Block& b, double diameter) {
         open01(b[kMiddleHeight]) && open01(b[kTable])))
     return false;
   const double cA = b[kCrownAngle], cB = b[kTableTierAngle], pA = b[kPavilionAngle];
-  if (!(cA > 0.0 && cA < kHalfPi && cB > 0.0 && cB <= cA && pA > 0.0 && pA < kHalfPi)) return false;
+  if (!(cA > 0.0 && cA < kRoundedHalfPi && cB > 0.0 && cB <= cA && pA > 0.0 && pA < kRoundedHalfPi)) return false;
   const double q = b[kRatio], hp = b[kPavilionDepth], e = b[kInnerPoints], run = b[kPavilionRun];
   if (!(q >= 1.0 && hp > 0.0 && b[kGirdle] > 0.0)) return false;
   if (!(diameter > 1e-6)) return false;
@@ -290,7 +289,7 @@ bool PRINCE::IsCorrect() const { return BlockIsCorrect(block_, diameter_) && DIA
 bool PRINCE::IsBuildable(const Block& b, double diameter) {
   // The test leaves the bend open; the table corners divide by q tan(bend) + 1.
   return BlockIsCorrect(b, diameter) && std::isfinite(diameter) && std::isfinite(b[kRatio]) &&
-         std::isfinite(b[kGirdle]) && b[kRatio] * std::tan(b[kBend]) + 1.0 > 0.0 && std::abs(b[kBend]) < kHalfPi;
+         std::isfinite(b[kGirdle]) && b[kRatio] * std::tan(b[kBend]) + 1.0 > 0.0 && std::abs(b[kBend]) < kRoundedHalfPi;
 }
 
 // --- stored form ---------------------------------------------------

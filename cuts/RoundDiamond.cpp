@@ -19,24 +19,18 @@ namespace gem {
 
 namespace {
 
-// Start-up constants of this module: cos(pi/8), cos(pi/16) and the valley
-// constant, from the literals the outlines were designed with.
-const double kCos8 = std::cos(0.39269908169875);
-const double kCos16 = std::cos(0.196349540849375);
-const double kValleyK = (1.0 / std::cos(0.196349540849375) - 1.0) * std::cos(0.39269908169875);
-
-constexpr double kMinAngle = 0.1745329251994;   // 10 degrees
-constexpr double kMaxAngle = 1.2217304763958;   // 70 degrees
 constexpr std::uint32_t kTagCut1 = FourCC("CUT1");
 constexpr std::uint32_t kTagCut2 = FourCC("CUT2");
 
 // The valley term as the builds evaluate it inline; the same value as
-// RoundValleyFactor up to rounding.
-double BuildValley(double x) { return x * (1.0 / kCos16 - 1.0) / (1.0 - (1.0 - x) / kCos8); }
+// GirdleValleyFactor up to rounding.
+double BuildValley(double x) {
+  return x * (1.0 / CosSixteenthTurn() - 1.0) / (1.0 - (1.0 - x) / CosEighthTurn());
+}
 
 // The upper-half reach that goes with a crown span: the brilliant's star
 // rule without star offset.
-double UpperReachFor(double span) { return 0.5 * (2.414213562373 - 0.414213562373 / span); }
+double UpperReachFor(double span) { return 0.5 * (kRoundedSqrt2Plus1 - kRoundedSqrt2Minus1 / span); }
 
 int Mod8(int k) { return (k % 8 + 8) % 8; }
 
@@ -114,8 +108,6 @@ void WriteFully(int fd, const unsigned char* buffer, int n) {
 
 }  // namespace
 
-double RoundValleyFactor(double x) { return kValleyK * x / (x + kCos8 - 1.0); }
-
 const ROUND_DIAMOND::Block ROUND_DIAMOND::kDefaultBlock = {
     6.0, 0.02, 0.6108652381979, 0.71558499331754, 0.75, 0.4, 0.0, 1.0};
 
@@ -168,18 +160,18 @@ std::vector<std::uint16_t> ROUND_DIAMOND::MakeLoops(const Layout& l) {
 
 double ROUND_DIAMOND::MainGirdleHeight() const {
   const Block& b = block_;
-  return b[kValleyGirdle] + 0.5 * (std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
-                                   std::tan(b[kPavilionAngle]) * RoundValleyFactor(b[kLowerReach]));
+  return b[kValleyGirdle] + 0.5 * (std::tan(b[kCrownAngle]) * GirdleValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
+                                   std::tan(b[kPavilionAngle]) * GirdleValleyFactor(b[kLowerReach]));
 }
 
 double ROUND_DIAMOND::CrownValleyHeight() const {
   const Block& b = block_;
-  return 0.5 * std::tan(b[kCrownAngle]) * (RoundValleyFactor(b[kUpperReach] * b[kCrownSpan]) + b[kCrownSpan]);
+  return 0.5 * std::tan(b[kCrownAngle]) * (GirdleValleyFactor(b[kUpperReach] * b[kCrownSpan]) + b[kCrownSpan]);
 }
 
 double ROUND_DIAMOND::PavilionValleyDepth() const {
   const Block& b = block_;
-  return 0.5 * std::tan(b[kPavilionAngle]) * (RoundValleyFactor(b[kLowerReach]) + 1.0);
+  return 0.5 * std::tan(b[kPavilionAngle]) * (GirdleValleyFactor(b[kLowerReach]) + 1.0);
 }
 
 double ROUND_DIAMOND::TotalDepth() const {
@@ -208,18 +200,8 @@ bool ROUND_DIAMOND::DoGetParameter(int id, double* value) const {
     case kParamGirdleThickness: *value = MainGirdleHeight(); return true;
     case kParamCrownHeight: *value = 0.5 * std::tan(b[kCrownAngle]) * b[kCrownSpan]; return true;
     case kParamPavilionDepthAlias: case kParamPavilionDepth: *value = 0.5 * std::tan(b[kPavilionAngle]); return true;
-    case kParamCrownRayAngle: {
-      const double a = b[kCrownAngle];
-      const double x = 2.423 * std::sin(std::atan2(2.0 * TotalDepth(), 1.0 - b[kCrownSpan]) - 1.570796326796 + a);
-      if (std::abs(x) < 0.999999) *value = a - std::asin(x);
-      else *value = x >= 0.0 ? a - 1.570796326796 : a + 1.570796326796;
-      return true;
-    }
-    case kParamPavilionRayReach: {
-      const double p = b[kPavilionAngle];
-      *value = p < 0.7853981633974 ? (1.0 - b[kCrownSpan]) + 2.0 / (1.0 + std::tan(p) * std::tan(2.0 * p)) : 0.0;
-      return true;
-    }
+    case kParamCrownRayAngle: *value = CrownRayAngle(b[kCrownAngle], TotalDepth(), 1.0 - b[kCrownSpan]); return true;
+    case kParamPavilionRayReach: *value = PavilionRayReach(1.0 - b[kCrownSpan], b[kPavilionAngle]); return true;
     case kParamFullTurn:
       switch (GetTypeId()) {
         case CR_57::kTypeId: *value = 22.5; return true;
@@ -245,10 +227,10 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
       return true;
     case kParamCrownAngleKeepingGirdle:
       // Keeps the crown height and the girdle at the main points.
-      b[kValleyGirdle] += 0.5 * std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kCrownSpan] * b[kUpperReach]);
+      b[kValleyGirdle] += 0.5 * std::tan(b[kCrownAngle]) * GirdleValleyFactor(b[kCrownSpan] * b[kUpperReach]);
       b[kCrownSpan] = b[kCrownSpan] * std::tan(b[kCrownAngle]) / std::tan(x);
       ResetUpperReach();
-      b[kValleyGirdle] -= 0.5 * std::tan(x) * RoundValleyFactor(b[kCrownSpan] * b[kUpperReach]);
+      b[kValleyGirdle] -= 0.5 * std::tan(x) * GirdleValleyFactor(b[kCrownSpan] * b[kUpperReach]);
       b[kCrownAngle] = x;
       return true;
     case kParamPavilionAngle: b[kPavilionAngle] = x; return true;
@@ -256,7 +238,7 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
       b[kCrownSpan] = CrownSpanFromValleyHeight(b[kCrownAngle], x);
       ResetUpperReach();
       return true;
-    case kParamPavilionDepthAtValleys: b[kPavilionAngle] = std::atan2(2.0 * x, RoundValleyFactor(b[kLowerReach]) + 1.0); return true;
+    case kParamPavilionDepthAtValleys: b[kPavilionAngle] = std::atan2(2.0 * x, GirdleValleyFactor(b[kLowerReach]) + 1.0); return true;
     case kParamTable:
       b[kCrownSpan] = 1.0 - x;
       ResetUpperReach();
@@ -265,8 +247,8 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
     case kParamLowerFacets: b[kLowerReach] = 1.0 - x; return true;
     case kParamGirdleLength: b[kGirdleRatio] = StoredFromRatio(x / diameter_); return true;
     case kParamGirdleThickness:
-      b[kValleyGirdle] = x - 0.5 * (std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
-                                    std::tan(b[kPavilionAngle]) * RoundValleyFactor(b[kLowerReach]));
+      b[kValleyGirdle] = x - 0.5 * (std::tan(b[kCrownAngle]) * GirdleValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
+                                    std::tan(b[kPavilionAngle]) * GirdleValleyFactor(b[kLowerReach]));
       return true;
     case kParamCrownHeight:
       b[kCrownSpan] = 2.0 * x / std::tan(b[kCrownAngle]);
@@ -275,7 +257,7 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
     case kParamPavilionDepthAlias: b[kPavilionAngle] = std::atan2(2.0 * x, 1.0); return true;
     case kParamPavilionDepth:
       // Keeps the girdle at the main points.
-      b[kValleyGirdle] += (0.5 * std::tan(b[kPavilionAngle]) - x) * RoundValleyFactor(b[kLowerReach]);
+      b[kValleyGirdle] += (0.5 * std::tan(b[kPavilionAngle]) - x) * GirdleValleyFactor(b[kLowerReach]);
       b[kPavilionAngle] = std::atan2(2.0 * x, 1.0);
       return true;
     default: break;
@@ -310,11 +292,11 @@ bool ROUND_DIAMOND::BlockIsCorrect(const Block& b, double diameter) {
   const double crown = b[kCrownAngle], pavilion = b[kPavilionAngle];
   if (!(span >= 0.27 && span <= 0.9)) return false;
   if (!(reach >= 0.2 && reach <= 0.99)) return false;
-  if (!(crown > kMinAngle && crown < kMaxAngle)) return false;
-  if (!(pavilion > kMinAngle && pavilion < kMaxAngle)) return false;
+  if (!(crown > kRoundedTenDegrees && crown < kRoundedSeventyDegrees)) return false;
+  if (!(pavilion > kRoundedTenDegrees && pavilion < kRoundedSeventyDegrees)) return false;
   // The girdle at the main points must be thicker than zero.
-  if (!(-2.0 * b[kValleyGirdle] < std::tan(crown) * RoundValleyFactor(b[kUpperReach] * span) +
-                                      std::tan(pavilion) * RoundValleyFactor(reach)))
+  if (!(-2.0 * b[kValleyGirdle] < std::tan(crown) * GirdleValleyFactor(b[kUpperReach] * span) +
+                                      std::tan(pavilion) * GirdleValleyFactor(reach)))
     return false;
   return diameter > 1e-6;
 }

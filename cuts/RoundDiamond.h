@@ -141,9 +141,4 @@ private:
   double TotalDepth() const;
 };
 
-// The valley term of a pair of half facets whose radial reach is the
-// fraction x of the radius, evaluated with this family's own start-up
-// constants.
-double RoundValleyFactor(double x);
-
 }  // namespace gem

@@ -1,6 +1,7 @@
 #include "cuts/UserDiamond.h"
 
 #include "cuts/ParameterVocabulary.h"
+#include "geometry/RoundedConstants.h"
 
 #include <cmath>
 
@@ -8,9 +9,11 @@ namespace gem {
 
 namespace {
 
-// deg is 3.14159265359 / 180: the stored angles are degrees, the parameters
-// radians; 0.01 turns stored percentages into fractions.
-constexpr double kDeg = 0.017453292519944444;
+// deg is one degree as the rounded pi gives it, 3.14159265359 / 180: the
+// stored angles are degrees, the parameters radians; 0.01 turns stored
+// percentages into fractions.
+constexpr double kDeg = kRoundedPi / 180.0;
+static_assert(kDeg == 0.017453292519944444);
 constexpr double kPercent = 0.01;
 
 struct MeasuredSource {

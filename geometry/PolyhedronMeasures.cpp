@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace gem {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kRadiansPerDegree = kPi / 180;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
 double WidthAtDegrees(const POLYHEDRON& p, double degrees) {
   double w = 0;
