@@ -51,13 +51,23 @@ bool EntryBefore(const CutEntry& a, const CutEntry& b) {
 
 }  // namespace
 
+CutRegistry::CutRegistry(std::unique_ptr<ExternalCutSource> external) : external_(std::move(external)) {}
+
+// The prototypes go before the outside source: a plug-in's cut may need its
+// library until it is destroyed.
+CutRegistry::~CutRegistry() { Clear(); }
+
 void CutRegistry::RegisterCutTypes() {
   Clear();
   std::string programPath = ProgramFilePath();
   ResolvePathInProgramFolder(programPath);
   RegisterBuiltInCutTypes(programPath);
-  RegisterPluginCutTypes();
+  if (external_) external_->RegisterCutTypes(*this);
   Sort();
+}
+
+bool CutRegistry::LoadUserCutFromBuffer(const void* bytes, std::uint32_t count) {
+  return external_ && external_->LoadUserCutFromBuffer(*this, bytes, count);
 }
 
 void CutRegistry::RegisterBuiltInCutTypes(const std::string& modulePath) {
@@ -102,8 +112,6 @@ void CutRegistry::RegisterBuiltInCutTypes(const std::string& modulePath) {
   add(new BRILLIANT_DEMO(), "Demo0", kUnlisted, {});
   add(new DEMODIAM1(), "Demo1", kUnlisted, {});
 }
-
-// RegisterPluginCutTypes and LoadUserCutFromBuffer: cuts/plugins/RegistryPlugins.cpp.
 
 int CutRegistry::AddCutType(DIAMOND* prototype, std::shared_ptr<const void> record, const std::string& listName,
                             const std::string& modulePath, bool creatable, bool listed, int kind) {

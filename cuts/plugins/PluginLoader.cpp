@@ -57,7 +57,7 @@ CutGenEntries ResolveCutGen(const SharedLibrary& library, bool userCuts) {
 int Register(std::unique_ptr<DIAMOND> cut, std::shared_ptr<const void> record,
              const std::string& listName, const std::string& module, int kind,
              const PluginCutSink& add) {
-  return add(cut.release(), std::move(record), listName, module, kind);
+  return add(std::move(cut), std::move(record), listName, module, kind);
 }
 
 }  // namespace

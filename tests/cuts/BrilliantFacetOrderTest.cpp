@@ -7,7 +7,7 @@
 
 #include "cuts/Brilliant.h"
 #include "geometry/FacetOrder.h"
-#include "tests/geometry/PainterCheck.h"
+#include "tests/support/PainterCheck.h"
 
 namespace gem {
 

@@ -9,7 +9,7 @@
 #include "geometry/FacetOrder.h"
 #include "geometry/PolyhedronMeasures.h"
 #include "geometry/Vec3.h"
-#include "tests/geometry/PainterCheck.h"
+#include "tests/support/PainterCheck.h"
 
 namespace gem {
 
