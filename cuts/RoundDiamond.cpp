@@ -7,13 +7,13 @@
 #include "cuts/Oval.h"
 #include "geometry/CutConstructions.h"
 #include "geometry/Line2d.h"
+#include "platform/FileDescriptorIo.h"
+#include "platform/LittleEndian.h"
 #include "platform/Stream.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 namespace gem {
 
@@ -61,50 +61,6 @@ double ProjectedArea(const std::uint16_t* loop, const Vector3d* v) {
   return area;
 }
 Vector3d At(const Vector2d& p, double z) { return {p.x, p.y, z}; }
-
-void WriteLE32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void WriteLE64(unsigned char* p, double d) {
-  std::uint64_t v;
-  std::memcpy(&v, &d, 8);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-std::uint32_t ReadLE32(const unsigned char* p) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= std::uint32_t(p[i]) << (8 * i);
-  return v;
-}
-double ReadLE64(const unsigned char* p) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= std::uint64_t(p[i]) << (8 * i);
-  double d;
-  std::memcpy(&d, &v, 8);
-  return d;
-}
-
-// Reads up to n bytes, retrying partial and interrupted reads; the number
-// of bytes obtained (an error or the end of the file stops it).
-int ReadFully(int fd, unsigned char* buffer, int n) {
-  int got = 0;
-  while (got < n) {
-    const ssize_t r = ::read(fd, buffer + got, static_cast<size_t>(n - got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<int>(r);
-  }
-  return got;
-}
-
-void WriteFully(int fd, const unsigned char* buffer, int n) {
-  int put = 0;
-  while (put < n) {
-    const ssize_t r = ::write(fd, buffer + put, static_cast<size_t>(n - put));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return;
-    put += static_cast<int>(r);
-  }
-}
 
 }  // namespace
 
@@ -452,31 +408,31 @@ void ROUND_DIAMOND::Load(STREAM* s) { LoadTagged(s, IsBuildable); }
 
 void ROUND_DIAMOND::WriteToFile(int fd) const {
   unsigned char record[kFileRecordSize];
-  WriteLE32(record, kTagCut2);
-  for (int i = 0; i < kBlockSize; ++i) WriteLE64(record + 4 + 8 * i, block_[i]);
-  WriteLE64(record + 4 + 8 * kBlockSize, diameter_);
+  EncodeLittleEndian(record, kTagCut2, 4);
+  for (int i = 0; i < kBlockSize; ++i) EncodeLittleEndianF64(record + 4 + 8 * i, block_[i]);
+  EncodeLittleEndianF64(record + 4 + 8 * kBlockSize, diameter_);
   WriteFully(fd, record, kFileRecordSize);
 }
 
 int ROUND_DIAMOND::ReadFromFile(int fd) {
   constexpr int kHead = 4 + 8 * kBlockSize;
   unsigned char record[kFileRecordSize];
-  int got = ReadFully(fd, record, kHead);
+  int got = static_cast<int>(ReadFully(fd, record, kHead));
   if (got < kHead) {
     SetLoadStatus(kLoadFailed);
     return got;
   }
   Block read;
-  for (int i = 0; i < kBlockSize; ++i) read[i] = ReadLE64(record + 4 + 8 * i);
+  for (int i = 0; i < kBlockSize; ++i) read[i] = DecodeLittleEndianF64(record + 4 + 8 * i);
   double diameter = read[kDiameterCopy];
-  if (ReadLE32(record) != kTagCut1) {
-    const int more = ReadFully(fd, record + kHead, 8);
+  if (DecodeLittleEndian(record, 4) != kTagCut1) {
+    const int more = static_cast<int>(ReadFully(fd, record + kHead, 8));
     got += more;
     if (more < 8) {
       SetLoadStatus(kLoadFailed);
       return got;
     }
-    diameter = ReadLE64(record + kHead);
+    diameter = DecodeLittleEndianF64(record + kHead);
   }
   if (!IsBuildable(read, diameter)) {
     SetLoadStatus(kLoadFailed);

@@ -1,8 +1,9 @@
 #include "platform/TempFile.h"
 
+#include "platform/FileDescriptorIo.h"
+
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -27,16 +28,7 @@ TempFile::~TempFile() {
 }
 
 bool TempFile::Write(const void* bytes, std::size_t count) {
-  if (fd_ < 0) return false;
-  const auto* p = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const ssize_t n = ::write(fd_, p, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return fd_ >= 0 && WriteFully(fd_, bytes, count);
 }
 
 bool TempFile::Close() {
