@@ -54,15 +54,13 @@ void PlaceRing(Vector3d* v, int first, double a, double b, double z) {
 
 }  // namespace
 
-const ClassId BAGET::kClassId = MakeGuid("FE6BC6E5-1C29-11D4-8C66-00105A711E33");
-
 const BAGET::Block BAGET::kDefaultBlock = {0.6981317007976, 0.41887902047856, 0.872664625997,
                                            0.71558499331754, 0.62831853071784, 1.6, 0.02, 0.1, 0.1,
                                            0.1, 0.1, 0.0, 0.0};
 
-BAGET::BAGET() : BlockCut(kDefaultBlock) {}
+BAGET::BAGET() : CutClass(kDefaultBlock) {}
 
-BAGET::BAGET(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
+BAGET::BAGET(const Block& block) : CutClass(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void BAGET::InitVertex() {
   if (!BuildBlock(kVertices, kDefaultBlock, Build)) return;
@@ -223,8 +221,6 @@ bool BAGET::IsBuildable(const Block& b, double diameter) {
 }
 
 // --- stored form ---------------------------------------------------
-
-int BAGET::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 116; }
 
 void BAGET::Save(STREAM* s) const { SaveTagged(s); }
 

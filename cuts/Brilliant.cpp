@@ -20,8 +20,11 @@ constexpr double kDefaultTwist = 0.196349540849325;
 constexpr double kCuletFloor = 1e-5;
 constexpr double kOneCaratDiameter = 6.47;
 constexpr std::uint32_t kLayoutTag = FourCC("CUT1");
-constexpr int kBlockBytes = 9 * 8 + 8;  // nine proportions and the diameter
+// The "CUT1" part: nine proportions (t, A, P, q, c, w, h, u, e) and the
+// diameter; the twist part holds the other four (o, phi, tauL, tauU).
 constexpr int kTwistPartBytes = 4 * 8;
+constexpr int kBlockBytes = static_cast<int>(sizeof(BrilliantBlock)) - kTwistPartBytes + 8;
+static_assert(kBlockBytes == 9 * 8 + 8);
 
 int Ring(int j) { return ((j % 64) + 64) % 64; }
 int Octant(int k) { return ((k % 8) + 8) % 8; }
@@ -56,9 +59,6 @@ std::array<std::uint16_t, kTemplateEntries> MakeTemplate() {
   t[n++] = POLYHEDRON::kTemplateEnd;
   return t;
 }
-
-constexpr ClassId kBrilliantClassId = ClassId::FromText("FE6BC6E6-1C29-11D4-8C66-00105A711E33");
-constexpr ClassId kDemoClassId = ClassId::FromText("59F413EF-D969-4228-AF65-AB099297AFF9");
 
 Vector2d XY(const Vector3d& v) { return {v.x, v.y}; }
 
@@ -132,11 +132,9 @@ const std::uint16_t* BRILLIANT::Template() {
   return loops.data();
 }
 
-BRILLIANT::BRILLIANT() : OneBlockCut(kDefaultBlock) {}
+BRILLIANT::BRILLIANT() : CutClass(kDefaultBlock) {}
 
-BRILLIANT::BRILLIANT(const BrilliantBlock& block) : OneBlockCut(block, Template()) {}
-
-const ClassId& BRILLIANT::GetClassId() const { return kBrilliantClassId; }
+BRILLIANT::BRILLIANT(const BrilliantBlock& block) : CutClass(block, Template()) {}
 
 double BRILLIANT::StarRadius(const BrilliantBlock& b) { return gem::StarRadius(b.w, b.u); }
 
@@ -477,10 +475,8 @@ bool BRILLIANT::IsCorrect() const {
 
 // --- BRILLIANT_DEMO -----------------------------------------------------
 
-BRILLIANT_DEMO::BRILLIANT_DEMO() : BRILLIANT(ParameterHolder{}, kDemoBlock) {}
+BRILLIANT_DEMO::BRILLIANT_DEMO() : CutClass(ParameterHolder{}, kDemoBlock) {}
 
-BRILLIANT_DEMO::BRILLIANT_DEMO(const BrilliantBlock& block) : BRILLIANT(block) {}
-
-const ClassId& BRILLIANT_DEMO::GetClassId() const { return kDemoClassId; }
+BRILLIANT_DEMO::BRILLIANT_DEMO(const BrilliantBlock& block) : CutClass(block) {}
 
 }  // namespace gem

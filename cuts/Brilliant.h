@@ -13,6 +13,7 @@
 // BRILLIANT_DEMO is a fixed demonstration brilliant with its own defaults,
 // whose parameters cannot be changed.
 
+#include "cuts/CutClass.h"
 #include "cuts/OneBlockCut.h"
 #include "cuts/RoundFormulas.h"
 
@@ -42,9 +43,11 @@ struct BrilliantBlock {
 // triangle of the three vertices.
 double FacetNormalAzimuth(const Vector3d& a, const Vector3d& b, const Vector3d& c);
 
-class BRILLIANT : public OneBlockCut<BrilliantBlock> {
+class BRILLIANT : public CutClass<BRILLIANT, OneBlockCut<BrilliantBlock>> {
 public:
   static constexpr int kTypeId = 268;
+  static constexpr const char* kVisibleName = "Brilliant";
+  static constexpr ClassId kClassId = ClassId::FromText("FE6BC6E6-1C29-11D4-8C66-00105A711E33");
   // The parameter ids this family gives a meaning of its own.
   static constexpr int kParamStarOffset = 41;
   static constexpr int kParamOutlineCornerExcess = 42;
@@ -79,9 +82,6 @@ public:
   // Recalculate).
   explicit BRILLIANT(const BrilliantBlock& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Brilliant"; }
-  const ClassId& GetClassId() const override;
   void InitVertex() override;
 
   int GetStoredSize(STREAM* s) const override;
@@ -91,10 +91,6 @@ public:
   int GetVersionedSize(STREAM* s) const override;
   void SaveVersioned(STREAM* s) const override;
   void LoadVersioned(STREAM* s) override;
-
-  DIAMOND* Clone() const override { return CloneAs<BRILLIANT>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<BRILLIANT>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
@@ -108,7 +104,7 @@ public:
 protected:
   // A parameter holder (no topology) with the given block.
   struct ParameterHolder {};
-  BRILLIANT(ParameterHolder, const BrilliantBlock& block) : OneBlockCut(block) {}
+  BRILLIANT(ParameterHolder, const BrilliantBlock& block) : CutClass(block) {}
 
 private:
   static double StarRadius(const BrilliantBlock& b);
@@ -123,18 +119,15 @@ private:
   bool GirdleHeightRange(int offset, int which, int fallbackId, double* value) const;
 };
 
-class BRILLIANT_DEMO : public BRILLIANT {
+class BRILLIANT_DEMO : public CutClass<BRILLIANT_DEMO, BRILLIANT> {
 public:
   static constexpr int kTypeId = 423;
+  static constexpr ClassId kClassId = ClassId::FromText("59F413EF-D969-4228-AF65-AB099297AFF9");
   static const BrilliantBlock kDemoBlock;
 
   BRILLIANT_DEMO();
   explicit BRILLIANT_DEMO(const BrilliantBlock& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const ClassId& GetClassId() const override;
-  DIAMOND* Clone() const override { return CloneAs<BRILLIANT_DEMO>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<BRILLIANT_DEMO>(); }
   // A demonstration stone: every write is refused, the diameter's too.
   bool DoSetParameter(int, double*) override { return false; }
 };

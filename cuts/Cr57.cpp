@@ -25,11 +25,9 @@ const ROUND_DIAMOND::Topology& RoundTopology() {
 
 }  // namespace
 
-const ClassId CR_57::kClassId = MakeGuid("FE6BC6E8-1C29-11D4-8C66-00105A711E33");
-
 CR_57::CR_57() = default;
 
-CR_57::CR_57(const Block& block) : ROUND_DIAMOND(RoundTopology().loops.data(), block) {}
+CR_57::CR_57(const Block& block) : CutClass(RoundTopology().loops.data(), block) {}
 
 const ROUND_DIAMOND::Layout& CR_57::GetLayout() const { return RoundTopology().layout; }
 

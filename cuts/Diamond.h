@@ -25,8 +25,10 @@
 //    stream did not fail (LoadSucceeded); a failed or unbuildable block sets
 //    the load status to -1 and leaves the cut as it was.
 // A cut whose parameters are one block value derives from OneBlockCut
-// (cuts/OneBlockCut.h), which carries out the copies, the guarded build and
-// the tagged save once for all of them.
+// (cuts/OneBlockCut.h), which carries out the copies, the guarded build, the
+// tagged save and its size once for all of them, through CutClass
+// (cuts/CutClass.h), which writes the type id, visible name, class id, clone
+// and copy overrides from the class's kTypeId, kVisibleName and kClassId.
 
 #include "cuts/ClassId.h"
 #include "cuts/Object.h"

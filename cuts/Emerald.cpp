@@ -130,16 +130,14 @@ double Atan(double x) { return std::atan2(x, 1.0); }
 
 }  // namespace
 
-const ClassId IZUMRUD::kClassId = MakeGuid("FE6BC6EC-1C29-11D4-8C66-00105A711E33");
-
 const IZUMRUD::Block IZUMRUD::kDefaultBlock = {
     1.5,  0.6,           0.225,           0.02,          0.7853981633973,  0.6981317007976,
     0.6108652381979, 0.41887902047856, 0.872664625997, 0.71558499331754, 0.62831853071784,
     0.08, 0.5,           0.2525,          0.8,           0.0,              0.0};
 
-IZUMRUD::IZUMRUD() : BlockCut(kDefaultBlock) {}
+IZUMRUD::IZUMRUD() : CutClass(kDefaultBlock) {}
 
-IZUMRUD::IZUMRUD(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
+IZUMRUD::IZUMRUD(const Block& block) : CutClass(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void IZUMRUD::InitVertex() {
   if (!BuildBlock(kVertices, kDefaultBlock, Build)) return;

@@ -28,7 +28,6 @@ const FLANDERS::Block FLANDERS::kDefaultBlock = {
 
 namespace {
 
-constexpr ClassId kFlandersClassId = MakeGuid("FE6BC6E9-1C29-11D4-8C66-00105A711E33");
 constexpr std::uint32_t kLayoutTag = FourCC("CUT2");
 constexpr std::int32_t kOldestTag = static_cast<std::int32_t>(FourCC("CUT1"));
 
@@ -115,18 +114,14 @@ FLANDERS::Block ReadBlock(STREAM* s) {
 
 }  // namespace
 
-FLANDERS::FLANDERS() : OneBlockCut(kDefaultBlock) {}
+FLANDERS::FLANDERS() : CutClass(kDefaultBlock) {}
 
-FLANDERS::FLANDERS(const Block& block) : OneBlockCut(block, FlandersTemplate()) {}
-
-const ClassId& FLANDERS::GetClassId() const { return kFlandersClassId; }
+FLANDERS::FLANDERS(const Block& block) : CutClass(block, FlandersTemplate()) {}
 
 void FLANDERS::InitVertex() {
   if (vertexCount != octagon::kVertexCount) return;
   BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildFlanders(b, diameter_, v); });
 }
-
-int FLANDERS::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 108; }
 
 void FLANDERS::Save(STREAM* s) const { SaveTaggedBlock(s, kLayoutTag, WriteBlock); }
 

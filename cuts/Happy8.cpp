@@ -23,7 +23,6 @@ const HAPPY_8::Block HAPPY_8::kDefaultBlock = {
 
 namespace {
 
-constexpr ClassId kHappy8ClassId = MakeGuid("FE6BC6EA-1C29-11D4-8C66-00105A711E33");
 constexpr std::uint32_t kLayoutTag = FourCC("CUT3");
 constexpr std::int32_t kOldestTag = static_cast<std::int32_t>(FourCC("CUT1"));
 constexpr std::int32_t kLastOlderTag = static_cast<std::int32_t>(FourCC("CUT2"));
@@ -85,18 +84,14 @@ OctagonProportions ReadBlock(STREAM* s) {
 
 }  // namespace
 
-HAPPY_8::HAPPY_8() : OneBlockCut(kDefaultBlock) {}
+HAPPY_8::HAPPY_8() : CutClass(kDefaultBlock) {}
 
-HAPPY_8::HAPPY_8(const Block& block) : OneBlockCut(block, Happy8Template()) {}
-
-const ClassId& HAPPY_8::GetClassId() const { return kHappy8ClassId; }
+HAPPY_8::HAPPY_8(const Block& block) : CutClass(block, Happy8Template()) {}
 
 void HAPPY_8::InitVertex() {
   if (vertexCount != octagon::kVertexCount) return;
   BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildHappy8(b, diameter_, v); });
 }
-
-int HAPPY_8::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 92; }
 
 void HAPPY_8::Save(STREAM* s) const { SaveTaggedBlock(s, kLayoutTag, WriteBlock); }
 

@@ -34,10 +34,9 @@ const HEART::Block HEART::kDefaultBlock = {
 
 namespace {
 
-constexpr ClassId kHeartClassId = MakeGuid("C3A527D4-1198-4CEF-BD65-824429DDCF8C");
 constexpr std::uint32_t kCut1 = FourCC("CUT1"), kCut2 = FourCC("CUT2"), kCut3 = FourCC("CUT3"),
                         kCut4 = FourCC("CUT4");
-constexpr int kBlockDoubles = 14;
+constexpr int kBlockDoubles = sizeof(HEART::Block) / sizeof(double);
 constexpr int kOlderBlockDoubles = 9;
 
 // Vertex indices of the groups; ring indices run modulo 100, the table and
@@ -246,19 +245,13 @@ HEART::Block ReadBlock(STREAM* s) {
 
 }  // namespace
 
-HEART::HEART() : OneBlockCut(kDefaultBlock) {}
+HEART::HEART() : CutClass(kDefaultBlock) {}
 
-HEART::HEART(const Block& block) : OneBlockCut(block, HeartTemplate()) {}
-
-const ClassId& HEART::GetClassId() const { return kHeartClassId; }
+HEART::HEART(const Block& block) : CutClass(block, HeartTemplate()) {}
 
 void HEART::InitVertex() {
   if (!HasTopology()) return;
   BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildHeart(b, diameter_, v); });
-}
-
-int HEART::GetStoredSize(STREAM* s) const {
-  return DIAMOND::GetStoredSize(s) + 4 + 8 * kBlockDoubles + 8;
 }
 
 void HEART::Save(STREAM* s) const { SaveTaggedBlock(s, kCut4, WriteBlock); }

@@ -28,11 +28,9 @@ const ROUND_DIAMOND::Topology& MarquiseTopology() {
 
 }  // namespace
 
-const ClassId MARQUIS::kClassId = MakeGuid("FE6BC6ED-1C29-11D4-8C66-00105A711E33");
-
 MARQUIS::MARQUIS() = default;
 
-MARQUIS::MARQUIS(const Block& block) : ROUND_DIAMOND(MarquiseTopology().loops.data(), block) {}
+MARQUIS::MARQUIS(const Block& block) : CutClass(MarquiseTopology().loops.data(), block) {}
 
 const ROUND_DIAMOND::Layout& MARQUIS::GetLayout() const { return MarquiseTopology().layout; }
 

@@ -27,11 +27,9 @@ const ROUND_DIAMOND::Topology& PearTopology() {
 
 }  // namespace
 
-const ClassId PEAR::kClassId = MakeGuid("FE6BC6EF-1C29-11D4-8C66-00105A711E33");
-
 PEAR::PEAR() = default;
 
-PEAR::PEAR(const Block& block) : ROUND_DIAMOND(PearTopology().loops.data(), block) {}
+PEAR::PEAR(const Block& block) : CutClass(PearTopology().loops.data(), block) {}
 
 const ROUND_DIAMOND::Layout& PEAR::GetLayout() const { return PearTopology().layout; }
 

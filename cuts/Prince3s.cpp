@@ -20,8 +20,12 @@ namespace {
 // -x, -y), culet 40.
 enum : int { T = 0, C = 8, U = 16, L = 20, A = 24, B = 28, E = 32, F = 36, kCulet = 40 };
 constexpr int kVertices = 41;
-constexpr int kPart0Size = 96;  // twelve doubles, then DIAMOND's versioned form
-constexpr int kPart1Size = 16;  // the two twists
+constexpr int kTwistDoubles = 2;
+// The diameter and the block less its two twists, then DIAMOND's versioned
+// form; the newer part holds the two twists.
+constexpr int kPart0Size = (1 + Prince3s::kBlockSize - kTwistDoubles) * 8;
+constexpr int kPart1Size = kTwistDoubles * 8;
+static_assert(kPart0Size == 96);
 
 std::vector<std::uint16_t> MakeLoops() {
   std::vector<std::uint16_t> loops;
@@ -99,15 +103,13 @@ void BendChevronThirds(const Vector2d& p0, const Vector2d& p1, const Vector2d& p
   *m2 += push;
 }
 
-const ClassId Prince3s::kClassId = MakeGuid("7E9CA5C6-ACCD-4851-B39A-2BA1AB105C78");
-
 const Prince3s::Block Prince3s::kDefaultBlock = {
     0.0838013558785, 0.551871347479, 0.5,  0.10471975511964, 0.75, 0.9599310885967, 0.59333303929659,
     0.75,            0.25,           0.0,  0.0,              0.02, 1.0};
 
-Prince3s::Prince3s() : BlockCut(kDefaultBlock) {}
+Prince3s::Prince3s() : CutClass(kDefaultBlock) {}
 
-Prince3s::Prince3s(const Block& block) : BlockCut(block, Loops()) {}
+Prince3s::Prince3s(const Block& block) : CutClass(block, Loops()) {}
 
 void Prince3s::InitVertex() { BuildBlock(kVertices, kDefaultBlock, Build); }
 

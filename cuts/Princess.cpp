@@ -110,15 +110,13 @@ bool PrincessCrownIsUnfolded(const Vector3d* v) {
   return true;
 }
 
-const ClassId PRINCE::kClassId = MakeGuid("FE6BC6F0-1C29-11D4-8C66-00105A711E33");
-
 const PRINCE::Block PRINCE::kDefaultBlock = {
     0.6370451769778099, 0.9599310885967, 0.54105206811814, -1.0, 0.10471975511964, -1.0,
     1.0,  0.75, 0.02, 0.5, 0.5, 0.9, 0.5, -1.0, -1.0, 0.59333333, 0.0};
 
-PRINCE::PRINCE() : BlockCut(kDefaultBlock) {}
+PRINCE::PRINCE() : CutClass(kDefaultBlock) {}
 
-PRINCE::PRINCE(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
+PRINCE::PRINCE(const Block& block) : CutClass(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void PRINCE::InitVertex() {
   if (!BuildBlock(kVertices, kDefaultBlock, Build)) return;
@@ -293,8 +291,6 @@ bool PRINCE::IsBuildable(const Block& b, double diameter) {
 }
 
 // --- stored form ---------------------------------------------------
-
-int PRINCE::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 148; }
 
 void PRINCE::Save(STREAM* s) const { SaveTagged(s); }
 

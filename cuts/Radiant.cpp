@@ -33,7 +33,6 @@ const RADIANT::Block RADIANT::kDefaultBlock = {
 
 namespace {
 
-constexpr ClassId kRadiantClassId = MakeGuid("6C2C8945-8300-433E-A197-E139E94E5BCE");
 constexpr std::uint32_t kLayoutTag = FourCC("CUT1");
 
 // A plane a x + b y + c z + d = 0 as the constructions take it.
@@ -310,18 +309,14 @@ bool NotBelow(std::initializer_list<double> values) {
 
 }  // namespace
 
-RADIANT::RADIANT() : OneBlockCut(kDefaultBlock) {}
+RADIANT::RADIANT() : CutClass(kDefaultBlock) {}
 
-RADIANT::RADIANT(const Block& block) : OneBlockCut(block, RadiantTemplate()) {}
-
-const ClassId& RADIANT::GetClassId() const { return kRadiantClassId; }
+RADIANT::RADIANT(const Block& block) : CutClass(block, RadiantTemplate()) {}
 
 void RADIANT::InitVertex() {
   if (vertexCount != kVertexCount) return;
   BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildRadiant(b, diameter_, v); });
 }
-
-int RADIANT::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 156; }
 
 void RADIANT::Save(STREAM* s) const { SaveTaggedBlock(s, kLayoutTag, WriteBlock); }
 

@@ -400,8 +400,6 @@ Vector3d ROUND_DIAMOND::TowardCulet(const Block& b, const Vector3d& p, const Vec
 
 // --- stored forms --------------------------------------------------------
 
-int ROUND_DIAMOND::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + kFileRecordSize; }
-
 void ROUND_DIAMOND::Save(STREAM* s) const { SaveTagged(s); }
 
 void ROUND_DIAMOND::Load(STREAM* s) { LoadTagged(s, IsBuildable); }
