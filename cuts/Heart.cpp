@@ -138,85 +138,93 @@ void TrimGirdleStrip(const Loop& A, const Loop& B, Vector3d* V) {
     ScalePair(A[0], A[1], A[2 + i], A[m - 1], B[0], B[1], B[m - 2 - i], B[m - 1], V);
 }
 
-bool BuildHeart(const HEART::Block& p, double D, Vector3d* V) {
-  double alpha = 0.0;
-  if (!HeartLobeTilt(p.q, p.a, &alpha)) return false;
-  HeartOutlinePoints O;
-  if (HeartOutline(p.a, p.b, 1.0 / (2.0 * p.a), 0.0, alpha, p.f, &O) != 0) return false;
+// The lengths every step of the build uses: the radius, the crown height,
+// the pavilion depth, the girdle's half-thickness and the outline's scale.
+struct HeartScale {
+  double R, Hc, Hp, tR, k;
+};
 
-  const double R = D / 2.0;
-  const double Hc = R * std::tan(p.A), Hp = R * std::tan(p.P);
-  const double tR = p.t * R;
-  const double k = R / O[52].x;
-
-  // Girdle rings: one half from the outline, the other its mirror image.
+// Girdle rings: one half from the outline, the other its mirror image.
+void PlaceGirdleRings(const HeartOutlinePoints& O, const HeartScale& s, Vector3d* V) {
   for (int i = 0; i <= 50; ++i) {
-    V[U(i)] = {k * O[i].x, k * O[i].y, -tR};
-    V[L(i)] = {k * O[i].x, k * O[i].y, tR};
+    V[U(i)] = {s.k * O[i].x, s.k * O[i].y, -s.tR};
+    V[L(i)] = {s.k * O[i].x, s.k * O[i].y, s.tR};
   }
   for (int j = 1; j <= 49; ++j) {
     V[U(100 - j)] = {-V[U(j)].x, V[U(j)].y, V[U(j)].z};
     V[L(100 - j)] = {-V[L(j)].x, V[L(j)].y, V[L(j)].z};
   }
+}
 
-  // Table: the crown mains all pass through the apex CT above the girdle.
-  const Vector3d CT(0.0, k * (O[50].y + O[53].y) / 2.0 + 2.0 * p.m * R, -tR - Hc);
+// Table: the crown mains all pass through the apex CT above the girdle.
+// Returns the point where the cleft main meets the lobes' edge.
+Vector3d PlaceTable(const HEART::Block& p, const HeartOutlinePoints& O, const HeartScale& s, const Vector3d& CT,
+                    Vector3d* V) {
   for (int j = 1; j <= 7; ++j) V[T(j)] = CT + p.w * (V[U(kMainPoint[j])] - CT);
   Vector3d T0 = (V[T(1)] + V[T(7)]) / 2.0;
   T0.y += (V[U(0)].y - T0.y) / 3.0;
   Vector3d lobeEdge = CT + (T0 - CT) / p.w;
-  if (k * O[53].y > lobeEdge.y) {
-    lobeEdge.y = k * O[53].y;
+  if (s.k * O[53].y > lobeEdge.y) {
+    lobeEdge.y = s.k * O[53].y;
     T0 = CT + p.w * (lobeEdge - CT);
   }
   V[T(0)] = T0;
+  return lobeEdge;
+}
 
-  // Guide lines at girdle level: the cleft main's and the tangents at the
-  // main points; their corners carry the stars and the pavilion corners.
-  Line2d guide[8];
-  guide[0] = Line2d(Vector2d(0.0, 1.0), -lobeEdge.y);
+// Guide lines at girdle level: the cleft main's and the tangents at the
+// main points; their corners carry the stars and the pavilion corners.
+struct HeartGuides {
+  Line2d line[8];
+  Vector2d corner[8];
+};
+
+HeartGuides GuideLines(double cleftY, const Vector3d* V) {
+  HeartGuides g;
+  g.line[0] = Line2d(Vector2d(0.0, 1.0), -cleftY);
   for (int j = 1; j <= 7; ++j) {
     const int r = kMainPoint[j];
     const Vector3d chord = V[U(r + 1)] - V[U(r - 1)];
     const Vector2d normal = Vector2d(-chord.y, chord.x).WithLength(1.0);
-    guide[j] = Line2d(normal, -Dot(normal, Flat(V[U(r)])));
+    g.line[j] = Line2d(normal, -Dot(normal, Flat(V[U(r)])));
   }
-  Vector2d I[8];
-  for (int j = 0; j < 8; ++j) I[j] = Intersect(guide[j], guide[(j + 1) % 8]);
+  for (int j = 0; j < 8; ++j) g.corner[j] = Intersect(g.line[j], g.line[(j + 1) % 8]);
+  return g;
+}
 
-  const double s = StarRadius(p.w, p.u);
-  for (int j = 0; j < 8; ++j) V[S(j)] = CT + s * (Vector3d(I[j].x, I[j].y, -tR) - CT);
-
-  // Pavilion: the mains pass through the culet centre Cc below the girdle
-  // and through the guide line of their main point.
-  const Vector2d K[6] = {Intersect(guide[7], guide[1]), I[1], I[2],
-                         Intersect(guide[3], guide[5]), I[5], I[6]};
-  const Vector3d Cc(p.cx * D, p.cy * D, tR + Hp);
+// Pavilion: the mains pass through the culet centre Cc below the girdle
+// and through the guide line of their main point. Returns the corner of the
+// pavilion on the cleft.
+Vector2d PlacePavilion(const HEART::Block& p, double D, const HeartScale& s, const HeartGuides& g, Vector3d* V) {
+  const Vector2d* I = g.corner;
+  const Vector2d K[6] = {Intersect(g.line[7], g.line[1]), I[1], I[2],
+                         Intersect(g.line[3], g.line[5]), I[5], I[6]};
+  const Vector3d Cc(p.cx * D, p.cy * D, s.tR + s.Hp);
   const double dL = (Flat(V[L(26)]) - Flat(Cc)).Length();
   const double reach = dL > 1e-6 ? p.h * (K[1] - Flat(Cc)).Length() / dL : p.h;
-  const double rL = reach * R;
+  const double rL = reach * s.R;
   for (int i = 0; i < 6; ++i) {
-    const Vector3d Di = Vector3d(K[i].x, K[i].y, tR) - Cc;
+    const Vector3d Di = Vector3d(K[i].x, K[i].y, s.tR) - Cc;
     V[C(i)] = Cc + p.c * Di;
     V[J(i)] = Cc + Di * (rL / std::hypot(Di.x, Di.y));
   }
+  return K[0];
+}
 
-  for (int j = 1; j <= 7; ++j) {
-    const int r = kMainPoint[j];
-    SlideOntoGirdleNormal(V[U(r)], V[U(r + 1)] - V[U(r - 1)], V[T(j)]);
-  }
-
-  // The cleft girdle point: the pavilion there is the plane through J0 and
-  // the line y = y1 at girdle level. Two points of that line borrow the
-  // slots of U51 and U52, which get their places back afterwards.
-  const double y1 = 0.55 * (K[0].y - k * O[52].y);
+// The cleft girdle point: the pavilion there is the plane through J0 and
+// the line y = y1 at girdle level. Two points of that line borrow the
+// slots of U51 and U52, which get their places back afterwards.
+void TrimCleft(double y1, double tR, Vector3d* V) {
   const Vector3d saved51 = V[U(51)], saved52 = V[U(52)];
   V[U(51)] = {1.0, y1, tR};
   V[U(52)] = {-1.0, y1, tR};
   ScalePair(J(0), U(51), L(0), U(52), T(0), S(7), U(0), S(0), V);
   V[U(51)] = saved51;
   V[U(52)] = saved52;
+}
 
+// The girdle points between the crown and pavilion facets that meet there.
+void TrimGirdle(Vector3d* V) {
   const std::vector<Loop>& f = HeartLoops();
   TrimGirdleStrip({J(0), L(12), L(6), L(5), L(4), L(3), L(2), L(1), L(0)},
                   {T(0), S(7), U(1), U(2), U(3), U(4), U(5), U(6), S(0)}, V);
@@ -227,6 +235,30 @@ bool BuildHeart(const HEART::Block& p, double D, Vector3d* V) {
   TrimGirdleStrip({J(0), L(94), L(93), L(92), L(91), L(90), L(89), L(88)},
                   {S(7), U(88), U(89), U(90), U(91), U(92), U(93), U(94)}, V);
   for (int facet = 134; facet <= 147; ++facet) TrimGirdleStrip(f[facet], f[facet - 116], V);
+}
+
+bool BuildHeart(const HEART::Block& p, double D, Vector3d* V) {
+  double alpha = 0.0;
+  if (!HeartLobeTilt(p.q, p.a, &alpha)) return false;
+  HeartOutlinePoints O;
+  if (HeartOutline(p.a, p.b, 1.0 / (2.0 * p.a), 0.0, alpha, p.f, &O) != 0) return false;
+
+  const double R = D / 2.0;
+  const HeartScale s{R, R * std::tan(p.A), R * std::tan(p.P), p.t * R, R / O[52].x};
+  PlaceGirdleRings(O, s, V);
+  const Vector3d CT(0.0, s.k * (O[50].y + O[53].y) / 2.0 + 2.0 * p.m * R, -s.tR - s.Hc);
+  const Vector3d lobeEdge = PlaceTable(p, O, s, CT, V);
+  const HeartGuides guides = GuideLines(lobeEdge.y, V);
+  const double star = StarRadius(p.w, p.u);
+  for (int j = 0; j < 8; ++j)
+    V[S(j)] = CT + star * (Vector3d(guides.corner[j].x, guides.corner[j].y, -s.tR) - CT);
+  const Vector2d cleftCorner = PlacePavilion(p, D, s, guides, V);
+  for (int j = 1; j <= 7; ++j) {
+    const int r = kMainPoint[j];
+    SlideOntoGirdleNormal(V[U(r)], V[U(r + 1)] - V[U(r - 1)], V[T(j)]);
+  }
+  TrimCleft(0.55 * (cleftCorner.y - s.k * O[52].y), s.tR, V);
+  TrimGirdle(V);
   return true;
 }
 
