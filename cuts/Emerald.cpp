@@ -128,6 +128,112 @@ double PavilionRowRatio(const B::Block& b) {
 // The atan of a positive product, as the setters take it.
 double Atan(double x) { return std::atan2(x, 1.0); }
 
+// The crown's ids: its row angles, heights and ratios, and the table; false
+// for any other id. Every right-hand side reads old, the block before the
+// call.
+bool SetCrownParameter(int id, double x, const B::Block& old, B::Block& b) {
+  const double w = old[B::kTable], s = old[B::kCrownRowHeight], rs = old[B::kCrownRowRatio];
+  const double tc1 = std::tan(old[B::kCrownGirdleRow]), tc2 = std::tan(old[B::kCrownMiddleRow]);
+  const double tc3 = std::tan(old[B::kCrownTableRow]);
+  switch (id) {
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: {
+      // Keeps h / s - 1 / tan c1, the table row's run.
+      const double h = (1.0 - w) * 0.5;
+      b[B::kCrownRowHeight] = h / ((1.0 / std::tan(x) - 1.0 / tc1) + h / s);
+      b[B::kCrownGirdleRow] = x;
+      return true;
+    }
+    case kParamCrownAngleAlias:
+      if (x > 0.0) {
+        const double m = tc1 / std::tan(x);
+        b[B::kCrownMiddleRow] = std::atan2(tc2, m);
+        b[B::kCrownTableRow] = std::atan2(tc3, m);
+        b[B::kTable] = 1.0 - (1.0 - w) * m;
+        b[B::kCrownGirdleRow] = x;
+      } else {
+        b[B::kCrownGirdleRow] = -1.0;  // marks the block invalid
+      }
+      return true;
+    case kParamCrownSecondRowAngle: {
+      const double X = CrownRowRatio(old);
+      b[B::kCrownRowHeight] = (1.0 - w) * 0.5 / (1.0 / tc1 + rs * (X / tc3 + 1.0 / std::tan(x)));
+      b[B::kCrownMiddleRow] = x;
+      return true;
+    }
+    case kParamCrownThirdRowAngle: {
+      const double X = CrownRowRatio(old);
+      b[B::kCrownRowHeight] = (1.0 - w) * 0.5 / (1.0 / tc1 + rs * (X / std::tan(x) + 1.0 / tc2));
+      b[B::kCrownTableRow] = x;
+      return true;
+    }
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
+      // Scales the crown to height x; the angles stay, the table follows.
+      const double Z = ((1.0 - w) * 0.5 / s - 1.0 / tc1) / rs - 1.0 / tc2;
+      const double m = x / (((tc3 * Z + 1.0) * rs + 1.0) * s);
+      b[B::kCrownRowHeight] = m * s;
+      b[B::kTable] = 1.0 - m * (1.0 - w);
+      return true;
+    }
+    case kParamTable:
+      b[B::kCrownRowHeight] = s * (1.0 - x) / (1.0 - w);
+      b[B::kTable] = x;
+      return true;
+    case B::kParamCrownRowHeight: b[B::kCrownRowHeight] = x; return true;
+    case B::kParamCrownRowRatio: b[B::kCrownRowRatio] = x; return true;
+    case B::kParamCrownTableRowRatio: b[B::kTable] = 1.0 - (1.0 / tc1 + (1.0 / tc2 + x / tc3) * rs) * 2.0 * s; return true;
+    default: return false;
+  }
+}
+
+// The pavilion's ids: its row angles, heights and ratios and its depth;
+// false for any other id.
+bool SetPavilionParameter(int id, double x, const B::Block& old, B::Block& b) {
+  const double v = old[B::kPavilionRowHeight], rv = old[B::kPavilionRowRatio];
+  const double tp1 = std::tan(old[B::kPavilionGirdleRow]), tp2 = std::tan(old[B::kPavilionMiddleRow]);
+  const double tp3 = std::tan(old[B::kPavilionKeelRow]);
+  switch (id) {
+    case kParamPavilionAngle: {
+      // All pavilion heights scale by m.
+      const double m = std::tan(x) / tp1;
+      b[B::kPavilionGirdleRow] = x;
+      b[B::kPavilionRowHeight] = m * v;
+      b[B::kPavilionMiddleRow] = Atan(m * tp2);
+      b[B::kPavilionKeelRow] = Atan(m * tp3);
+      return true;
+    }
+    case kParamPavilionFirstRowAngle:
+      // Keeps 1 / (2 v) - 1 / tan p1.
+      b[B::kPavilionRowHeight] = 1.0 / (2.0 * (1.0 / std::tan(x) - 1.0 / tp1) + 1.0 / v);
+      b[B::kPavilionGirdleRow] = x;
+      return true;
+    case kParamPavilionSecondRowAngle: {
+      const double Y = PavilionRowRatio(old);
+      b[B::kPavilionRowHeight] = 0.5 / ((1.0 / std::tan(x) + Y / tp3) * rv + 1.0 / tp1);
+      b[B::kPavilionMiddleRow] = x;
+      return true;
+    }
+    case kParamPavilionThirdRowAngle: {
+      const double Y = PavilionRowRatio(old);
+      b[B::kPavilionRowHeight] = 0.5 / ((Y / std::tan(x) + 1.0 / tp2) * rv + 1.0 / tp1);
+      b[B::kPavilionKeelRow] = x;
+      return true;
+    }
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: {
+      const double m = x / ((rv * v + v) + tp3 * (0.5 - v / tp1 - rv * v / tp2));
+      b[B::kPavilionRowHeight] = m * v;
+      b[B::kPavilionGirdleRow] = Atan(m * tp1);
+      b[B::kPavilionMiddleRow] = Atan(m * tp2);
+      b[B::kPavilionKeelRow] = Atan(m * tp3);
+      b[B::kPavilionDepth] = x;
+      return true;
+    }
+    case B::kParamPavilionRowHeight: b[B::kPavilionRowHeight] = x; return true;
+    case B::kParamPavilionRowRatio: b[B::kPavilionRowRatio] = x; return true;
+    case B::kParamPavilionKeelRowRatio: b[B::kPavilionRowHeight] = 0.5 / (1.0 / tp1 + (1.0 / tp2 + x / tp3) * rv); return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 const IZUMRUD::Block IZUMRUD::kDefaultBlock = {
@@ -213,103 +319,14 @@ bool IZUMRUD::DoGetParameter(int id, double* value) const {
 }
 
 bool IZUMRUD::DoSetParameter(int id, double* value) {
-  // Every right-hand side reads the block as it was before the call.
   const Block old = block_;
   const double x = *value;
-  const double w = old[kTable], s = old[kCrownRowHeight], rs = old[kCrownRowRatio];
-  const double v = old[kPavilionRowHeight], rv = old[kPavilionRowRatio];
-  const double tc1 = std::tan(old[kCrownGirdleRow]), tc2 = std::tan(old[kCrownMiddleRow]);
-  const double tc3 = std::tan(old[kCrownTableRow]);
-  const double tp1 = std::tan(old[kPavilionGirdleRow]), tp2 = std::tan(old[kPavilionMiddleRow]);
-  const double tp3 = std::tan(old[kPavilionKeelRow]);
   Block& b = block_;
+  if (SetCrownParameter(id, x, old, b) || SetPavilionParameter(id, x, old, b)) return true;
   switch (id) {
     case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: {
-      // Keeps h / s - 1 / tan c1, the table row's run.
-      const double h = (1.0 - w) * 0.5;
-      b[kCrownRowHeight] = h / ((1.0 / std::tan(x) - 1.0 / tc1) + h / s);
-      b[kCrownGirdleRow] = x;
-      return true;
-    }
-    case kParamCrownAngleAlias:
-      if (x > 0.0) {
-        const double m = tc1 / std::tan(x);
-        b[kCrownMiddleRow] = std::atan2(tc2, m);
-        b[kCrownTableRow] = std::atan2(tc3, m);
-        b[kTable] = 1.0 - (1.0 - w) * m;
-        b[kCrownGirdleRow] = x;
-      } else {
-        b[kCrownGirdleRow] = -1.0;  // marks the block invalid
-      }
-      return true;
-    case kParamPavilionAngle: {
-      // All pavilion heights scale by m.
-      const double m = std::tan(x) / tp1;
-      b[kPavilionGirdleRow] = x;
-      b[kPavilionRowHeight] = m * v;
-      b[kPavilionMiddleRow] = Atan(m * tp2);
-      b[kPavilionKeelRow] = Atan(m * tp3);
-      return true;
-    }
-    case kParamPavilionFirstRowAngle:
-      // Keeps 1 / (2 v) - 1 / tan p1.
-      b[kPavilionRowHeight] = 1.0 / (2.0 * (1.0 / std::tan(x) - 1.0 / tp1) + 1.0 / v);
-      b[kPavilionGirdleRow] = x;
-      return true;
-    case kParamCrownSecondRowAngle: {
-      const double X = CrownRowRatio(old);
-      b[kCrownRowHeight] = (1.0 - w) * 0.5 / (1.0 / tc1 + rs * (X / tc3 + 1.0 / std::tan(x)));
-      b[kCrownMiddleRow] = x;
-      return true;
-    }
-    case kParamCrownThirdRowAngle: {
-      const double X = CrownRowRatio(old);
-      b[kCrownRowHeight] = (1.0 - w) * 0.5 / (1.0 / tc1 + rs * (X / std::tan(x) + 1.0 / tc2));
-      b[kCrownTableRow] = x;
-      return true;
-    }
-    case kParamPavilionSecondRowAngle: {
-      const double Y = PavilionRowRatio(old);
-      b[kPavilionRowHeight] = 0.5 / ((1.0 / std::tan(x) + Y / tp3) * rv + 1.0 / tp1);
-      b[kPavilionMiddleRow] = x;
-      return true;
-    }
-    case kParamPavilionThirdRowAngle: {
-      const double Y = PavilionRowRatio(old);
-      b[kPavilionRowHeight] = 0.5 / ((Y / std::tan(x) + 1.0 / tp2) * rv + 1.0 / tp1);
-      b[kPavilionKeelRow] = x;
-      return true;
-    }
-    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
-      // Scales the crown to height x; the angles stay, the table follows.
-      const double Z = ((1.0 - w) * 0.5 / s - 1.0 / tc1) / rs - 1.0 / tc2;
-      const double m = x / (((tc3 * Z + 1.0) * rs + 1.0) * s);
-      b[kCrownRowHeight] = m * s;
-      b[kTable] = 1.0 - m * (1.0 - w);
-      return true;
-    }
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: {
-      const double m = x / ((rv * v + v) + tp3 * (0.5 - v / tp1 - rv * v / tp2));
-      b[kPavilionRowHeight] = m * v;
-      b[kPavilionGirdleRow] = Atan(m * tp1);
-      b[kPavilionMiddleRow] = Atan(m * tp2);
-      b[kPavilionKeelRow] = Atan(m * tp3);
-      b[kPavilionDepth] = x;
-      return true;
-    }
-    case kParamTable:
-      b[kCrownRowHeight] = s * (1.0 - x) / (1.0 - w);
-      b[kTable] = x;
-      return true;
     case kParamGirdleRatio: b[kRatio] = x; return true;
     case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
-    case kParamCrownRowHeight: b[kCrownRowHeight] = x; return true;
-    case kParamCrownRowRatio: b[kCrownRowRatio] = x; return true;
-    case kParamCrownTableRowRatio: b[kTable] = 1.0 - (1.0 / tc1 + (1.0 / tc2 + x / tc3) * rs) * 2.0 * s; return true;
-    case kParamPavilionRowHeight: b[kPavilionRowHeight] = x; return true;
-    case kParamPavilionRowRatio: b[kPavilionRowRatio] = x; return true;
-    case kParamPavilionKeelRowRatio: b[kPavilionRowHeight] = 0.5 / (1.0 / tp1 + (1.0 / tp2 + x / tp3) * rv); return true;
     case kParamCornerAngle: b[kCornerAngle] = x; return true;
     case kParamCornerCut: b[kCorner] = x; return true;
     default: return DIAMOND::DoSetParameter(id, value);
