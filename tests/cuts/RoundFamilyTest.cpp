@@ -53,6 +53,8 @@ const ShapeCase kShapes[] = {
     {"PEAR", MakePear, 89, 88, 174, 88, 1.6, 69.20},
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
 class RoundShapes : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(RoundShapes, BuildsAClosedFlatStoneOfPositiveVolume) {
