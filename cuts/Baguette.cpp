@@ -127,7 +127,9 @@ bool BAGET::DoGetParameter(int id, double* value) const {
     case kParamLowerFacets: *value = std::tan(b[kPavilionKeel]) * b[kKeelWidth] / h.pavilion; return true;
     case kParamTotalDepth: *value = h.pavilion + b[kGirdle] + h.crown; return true;
     case kParamCrownOuterHeightShare: *value = std::tan(b[kCrownOuter]) * b[kCrownOuterWidth] / h.crown; return true;
-    case kParamPavilionOuterDepthShare: *value = std::tan(b[kPavilionOuter]) * b[kPavilionOuterWidth] / h.pavilion; return true;
+    case kParamPavilionOuterDepthShare:
+      *value = std::tan(b[kPavilionOuter]) * b[kPavilionOuterWidth] / h.pavilion;
+      return true;
     case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
@@ -194,7 +196,9 @@ bool BAGET::DoSetParameter(int id, double* value) {
       b[kCrownInnerWidth] = (1.0 - x) * h.crown / tA2;
       b[kCrownOuterWidth] = x * h.crown / tA1;
       return true;
-    case kParamPavilionOuterDepthShare: b[kPavilionOuterWidth] = x * ((0.5 - p3) * tP2 + tP3 * p3) / (tP1 - (tP1 - tP2) * x); return true;
+    case kParamPavilionOuterDepthShare:
+      b[kPavilionOuterWidth] = x * ((0.5 - p3) * tP2 + tP3 * p3) / (tP1 - (tP1 - tP2) * x);
+      return true;
     case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }

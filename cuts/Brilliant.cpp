@@ -343,14 +343,24 @@ bool BRILLIANT::DoGetParameter(int id, double* value) const {
     case kParamOutlineDiagonal: *value = diameter_ * OutlineCornerFactor(b); return true;
     case kParamRefractedRayAngle: *value = RefractedRayAngle(b.w, b.t, b.A, b.P, kDiamondRefractiveIndex); return true;
     case kParamLowerHalfLength: *value = 1.0 - (1.0 - b.h) / std::cos(kRoundedEighthPi); return true;
-    case kParamBezelInclinationMinimum: case kParamBezelInclinationMaximum: case kParamBezelInclinationMean: return FacetInclinationRange(kFirstBezel, b.A, id - kParamBezelInclinationMinimum, value);
-    case kParamPavilionMainInclinationMinimum: case kParamPavilionMainInclinationMaximum: case kParamPavilionMainInclinationMean: return FacetInclinationRange(kFirstPavilionMain, b.P, id - kParamPavilionMainInclinationMinimum, value);
+    case kParamBezelInclinationMinimum:
+    case kParamBezelInclinationMaximum:
+    case kParamBezelInclinationMean:
+      return FacetInclinationRange(kFirstBezel, b.A, id - kParamBezelInclinationMinimum, value);
+    case kParamPavilionMainInclinationMinimum:
+    case kParamPavilionMainInclinationMaximum:
+    case kParamPavilionMainInclinationMean:
+      return FacetInclinationRange(kFirstPavilionMain, b.P, id - kParamPavilionMainInclinationMinimum, value);
     case kParamCuletOffset: *value = b.o; return true;
     case kParamCuletDirection: *value = b.phi; return true;
     case kParamUpperHalfTwist: *value = b.tauU; return true;
     case kParamLowerHalfTwist: *value = b.tauL; return true;
-    case kParamMainGirdleMaximum: case kParamMainGirdleMinimum: return GirdleHeightRange(0, id - kParamMainGirdleMaximum, kParamGirdleThickness, value);
-    case kParamValleyGirdleMaximum: case kParamValleyGirdleMinimum: return GirdleHeightRange(2, id - kParamValleyGirdleMaximum, kParamGirdleAtValleys, value);
+    case kParamMainGirdleMaximum:
+    case kParamMainGirdleMinimum:
+      return GirdleHeightRange(0, id - kParamMainGirdleMaximum, kParamGirdleThickness, value);
+    case kParamValleyGirdleMaximum:
+    case kParamValleyGirdleMinimum:
+      return GirdleHeightRange(2, id - kParamValleyGirdleMaximum, kParamGirdleAtValleys, value);
     case kParamMassShortfall:
       if (diameter_ < 1e-6) return false;
       *value = 1.0 - Mass() * std::pow(kOneCaratDiameter / diameter_, 3.0);
@@ -363,7 +373,9 @@ bool BRILLIANT::DoSetParameter(int id, double* value) {
   BrilliantBlock& b = block_;
   const double x = *value;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamValleyGirdleMaximum: case kParamValleyGirdleMinimum: b.t = x + ValleyCut(DerivedOf(b)); return true;
+    case kParamGirdleAtValleys:
+    case kParamValleyGirdleMaximum:
+    case kParamValleyGirdleMinimum: b.t = x + ValleyCut(DerivedOf(b)); return true;
     case kParamCrownAngle: b.A = x; return true;
     case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle:
       // Keeps the crown height: the table follows the new angle.
@@ -416,7 +428,8 @@ bool BRILLIANT::StarsAndTipsInsideOutline() const {
   auto point = [&](double t, Vector2d* p) { return SuperellipsePoint(&p->x, &p->y, t, 1.0, -b.q, b.e) == 1; };
   auto tangent = [&](double t, Line2d* line) {
     Vector2d p, before, after;
-    if (!point(t, &p) || !point(t - kRoundedThirtySecondPi, &before) || !point(t + kRoundedThirtySecondPi, &after)) return false;
+    if (!point(t, &p) || !point(t - kRoundedThirtySecondPi, &before) || !point(t + kRoundedThirtySecondPi, &after))
+      return false;
     *line = TangentAt(p, before, after);
     return true;
   };

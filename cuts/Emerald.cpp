@@ -180,7 +180,9 @@ bool SetCrownParameter(int id, double x, const B::Block& old, B::Block& b) {
       return true;
     case B::kParamCrownRowHeight: b[B::kCrownRowHeight] = x; return true;
     case B::kParamCrownRowRatio: b[B::kCrownRowRatio] = x; return true;
-    case B::kParamCrownTableRowRatio: b[B::kTable] = 1.0 - (1.0 / tc1 + (1.0 / tc2 + x / tc3) * rs) * 2.0 * s; return true;
+    case B::kParamCrownTableRowRatio:
+      b[B::kTable] = 1.0 - (1.0 / tc1 + (1.0 / tc2 + x / tc3) * rs) * 2.0 * s;
+      return true;
     default: return false;
   }
 }
@@ -229,7 +231,9 @@ bool SetPavilionParameter(int id, double x, const B::Block& old, B::Block& b) {
     }
     case B::kParamPavilionRowHeight: b[B::kPavilionRowHeight] = x; return true;
     case B::kParamPavilionRowRatio: b[B::kPavilionRowRatio] = x; return true;
-    case B::kParamPavilionKeelRowRatio: b[B::kPavilionRowHeight] = 0.5 / (1.0 / tp1 + (1.0 / tp2 + x / tp3) * rv); return true;
+    case B::kParamPavilionKeelRowRatio:
+      b[B::kPavilionRowHeight] = 0.5 / (1.0 / tp1 + (1.0 / tp2 + x / tp3) * rv);
+      return true;
     default: return false;
   }
 }
@@ -293,8 +297,10 @@ bool IZUMRUD::DoGetParameter(int id, double* value) const {
     case kParamCrownAngle: case kParamCrownFirstRowAngle: *value = b[kCrownGirdleRow]; return true;
     case kParamPavilionAngle: case kParamPavilionFirstRowAngle: *value = b[kPavilionGirdleRow]; return true;
     // -1.0 stands for a height the row angles cannot give.
-    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = CrownAnglesUsable(b) ? CrownHeight(b) : -1.0; return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = PavilionAnglesUsable(b) ? PavilionDepth(b) : -1.0; return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: *value = CrownAnglesUsable(b) ? CrownHeight(b) : -1.0; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: *value = PavilionAnglesUsable(b) ? PavilionDepth(b) : -1.0; return true;
     case kParamTable: *value = b[kTable]; return true;
     case kParamGirdleRatio: *value = b[kRatio]; return true;
     case kParamTotalDepth:

@@ -346,7 +346,9 @@ bool HEART::DoGetParameter(int id, double* value) const {
     case kParamCrownAngle: case kParamCrownAngleAlias: *value = p.A; return true;
     case kParamPavilionAngle: *value = p.P; return true;
     case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = 0.5 * std::tan(p.A) * (1.0 - p.w); return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: case kParamPavilionDepth: *value = 0.5 * std::tan(p.P) * (1.0 - p.c); return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: *value = 0.5 * std::tan(p.P) * (1.0 - p.c); return true;
     case kParamTable: *value = p.w; return true;
     case kParamGirdleRatio: *value = p.q; return true;
     case kParamLowerFacets: *value = p.h; return true;
@@ -387,7 +389,9 @@ bool HEART::DoSetParameter(int id, double* value) {
     case kParamCrownHeightAtValleys: case kParamCrownHeight:
       if (std::tan(p.A) > 1e-6) p.w = 1.0 - 2.0 * v / std::tan(p.A);
       return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: case kParamPavilionDepth: p.P = std::atan2(v, 0.5 * (1.0 - p.c)); return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: p.P = std::atan2(v, 0.5 * (1.0 - p.c)); return true;
     case kParamTable: p.w = v; return true;
     case kParamGirdleRatio: p.q = v; return true;
     case kParamLowerFacets: p.h = v; return true;
@@ -405,7 +409,8 @@ bool HEART::DoSetParameter(int id, double* value) {
 }
 
 bool HEART::GetParameterPacket(ParameterPacket* packet) const {
-  if (packet->id != kParamGirdlePlanesAtQuarter && packet->id != kParamGirdlePlanesAtMain) return DIAMOND::GetParameterPacket(packet);
+  if (packet->id != kParamGirdlePlanesAtQuarter && packet->id != kParamGirdlePlanesAtMain)
+    return DIAMOND::GetParameterPacket(packet);
   // Two planes of the table's normal through a pair of crown girdle points;
   // they need the built facet model.
   if (packet->size < 64 || !HasTopology()) return false;

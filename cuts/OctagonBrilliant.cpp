@@ -173,7 +173,8 @@ bool SetOctagonParameter(OctagonProportions& p, double D, int id, double value) 
       p.w = std::hypot(1.0, tau) * sideLength * sideLength *
             (1.0 - 2.0 * value / (std::tan(p.A) * sideLength)) / (1.0 + tau * p.k);
       return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: p.P = std::atan2(2.0 * value, sideLength); return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: p.P = std::atan2(2.0 * value, sideLength); return true;
     case kParamTable: p.w = value; return true;
     case kParamGirdleRatio: p.q = value; return true;
     case kParamLowerFacets: p.h = value; return true;

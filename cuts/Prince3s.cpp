@@ -166,12 +166,20 @@ bool Prince3s::Build(const Block& b, double D, Vector3d* v) {
 bool Prince3s::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: case kParamMainGirdleMaximum: case kParamMainGirdleMinimum: *value = b[kGirdle]; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle: *value = GirdleTierAngle(b); return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness:
+    case kParamMainGirdleMaximum:
+    case kParamMainGirdleMinimum: *value = b[kGirdle]; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle:
+    case kParamCrownAngleAlias:
+    case kParamCrownAngleKeepingGirdle: *value = GirdleTierAngle(b); return true;
     case kParamCrownSecondRowAngle: *value = TableTierAngle(b); return true;
     case kParamPavilionAngle: case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
     case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = b[kCrownHeight]; return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: case kParamPavilionDepth: *value = b[kPavilionDepth]; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: *value = b[kPavilionDepth]; return true;
     case kParamTable: *value = b[kTable]; return true;
     case kParamGirdleRatio: *value = b[kRatio]; return true;
     case kParamTotalDepth: *value = b[kGirdle] + b[kCrownHeight] + b[kPavilionDepth]; return true;
@@ -193,7 +201,10 @@ bool Prince3s::DoSetParameter(int id, double* value) {
   const double x = *value;
   // Only an exact zero takes the branch that marks the block invalid.
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: case kParamMainGirdleMaximum: case kParamMainGirdleMinimum: b[kGirdle] = x; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness:
+    case kParamMainGirdleMaximum:
+    case kParamMainGirdleMinimum: b[kGirdle] = x; return true;
     case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamGirdleTierAngle:
       // The crown height that gives the girdle tier this angle.
       b[kCrownHeight] = b[kBreakShare] != 0.0
@@ -223,7 +234,9 @@ bool Prince3s::DoSetParameter(int id, double* value) {
       b[kTable] = 1.0 - (1.0 - b[kTable]) * x / b[kCrownHeight];
       b[kCrownHeight] = x;
       return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: case kParamPavilionDepth: b[kPavilionDepth] = x; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: b[kPavilionDepth] = x; return true;
     case kParamTable:
       // Keeps the crown angles.
       b[kCrownHeight] = b[kCrownHeight] * (1.0 - x) / (1.0 - b[kTable]);

@@ -187,7 +187,10 @@ bool PRINCE::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
     case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle: *value = b[kCrownAngle]; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle:
+    case kParamCrownAngleAlias:
+    case kParamCrownAngleKeepingGirdle: *value = b[kCrownAngle]; return true;
     case kParamPavilionAngle: case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
     case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = b[kCrownHeight]; return true;
     case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = b[kPavilionDepth]; return true;

@@ -350,7 +350,8 @@ bool RADIANT::DoGetParameter(int id, double* value) const {
     case kParamCrownHeightAtValleys: case kParamCrownHeight:
       *value = (std::tan(p.A2) * p.s * cw + std::tan(p.A1) * (1.0 - p.s) * cw) / diameter_;
       return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = std::tan(p.P) / std::sqrt(2.0); return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: *value = std::tan(p.P) / std::sqrt(2.0); return true;
     case kParamTable: *value = p.w; return true;
     case kParamGirdleRatio: *value = p.r; return true;
     case kParamLowerFacets: *value = 1.0 - p.m; return true;

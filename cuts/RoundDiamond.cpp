@@ -144,7 +144,10 @@ bool ROUND_DIAMOND::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
     case kParamGirdleAtValleys: *value = b[kValleyGirdle]; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle: *value = b[kCrownAngle]; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle:
+    case kParamCrownAngleAlias:
+    case kParamCrownAngleKeepingGirdle: *value = b[kCrownAngle]; return true;
     case kParamPavilionAngle: *value = b[kPavilionAngle]; return true;
     case kParamCrownHeightAtValleys: *value = CrownValleyHeight(); return true;
     case kParamPavilionDepthAtValleys: *value = PavilionValleyDepth(); return true;
@@ -194,7 +197,9 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
       b[kCrownSpan] = CrownSpanFromValleyHeight(b[kCrownAngle], x);
       ResetUpperReach();
       return true;
-    case kParamPavilionDepthAtValleys: b[kPavilionAngle] = std::atan2(2.0 * x, GirdleValleyFactor(b[kLowerReach]) + 1.0); return true;
+    case kParamPavilionDepthAtValleys:
+      b[kPavilionAngle] = std::atan2(2.0 * x, GirdleValleyFactor(b[kLowerReach]) + 1.0);
+      return true;
     case kParamTable:
       b[kCrownSpan] = 1.0 - x;
       ResetUpperReach();
@@ -223,7 +228,8 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
 
 bool ROUND_DIAMOND::GetParameterPacket(ParameterPacket* packet) const {
   if (!packet) return false;
-  if (packet->id != kParamGirdlePlanesAtQuarter && packet->id != kParamGirdlePlanesAtMain) return DIAMOND::GetParameterPacket(packet);
+  if (packet->id != kParamGirdlePlanesAtQuarter && packet->id != kParamGirdlePlanesAtMain)
+    return DIAMOND::GetParameterPacket(packet);
   // Two planes of four doubles each; the caller's buffer holds `size` bytes
   // from the value on.
   constexpr int kPlanesSize = 64;
