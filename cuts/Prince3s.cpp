@@ -18,7 +18,8 @@ namespace {
 // U 16-19 and L 20-23 ((+x, +y), (-x, +y), (-x, -y), (+x, -y)), the
 // pavilion rows on the axes A 24-27, B 28-31, E 32-35, F 36-39 (each +x, +y,
 // -x, -y), culet 40.
-enum : int { T = 0, C = 8, U = 16, L = 20, A = 24, B = 28, E = 32, F = 36, kCulet = 40 };
+// The first index of each group, under its letter.
+constexpr int T = 0, C = 8, U = 16, L = 20, A = 24, B = 28, E = 32, F = 36, kCulet = 40;
 constexpr int kVertices = 41;
 constexpr int kTwistDoubles = 2;
 // The diameter and the block less its two twists, then DIAMOND's versioned

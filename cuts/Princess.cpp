@@ -16,7 +16,8 @@ namespace {
 // 20-23 ((+x, +y), (-x, +y), (-x, -y), (+x, -y)), pavilion points on the
 // axes P 24-27, middle points M 28-31, inner points N 32-35 (each +x, +y,
 // -x, -y), culet 36.
-enum : int { T = 0, C = 8, U = 16, L = 20, P = 24, M = 28, N = 32, kCulet = 36 };
+// The first index of each group, under its letter.
+constexpr int T = 0, C = 8, U = 16, L = 20, P = 24, M = 28, N = 32, kCulet = 36;
 constexpr int kVertices = 37, kEdges = 84, kFacets = 49;
 
 std::vector<std::uint16_t> MakeLoops() {
