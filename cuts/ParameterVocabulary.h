@@ -47,8 +47,8 @@ enum CutParameterId : int {
   kParamPavilionDepthAlias = 39,  // second id of the pavilion depth
   kParamCulet = 40,
   kParamCrownAngleAlias = 43,     // second id of the crown angle; setting it keeps the crown height
-  kParamCrownRayAngle = 46,       // the angle of the ray the crown sends back through the table
-  kParamPavilionRayReach = 47,    // where a ray reflected twice by the pavilion comes out
+  kParamCrownRayAngle = 46,       // round cuts: CrownRayAngle (cuts/RoundFormulas.h)
+  kParamPavilionRayReach = 47,    // round cuts: PavilionRayReach (cuts/RoundFormulas.h)
   kParamPavilionDepth = 48,
   kParamCrownAngleKeepingGirdle = 49,  // setting it keeps crown height and girdle
   kParamCuletMillimetres = 52,    // 40 x diameter

@@ -29,11 +29,13 @@ double CrownSpanFromValleyHeight(double A, double v);
 // and the outline corner).
 double StarRadius(double w, double u);
 
-// The angle of the ray that the crown at crownAngle sends back through a
-// table of fraction `table` on a stone of totalDepth (over D).
+// Id 46 of the round cuts: with x = n sin(atan2(2 totalDepth, table) -
+// pi/2 + crownAngle) for diamond's index n, crownAngle - asin(x), or
+// crownAngle -+ pi/2 (by the sign of x) once |x| reaches 0.999999.
+// totalDepth and table are fractions of D.
 double CrownRayAngle(double crownAngle, double totalDepth, double table);
-// Where a ray reflected twice by a pavilion at pavilionAngle comes out,
-// for a table of fraction `table`; 0.0 from a quarter turn on.
+// Id 47 of the round cuts: table + 2 / (1 + tan P tan 2P) for a pavilion
+// angle P below a quarter turn, 0.0 from there on.
 double PavilionRayReach(double table, double pavilionAngle);
 
 }  // namespace gem
