@@ -36,7 +36,6 @@ namespace {
 
 constexpr std::uint32_t kCut1 = FourCC("CUT1"), kCut2 = FourCC("CUT2"), kCut3 = FourCC("CUT3"),
                         kCut4 = FourCC("CUT4");
-constexpr int kBlockDoubles = sizeof(HEART::Block) / sizeof(double);
 constexpr int kOlderBlockDoubles = 9;
 
 // Vertex indices of the groups; ring indices run modulo 100, the table and
