@@ -6,6 +6,8 @@
 
 #include "geometry/Vector2d.h"
 
+namespace gem {
+
 class ImageZone {
 public:
   ImageZone() = default;
@@ -29,3 +31,5 @@ public:
   std::uint32_t word1 = 0;
   std::uint32_t word2 = 0;
 };
+
+}  // namespace gem

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 struct Triple {
@@ -219,3 +221,5 @@ TEST(NonLinTrans3d, DegenerateColoursComeOutDefined) {
 }
 
 }  // namespace
+
+}  // namespace gem
