@@ -9,6 +9,8 @@
 
 #include <numbers>
 
+namespace gem {
+
 namespace {
 
 void SetStandardProportions(BRILLIANT& cut) {
@@ -49,3 +51,5 @@ void BM_BrilliantIsCorrect(benchmark::State& state) {
 BENCHMARK(BM_BrilliantIsCorrect);
 
 }  // namespace
+
+}  // namespace gem

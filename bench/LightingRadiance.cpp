@@ -10,6 +10,7 @@
 #include "optics/LightingPresets.h"
 #include "platform/strings/LightingPresetIds.h"
 
+namespace gem {
 namespace {
 
 // Rays leaving a stone of radius 3 in directions spread over the sphere.
@@ -52,3 +53,5 @@ BENCHMARK(RadianceOfPreset)
     ->Arg(gem::kDiscoLightingText)
     ->Arg(gem::kIdealScopeLightingText)
     ->Arg(gem::kDarkZoneLightingText);
+
+}  // namespace gem

@@ -5,6 +5,9 @@
 #include "geometry/Numeric.h"
 
 #include <cmath>
+#include <numbers>
+
+namespace gem {
 
 namespace {
 
@@ -14,8 +17,6 @@ struct UniqueHue {
 };
 const UniqueHue kUniqueHueTable[5] = {
     {20.14, 0.8, 0}, {90.0, 0.7, 100}, {164.25, 1.0, 200}, {237.53, 1.2, 300}, {380.14, 0.8, 400}};
-
-const double kPi = 3.141592653589793;
 
 // The colour divided by its Y when that is positive, else as it is.
 Vec3 PerUnitY(const Vec3& c) { return c.y > 0.0 ? c / c.y : c; }
@@ -134,7 +135,7 @@ void CIECAM97s::ComputeCorrelates() {
 
   const double a = sample.x - 1.09090909 * sample.y + 0.09090909 * sample.z;
   const double b = (sample.x + sample.y - 2.0 * sample.z) * 0.1111111111;
-  h_ = std::atan2(b, a) * 180.0 / kPi;
+  h_ = std::atan2(b, a) * 180.0 / std::numbers::pi;
   if (h_ < 0.0) h_ += 360.0;
   QuadratureOfHue(h_, &e_, &hueQuadrature_, &hueSegment_);
 
@@ -182,3 +183,5 @@ std::string HueCompositionText(double quadrature, int segment) {
   return FormatFixed(share, 4, 1) + " " + kNames[s][0] + " :" + FormatFixed(100.0 - share, 5, 1) +
          " " + kNames[s][1];
 }
+
+}  // namespace gem

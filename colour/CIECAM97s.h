@@ -17,6 +17,8 @@
 
 #include <string>
 
+namespace gem {
+
 class ColourAppearanceModel {
 public:
   // The sample's colour under the reference white; returns out.
@@ -102,3 +104,5 @@ inline constexpr Matrix3d XyzToHpe{
 
 // The text of FormatHueComposition for a hue quadrature and its segment.
 std::string HueCompositionText(double quadrature, int segment);
+
+}  // namespace gem

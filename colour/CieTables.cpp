@@ -2,6 +2,8 @@
 
 #include "colour/CieTables.h"
 
+namespace gem {
+
 const double CieCmfX[95] = {
     0.0001299, 0.0002321, 0.0004149, 0.0007416, 0.001368, 0.002236,
     0.004243, 0.00765, 0.01431, 0.02319, 0.04351, 0.07763,
@@ -374,3 +376,5 @@ const double EdgeColours5nm[160][3] = {
     {1.0, 1.0, 1.0},
     {1.0, 1.0, 1.0},
 };
+
+}  // namespace gem

@@ -1,5 +1,7 @@
 #include "colour/ColourConstants.h"
 
+namespace gem {
+
 const double PrimarySetChromaticity[ColourConstants::kPrimarySets][9] = {
     {0.672, 0.328, 0.0, 0.22786, 0.700149, 0.071991, 0.14197, 0.086318, 0.771712},
     {0.646117, 0.328369, 0.025514, 0.323761, 0.585061, 0.091178, 0.152577, 0.061689, 0.785734},
@@ -83,3 +85,5 @@ namespace {
 // the worker threads find it complete.
 [[maybe_unused]] const ColourConstants& kBuiltAtStartUp = Colours();
 }  // namespace
+
+}  // namespace gem

@@ -9,6 +9,8 @@
 
 #include "geometry/Matrix3d.h"
 
+namespace gem {
+
 struct ColourConstants {
   Matrix3d CieRgbToXyz;  // CIE 1931 RGB -> XYZ, with this program's own rows
   Matrix3d XyzToCieRgb;
@@ -56,3 +58,5 @@ Matrix3d RgbToXyzFromPrimaries(const double chromaticity[9], const Vec3& white);
 
 // The one set, built on first use (at the latest during start-up).
 const ColourConstants& Colours();
+
+}  // namespace gem

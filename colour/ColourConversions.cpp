@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gem {
+
 double* ApplyKriesAdaptation(double out[3], int illuminantKind, double x, double y, double z) {
   Matrix3d m = Matrix3d::Identity();
   if (illuminantKind != 0) {
@@ -77,3 +79,5 @@ double HsvSaturation(double a, double b, double c) {
   if (max == 0.0) return 0.0;
   return (max - std::min({a, b, c})) / max;
 }
+
+}  // namespace gem

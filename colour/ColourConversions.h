@@ -1,4 +1,7 @@
 #pragma once
+
+namespace gem {
+
 // Colour conversions that the cut-quality evaluation uses to describe the
 // colour of image areas: illuminant adaptation in the von Kries cone space,
 // RGB to HSV, XYZ to CIE 1976 L*u*v*, and saturation measures.
@@ -27,3 +30,5 @@ double LuvSaturation(double l, double u, double v);
 double MaxComponent(double a, double b, double c);
 // (max - min) / max of three values, 0 when the largest is 0.
 double HsvSaturation(double a, double b, double c);
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gem {
+
 const double EdgeColours20nm[40][3] = {
     {1.0, 1.0, 1.0},             {0.99974, 1.0, 0.99878},     {0.99706, 0.99993, 0.98603},
     {0.97192, 0.99918, 0.86482}, {0.90676, 0.99488, 0.53682}, {0.85236, 0.98366, 0.22343},
@@ -105,3 +107,5 @@ void LookUpFalseColour(double level, const int brightBlue[kPaletteSize],
   *outSaturatedRed = saturatedRed[i];
   *outBrightRed = brightRed[i];
 }
+
+}  // namespace gem

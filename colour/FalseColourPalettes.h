@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace gem {
+
 // Relative tristimulus values (X, Y, Z) of spectral edges of the CIE 1931
 // functions sampled at 20 nm from 380 nm: rows 0..19 long-pass from sample
 // i, rows 20..39 short-pass up to sample i - 20; five decimals.
@@ -42,3 +44,5 @@ int FindBrightnessBoundaryRow(const ColourToDisplayFunction& toDisplay, double l
                               double threshold, int stepNm, bool blueSide);
 int FindSaturationBoundaryRow(const ColourToDisplayFunction& toDisplay, double level,
                               double threshold, int stepNm, bool blueSide);
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace gem {
+
 std::string FormatFixed(double value, int width, int precision) {
   std::string text;
   if (std::isnan(value)) {
@@ -18,3 +20,5 @@ std::string FormatFixed(double value, int width, int precision) {
   if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
   return text;
 }
+
+}  // namespace gem

@@ -4,4 +4,8 @@
 
 #include <string>
 
+namespace gem {
+
 std::string FormatFixed(double value, int width, int precision);
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+namespace gem {
+
 GradeRegion::GradeRegion(int n, const double vertices[], double sx, double sy) {
   if (n < 2) return;
   std::vector<double> scaled(2 * static_cast<size_t>(n));
@@ -209,3 +211,5 @@ int ClassifyGradeRegion(int regionSet, int inputForm, double a, double b) {
   const double point[2] = {a, inputForm == 1 ? b : b / a};
   return ClassifyGradeDefault(point);
 }
+
+}  // namespace gem

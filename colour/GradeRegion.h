@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+namespace gem {
+
 class GradeRegion {
 public:
   // n vertices (x, y), scaled to (x sx, y sy); n - 1 edges.
@@ -46,3 +48,5 @@ inline constexpr int kWorstGradeClass = 7;
 // other form gives class 7; so does a colour without lightness in the
 // default set with form 6, whose saturation would divide by L* = 0.
 int ClassifyGradeRegion(int regionSet, int inputForm, double a, double b);
+
+}  // namespace gem

@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
+
+namespace gem {
 
 const int LocusHullIndices[37] = {0,  2,  4,  7,  8,  9,  10, 11, 14, 15, 16, 17, 18,
                                   19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
@@ -27,7 +30,6 @@ const double LocusHullXyz[37][3] = {
 namespace {
 
 using Table = std::array<double, kBoundaryTableSize>;
-const double kPi = 3.141592653589793;
 
 struct Point {
   double x, y;
@@ -49,7 +51,7 @@ void BuildBoundaryTable(const Point (&points)[37], bool reverseSense, double out
     edges[j] = {d.y, -d.x, -(p.x * d.y - p.y * d.x)};
   }
   for (int k = 0; k < kBoundaryTableSize; ++k) {
-    const double theta = 2.0 * k * kPi / kBoundaryTableSize;
+    const double theta = 2.0 * k * std::numbers::pi / kBoundaryTableSize;
     const double cosine = std::cos(theta), sine = std::sin(theta);
     double nearest = 1e100;
     for (const Edge& e : edges) {
@@ -120,3 +122,5 @@ double CieRgbSaturation(double r, double g, double b) {
   return XyzRatioSaturation(0.49 * r + 0.31 * g + 0.2 * b, 0.177 * r + 0.81237 * g + 0.01063 * b,
                             0.00002 * r + 0.01002 * g + 0.98996 * b);
 }
+
+}  // namespace gem

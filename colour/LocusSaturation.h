@@ -1,4 +1,7 @@
 #pragma once
+
+namespace gem {
+
 // Saturation relative to the spectral locus: the distance of a colour from
 // the equal-energy white divided by the distance from the white to the
 // boundary of the colours of light (the locus and the purple line) in the
@@ -24,3 +27,5 @@ double CieRgbSaturation(double r, double g, double b);
 // angle k x 0.1 degrees.
 void BuildChromaticityBoundaryTable(double out[kBoundaryTableSize]);
 void BuildXyzRatioBoundaryTable(double out[kBoundaryTableSize]);
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gem {
+
 bool MunColor::operator<(const MunColor& o) const {
   if (value != o.value) return value < o.value;
   if (family != o.family) return family < o.family;
@@ -137,3 +139,5 @@ Tristimulus ClipToMgO(double x, double y, double z) {
   }
   return {c[0] * 1.02568, c[1] * 1.02568, c[2] * 1.02568};
 }
+
+}  // namespace gem

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace gem {
+
 // Munsell notation: a hue (one of ten families and a step within it), a
 // value (lightness 0..10) and a chroma; the arithmetic of the circle of 100
 // hue steps; and the relation of value and luminance.
@@ -72,3 +75,5 @@ struct Tristimulus {
 // pulled to 1 keeping the middle one's relative place, then all are scaled
 // by 1.02568.
 Tristimulus ClipToMgO(double x, double y, double z);
+
+}  // namespace gem

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -297,3 +299,5 @@ MunGrid& TheMunGrid() {
 namespace {
 [[maybe_unused]] MunGrid& kGridAtStartUp = TheMunGrid();
 }  // namespace
+
+}  // namespace gem

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <vector>
 
+namespace gem {
+
 struct MunGridPoint {
   double x, y;  // chromaticity
   double Y;     // luminance, 1.02568 at value 10
@@ -73,3 +75,5 @@ private:
 
 // The one grid of the program, empty from start-up on.
 MunGrid& TheMunGrid();
+
+}  // namespace gem

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 enum Primary { kRed = 0, kGreen = 1, kBlue = 2 };
@@ -242,3 +244,5 @@ void NLT_CAT97::ApplyNonLinear(double out[3], const double in[3]) const {
   if (!(xyz.y > 0.0)) return Store(out, kBlack);
   Store(out, MapOntoEdge(xyz, rgb));
 }
+
+}  // namespace gem

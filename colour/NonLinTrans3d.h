@@ -17,6 +17,8 @@
 
 #include "geometry/Matrix3d.h"
 
+namespace gem {
+
 class NonLinTrans3d {
 public:
   explicit NonLinTrans3d(const Matrix3d& m) : matrix_(m) {}
@@ -95,3 +97,5 @@ private:
   double p_;  // the blue exponent
   double d_;  // degree of adaptation; 0 makes both adaptations identities
 };
+
+}  // namespace gem

@@ -2,6 +2,8 @@
 
 #include "platform/Stream.h"
 
+namespace gem {
+
 N_OBJECTS_DATA::N_OBJECTS_DATA(int count, const std::int32_t* initial) : values_(count, 0) {
   if (initial) values_.assign(initial, initial + count);
 }
@@ -55,3 +57,5 @@ APPRAISER_DATA* CreateAppraiserData(int type) {
     default: return nullptr;
   }
 }
+
+}  // namespace gem

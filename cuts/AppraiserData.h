@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace gem {
+
 class STREAM;
 
 class APPRAISER_DATA {
@@ -71,3 +73,5 @@ public:
 // A new zero-valued record of a known type (3 or 5), null for any other.
 // The caller owns it.
 APPRAISER_DATA* CreateAppraiserData(int type);
+
+}  // namespace gem

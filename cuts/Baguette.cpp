@@ -1,15 +1,15 @@
 #include "cuts/Baguette.h"
 
+#include "geometry/RoundedConstants.h"
 #include "platform/Stream.h"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace gem {
 
-constexpr double kOneDegree = 0.01745329251994;
-constexpr double kEightyNineDegrees = 1.55334303427466;
+namespace {
 
 // Rings of four, each (+x, -y), (+x, +y), (-x, +y), (-x, -y).
 constexpr int kTable = 0, kCrown = 4, kUpper = 8, kLower = 12, kPavilion1 = 16, kPavilion2 = 20;
@@ -54,15 +54,13 @@ void PlaceRing(Vector3d* v, int first, double a, double b, double z) {
 
 }  // namespace
 
-const ClassId BAGET::kClassId = MakeGuid("FE6BC6E5-1C29-11D4-8C66-00105A711E33");
-
 const BAGET::Block BAGET::kDefaultBlock = {0.6981317007976, 0.41887902047856, 0.872664625997,
                                            0.71558499331754, 0.62831853071784, 1.6, 0.02, 0.1, 0.1,
                                            0.1, 0.1, 0.0, 0.0};
 
-BAGET::BAGET() : BlockCut(kDefaultBlock) {}
+BAGET::BAGET() : CutClass(kDefaultBlock) {}
 
-BAGET::BAGET(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
+BAGET::BAGET(const Block& block) : CutClass(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void BAGET::InitVertex() {
   if (!BuildBlock(kVertices, kDefaultBlock, Build)) return;
@@ -116,21 +114,23 @@ bool BAGET::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   const Heights h = HeightsOf(b);
   switch (id) {
-    case 2: case 37: *value = b[kGirdle]; return true;
-    case 3: case 20: *value = b[kCrownOuter]; return true;
-    case 21: *value = b[kCrownInner]; return true;
-    case 4: case 23: *value = b[kPavilionOuter]; return true;
-    case 24: *value = b[kPavilionMiddle]; return true;
-    case 25: *value = b[kPavilionKeel]; return true;
-    case 5: case 38: *value = h.crown; return true;
-    case 6: case 39: *value = h.pavilion; return true;
-    case 7: *value = 1.0 - 2.0 * (b[kCrownOuterWidth] + b[kCrownInnerWidth]); return true;
-    case 10: *value = b[kRatio]; return true;
-    case 18: *value = std::tan(b[kPavilionKeel]) * b[kKeelWidth] / h.pavilion; return true;
-    case 19: *value = h.pavilion + b[kGirdle] + h.crown; return true;
-    case 26: *value = std::tan(b[kCrownOuter]) * b[kCrownOuterWidth] / h.crown; return true;
-    case 29: *value = std::tan(b[kPavilionOuter]) * b[kPavilionOuterWidth] / h.pavilion; return true;
-    case 32: *value = b[kRatio] * diameter_; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: *value = b[kCrownOuter]; return true;
+    case kParamCrownSecondRowAngle: *value = b[kCrownInner]; return true;
+    case kParamPavilionAngle: case kParamPavilionFirstRowAngle: *value = b[kPavilionOuter]; return true;
+    case kParamPavilionSecondRowAngle: *value = b[kPavilionMiddle]; return true;
+    case kParamPavilionThirdRowAngle: *value = b[kPavilionKeel]; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = h.crown; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = h.pavilion; return true;
+    case kParamTable: *value = 1.0 - 2.0 * (b[kCrownOuterWidth] + b[kCrownInnerWidth]); return true;
+    case kParamGirdleRatio: *value = b[kRatio]; return true;
+    case kParamLowerFacets: *value = std::tan(b[kPavilionKeel]) * b[kKeelWidth] / h.pavilion; return true;
+    case kParamTotalDepth: *value = h.pavilion + b[kGirdle] + h.crown; return true;
+    case kParamCrownOuterHeightShare: *value = std::tan(b[kCrownOuter]) * b[kCrownOuterWidth] / h.crown; return true;
+    case kParamPavilionOuterDepthShare:
+      *value = std::tan(b[kPavilionOuter]) * b[kPavilionOuterWidth] / h.pavilion;
+      return true;
+    case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
@@ -147,9 +147,9 @@ bool BAGET::DoSetParameter(int id, double* value) {
   const double p1 = old[kPavilionOuterWidth], p3 = old[kKeelWidth];
   Block& b = block_;
   switch (id) {
-    case 2: case 37: b[kGirdle] = x; return true;
-    case 3: case 20: b[kCrownOuter] = x; return true;
-    case 43: {
+    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: b[kCrownOuter] = x; return true;
+    case kParamCrownAngleAlias: {
       // Keeps both step heights.
       const double k = tA1 / std::tan(x);
       b[kCrownOuterWidth] = c1 * k;
@@ -158,9 +158,9 @@ bool BAGET::DoSetParameter(int id, double* value) {
       b[kCrownOuter] = x;
       return true;
     }
-    case 21: b[kCrownInner] = x; return true;
-    case 23: b[kPavilionOuter] = x; return true;
-    case 4: {
+    case kParamCrownSecondRowAngle: b[kCrownInner] = x; return true;
+    case kParamPavilionFirstRowAngle: b[kPavilionOuter] = x; return true;
+    case kParamPavilionAngle: {
       // Scales the three pavilion tangents alike.
       const double k = tP1 / std::tan(x);
       b[kPavilionMiddle] = std::atan2(tP2, k);
@@ -168,14 +168,14 @@ bool BAGET::DoSetParameter(int id, double* value) {
       b[kPavilionOuter] = x;
       return true;
     }
-    case 24: b[kPavilionMiddle] = x; return true;
-    case 25: b[kPavilionKeel] = x; return true;
-    case 5: case 38:
+    case kParamPavilionSecondRowAngle: b[kPavilionMiddle] = x; return true;
+    case kParamPavilionThirdRowAngle: b[kPavilionKeel] = x; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:
       // The crown height, keeping c2 / c1.
       b[kCrownOuterWidth] = x / (tA1 + tA2 * c2 / c1);
       b[kCrownInnerWidth] = b[kCrownOuterWidth] * c2 / c1;
       return true;
-    case 6: case 39: {
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: {
       // The pavilion depth, keeping the widths.
       const double k = h.pavilion / x;
       b[kPavilionMiddle] = std::atan2(tP2, k);
@@ -183,21 +183,23 @@ bool BAGET::DoSetParameter(int id, double* value) {
       b[kPavilionOuter] = std::atan2(tP1, k);
       return true;
     }
-    case 7: {
+    case kParamTable: {
       const double s = (1.0 - x) * 0.5;
       b[kCrownOuterWidth] = s * c1 / (c1 + c2);
       b[kCrownInnerWidth] = s - b[kCrownOuterWidth];
       return true;
     }
-    case 10: b[kRatio] = x; return true;
-    case 18: b[kKeelWidth] = x * ((0.5 - p1) * tP2 + tP1 * p1) / (tP3 - (tP3 - tP2) * x); return true;
-    case 26:
+    case kParamGirdleRatio: b[kRatio] = x; return true;
+    case kParamLowerFacets: b[kKeelWidth] = x * ((0.5 - p1) * tP2 + tP1 * p1) / (tP3 - (tP3 - tP2) * x); return true;
+    case kParamCrownOuterHeightShare:
       // Keeps the crown height.
       b[kCrownInnerWidth] = (1.0 - x) * h.crown / tA2;
       b[kCrownOuterWidth] = x * h.crown / tA1;
       return true;
-    case 29: b[kPavilionOuterWidth] = x * ((0.5 - p3) * tP2 + tP3 * p3) / (tP1 - (tP1 - tP2) * x); return true;
-    case 32: b[kRatio] = x / diameter_; return true;
+    case kParamPavilionOuterDepthShare:
+      b[kPavilionOuterWidth] = x * ((0.5 - p3) * tP2 + tP3 * p3) / (tP1 - (tP1 - tP2) * x);
+      return true;
+    case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }
@@ -208,9 +210,9 @@ bool BAGET::BlockIsCorrect(const Block& b, double diameter) {
   const double A1 = b[kCrownOuter], A2 = b[kCrownInner];
   const double P1 = b[kPavilionOuter], P2 = b[kPavilionMiddle], P3 = b[kPavilionKeel];
   return c1 > 0.0 && c1 < 0.5 && c2 > 0.0 && c2 < 0.5 && c1 + c2 < 0.5 &&
-         A1 > kOneDegree && A1 < kEightyNineDegrees && A2 > kOneDegree && A2 <= A1 &&
-         P1 > kOneDegree && P1 < kEightyNineDegrees && P2 > kOneDegree && P2 <= P1 &&
-         P3 > kOneDegree && P3 <= P2 && p1 > 0.0 && p3 > 0.0 && p1 + p3 < 0.5 && b[kRatio] >= 1.0 &&
+         A1 > kRoundedDegree && A1 < kRoundedEightyNineDegrees && A2 > kRoundedDegree && A2 <= A1 &&
+         P1 > kRoundedDegree && P1 < kRoundedEightyNineDegrees && P2 > kRoundedDegree && P2 <= P1 &&
+         P3 > kRoundedDegree && P3 <= P2 && p1 > 0.0 && p3 > 0.0 && p1 + p3 < 0.5 && b[kRatio] >= 1.0 &&
          diameter > 1e-6;
 }
 
@@ -224,8 +226,8 @@ bool BAGET::IsBuildable(const Block& b, double diameter) {
 
 // --- stored form ---------------------------------------------------
 
-int BAGET::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 116; }
-
 void BAGET::Save(STREAM* s) const { SaveTagged(s); }
 
 void BAGET::Load(STREAM* s) { LoadTagged(s, IsBuildable); }
+
+}  // namespace gem

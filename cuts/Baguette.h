@@ -9,11 +9,18 @@
 // it so.
 
 #include "cuts/BlockCut.h"
+#include "cuts/CutClass.h"
 
-class BAGET : public BlockCut<13> {
+namespace gem {
+
+class BAGET : public CutClass<BAGET, BlockCut<13>> {
 public:
   static constexpr int kTypeId = 264;
-  static const ClassId kClassId;
+  static constexpr const char* kVisibleName = "Baguette";
+  static constexpr ClassId kClassId = ClassId::FromText("FE6BC6E5-1C29-11D4-8C66-00105A711E33");
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamCrownOuterHeightShare = 26;
+  static constexpr int kParamPavilionOuterDepthShare = 29;
 
   enum : int {
     kCrownOuter = 0,     // A1, the crown step at the girdle
@@ -36,21 +43,14 @@ public:
   BAGET();
   explicit BAGET(const Block& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Baguette"; }
-  const ClassId& GetClassId() const override { return kClassId; }
   // Builds only a block that IsCorrect accepts and whose girdle band has a
   // positive height; otherwise the model keeps its last vertices (a cut
   // never built gets the stone of the default block) and the cut is marked
   // failed.
   void InitVertex() override;
-  int GetStoredSize(STREAM* s) const override;
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
   Placement GetPlacement() const override { return UprightStonePlacement(); }
-  DIAMOND* Clone() const override { return CloneAs<BAGET>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<BAGET>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
@@ -61,3 +61,5 @@ public:
 private:
   static bool Build(const Block& b, double diameter, Vector3d* v);
 };
+
+}  // namespace gem

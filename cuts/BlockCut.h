@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 
+namespace gem {
+
 template <int N>
 class BlockCut : public OneBlockCut<std::array<double, N>> {
   using OneBlock = OneBlockCut<std::array<double, N>>;
@@ -89,3 +91,5 @@ protected:
 private:
   static constexpr double kFallbackDiameter = 6.0;
 };
+
+}  // namespace gem

@@ -1,5 +1,6 @@
 #include "cuts/Brilliant.h"
 
+#include "cuts/BrilliantLayout.h"
 #include "cuts/BuildCheck.h"
 #include "cuts/ParameterVocabulary.h"
 #include "geometry/CutConstructions.h"
@@ -10,41 +11,23 @@
 #include <array>
 #include <cmath>
 
+namespace gem {
+
+using namespace brilliant_layout;
+
 namespace {
 
-// pi/8 and pi/16 as this module has always written them; the valley term
-// and the twist defaults depend on exactly these values.
-constexpr double kEighthTurnLiteral = 0.39269908169875;
-constexpr double kSixteenthTurnLiteral = 0.196349540849375;
+// pi/16 as the twist defaults have always been written (not the rounded
+// sixteenth turn: the last digits differ).
 constexpr double kDefaultTwist = 0.196349540849325;
-constexpr double kSqrt2Plus1 = 2.414213562373;
-constexpr double kSqrt2Minus1 = 0.414213562373;
-constexpr double kStarReach = 1.2071067811865;
 constexpr double kCuletFloor = 1e-5;
-constexpr double kRefractiveIndex = 2.423;
-constexpr double kOneCaratDiameter = 6.47;
 constexpr std::uint32_t kLayoutTag = FourCC("CUT1");
-constexpr int kBlockBytes = 9 * 8 + 8;  // nine proportions and the diameter
+// The "CUT1" part: nine proportions (t, A, P, q, c, w, h, u, e) and the
+// diameter; the twist part holds the other four (o, phi, tauL, tauU).
 constexpr int kTwistPartBytes = 4 * 8;
+constexpr int kBlockBytes = static_cast<int>(sizeof(BrilliantBlock)) - kTwistPartBytes + 8;
+static_assert(kBlockBytes == 9 * 8 + 8);
 
-// cos(pi/8) and the valley constant, computed once before first use.
-double C8() {
-  static const double c8 = std::cos(kEighthTurnLiteral);
-  return c8;
-}
-double ValleyK() {
-  static const double k = (1.0 / std::cos(kSixteenthTurnLiteral) - 1.0) * C8();
-  return k;
-}
-
-int Ring(int j) { return ((j % 64) + 64) % 64; }
-int Octant(int k) { return ((k % 8) + 8) % 8; }
-int T(int k) { return BRILLIANT::kTable + Octant(k); }
-int S(int k) { return BRILLIANT::kStars + Octant(k); }
-int U(int j) { return BRILLIANT::kUpperRing + Ring(j); }
-int L(int j) { return BRILLIANT::kLowerRing + Ring(j); }
-int H(int k) { return BRILLIANT::kTips + Octant(k); }
-int C(int k) { return BRILLIANT::kCulet + Octant(k); }
 
 // The 122 closed loops: 9 + 8*4 + 8*5 + 16*7 + 64*5 + 16*7 + 8*6 + 9 entries
 // and the end mark.
@@ -71,18 +54,6 @@ std::array<std::uint16_t, kTemplateEntries> MakeTemplate() {
   return t;
 }
 
-constexpr ClassId kBrilliantClassId = ClassId::FromText("FE6BC6E6-1C29-11D4-8C66-00105A711E33");
-constexpr ClassId kDemoClassId = ClassId::FromText("59F413EF-D969-4228-AF65-AB099297AFF9");
-
-Vector2d XY(const Vector3d& v) { return {v.x, v.y}; }
-
-// The tangent of the outline at a point: through p, its unit normal turned
-// a quarter from the chord (dx, dy) through the neighbouring points.
-Line2d TangentAt(const Vector2d& p, const Vector2d& before, const Vector2d& after) {
-  const Vector2d chord = after - before;
-  const Vector2d normal = Vector2d(-chord.y, chord.x).WithLength(1.0);
-  return Line2d(normal, -Dot(normal, p));
-}
 
 // The z of the plane through p0 with this normal above (x, y); a vertical
 // plane gives p0's own height.
@@ -123,19 +94,6 @@ void WriteTwistPart(STREAM* s, const BrilliantBlock& b) {
 
 // --- helpers of the round cuts ------------------------------------------
 
-double GirdleValleyFactor(double x) { return ValleyK() * x / (x + C8() - 1.0); }
-
-double CrownSpanFromValleyHeight(double A, double v) {
-  const double a = kSqrt2Plus1;
-  const double k = ValleyK();
-  const double l = 2.0 * v / std::tan(A);
-  const double b = (k - l) * a + (2.0 * C8() - a);
-  const double q = -kSqrt2Minus1 * k - (2.0 * C8() - a) * l;
-  const double disc = b * b - 9.656854249492 * q;
-  if (disc >= 0.0) return (std::sqrt(disc) - b) / 4.828427124746;
-  return -1.0;
-}
-
 double FacetNormalAzimuth(const Vector3d& a, const Vector3d& b, const Vector3d& c) {
   const Vector3d n = Cross(a, b) + Cross(b, c) + Cross(c, a);
   double azimuth = std::atan2(n.y, n.x);
@@ -159,16 +117,11 @@ const std::uint16_t* BRILLIANT::Template() {
   return loops.data();
 }
 
-BRILLIANT::BRILLIANT() : OneBlockCut(kDefaultBlock) {}
+BRILLIANT::BRILLIANT() : CutClass(kDefaultBlock) {}
 
-BRILLIANT::BRILLIANT(const BrilliantBlock& block) : OneBlockCut(block, Template()) {}
+BRILLIANT::BRILLIANT(const BrilliantBlock& block) : CutClass(block, Template()) {}
 
-const ClassId& BRILLIANT::GetClassId() const { return kBrilliantClassId; }
-
-double BRILLIANT::StarRadius(const BrilliantBlock& b) {
-  const double s0 = b.w * kStarReach;
-  return b.u > 0.0 ? s0 + b.u * (1.0 - s0) : s0 + b.u * (s0 - 1.0 + b.w);
-}
+double BRILLIANT::StarRadius(const BrilliantBlock& b) { return gem::StarRadius(b.w, b.u); }
 
 bool BRILLIANT::PlaceVertices(const BrilliantBlock& b, Vector3d* v) const {
   const double r = diameter_ / 2.0;
@@ -289,237 +242,10 @@ void BRILLIANT::LoadVersioned(STREAM* s) {
   AcceptStoredBlock<BRILLIANT>(s, block, diameter);
 }
 
-// --- parameters ---------------------------------------------------------
-
-namespace {
-
-struct Derived {
-  double tanA, tanP, upperValley, lowerValley;
-};
-
-Derived DerivedOf(const BrilliantBlock& b) {
-  const double s0c = ((1.0 - b.w) * kSqrt2Plus1 - kSqrt2Minus1) * 0.5;
-  return {std::tan(b.A), std::tan(b.P), GirdleValleyFactor(s0c), GirdleValleyFactor(b.h)};
-}
-
-double ValleyCut(const Derived& d) { return 0.5 * (d.tanA * d.upperValley + d.tanP * d.lowerValley); }
-
-double TotalDepth(const BrilliantBlock& b, const Derived& d) {
-  return b.t + 0.5 * (d.tanA * (1.0 - b.w) + d.tanP * (1.0 - b.c));
-}
-
-double OutlineCornerFactor(const BrilliantBlock& b) {
-  return std::pow(2.0, 0.5 * b.e - 0.5) * std::hypot(1.0, b.q);
-}
-
-}  // namespace
-
-bool BRILLIANT::FacetInclinationRange(int first, double fallback, int which, double* value) const {
-  if (facetCount < kFacetCount) {
-    *value = fallback;
-    return true;
-  }
-  double low = kRoundedTwoPi, high = -kRoundedTwoPi, sum = 0.0;
-  for (int k = 0; k < 8; ++k) {
-    const double a = FacetInclination(facets[first + k]);
-    low = a < low ? a : low;
-    high = a > high ? a : high;
-    sum += a;
-  }
-  *value = which == 0 ? low : which == 1 ? high : sum * 0.125;
-  return true;
-}
-
-bool BRILLIANT::GirdleHeightRange(int offset, int which, int fallbackId, double* value) const {
-  if (vertexCount <= 144 || diameter_ <= 0.0) return BRILLIANT::DoGetParameter(fallbackId, value);
-  double high = 0.0, low = 1e10;
-  for (int m = 0; m < 16; ++m) {
-    const double height = std::fabs(vertices[U(4 * m + offset)].z - vertices[L(4 * m + offset)].z) / diameter_;
-    high = height > high ? height : high;
-    low = height < low ? height : low;
-  }
-  *value = which == 0 ? high : low;
-  return true;
-}
-
-bool BRILLIANT::DoGetParameter(int id, double* value) const {
-  const BrilliantBlock& b = block_;
-  const Derived d = DerivedOf(b);
-  switch (id) {
-    case 2: *value = b.t - ValleyCut(d); return true;
-    case 3: case 43: case 49: *value = b.A; return true;
-    case 4: *value = b.P; return true;
-    case 5: *value = 0.5 * d.tanA * ((1.0 - b.w) + d.upperValley); return true;
-    case 6: *value = 0.5 * d.tanP * ((1.0 - b.c) + d.lowerValley); return true;
-    case 7: *value = b.w; return true;
-    case 10: *value = b.q; return true;
-    case 18: *value = 1.0 - b.h; return true;
-    case 19: *value = TotalDepth(b, d); return true;
-    case 32: *value = b.q * diameter_; return true;
-    case 37: *value = b.t; return true;
-    case 38: *value = 0.5 * d.tanA * (1.0 - b.w); return true;
-    case 39: case 48: *value = 0.5 * d.tanP * (1.0 - b.c); return true;
-    case 40: *value = b.c; return true;
-    case 41: *value = b.u; return true;
-    case 42: *value = OutlineCornerFactor(b) - 1.0; return true;
-    case 46: {
-      const double x = kRefractiveIndex * std::sin(std::atan2(2.0 * TotalDepth(b, d), b.w) - kRoundedHalfPi + b.A);
-      if (std::fabs(x) < 0.999999) *value = b.A - std::asin(x);
-      else *value = x >= 0.0 ? b.A - kRoundedHalfPi : b.A + kRoundedHalfPi;
-      return true;
-    }
-    case 47: *value = b.P < 0.7853981633974 ? b.w + 2.0 / (1.0 + d.tanP * std::tan(2.0 * b.P)) : 0.0; return true;
-    case 50: {
-      if (vertexCount < kVertexCount) { *value = 1.0; return true; }
-      const Line2d edge(XY(vertices[T(0)]), XY(vertices[T(1)]));
-      const double girdle = Dot(edge.normal, XY(vertices[U(4)])) + edge.c;
-      const double star = Dot(edge.normal, XY(vertices[S(0)])) + edge.c;
-      *value = std::fabs(girdle) <= 1e-6 ? 0.0 : star / girdle;
-      return true;
-    }
-    case 51: *value = diameter_ * OutlineCornerFactor(b); return true;
-    case 54: *value = RefractedRayAngle(b.w, b.t, b.A, b.P, kRefractiveIndex); return true;
-    case 60: *value = 1.0 - (1.0 - b.h) / std::cos(kEighthTurnLiteral); return true;
-    case 61: case 62: case 63: return FacetInclinationRange(kFirstBezel, b.A, id - 61, value);
-    case 64: case 65: case 66: return FacetInclinationRange(kFirstPavilionMain, b.P, id - 64, value);
-    case 79: *value = b.o; return true;
-    case 80: *value = b.phi; return true;
-    case 81: *value = b.tauU; return true;
-    case 82: *value = b.tauL; return true;
-    case 83: case 84: return GirdleHeightRange(0, id - 83, 37, value);
-    case 85: case 86: return GirdleHeightRange(2, id - 85, 2, value);
-    case 87:
-      if (diameter_ < 1e-6) return false;
-      *value = 1.0 - Mass() * std::pow(kOneCaratDiameter / diameter_, 3.0);
-      return true;
-    default: return DIAMOND::DoGetParameter(id, value);
-  }
-}
-
-bool BRILLIANT::DoSetParameter(int id, double* value) {
-  BrilliantBlock& b = block_;
-  const double x = *value;
-  switch (id) {
-    case 2: case 85: case 86: b.t = x + ValleyCut(DerivedOf(b)); return true;
-    case 3: b.A = x; return true;
-    case 43: case 49:
-      // Keeps the crown height: the table follows the new angle.
-      if (std::fabs(std::tan(x)) > 1e-6) b.w = 1.0 - (1.0 - b.w) * std::tan(b.A) / std::tan(x);
-      b.A = x;
-      return true;
-    case 4: b.P = x; return true;
-    case 5: b.w = 1.0 - CrownSpanFromValleyHeight(b.A, x); return true;
-    case 6: b.P = std::atan2(2.0 * x, (1.0 - b.c) + GirdleValleyFactor(b.h)); return true;
-    case 7: b.w = x; return true;
-    case 10: b.q = x; return true;
-    case 18: b.h = 1.0 - x; return true;
-    case 32:
-      if (diameter_ > 0.0) b.q = x / diameter_;
-      return true;
-    case 37: case 83: case 84: b.t = x; return true;
-    case 38:
-      if (std::fabs(std::tan(b.A)) > 1e-6) b.w = 1.0 - 2.0 * x / std::tan(b.A);
-      return true;
-    case 39: case 48: b.P = std::atan2(2.0 * x, 1.0 - b.c); return true;
-    case 40: b.c = x; return true;
-    case 41: b.u = x; return true;
-    case 42:
-      if (x > -0.999999) b.e = 2.0 * std::log((x + 1.0) / std::hypot(1.0, b.q)) / 0.6931471805599 + 1.0;
-      return true;
-    case 51: {
-      const double v = diameter_ > 0.0 ? x / diameter_ : 0.0;
-      if (v > 1e-6) b.e = 2.0 * std::log(v / std::hypot(1.0, b.q)) / std::log(2.0) + 1.0;
-      return true;
-    }
-    case 60: b.h = 1.0 - (1.0 - x) * std::cos(kEighthTurnLiteral); return true;
-    case 79: b.o = x; return true;
-    case 80: b.phi = x; return true;
-    case 81: b.tauU = x; return true;
-    case 82: b.tauL = x; return true;
-    default: return DIAMOND::DoSetParameter(id, value);
-  }
-}
-
-// --- validity -----------------------------------------------------------
-
-namespace {
-
-constexpr double kTenDegrees = 0.1745329251994;
-constexpr double kSeventyDegrees = 1.2217304763958;
-constexpr double kHalfSector = 0.0981747704246875;  // pi/32
-constexpr double kSector = 0.7853981633974;          // pi/4
-
-bool InRange(double x, double low, double high) { return x >= low && x <= high; }
-
-}  // namespace
-
-bool BRILLIANT::StarsAndTipsInsideOutline() const {
-  const BrilliantBlock& b = block_;
-  auto point = [&](double t, Vector2d* p) { return SuperellipsePoint(&p->x, &p->y, t, 1.0, -b.q, b.e) == 1; };
-  auto tangent = [&](double t, Line2d* line) {
-    Vector2d p, before, after;
-    if (!point(t, &p) || !point(t - kHalfSector, &before) || !point(t + kHalfSector, &after)) return false;
-    *line = TangentAt(p, before, after);
-    return true;
-  };
-  const double star = StarRadius(b);
-  const Vector2d offset = 2.0 * b.o * Vector2d(std::cos(b.phi), std::sin(b.phi));
-  double t = 0.0;
-  Line2d previous;
-  if (!tangent(t, &previous)) return false;
-  for (int k = 1; k <= 8; ++k) {
-    t += kSector;
-    Line2d current;
-    Vector2d outline;
-    if (!tangent(t, &current) || !point(t + kEighthTurnLiteral, &outline)) return false;
-    const Vector2d corner = Intersect(previous, current);
-    const Vector2d tip = offset + (1.0 - b.h) * (corner - offset);
-    if (!(outline.Length() > star * corner.Length()) || !(outline.Length() > tip.Length())) return false;
-    previous = current;
-  }
-  return true;
-}
-
-bool BRILLIANT::HalvesInOrder(const Vector3d* v) const {
-  // The lower halves compare in degrees, converted as x * 180 / pi (not by
-  // one factor 180 / pi), so that ties round as they always have.
-  const auto degrees = [](double radians) { return radians * 180.0 / kRoundedPi; };
-  for (int m = 0; m < 15; ++m) {
-    const double next = degrees(FacetNormalAzimuth(v[H((m + 1) / 2)], v[L(4 * m + 8)], v[L(4 * m + 4)]));
-    const double here = degrees(FacetNormalAzimuth(v[H(m / 2)], v[L(4 * m + 4)], v[L(4 * m)]));
-    if (next > here) return false;
-  }
-  for (int m = 0; m < 15; ++m) {
-    const double next = FacetNormalAzimuth(v[S((m + 1) / 2)], v[U(4 * m + 4)], v[U(4 * m + 8)]);
-    const double here = FacetNormalAzimuth(v[S(m / 2)], v[U(4 * m)], v[U(4 * m + 4)]);
-    if (next > here) return false;
-  }
-  return true;
-}
-
-bool BRILLIANT::IsCorrect() const {
-  const BrilliantBlock& b = block_;
-  const bool blockInRange =
-      InRange(b.u, -0.25, 0.45) && b.c >= 1e-6 && b.t >= 1e-6 && b.q >= 1e-6 && b.h >= 0.1 &&
-      b.h <= 1.0 - b.c - 1e-6 && b.w > 0.0 && b.w < 1.0 && b.A > kTenDegrees && b.A < kSeventyDegrees &&
-      b.P > kTenDegrees && b.P < kSeventyDegrees && InRange(b.e, -0.995, 0.995) && b.o >= 0.0 &&
-      b.tauL >= 0.0 && b.tauU >= 0.0 && DIAMOND::IsCorrect();
-  if (!blockInRange) return false;
-  if (!(StarRadius(b) >= b.w)) return false;
-  if (!StarsAndTipsInsideOutline()) return false;
-
-  std::array<Vector3d, kVertexCount> scratch{};
-  if (!PlaceVertices(b, scratch.data())) return false;
-  for (int k = 0; k < 8; ++k)
-    if (!(scratch[U(8 * k + 4)].z <= scratch[L(8 * k + 4)].z)) return false;
-  return HalvesInOrder(scratch.data());
-}
-
 // --- BRILLIANT_DEMO -----------------------------------------------------
 
-BRILLIANT_DEMO::BRILLIANT_DEMO() : BRILLIANT(ParameterHolder{}, kDemoBlock) {}
+BRILLIANT_DEMO::BRILLIANT_DEMO() : CutClass(ParameterHolder{}, kDemoBlock) {}
 
-BRILLIANT_DEMO::BRILLIANT_DEMO(const BrilliantBlock& block) : BRILLIANT(block) {}
+BRILLIANT_DEMO::BRILLIANT_DEMO(const BrilliantBlock& block) : CutClass(block) {}
 
-const ClassId& BRILLIANT_DEMO::GetClassId() const { return kDemoClassId; }
-
+}  // namespace gem

@@ -13,9 +13,13 @@
 // BRILLIANT_DEMO is a fixed demonstration brilliant with its own defaults,
 // whose parameters cannot be changed.
 
+#include "cuts/CutClass.h"
 #include "cuts/OneBlockCut.h"
+#include "cuts/RoundFormulas.h"
 
 #include <cstdint>
+
+namespace gem {
 
 // The thirteen proportions, in stored order. Angles in radians, lengths as
 // fractions of the diameter D.
@@ -35,21 +39,28 @@ struct BrilliantBlock {
   double tauU;  // upper-half twist (81)
 };
 
-// The valley term of a pair of half facets whose radial reach is the
-// fraction x of the radius: times 0.5 tan(facet angle) it is the height, as
-// a fraction of D, by which those halves cut into the girdle between its
-// main points. Shared with the round-diamond family.
-double GirdleValleyFactor(double x);
-// The crown span s (= 1 - table) that gives the crown height v to the
-// valleys at crown angle A; -1.0 when there is no real solution.
-double CrownSpanFromValleyHeight(double A, double v);
 // The azimuth in [0, 2 pi) of the normal a x b + b x c + c x a of the
 // triangle of the three vertices.
 double FacetNormalAzimuth(const Vector3d& a, const Vector3d& b, const Vector3d& c);
 
-class BRILLIANT : public OneBlockCut<BrilliantBlock> {
+class BRILLIANT : public CutClass<BRILLIANT, OneBlockCut<BrilliantBlock>> {
 public:
   static constexpr int kTypeId = 268;
+  static constexpr const char* kVisibleName = "Brilliant";
+  static constexpr ClassId kClassId = ClassId::FromText("FE6BC6E6-1C29-11D4-8C66-00105A711E33");
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamStarOffset = 41;
+  static constexpr int kParamOutlineCornerExcess = 42;
+  static constexpr int kParamStarLength = 50;
+  static constexpr int kParamOutlineDiagonal = 51;
+  static constexpr int kParamRefractedRayAngle = 54;
+  static constexpr int kParamLowerHalfLength = 60;
+  static constexpr int kParamCuletOffset = 79;
+  static constexpr int kParamCuletDirection = 80;
+  static constexpr int kParamUpperHalfTwist = 81;
+  static constexpr int kParamLowerHalfTwist = 82;
+  static constexpr int kParamValleyGirdleMaximum = 85;
+  static constexpr int kParamValleyGirdleMinimum = 86;
   static constexpr int kVertexCount = 160;
   static constexpr int kFacetCount = 122;
   static const BrilliantBlock kDefaultBlock;
@@ -71,9 +82,6 @@ public:
   // Recalculate).
   explicit BRILLIANT(const BrilliantBlock& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Brilliant"; }
-  const ClassId& GetClassId() const override;
   void InitVertex() override;
 
   int GetStoredSize(STREAM* s) const override;
@@ -83,10 +91,6 @@ public:
   int GetVersionedSize(STREAM* s) const override;
   void SaveVersioned(STREAM* s) const override;
   void LoadVersioned(STREAM* s) override;
-
-  DIAMOND* Clone() const override { return CloneAs<BRILLIANT>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<BRILLIANT>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
@@ -100,7 +104,7 @@ public:
 protected:
   // A parameter holder (no topology) with the given block.
   struct ParameterHolder {};
-  BRILLIANT(ParameterHolder, const BrilliantBlock& block) : OneBlockCut(block) {}
+  BRILLIANT(ParameterHolder, const BrilliantBlock& block) : CutClass(block) {}
 
 private:
   static double StarRadius(const BrilliantBlock& b);
@@ -115,18 +119,17 @@ private:
   bool GirdleHeightRange(int offset, int which, int fallbackId, double* value) const;
 };
 
-class BRILLIANT_DEMO : public BRILLIANT {
+class BRILLIANT_DEMO : public CutClass<BRILLIANT_DEMO, BRILLIANT> {
 public:
   static constexpr int kTypeId = 423;
+  static constexpr ClassId kClassId = ClassId::FromText("59F413EF-D969-4228-AF65-AB099297AFF9");
   static const BrilliantBlock kDemoBlock;
 
   BRILLIANT_DEMO();
   explicit BRILLIANT_DEMO(const BrilliantBlock& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const ClassId& GetClassId() const override;
-  DIAMOND* Clone() const override { return CloneAs<BRILLIANT_DEMO>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<BRILLIANT_DEMO>(); }
   // A demonstration stone: every write is refused, the diameter's too.
   bool DoSetParameter(int, double*) override { return false; }
 };
+
+}  // namespace gem

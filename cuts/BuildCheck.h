@@ -14,6 +14,8 @@
 #include <initializer_list>
 #include <vector>
 
+namespace gem {
+
 // True when every value is a finite number. A validity test that compares
 // each value with its limits rejects NaN by itself; this one is for the
 // values it does not compare, since no stone has a NaN proportion.
@@ -41,3 +43,5 @@ bool BuildGuarded(DIAMOND& cut, const Block& block, const Block& fallback, Build
   if (!cut.HasFiniteModel()) attempt(fallback);
   return false;
 }
+
+}  // namespace gem

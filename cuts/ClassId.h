@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace gem {
+
 struct ClassId {
   GuidBytes bytes{};
 
@@ -33,3 +35,5 @@ struct ClassId {
 
   friend constexpr bool operator==(const ClassId&, const ClassId&) = default;
 };
+
+}  // namespace gem

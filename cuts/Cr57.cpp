@@ -2,6 +2,8 @@
 
 #include "cuts/GirdleOutlines.h"
 
+namespace gem {
+
 namespace {
 
 ROUND_DIAMOND::Layout MakeRoundLayout() {
@@ -23,14 +25,14 @@ const ROUND_DIAMOND::Topology& RoundTopology() {
 
 }  // namespace
 
-const ClassId CR_57::kClassId = MakeGuid("FE6BC6E8-1C29-11D4-8C66-00105A711E33");
-
 CR_57::CR_57() = default;
 
-CR_57::CR_57(const Block& block) : ROUND_DIAMOND(RoundTopology().loops.data(), block) {}
+CR_57::CR_57(const Block& block) : CutClass(RoundTopology().loops.data(), block) {}
 
 const ROUND_DIAMOND::Layout& CR_57::GetLayout() const { return RoundTopology().layout; }
 
 DIAMOND_CONTROL* CR_57::MakeOutline(const Block& b) const { return new DIAMOND_CR_57_TAB(b.data()); }
 
 void CR_57::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const { PlaceLineTips(b, outline, v, kFirstTip); }
+
+}  // namespace gem

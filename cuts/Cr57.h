@@ -4,24 +4,24 @@
 // It shares its visible name with BRILLIANT and is never registered; OVAL
 // is the same model under its own identity.
 
+#include "cuts/CutClass.h"
 #include "cuts/RoundDiamond.h"
 
-class CR_57 : public ROUND_DIAMOND {
+namespace gem {
+
+class CR_57 : public CutClass<CR_57, ROUND_DIAMOND> {
 public:
   static constexpr int kTypeId = 256;
-  static const ClassId kClassId;
+  static constexpr const char* kVisibleName = "Brilliant";
+  static constexpr ClassId kClassId = ClassId::FromText("FE6BC6E8-1C29-11D4-8C66-00105A711E33");
 
   CR_57();
   explicit CR_57(const Block& block);
-
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Brilliant"; }
-  const ClassId& GetClassId() const override { return kClassId; }
-  DIAMOND* Clone() const override { return CloneAs<CR_57>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<CR_57>(); }
 
 protected:
   const Layout& GetLayout() const override;
   DIAMOND_CONTROL* MakeOutline(const Block& b) const override;
   void PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const override;
 };
+
+}  // namespace gem

@@ -2,6 +2,7 @@
 
 #include "cuts/Baguette.h"
 #include "cuts/Brilliant.h"
+#include "cuts/Cr57.h"
 #include "cuts/DemoDiam1.h"
 #include "cuts/Emerald.h"
 #include "cuts/FixedDiam.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
+
+namespace gem {
 
 namespace {
 
@@ -48,13 +51,23 @@ bool EntryBefore(const CutEntry& a, const CutEntry& b) {
 
 }  // namespace
 
+CutRegistry::CutRegistry(std::unique_ptr<ExternalCutSource> external) : external_(std::move(external)) {}
+
+// The prototypes go before the outside source: a plug-in's cut may need its
+// library until it is destroyed.
+CutRegistry::~CutRegistry() { Clear(); }
+
 void CutRegistry::RegisterCutTypes() {
   Clear();
   std::string programPath = ProgramFilePath();
   ResolvePathInProgramFolder(programPath);
   RegisterBuiltInCutTypes(programPath);
-  RegisterPluginCutTypes();
+  if (external_) external_->RegisterCutTypes(*this);
   Sort();
+}
+
+bool CutRegistry::LoadUserCutFromBuffer(const void* bytes, std::uint32_t count) {
+  return external_ && external_->LoadUserCutFromBuffer(*this, bytes, count);
 }
 
 void CutRegistry::RegisterBuiltInCutTypes(const std::string& modulePath) {
@@ -76,24 +89,29 @@ void CutRegistry::RegisterBuiltInCutTypes(const std::string& modulePath) {
   add(new MARQUIS(), "Marquise", kListed, {{kParamGirdleRatio, 2.2}});
   add(new OVAL(), "Oval", kListed, {{kParamGirdleRatio, 1.6}});
   add(new PEAR(), "Pear", kListed, {{kParamGirdleRatio, 1.6}});
-  // Princess ids 20 and 21: the two crown tiers; 23 and 24: the pavilion's
-  // girdle row and its central planes; 2: the girdle.
+  // The princess cuts' two crown tiers and the pavilion's girdle row and
+  // central planes; id 2 is their girdle.
   add(new PRINCE(), "Princess 2-chevron", kListed,
-      {{kParamTable, 0.65}, {20, 0.6981317007977778}, {21, 0.5981243346584961}, {23, 1.0122909661567778},
-       {24, 0.6806784082778333}, {kParamGirdleAtValleys, 0.026}});
+      {{kParamTable, 0.65},
+       {kParamCrownFirstRowAngle, 0.6981317007977778},
+       {kParamCrownSecondRowAngle, 0.5981243346584961},
+       {kParamPavilionFirstRowAngle, 1.0122909661567778},
+       {kParamPavilionSecondRowAngle, 0.6806784082778333},
+       {kParamGirdleAtValleys, 0.026}});
   add(new PRISM(), "Prism", kListed, {{kParamPavilionAngle, 0.7853981633975001}});
   add(new CUBOID(), "Cuboid", kListed, {});
   add(new RADIANT(), "Radiant", kListed, {});
   add(new Prince3s(), "Princess 3-chevron", kListed,
-      {{kParamTable, 0.65}, {20, 0.6981317007977778}, {23, 1.0122909661567778}, {24, 0.6806784082778333},
+      {{kParamTable, 0.65},
+       {kParamCrownFirstRowAngle, 0.6981317007977778},
+       {kParamPavilionFirstRowAngle, 1.0122909661567778},
+       {kParamPavilionSecondRowAngle, 0.6806784082778333},
        {kParamGirdleAtValleys, 0.026}});
   add(new USERDIAMOND(), "User", kUnlisted, {});
   add(new FIXEDDIAM(), "Fixed", kUnlisted, {});
   add(new BRILLIANT_DEMO(), "Demo0", kUnlisted, {});
   add(new DEMODIAM1(), "Demo1", kUnlisted, {});
 }
-
-// RegisterPluginCutTypes and LoadUserCutFromBuffer: cuts/plugins/RegistryPlugins.cpp.
 
 int CutRegistry::AddCutType(DIAMOND* prototype, std::shared_ptr<const void> record, const std::string& listName,
                             const std::string& modulePath, bool creatable, bool listed, int kind) {
@@ -158,11 +176,13 @@ CutRegistry* ApplicationCutRegistry() { return gApplicationRegistry; }
 void SetApplicationCutRegistry(CutRegistry* registry) { gApplicationRegistry = registry; }
 
 int CutCategoryFromTypeId(int typeId) {
-  if (typeId == 256 || typeId == BRILLIANT::kTypeId) return 0;
-  if (typeId == 416) return 2;
+  if (typeId == CR_57::kTypeId || typeId == BRILLIANT::kTypeId) return 0;
+  if (typeId == USERDIAMOND::kTypeId) return 2;
   return 1;
 }
 
 void ClassIdToString(const ClassId& classId, char* buffer, int size) {
   GuidToBuffer(classId.data(), buffer, size);
 }
+
+}  // namespace gem

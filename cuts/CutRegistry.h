@@ -7,19 +7,24 @@
 //
 // Adding a built-in cut type: give it a line in RegisterBuiltInCutTypes, at
 // its place in the built-in order, with the parameters its prototype gets.
+//
+// The plug-in cuts and the user cuts come from an ExternalCutSource that the
+// registry is given at construction (cuts/plugins/PluginCutSource.h); a
+// registry without one holds the built-in cuts only.
 
 #include "cuts/ClassId.h"
 #include "cuts/Diamond.h"
+#include "cuts/ExternalCutSource.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class UserCutLibrary;
+namespace gem {
 
-// Entry kinds.
-inline constexpr int kBuiltInCutKind = 0;
+// Entry kinds: who supplies the cut type.
+enum CutKind : int { kBuiltInCutKind = 0, kPluginCutKind = 1, kUserCutKind = 2 };
 
 struct CutEntry {
   std::unique_ptr<DIAMOND> prototype;  // may be null for a plug-in cut
@@ -33,18 +38,19 @@ struct CutEntry {
   int typeId = 0;
   bool creatable = false;
   bool listed = false;
-  int kind = kBuiltInCutKind;  // 0 built-in, 1 plug-in cut, 2 user cut
+  int kind = kBuiltInCutKind;  // a CutKind
 };
 
 class CutRegistry {
 public:
-  CutRegistry() = default;
-  ~CutRegistry() { Clear(); }
+  explicit CutRegistry(std::unique_ptr<ExternalCutSource> external = nullptr);
+  ~CutRegistry();
   CutRegistry(const CutRegistry&) = delete;
   CutRegistry& operator=(const CutRegistry&) = delete;
 
   // Clears, registers the built-in cuts (module path: the program's own
-  // file), then the plug-in cuts and the user-cut library, and sorts.
+  // file), then the outside source's plug-in cuts and user-cut library, and
+  // sorts.
   void RegisterCutTypes();
 
   // Appends an entry (visible name, class id and type id from the
@@ -54,8 +60,8 @@ public:
                  const std::string& modulePath, bool creatable, bool listed, int kind);
 
   // Registers a user cut from the definition bytes of a document record
-  // through the user-cut library (appended, not sorted); false when there
-  // is no user-cut library or the cut was not registered.
+  // through the outside source's user-cut library (appended, not sorted);
+  // false when there is no such library or the cut was not registered.
   bool LoadUserCutFromBuffer(const void* bytes, std::uint32_t count);
 
   bool FindByClassId(int* index, const ClassId& classId) const;
@@ -78,13 +84,9 @@ public:
 
 private:
   void RegisterBuiltInCutTypes(const std::string& modulePath);
-  // The cut plug-in libraries in the folder "Cuttings" beside the program
-  // and the user-cut library; the plug-in module provides the body.
-  void RegisterPluginCutTypes();
 
   std::vector<CutEntry> entries_;
-  // The user-cut library, null when it could not be loaded (cuts/plugins).
-  std::shared_ptr<UserCutLibrary> userCuts_;
+  std::unique_ptr<ExternalCutSource> external_;
 };
 
 // The registry of the running application; null when there is none (tests
@@ -101,3 +103,5 @@ int CutCategoryFromTypeId(int typeId);
 // digits "}" (38 characters) and a terminating zero, in at most size bytes;
 // an empty text when it does not fit.
 void ClassIdToString(const ClassId& classId, char* buffer, int size);
+
+}  // namespace gem

@@ -1,5 +1,7 @@
 #include "cuts/DemoDiam1.h"
 
+namespace gem {
+
 namespace {
 // Shared with FIXEDDIAM; the registry's order makes a search by class id
 // find this stone.
@@ -31,3 +33,5 @@ DIAMOND* DEMODIAM1::CloneParameters() const {
 bool DEMODIAM1::CopyParametersTo(DIAMOND* other) const {
   return CopyParameterBlock(this, other, &DEMODIAM1::value_);
 }
+
+}  // namespace gem

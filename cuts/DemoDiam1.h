@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace gem {
+
 class DEMODIAM1 : public DIAMOND {
 public:
   static constexpr int kTypeId = 424;
@@ -43,3 +45,5 @@ private:
 
   double value_ = 6.0;
 };
+
+}  // namespace gem

@@ -4,6 +4,8 @@
 
 #include "cuts/DemoDiam1.h"
 
+namespace gem {
+
 const std::uint16_t DEMODIAM1::kTemplate[910] = {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0,
     14, 6, 5, 15, 16, 17, 18, 14,
@@ -400,3 +402,5 @@ const double DEMODIAM1::kVertices[257][3] = {
     {1.2259718366479768, -0.3906263320295598, 2.732838303060083},
     {2.422758105247169e-16, 1.63070279501909e-15, 3.706055},
 };
+
+}  // namespace gem

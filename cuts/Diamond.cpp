@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 constexpr std::uint32_t kAppraisalTag = FourCC("APD1");
@@ -297,3 +299,5 @@ DIAMOND* DIAMOND::FinishParameterClone(DIAMOND* fresh) const {
   CopyCommonFields(fresh, this);
   return fresh;
 }
+
+}  // namespace gem

@@ -25,16 +25,22 @@
 //    stream did not fail (LoadSucceeded); a failed or unbuildable block sets
 //    the load status to -1 and leaves the cut as it was.
 // A cut whose parameters are one block value derives from OneBlockCut
-// (cuts/OneBlockCut.h), which carries out the copies, the guarded build and
-// the tagged save once for all of them.
+// (cuts/OneBlockCut.h), which carries out the copies, the guarded build, the
+// tagged save and its size once for all of them, through CutClass
+// (cuts/CutClass.h), which writes the type id, visible name, class id, clone
+// and copy overrides from the class's kTypeId, kVisibleName and kClassId.
 
 #include "cuts/ClassId.h"
 #include "cuts/Object.h"
+#include "cuts/ParameterVocabulary.h"
 #include "geometry/Placement.h"
 #include "geometry/Polyhedron.h"
+#include "geometry/RoundedConstants.h"
 
 #include <cstddef>
 #include <cstdint>
+
+namespace gem {
 
 class APPRAISER_DATA;
 class HashTable;
@@ -61,7 +67,7 @@ Placement DefaultStonePlacement();
 // The placement of the cuts built crown toward +z: a further half-turn by
 // halfTurn (3.14159265359 for most of them) composed with the default one,
 // leaving the stone upright.
-Placement UprightStonePlacement(double halfTurn = 3.14159265359);
+Placement UprightStonePlacement(double halfTurn = kRoundedPi);
 
 class DIAMOND : public OBJECT, public POLYHEDRON {
 public:
@@ -225,3 +231,5 @@ void DIAMOND::AcceptLoadedBlock(STREAM* s, Block Cut::*member, const Block& bloc
   static_cast<Cut*>(this)->*member = block;
   diameter_ = diameter;
 }
+
+}  // namespace gem

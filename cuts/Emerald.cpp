@@ -1,17 +1,18 @@
 #include "cuts/Emerald.h"
 
+#include "geometry/RoundedConstants.h"
 #include "platform/Stream.h"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 using B = IZUMRUD;
 
-constexpr double kOneDegree = 0.01745329251994;
-constexpr double kEightyNineDegrees = 1.55334303427466;
 constexpr std::uint32_t kTagCut1 = FourCC("CUT1");
 constexpr std::uint32_t kTagCut2 = FourCC("CUT2");
 
@@ -127,18 +128,126 @@ double PavilionRowRatio(const B::Block& b) {
 // The atan of a positive product, as the setters take it.
 double Atan(double x) { return std::atan2(x, 1.0); }
 
-}  // namespace
+// The crown's ids: its row angles, heights and ratios, and the table; false
+// for any other id. Every right-hand side reads old, the block before the
+// call.
+bool SetCrownParameter(int id, double x, const B::Block& old, B::Block& b) {
+  const double w = old[B::kTable], s = old[B::kCrownRowHeight], rs = old[B::kCrownRowRatio];
+  const double tc1 = std::tan(old[B::kCrownGirdleRow]), tc2 = std::tan(old[B::kCrownMiddleRow]);
+  const double tc3 = std::tan(old[B::kCrownTableRow]);
+  switch (id) {
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: {
+      // Keeps h / s - 1 / tan c1, the table row's run.
+      const double h = (1.0 - w) * 0.5;
+      b[B::kCrownRowHeight] = h / ((1.0 / std::tan(x) - 1.0 / tc1) + h / s);
+      b[B::kCrownGirdleRow] = x;
+      return true;
+    }
+    case kParamCrownAngleAlias:
+      if (x > 0.0) {
+        const double m = tc1 / std::tan(x);
+        b[B::kCrownMiddleRow] = std::atan2(tc2, m);
+        b[B::kCrownTableRow] = std::atan2(tc3, m);
+        b[B::kTable] = 1.0 - (1.0 - w) * m;
+        b[B::kCrownGirdleRow] = x;
+      } else {
+        b[B::kCrownGirdleRow] = -1.0;  // marks the block invalid
+      }
+      return true;
+    case kParamCrownSecondRowAngle: {
+      const double X = CrownRowRatio(old);
+      b[B::kCrownRowHeight] = (1.0 - w) * 0.5 / (1.0 / tc1 + rs * (X / tc3 + 1.0 / std::tan(x)));
+      b[B::kCrownMiddleRow] = x;
+      return true;
+    }
+    case kParamCrownThirdRowAngle: {
+      const double X = CrownRowRatio(old);
+      b[B::kCrownRowHeight] = (1.0 - w) * 0.5 / (1.0 / tc1 + rs * (X / std::tan(x) + 1.0 / tc2));
+      b[B::kCrownTableRow] = x;
+      return true;
+    }
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
+      // Scales the crown to height x; the angles stay, the table follows.
+      const double Z = ((1.0 - w) * 0.5 / s - 1.0 / tc1) / rs - 1.0 / tc2;
+      const double m = x / (((tc3 * Z + 1.0) * rs + 1.0) * s);
+      b[B::kCrownRowHeight] = m * s;
+      b[B::kTable] = 1.0 - m * (1.0 - w);
+      return true;
+    }
+    case kParamTable:
+      b[B::kCrownRowHeight] = s * (1.0 - x) / (1.0 - w);
+      b[B::kTable] = x;
+      return true;
+    case B::kParamCrownRowHeight: b[B::kCrownRowHeight] = x; return true;
+    case B::kParamCrownRowRatio: b[B::kCrownRowRatio] = x; return true;
+    case B::kParamCrownTableRowRatio:
+      b[B::kTable] = 1.0 - (1.0 / tc1 + (1.0 / tc2 + x / tc3) * rs) * 2.0 * s;
+      return true;
+    default: return false;
+  }
+}
 
-const ClassId IZUMRUD::kClassId = MakeGuid("FE6BC6EC-1C29-11D4-8C66-00105A711E33");
+// The pavilion's ids: its row angles, heights and ratios and its depth;
+// false for any other id.
+bool SetPavilionParameter(int id, double x, const B::Block& old, B::Block& b) {
+  const double v = old[B::kPavilionRowHeight], rv = old[B::kPavilionRowRatio];
+  const double tp1 = std::tan(old[B::kPavilionGirdleRow]), tp2 = std::tan(old[B::kPavilionMiddleRow]);
+  const double tp3 = std::tan(old[B::kPavilionKeelRow]);
+  switch (id) {
+    case kParamPavilionAngle: {
+      // All pavilion heights scale by m.
+      const double m = std::tan(x) / tp1;
+      b[B::kPavilionGirdleRow] = x;
+      b[B::kPavilionRowHeight] = m * v;
+      b[B::kPavilionMiddleRow] = Atan(m * tp2);
+      b[B::kPavilionKeelRow] = Atan(m * tp3);
+      return true;
+    }
+    case kParamPavilionFirstRowAngle:
+      // Keeps 1 / (2 v) - 1 / tan p1.
+      b[B::kPavilionRowHeight] = 1.0 / (2.0 * (1.0 / std::tan(x) - 1.0 / tp1) + 1.0 / v);
+      b[B::kPavilionGirdleRow] = x;
+      return true;
+    case kParamPavilionSecondRowAngle: {
+      const double Y = PavilionRowRatio(old);
+      b[B::kPavilionRowHeight] = 0.5 / ((1.0 / std::tan(x) + Y / tp3) * rv + 1.0 / tp1);
+      b[B::kPavilionMiddleRow] = x;
+      return true;
+    }
+    case kParamPavilionThirdRowAngle: {
+      const double Y = PavilionRowRatio(old);
+      b[B::kPavilionRowHeight] = 0.5 / ((Y / std::tan(x) + 1.0 / tp2) * rv + 1.0 / tp1);
+      b[B::kPavilionKeelRow] = x;
+      return true;
+    }
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: {
+      const double m = x / ((rv * v + v) + tp3 * (0.5 - v / tp1 - rv * v / tp2));
+      b[B::kPavilionRowHeight] = m * v;
+      b[B::kPavilionGirdleRow] = Atan(m * tp1);
+      b[B::kPavilionMiddleRow] = Atan(m * tp2);
+      b[B::kPavilionKeelRow] = Atan(m * tp3);
+      b[B::kPavilionDepth] = x;
+      return true;
+    }
+    case B::kParamPavilionRowHeight: b[B::kPavilionRowHeight] = x; return true;
+    case B::kParamPavilionRowRatio: b[B::kPavilionRowRatio] = x; return true;
+    case B::kParamPavilionKeelRowRatio:
+      b[B::kPavilionRowHeight] = 0.5 / (1.0 / tp1 + (1.0 / tp2 + x / tp3) * rv);
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
 
 const IZUMRUD::Block IZUMRUD::kDefaultBlock = {
     1.5,  0.6,           0.225,           0.02,          0.7853981633973,  0.6981317007976,
     0.6108652381979, 0.41887902047856, 0.872664625997, 0.71558499331754, 0.62831853071784,
     0.08, 0.5,           0.2525,          0.8,           0.0,              0.0};
 
-IZUMRUD::IZUMRUD() : BlockCut(kDefaultBlock) {}
+IZUMRUD::IZUMRUD() : CutClass(kDefaultBlock) {}
 
-IZUMRUD::IZUMRUD(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
+IZUMRUD::IZUMRUD(const Block& block) : CutClass(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void IZUMRUD::InitVertex() {
   if (!BuildBlock(kVertices, kDefaultBlock, Build)) return;
@@ -184,135 +293,48 @@ bool IZUMRUD::Build(const Block& b, double D, Vector3d* v) {
 bool IZUMRUD::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
-    case 2: case 37: *value = b[kGirdle]; return true;
-    case 3: case 20: *value = b[kCrownGirdleRow]; return true;
-    case 4: case 23: *value = b[kPavilionGirdleRow]; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: *value = b[kCrownGirdleRow]; return true;
+    case kParamPavilionAngle: case kParamPavilionFirstRowAngle: *value = b[kPavilionGirdleRow]; return true;
     // -1.0 stands for a height the row angles cannot give.
-    case 5: case 38: *value = CrownAnglesUsable(b) ? CrownHeight(b) : -1.0; return true;
-    case 6: case 39: *value = PavilionAnglesUsable(b) ? PavilionDepth(b) : -1.0; return true;
-    case 7: *value = b[kTable]; return true;
-    case 10: *value = b[kRatio]; return true;
-    case 19:
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: *value = CrownAnglesUsable(b) ? CrownHeight(b) : -1.0; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: *value = PavilionAnglesUsable(b) ? PavilionDepth(b) : -1.0; return true;
+    case kParamTable: *value = b[kTable]; return true;
+    case kParamGirdleRatio: *value = b[kRatio]; return true;
+    case kParamTotalDepth:
       *value = CrownAnglesUsable(b) && PavilionAnglesUsable(b) ? CrownHeight(b) + PavilionDepth(b) + b[kGirdle]
                                                                 : -1.0;
       return true;
-    case 21: *value = b[kCrownMiddleRow]; return true;
-    case 22: *value = b[kCrownTableRow]; return true;
-    case 24: *value = b[kPavilionMiddleRow]; return true;
-    case 25: *value = b[kPavilionKeelRow]; return true;
-    case 26: *value = b[kCrownRowHeight]; return true;
-    case 27: *value = b[kCrownRowRatio]; return true;
-    case 28: *value = CrownRowRatio(b); return true;
-    case 29: *value = b[kPavilionRowHeight]; return true;
-    case 30: *value = b[kPavilionRowRatio]; return true;
-    case 31: *value = PavilionRowRatio(b); return true;
-    case 32: *value = b[kRatio] * diameter_; return true;
-    case 33: *value = b[kCornerAngle]; return true;
-    case 34: *value = b[kCorner]; return true;
+    case kParamCrownSecondRowAngle: *value = b[kCrownMiddleRow]; return true;
+    case kParamCrownThirdRowAngle: *value = b[kCrownTableRow]; return true;
+    case kParamPavilionSecondRowAngle: *value = b[kPavilionMiddleRow]; return true;
+    case kParamPavilionThirdRowAngle: *value = b[kPavilionKeelRow]; return true;
+    case kParamCrownRowHeight: *value = b[kCrownRowHeight]; return true;
+    case kParamCrownRowRatio: *value = b[kCrownRowRatio]; return true;
+    case kParamCrownTableRowRatio: *value = CrownRowRatio(b); return true;
+    case kParamPavilionRowHeight: *value = b[kPavilionRowHeight]; return true;
+    case kParamPavilionRowRatio: *value = b[kPavilionRowRatio]; return true;
+    case kParamPavilionKeelRowRatio: *value = PavilionRowRatio(b); return true;
+    case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
+    case kParamCornerAngle: *value = b[kCornerAngle]; return true;
+    case kParamCornerCut: *value = b[kCorner]; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
 
 bool IZUMRUD::DoSetParameter(int id, double* value) {
-  // Every right-hand side reads the block as it was before the call.
   const Block old = block_;
   const double x = *value;
-  const double w = old[kTable], s = old[kCrownRowHeight], rs = old[kCrownRowRatio];
-  const double v = old[kPavilionRowHeight], rv = old[kPavilionRowRatio];
-  const double tc1 = std::tan(old[kCrownGirdleRow]), tc2 = std::tan(old[kCrownMiddleRow]);
-  const double tc3 = std::tan(old[kCrownTableRow]);
-  const double tp1 = std::tan(old[kPavilionGirdleRow]), tp2 = std::tan(old[kPavilionMiddleRow]);
-  const double tp3 = std::tan(old[kPavilionKeelRow]);
   Block& b = block_;
+  if (SetCrownParameter(id, x, old, b) || SetPavilionParameter(id, x, old, b)) return true;
   switch (id) {
-    case 2: case 37: b[kGirdle] = x; return true;
-    case 3: case 20: {
-      // Keeps h / s - 1 / tan c1, the table row's run.
-      const double h = (1.0 - w) * 0.5;
-      b[kCrownRowHeight] = h / ((1.0 / std::tan(x) - 1.0 / tc1) + h / s);
-      b[kCrownGirdleRow] = x;
-      return true;
-    }
-    case 43:
-      if (x > 0.0) {
-        const double m = tc1 / std::tan(x);
-        b[kCrownMiddleRow] = std::atan2(tc2, m);
-        b[kCrownTableRow] = std::atan2(tc3, m);
-        b[kTable] = 1.0 - (1.0 - w) * m;
-        b[kCrownGirdleRow] = x;
-      } else {
-        b[kCrownGirdleRow] = -1.0;  // marks the block invalid
-      }
-      return true;
-    case 4: {
-      // All pavilion heights scale by m.
-      const double m = std::tan(x) / tp1;
-      b[kPavilionGirdleRow] = x;
-      b[kPavilionRowHeight] = m * v;
-      b[kPavilionMiddleRow] = Atan(m * tp2);
-      b[kPavilionKeelRow] = Atan(m * tp3);
-      return true;
-    }
-    case 23:
-      // Keeps 1 / (2 v) - 1 / tan p1.
-      b[kPavilionRowHeight] = 1.0 / (2.0 * (1.0 / std::tan(x) - 1.0 / tp1) + 1.0 / v);
-      b[kPavilionGirdleRow] = x;
-      return true;
-    case 21: {
-      const double X = CrownRowRatio(old);
-      b[kCrownRowHeight] = (1.0 - w) * 0.5 / (1.0 / tc1 + rs * (X / tc3 + 1.0 / std::tan(x)));
-      b[kCrownMiddleRow] = x;
-      return true;
-    }
-    case 22: {
-      const double X = CrownRowRatio(old);
-      b[kCrownRowHeight] = (1.0 - w) * 0.5 / (1.0 / tc1 + rs * (X / std::tan(x) + 1.0 / tc2));
-      b[kCrownTableRow] = x;
-      return true;
-    }
-    case 24: {
-      const double Y = PavilionRowRatio(old);
-      b[kPavilionRowHeight] = 0.5 / ((1.0 / std::tan(x) + Y / tp3) * rv + 1.0 / tp1);
-      b[kPavilionMiddleRow] = x;
-      return true;
-    }
-    case 25: {
-      const double Y = PavilionRowRatio(old);
-      b[kPavilionRowHeight] = 0.5 / ((Y / std::tan(x) + 1.0 / tp2) * rv + 1.0 / tp1);
-      b[kPavilionKeelRow] = x;
-      return true;
-    }
-    case 5: case 38: {
-      // Scales the crown to height x; the angles stay, the table follows.
-      const double Z = ((1.0 - w) * 0.5 / s - 1.0 / tc1) / rs - 1.0 / tc2;
-      const double m = x / (((tc3 * Z + 1.0) * rs + 1.0) * s);
-      b[kCrownRowHeight] = m * s;
-      b[kTable] = 1.0 - m * (1.0 - w);
-      return true;
-    }
-    case 6: case 39: {
-      const double m = x / ((rv * v + v) + tp3 * (0.5 - v / tp1 - rv * v / tp2));
-      b[kPavilionRowHeight] = m * v;
-      b[kPavilionGirdleRow] = Atan(m * tp1);
-      b[kPavilionMiddleRow] = Atan(m * tp2);
-      b[kPavilionKeelRow] = Atan(m * tp3);
-      b[kPavilionDepth] = x;
-      return true;
-    }
-    case 7:
-      b[kCrownRowHeight] = s * (1.0 - x) / (1.0 - w);
-      b[kTable] = x;
-      return true;
-    case 10: b[kRatio] = x; return true;
-    case 32: b[kRatio] = x / diameter_; return true;
-    case 26: b[kCrownRowHeight] = x; return true;
-    case 27: b[kCrownRowRatio] = x; return true;
-    case 28: b[kTable] = 1.0 - (1.0 / tc1 + (1.0 / tc2 + x / tc3) * rs) * 2.0 * s; return true;
-    case 29: b[kPavilionRowHeight] = x; return true;
-    case 30: b[kPavilionRowRatio] = x; return true;
-    case 31: b[kPavilionRowHeight] = 0.5 / (1.0 / tp1 + (1.0 / tp2 + x / tp3) * rv); return true;
-    case 33: b[kCornerAngle] = x; return true;
-    case 34: b[kCorner] = x; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamGirdleRatio: b[kRatio] = x; return true;
+    case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
+    case kParamCornerAngle: b[kCornerAngle] = x; return true;
+    case kParamCornerCut: b[kCorner] = x; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }
@@ -323,11 +345,11 @@ bool IZUMRUD::BlockIsCorrect(const Block& b, double diameter) {
         open01(b[kPavilionRowHeight]) && open01(b[kPavilionRowRatio])))
     return false;
   const double c1 = b[kCrownGirdleRow], c2 = b[kCrownMiddleRow], c3 = b[kCrownTableRow];
-  if (!(c3 > kOneDegree && c2 >= c3 && c1 >= c2 && c1 < kEightyNineDegrees)) return false;
+  if (!(c3 > kRoundedDegree && c2 >= c3 && c1 >= c2 && c1 < kRoundedEightyNineDegrees)) return false;
   const double p1 = b[kPavilionGirdleRow], p2 = b[kPavilionMiddleRow], p3 = b[kPavilionKeelRow];
-  if (!(p3 > kOneDegree && p2 >= p3 && p1 >= p2 && p1 < kEightyNineDegrees)) return false;
+  if (!(p3 > kRoundedDegree && p2 >= p3 && p1 >= p2 && p1 < kRoundedEightyNineDegrees)) return false;
   const double k = b[kCorner], g = b[kCornerAngle];
-  if (!(k > 0.0 && k < 0.5 && g > kOneDegree && g < kEightyNineDegrees)) return false;
+  if (!(k > 0.0 && k < 0.5 && g > kRoundedDegree && g < kRoundedEightyNineDegrees)) return false;
   if (!(b[kRatio] >= 1.0)) return false;
   // The long sides keep a positive length.
   if (!(0.5 * b[kRatio] > k / std::tan(g))) return false;
@@ -360,3 +382,5 @@ void IZUMRUD::Load(STREAM* s) {
   const double diameter = ReadF64(s);
   TakeStoredBlock(s, read, diameter, IsBuildable(read, diameter), AppraisalPart::kNone);
 }
+
+}  // namespace gem

@@ -9,11 +9,24 @@
 // Its stored form is its own: a fixed 148 bytes without the appraisal part.
 
 #include "cuts/BlockCut.h"
+#include "cuts/CutClass.h"
 
-class IZUMRUD : public BlockCut<17> {
+namespace gem {
+
+class IZUMRUD : public CutClass<IZUMRUD, BlockCut<17>> {
 public:
   static constexpr int kTypeId = 260;
-  static const ClassId kClassId;
+  static constexpr const char* kVisibleName = "Emerald";
+  static constexpr ClassId kClassId = ClassId::FromText("FE6BC6EC-1C29-11D4-8C66-00105A711E33");
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamCrownRowHeight = 26;
+  static constexpr int kParamCrownRowRatio = 27;
+  static constexpr int kParamCrownTableRowRatio = 28;
+  static constexpr int kParamPavilionRowHeight = 29;
+  static constexpr int kParamPavilionRowRatio = 30;
+  static constexpr int kParamPavilionKeelRowRatio = 31;
+  static constexpr int kParamCornerAngle = 33;
+  static constexpr int kParamCornerCut = 34;
 
   enum : int {
     kRatio = 0,          // q
@@ -36,14 +49,11 @@ public:
     kBlockSize = 17
   };
   static const Block kDefaultBlock;
-  static constexpr int kStoredSize = 148;
+  static constexpr int kStoredSize = kTaggedBlockBytes;
 
   IZUMRUD();
   explicit IZUMRUD(const Block& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Emerald"; }
-  const ClassId& GetClassId() const override { return kClassId; }
   // Builds only a block that IsCorrect accepts, whose girdle has a height
   // and whose table and keel rows have positive runs (the test leaves them
   // open, and a row of no or negative run folds the stone onto itself);
@@ -53,9 +63,6 @@ public:
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
   Placement GetPlacement() const override { return UprightStonePlacement(); }
-  DIAMOND* Clone() const override { return CloneAs<IZUMRUD>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<IZUMRUD>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
@@ -66,3 +73,5 @@ public:
 private:
   static bool Build(const Block& b, double diameter, Vector3d* v);
 };
+
+}  // namespace gem

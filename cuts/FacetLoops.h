@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+namespace gem {
+
 // Appends a facet loop of vertex indices, closed by repeating its first one.
 template <class Loop>
 void AppendClosedLoop(std::vector<std::uint16_t>& loops, const Loop& loop) {
@@ -22,3 +24,5 @@ inline void AppendClosedLoop(std::vector<std::uint16_t>& loops, std::initializer
 
 // Ends a facet template.
 inline void EndLoops(std::vector<std::uint16_t>& loops) { loops.push_back(POLYHEDRON::kTemplateEnd); }
+
+}  // namespace gem

@@ -1,5 +1,7 @@
 #include "cuts/FixedDiam.h"
 
+namespace gem {
+
 namespace {
 constexpr ClassId kFixedClassId = ClassId::FromText("720EF511-FCD3-425A-9C91-E0A5822D0D44");
 }
@@ -21,3 +23,5 @@ DIAMOND* FIXEDDIAM::CloneParameters() const {
 bool FIXEDDIAM::CopyParametersTo(DIAMOND* other) const {
   return CopyParameterBlock(this, other, &FIXEDDIAM::flag_);
 }
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 
 #include "cuts/Diamond.h"
 
+namespace gem {
+
 class FIXEDDIAM : public DIAMOND {
 public:
   static constexpr int kTypeId = 422;
@@ -30,3 +32,5 @@ public:
 private:
   bool flag_ = true;
 };
+
+}  // namespace gem

@@ -1,10 +1,13 @@
 #include "cuts/Flanders.h"
 
 #include "cuts/BuildCheck.h"
+#include "geometry/RoundedConstants.h"
 #include "platform/Stream.h"
 
 #include <cmath>
 #include <vector>
+
+namespace gem {
 
 const FLANDERS::Block FLANDERS::kDefaultBlock = {
     {
@@ -25,7 +28,6 @@ const FLANDERS::Block FLANDERS::kDefaultBlock = {
 
 namespace {
 
-constexpr ClassId kFlandersClassId = MakeGuid("FE6BC6E9-1C29-11D4-8C66-00105A711E33");
 constexpr std::uint32_t kLayoutTag = FourCC("CUT2");
 constexpr std::int32_t kOldestTag = static_cast<std::int32_t>(FourCC("CUT1"));
 
@@ -112,18 +114,14 @@ FLANDERS::Block ReadBlock(STREAM* s) {
 
 }  // namespace
 
-FLANDERS::FLANDERS() : OneBlockCut(kDefaultBlock) {}
+FLANDERS::FLANDERS() : CutClass(kDefaultBlock) {}
 
-FLANDERS::FLANDERS(const Block& block) : OneBlockCut(block, FlandersTemplate()) {}
-
-const ClassId& FLANDERS::GetClassId() const { return kFlandersClassId; }
+FLANDERS::FLANDERS(const Block& block) : CutClass(block, FlandersTemplate()) {}
 
 void FLANDERS::InitVertex() {
   if (vertexCount != octagon::kVertexCount) return;
   BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildFlanders(b, diameter_, v); });
 }
-
-int FLANDERS::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 108; }
 
 void FLANDERS::Save(STREAM* s) const { SaveTaggedBlock(s, kLayoutTag, WriteBlock); }
 
@@ -139,15 +137,15 @@ void FLANDERS::Load(STREAM* s) {
 }
 
 bool FLANDERS::DoGetParameter(int id, double* value) const {
-  if (id == 24) { *value = block_.beta; return true; }
-  if (id == 30) { *value = block_.v; return true; }
+  if (id == kParamSideFacetAngle) { *value = block_.beta; return true; }
+  if (id == kParamSideFacetApex) { *value = block_.v; return true; }
   if (GetOctagonParameter(block_.shape, diameter_, id, value)) return true;
   return DIAMOND::DoGetParameter(id, value);
 }
 
 bool FLANDERS::DoSetParameter(int id, double* value) {
-  if (id == 24) { block_.beta = *value; return true; }
-  if (id == 30) { block_.v = *value; return true; }
+  if (id == kParamSideFacetAngle) { block_.beta = *value; return true; }
+  if (id == kParamSideFacetApex) { block_.v = *value; return true; }
   if (SetOctagonParameter(block_.shape, diameter_, id, *value)) return true;
   return DIAMOND::DoSetParameter(id, value);
 }
@@ -155,7 +153,7 @@ bool FLANDERS::DoSetParameter(int id, double* value) {
 bool FLANDERS::IsCorrect() const {
   const OctagonProportions& p = block_.shape;
   if (!OctagonRangesAreCorrect(p)) return false;
-  if (!(0.0 < block_.beta && block_.beta < 3.14159265359)) return false;
+  if (!(0.0 < block_.beta && block_.beta < kRoundedPi)) return false;
   if (!(0.0 < block_.v && block_.v < 1.0)) return false;
   if (!DIAMOND::IsCorrect()) return false;
   if (!AllFinite({p.g})) return false;  // the girdle has no limits of its own
@@ -176,3 +174,5 @@ bool FLANDERS::IsCorrect() const {
   const double lowerDepth = Hp * (1.0 - p.h);
   return lowerDepth <= (1.0 - u.x1 * p.h) * tb && lowerDepth <= tb * (p.q - p.h * u.y2);
 }
+
+}  // namespace gem

@@ -6,8 +6,11 @@
 // small triangles, and under each corner edge a peak with two triangles.
 // 57 vertices, 124 edges, 69 facets. Built crown toward -z.
 
+#include "cuts/CutClass.h"
 #include "cuts/OctagonBrilliant.h"
 #include "cuts/OneBlockCut.h"
+
+namespace gem {
 
 struct FlandersBlock {
   OctagonProportions shape;
@@ -15,9 +18,14 @@ struct FlandersBlock {
   double beta;  // inclination of the side facets
 };
 
-class FLANDERS : public OneBlockCut<FlandersBlock> {
+class FLANDERS : public CutClass<FLANDERS, OneBlockCut<FlandersBlock>> {
 public:
   static constexpr int kTypeId = 261;
+  static constexpr const char* kVisibleName = "Flanders";
+  static constexpr ClassId kClassId = ClassId::FromText("FE6BC6E9-1C29-11D4-8C66-00105A711E33");
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamSideFacetAngle = 24;
+  static constexpr int kParamSideFacetApex = 30;
 
   using Block = FlandersBlock;
   static const Block kDefaultBlock;
@@ -27,18 +35,10 @@ public:
   // A buildable cut with the Flanders facet topology.
   explicit FLANDERS(const Block& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Flanders"; }
-  const ClassId& GetClassId() const override;
   void InitVertex() override;
 
-  int GetStoredSize(STREAM* s) const override;
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
-
-  DIAMOND* Clone() const override { return CloneAs<FLANDERS>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<FLANDERS>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
@@ -46,3 +46,5 @@ public:
 
   const Block& Parameters() const { return block_; }
 };
+
+}  // namespace gem

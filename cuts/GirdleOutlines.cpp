@@ -1,10 +1,12 @@
 #include "cuts/GirdleOutlines.h"
 
+#include "geometry/RoundedConstants.h"
+
 #include <cmath>
 
-namespace {
+namespace gem {
 
-constexpr double kSampleStep = 0.196349540849375;  // pi/16 as the outlines were tabulated
+namespace {
 
 // The arc of a lens of width B0 and length q B0 from its point on +x
 // (sample 0) to its top (sample 8), as radius and angle of sample i.
@@ -44,7 +46,7 @@ DIAMOND_CR_57_TAB::DIAMOND_CR_57_TAB(const double block[8]) {
   const double q = block[7];
   const double a = r * (1.0 - block[5]);
   for (int i = 0; i < kSamples; ++i) {
-    const double t = i * kSampleStep;
+    const double t = i * kRoundedSixteenthPi;
     const double c = std::cos(t);
     const double s = std::sin(t);
     crown_[i] = Vector2d(q * r * c, r * s);
@@ -82,7 +84,7 @@ DIAMOND_PEAR_TAB::DIAMOND_PEAR_TAB(const double block[8]) {
       normal_[i] = arc.Normal(i);
       table_[i] = tableScale * crown_[i];
     } else {
-      const double t = i * kSampleStep;
+      const double t = i * kRoundedSixteenthPi;
       const double c = std::cos(t);
       const double s = std::sin(t);
       crown_[i] = Vector2d(r * c, r * s);
@@ -99,3 +101,5 @@ DIAMOND_PEAR_TAB::DIAMOND_PEAR_TAB(const double block[8]) {
   }
   for (int i = 0; i < kSamples; ++i) pavilion_[i] = crown_[i];
 }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include "geometry/Vector2d.h"
 #include "geometry/Vector3d.h"
 
+namespace gem {
+
 // The interface through which the builds read an outline.
 class DIAMOND_CONTROL {
 public:
@@ -53,3 +55,5 @@ class DIAMOND_PEAR_TAB : public DIAMOND_CONTROL_TAB {
 public:
   explicit DIAMOND_PEAR_TAB(const double block[8]);
 };
+
+}  // namespace gem

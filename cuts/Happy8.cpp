@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace gem {
+
 const HAPPY_8::Block HAPPY_8::kDefaultBlock = {
     0.6,               // w
     0.02,              // g
@@ -21,7 +23,6 @@ const HAPPY_8::Block HAPPY_8::kDefaultBlock = {
 
 namespace {
 
-constexpr ClassId kHappy8ClassId = MakeGuid("FE6BC6EA-1C29-11D4-8C66-00105A711E33");
 constexpr std::uint32_t kLayoutTag = FourCC("CUT3");
 constexpr std::int32_t kOldestTag = static_cast<std::int32_t>(FourCC("CUT1"));
 constexpr std::int32_t kLastOlderTag = static_cast<std::int32_t>(FourCC("CUT2"));
@@ -83,18 +84,14 @@ OctagonProportions ReadBlock(STREAM* s) {
 
 }  // namespace
 
-HAPPY_8::HAPPY_8() : OneBlockCut(kDefaultBlock) {}
+HAPPY_8::HAPPY_8() : CutClass(kDefaultBlock) {}
 
-HAPPY_8::HAPPY_8(const Block& block) : OneBlockCut(block, Happy8Template()) {}
-
-const ClassId& HAPPY_8::GetClassId() const { return kHappy8ClassId; }
+HAPPY_8::HAPPY_8(const Block& block) : CutClass(block, Happy8Template()) {}
 
 void HAPPY_8::InitVertex() {
   if (vertexCount != octagon::kVertexCount) return;
   BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildHappy8(b, diameter_, v); });
 }
-
-int HAPPY_8::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 92; }
 
 void HAPPY_8::Save(STREAM* s) const { SaveTaggedBlock(s, kLayoutTag, WriteBlock); }
 
@@ -142,3 +139,5 @@ bool HAPPY_8::IsCorrect() const {
   return pk <= room * (u.x1 - 1.0) / u.x1 && pk <= room * (u.y2 - p.q) / u.y2 &&
          pk <= room * OctagonCornerPeakRoom(u);
 }
+
+}  // namespace gem

@@ -5,12 +5,17 @@
 // middle of each of its eight edges, with two small triangles beside it.
 // 57 vertices, 120 edges, 65 facets. Built crown toward -z.
 
+#include "cuts/CutClass.h"
 #include "cuts/OctagonBrilliant.h"
 #include "cuts/OneBlockCut.h"
 
-class HAPPY_8 : public OneBlockCut<OctagonProportions> {
+namespace gem {
+
+class HAPPY_8 : public CutClass<HAPPY_8, OneBlockCut<OctagonProportions>> {
 public:
   static constexpr int kTypeId = 262;
+  static constexpr const char* kVisibleName = "Happy8";
+  static constexpr ClassId kClassId = ClassId::FromText("FE6BC6EA-1C29-11D4-8C66-00105A711E33");
 
   using Block = OctagonProportions;
   static const Block kDefaultBlock;
@@ -20,18 +25,10 @@ public:
   // A buildable cut with the Happy8 facet topology.
   explicit HAPPY_8(const Block& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Happy8"; }
-  const ClassId& GetClassId() const override;
   void InitVertex() override;
 
-  int GetStoredSize(STREAM* s) const override;
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
-
-  DIAMOND* Clone() const override { return CloneAs<HAPPY_8>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<HAPPY_8>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
@@ -39,3 +36,5 @@ public:
 
   const Block& Parameters() const { return block_; }
 };
+
+}  // namespace gem

@@ -3,6 +3,7 @@
 #include "cuts/BuildCheck.h"
 #include "cuts/FacetLoops.h"
 #include "cuts/HeartOutline.h"
+#include "cuts/RoundFormulas.h"
 #include "geometry/CutConstructions.h"
 #include "geometry/Line2d.h"
 #include "platform/Stream.h"
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+namespace gem {
 
 const HEART::Block HEART::kDefaultBlock = {
     0.028,             // t
@@ -31,12 +34,9 @@ const HEART::Block HEART::kDefaultBlock = {
 
 namespace {
 
-constexpr ClassId kHeartClassId = MakeGuid("C3A527D4-1198-4CEF-BD65-824429DDCF8C");
 constexpr std::uint32_t kCut1 = FourCC("CUT1"), kCut2 = FourCC("CUT2"), kCut3 = FourCC("CUT3"),
                         kCut4 = FourCC("CUT4");
-constexpr int kBlockDoubles = 14;
 constexpr int kOlderBlockDoubles = 9;
-constexpr double kHalfPi = 1.570796326796;
 
 // Vertex indices of the groups; ring indices run modulo 100, the table and
 // star groups modulo 8, the junctions and culet corners modulo 6.
@@ -137,86 +137,93 @@ void TrimGirdleStrip(const Loop& A, const Loop& B, Vector3d* V) {
     ScalePair(A[0], A[1], A[2 + i], A[m - 1], B[0], B[1], B[m - 2 - i], B[m - 1], V);
 }
 
-bool BuildHeart(const HEART::Block& p, double D, Vector3d* V) {
-  double alpha = 0.0;
-  if (!HeartLobeTilt(p.q, p.a, &alpha)) return false;
-  HeartOutlinePoints O;
-  if (HeartOutline(p.a, p.b, 1.0 / (2.0 * p.a), 0.0, alpha, p.f, &O) != 0) return false;
+// The lengths every step of the build uses: the radius, the crown height,
+// the pavilion depth, the girdle's half-thickness and the outline's scale.
+struct HeartScale {
+  double R, Hc, Hp, tR, k;
+};
 
-  const double R = D / 2.0;
-  const double Hc = R * std::tan(p.A), Hp = R * std::tan(p.P);
-  const double tR = p.t * R;
-  const double k = R / O[52].x;
-
-  // Girdle rings: one half from the outline, the other its mirror image.
+// Girdle rings: one half from the outline, the other its mirror image.
+void PlaceGirdleRings(const HeartOutlinePoints& O, const HeartScale& s, Vector3d* V) {
   for (int i = 0; i <= 50; ++i) {
-    V[U(i)] = {k * O[i].x, k * O[i].y, -tR};
-    V[L(i)] = {k * O[i].x, k * O[i].y, tR};
+    V[U(i)] = {s.k * O[i].x, s.k * O[i].y, -s.tR};
+    V[L(i)] = {s.k * O[i].x, s.k * O[i].y, s.tR};
   }
   for (int j = 1; j <= 49; ++j) {
     V[U(100 - j)] = {-V[U(j)].x, V[U(j)].y, V[U(j)].z};
     V[L(100 - j)] = {-V[L(j)].x, V[L(j)].y, V[L(j)].z};
   }
+}
 
-  // Table: the crown mains all pass through the apex CT above the girdle.
-  const Vector3d CT(0.0, k * (O[50].y + O[53].y) / 2.0 + 2.0 * p.m * R, -tR - Hc);
+// Table: the crown mains all pass through the apex CT above the girdle.
+// Returns the point where the cleft main meets the lobes' edge.
+Vector3d PlaceTable(const HEART::Block& p, const HeartOutlinePoints& O, const HeartScale& s, const Vector3d& CT,
+                    Vector3d* V) {
   for (int j = 1; j <= 7; ++j) V[T(j)] = CT + p.w * (V[U(kMainPoint[j])] - CT);
   Vector3d T0 = (V[T(1)] + V[T(7)]) / 2.0;
   T0.y += (V[U(0)].y - T0.y) / 3.0;
   Vector3d lobeEdge = CT + (T0 - CT) / p.w;
-  if (k * O[53].y > lobeEdge.y) {
-    lobeEdge.y = k * O[53].y;
+  if (s.k * O[53].y > lobeEdge.y) {
+    lobeEdge.y = s.k * O[53].y;
     T0 = CT + p.w * (lobeEdge - CT);
   }
   V[T(0)] = T0;
+  return lobeEdge;
+}
 
-  // Guide lines at girdle level: the cleft main's and the tangents at the
-  // main points; their corners carry the stars and the pavilion corners.
-  Line2d guide[8];
-  guide[0] = Line2d(Vector2d(0.0, 1.0), -lobeEdge.y);
+// Guide lines at girdle level: the cleft main's and the tangents at the
+// main points; their corners carry the stars and the pavilion corners.
+struct HeartGuides {
+  Line2d line[8];
+  Vector2d corner[8];
+};
+
+HeartGuides GuideLines(double cleftY, const Vector3d* V) {
+  HeartGuides g;
+  g.line[0] = Line2d(Vector2d(0.0, 1.0), -cleftY);
   for (int j = 1; j <= 7; ++j) {
     const int r = kMainPoint[j];
     const Vector3d chord = V[U(r + 1)] - V[U(r - 1)];
     const Vector2d normal = Vector2d(-chord.y, chord.x).WithLength(1.0);
-    guide[j] = Line2d(normal, -Dot(normal, Flat(V[U(r)])));
+    g.line[j] = Line2d(normal, -Dot(normal, Flat(V[U(r)])));
   }
-  Vector2d I[8];
-  for (int j = 0; j < 8; ++j) I[j] = Intersect(guide[j], guide[(j + 1) % 8]);
+  for (int j = 0; j < 8; ++j) g.corner[j] = Intersect(g.line[j], g.line[(j + 1) % 8]);
+  return g;
+}
 
-  const double s0 = p.w * 1.2071067811865;
-  const double s = p.u > 0.0 ? s0 + p.u * (1.0 - s0) : s0 + p.u * (s0 - 1.0 + p.w);
-  for (int j = 0; j < 8; ++j) V[S(j)] = CT + s * (Vector3d(I[j].x, I[j].y, -tR) - CT);
-
-  // Pavilion: the mains pass through the culet centre Cc below the girdle
-  // and through the guide line of their main point.
-  const Vector2d K[6] = {Intersect(guide[7], guide[1]), I[1], I[2],
-                         Intersect(guide[3], guide[5]), I[5], I[6]};
-  const Vector3d Cc(p.cx * D, p.cy * D, tR + Hp);
+// Pavilion: the mains pass through the culet centre Cc below the girdle
+// and through the guide line of their main point. Returns the corner of the
+// pavilion on the cleft.
+Vector2d PlacePavilion(const HEART::Block& p, double D, const HeartScale& s, const HeartGuides& g, Vector3d* V) {
+  const Vector2d* I = g.corner;
+  const Vector2d K[6] = {Intersect(g.line[7], g.line[1]), I[1], I[2],
+                         Intersect(g.line[3], g.line[5]), I[5], I[6]};
+  const Vector3d Cc(p.cx * D, p.cy * D, s.tR + s.Hp);
   const double dL = (Flat(V[L(26)]) - Flat(Cc)).Length();
   const double reach = dL > 1e-6 ? p.h * (K[1] - Flat(Cc)).Length() / dL : p.h;
-  const double rL = reach * R;
+  const double rL = reach * s.R;
   for (int i = 0; i < 6; ++i) {
-    const Vector3d Di = Vector3d(K[i].x, K[i].y, tR) - Cc;
+    const Vector3d Di = Vector3d(K[i].x, K[i].y, s.tR) - Cc;
     V[C(i)] = Cc + p.c * Di;
     V[J(i)] = Cc + Di * (rL / std::hypot(Di.x, Di.y));
   }
+  return K[0];
+}
 
-  for (int j = 1; j <= 7; ++j) {
-    const int r = kMainPoint[j];
-    SlideOntoGirdleNormal(V[U(r)], V[U(r + 1)] - V[U(r - 1)], V[T(j)]);
-  }
-
-  // The cleft girdle point: the pavilion there is the plane through J0 and
-  // the line y = y1 at girdle level. Two points of that line borrow the
-  // slots of U51 and U52, which get their places back afterwards.
-  const double y1 = 0.55 * (K[0].y - k * O[52].y);
+// The cleft girdle point: the pavilion there is the plane through J0 and
+// the line y = y1 at girdle level. Two points of that line borrow the
+// slots of U51 and U52, which get their places back afterwards.
+void TrimCleft(double y1, double tR, Vector3d* V) {
   const Vector3d saved51 = V[U(51)], saved52 = V[U(52)];
   V[U(51)] = {1.0, y1, tR};
   V[U(52)] = {-1.0, y1, tR};
   ScalePair(J(0), U(51), L(0), U(52), T(0), S(7), U(0), S(0), V);
   V[U(51)] = saved51;
   V[U(52)] = saved52;
+}
 
+// The girdle points between the crown and pavilion facets that meet there.
+void TrimGirdle(Vector3d* V) {
   const std::vector<Loop>& f = HeartLoops();
   TrimGirdleStrip({J(0), L(12), L(6), L(5), L(4), L(3), L(2), L(1), L(0)},
                   {T(0), S(7), U(1), U(2), U(3), U(4), U(5), U(6), S(0)}, V);
@@ -227,12 +234,31 @@ bool BuildHeart(const HEART::Block& p, double D, Vector3d* V) {
   TrimGirdleStrip({J(0), L(94), L(93), L(92), L(91), L(90), L(89), L(88)},
                   {S(7), U(88), U(89), U(90), U(91), U(92), U(93), U(94)}, V);
   for (int facet = 134; facet <= 147; ++facet) TrimGirdleStrip(f[facet], f[facet - 116], V);
-  return true;
 }
 
-double StarRadius(const HEART::Block& p) {
-  const double s0 = p.w * 1.2071067811865;
-  return p.u > 0.0 ? s0 + p.u * (1.0 - s0) : s0 + p.u * (s0 - 1.0 + p.w);
+bool BuildHeart(const HEART::Block& p, double D, Vector3d* V) {
+  double alpha = 0.0;
+  if (!HeartLobeTilt(p.q, p.a, &alpha)) return false;
+  HeartOutlinePoints O;
+  if (HeartOutline(p.a, p.b, 1.0 / (2.0 * p.a), 0.0, alpha, p.f, &O) != 0) return false;
+
+  const double R = D / 2.0;
+  const HeartScale s{R, R * std::tan(p.A), R * std::tan(p.P), p.t * R, R / O[52].x};
+  PlaceGirdleRings(O, s, V);
+  const Vector3d CT(0.0, s.k * (O[50].y + O[53].y) / 2.0 + 2.0 * p.m * R, -s.tR - s.Hc);
+  const Vector3d lobeEdge = PlaceTable(p, O, s, CT, V);
+  const HeartGuides guides = GuideLines(lobeEdge.y, V);
+  const double star = StarRadius(p.w, p.u);
+  for (int j = 0; j < 8; ++j)
+    V[S(j)] = CT + star * (Vector3d(guides.corner[j].x, guides.corner[j].y, -s.tR) - CT);
+  const Vector2d cleftCorner = PlacePavilion(p, D, s, guides, V);
+  for (int j = 1; j <= 7; ++j) {
+    const int r = kMainPoint[j];
+    SlideOntoGirdleNormal(V[U(r)], V[U(r + 1)] - V[U(r - 1)], V[T(j)]);
+  }
+  TrimCleft(0.55 * (cleftCorner.y - s.k * O[52].y), s.tR, V);
+  TrimGirdle(V);
+  return true;
 }
 
 void WriteBlock(STREAM* s, const HEART::Block& b) {
@@ -250,19 +276,13 @@ HEART::Block ReadBlock(STREAM* s) {
 
 }  // namespace
 
-HEART::HEART() : OneBlockCut(kDefaultBlock) {}
+HEART::HEART() : CutClass(kDefaultBlock) {}
 
-HEART::HEART(const Block& block) : OneBlockCut(block, HeartTemplate()) {}
-
-const ClassId& HEART::GetClassId() const { return kHeartClassId; }
+HEART::HEART(const Block& block) : CutClass(block, HeartTemplate()) {}
 
 void HEART::InitVertex() {
   if (!HasTopology()) return;
   BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildHeart(b, diameter_, v); });
-}
-
-int HEART::GetStoredSize(STREAM* s) const {
-  return DIAMOND::GetStoredSize(s) + 4 + 8 * kBlockDoubles + 8;
 }
 
 void HEART::Save(STREAM* s) const { SaveTaggedBlock(s, kCut4, WriteBlock); }
@@ -303,14 +323,14 @@ void HEART::Load(STREAM* s) {
 }
 
 Placement HEART::GetPlacement() const {
-  const Placement turn(Quaternion(Vector3d(0.0, 0.0, 1.0), 3.14159265359), ZeroVector3d, 1.0, 0);
+  const Placement turn(Quaternion(Vector3d(0.0, 0.0, 1.0), kRoundedPi), ZeroVector3d, 1.0, 0);
   return turn * DIAMOND::GetPlacement();
 }
 
 double HEART::InclinationRange(int firstFacet, int lastFacet, bool maximum,
                                double fallback) const {
   if (facetCount == 0) return fallback;
-  double result = maximum ? -6.28318530718 : 6.28318530718;
+  double result = maximum ? -kRoundedTwoPi : kRoundedTwoPi;
   for (int i = firstFacet; i <= lastFacet && i < facetCount; ++i) {
     const double inclination = FacetInclination(facets[i]);
     result = maximum ? std::max(result, inclination) : std::min(result, inclination);
@@ -321,30 +341,32 @@ double HEART::InclinationRange(int firstFacet, int lastFacet, bool maximum,
 bool HEART::DoGetParameter(int id, double* value) const {
   const Block& p = block_;
   switch (id) {
-    case 2: case 37: *value = p.t; return true;
-    case 3: case 43: *value = p.A; return true;
-    case 4: *value = p.P; return true;
-    case 5: case 38: *value = 0.5 * std::tan(p.A) * (1.0 - p.w); return true;
-    case 6: case 39: case 48: *value = 0.5 * std::tan(p.P) * (1.0 - p.c); return true;
-    case 7: *value = p.w; return true;
-    case 10: *value = p.q; return true;
-    case 18: *value = p.h; return true;
-    case 19:
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = p.t; return true;
+    case kParamCrownAngle: case kParamCrownAngleAlias: *value = p.A; return true;
+    case kParamPavilionAngle: *value = p.P; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = 0.5 * std::tan(p.A) * (1.0 - p.w); return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: *value = 0.5 * std::tan(p.P) * (1.0 - p.c); return true;
+    case kParamTable: *value = p.w; return true;
+    case kParamGirdleRatio: *value = p.q; return true;
+    case kParamLowerFacets: *value = p.h; return true;
+    case kParamTotalDepth:
       *value = p.t + 0.5 * std::tan(p.A) * (1.0 - p.w) + 0.5 * std::tan(p.P) * (1.0 - p.c);
       return true;
-    case 32: *value = p.q * diameter_; return true;
-    case 40: *value = p.c; return true;
-    case 56: *value = p.cx; return true;
-    case 57: *value = p.cy; return true;
-    case 61: *value = InclinationRange(10, 16, false, p.A); return true;
-    case 62: *value = InclinationRange(10, 16, true, p.A); return true;
-    case 64: *value = InclinationRange(149, 154, false, p.P); return true;
-    case 65: *value = InclinationRange(149, 154, true, p.P); return true;
-    case 70: *value = p.m; return true;
-    case 71: *value = p.u; return true;
-    case 72: *value = p.b; return true;
-    case 73: *value = p.a; return true;
-    case 74: *value = p.f; return true;
+    case kParamGirdleLength: *value = p.q * diameter_; return true;
+    case kParamCulet: *value = p.c; return true;
+    case kParamCuletX: *value = p.cx; return true;
+    case kParamCuletY: *value = p.cy; return true;
+    case kParamBezelInclinationMinimum: *value = InclinationRange(10, 16, false, p.A); return true;
+    case kParamBezelInclinationMaximum: *value = InclinationRange(10, 16, true, p.A); return true;
+    case kParamPavilionMainInclinationMinimum: *value = InclinationRange(149, 154, false, p.P); return true;
+    case kParamPavilionMainInclinationMaximum: *value = InclinationRange(149, 154, true, p.P); return true;
+    case kParamTableShift: *value = p.m; return true;
+    case kParamStarOffset: *value = p.u; return true;
+    case kParamLobeAngleOffset: *value = p.b; return true;
+    case kParamLobeProportion: *value = p.a; return true;
+    case kParamShoulderAngle: *value = p.f; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
@@ -353,44 +375,47 @@ bool HEART::DoSetParameter(int id, double* value) {
   Block& p = block_;
   const double v = *value;
   switch (id) {
-    case 2: case 37: p.t = v; return true;
-    case 3: p.A = v; return true;
-    case 43:
+    case kParamGirdleAtValleys: case kParamGirdleThickness: p.t = v; return true;
+    case kParamCrownAngle: p.A = v; return true;
+    case kParamCrownAngleAlias:
       // A new crown angle that keeps the crown height: the table follows.
       if (v > 1e-6) {
         p.w = 1.0 - (1.0 - p.w) * std::tan(p.A) / std::tan(v);
         p.A = v;
       }
       return true;
-    case 4: p.P = v; return true;
-    case 5: case 38:
+    case kParamPavilionAngle: p.P = v; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:
       if (std::tan(p.A) > 1e-6) p.w = 1.0 - 2.0 * v / std::tan(p.A);
       return true;
-    case 6: case 39: case 48: p.P = std::atan2(v, 0.5 * (1.0 - p.c)); return true;
-    case 7: p.w = v; return true;
-    case 10: p.q = v; return true;
-    case 18: p.h = v; return true;
-    case 32: p.q = v / diameter_; return true;
-    case 40: p.c = v; return true;
-    case 56: p.cx = v; return true;
-    case 57: p.cy = v; return true;
-    case 70: p.m = v; return true;
-    case 71: p.u = v; return true;
-    case 72: p.b = v; return true;
-    case 73: p.a = v; return true;
-    case 74: p.f = v; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: p.P = std::atan2(v, 0.5 * (1.0 - p.c)); return true;
+    case kParamTable: p.w = v; return true;
+    case kParamGirdleRatio: p.q = v; return true;
+    case kParamLowerFacets: p.h = v; return true;
+    case kParamGirdleLength: p.q = v / diameter_; return true;
+    case kParamCulet: p.c = v; return true;
+    case kParamCuletX: p.cx = v; return true;
+    case kParamCuletY: p.cy = v; return true;
+    case kParamTableShift: p.m = v; return true;
+    case kParamStarOffset: p.u = v; return true;
+    case kParamLobeAngleOffset: p.b = v; return true;
+    case kParamLobeProportion: p.a = v; return true;
+    case kParamShoulderAngle: p.f = v; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }
 
 bool HEART::GetParameterPacket(ParameterPacket* packet) const {
-  if (packet->id != 35 && packet->id != 36) return DIAMOND::GetParameterPacket(packet);
+  if (packet->id != kParamGirdlePlanesAtQuarter && packet->id != kParamGirdlePlanesAtMain)
+    return DIAMOND::GetParameterPacket(packet);
   // Two planes of the table's normal through a pair of crown girdle points;
   // they need the built facet model.
   if (packet->size < 64 || !HasTopology()) return false;
   const Vector3d n = facets[0].plane.normal;
-  const Vector3d& first = vertices[packet->id == 36 ? U(3) : U(49)];
-  const Vector3d& second = vertices[packet->id == 36 ? U(21) : U(67)];
+  const Vector3d& first = vertices[packet->id == kParamGirdlePlanesAtMain ? U(3) : U(49)];
+  const Vector3d& second = vertices[packet->id == kParamGirdlePlanesAtMain ? U(21) : U(67)];
   double planes[8];
   int i = 0;
   for (const Vector3d* p : {&first, &second}) {
@@ -409,13 +434,15 @@ bool HEART::IsCorrect() const {
   double alpha = 0.0;
   if (!HeartLobeTilt(p.q, p.a, &alpha)) return false;
   if (!DIAMOND::IsCorrect()) return false;
-  if (!(0.0 < p.A && p.A < kHalfPi && 0.0 < p.P && p.P < kHalfPi)) return false;
+  if (!(0.0 < p.A && p.A < kRoundedHalfPi && 0.0 < p.P && p.P < kRoundedHalfPi)) return false;
   if (!(0.0 < p.w && p.w < 1.0)) return false;
   if (!(p.h < 0.999999 && p.t > 5e-06 && p.q > 1e-6 && p.a > 0.0 && p.c > 1e-6)) return false;
-  if (!(StarRadius(p) > p.w)) return false;
+  if (!(StarRadius(p.w, p.u) > p.w)) return false;
   // The table shift, the lobe offset, the shoulder and the culet offsets have
   // no limits; a NaN among them would still let the outline report success.
   if (!AllFinite({p.m, p.b, p.f, p.cx, p.cy})) return false;
   HeartOutlinePoints O;
   return HeartOutline(p.a, p.b, 1.0 / (2.0 * p.a), 0.0, alpha, p.f, &O) == 0;
 }
+
+}  // namespace gem

@@ -9,7 +9,10 @@
 //
 // The stone is concave at its cleft by nature.
 
+#include "cuts/CutClass.h"
 #include "cuts/OneBlockCut.h"
+
+namespace gem {
 
 struct HeartBlock {
   double t;   // girdle thickness: the rings lie at z = -t R and +t R
@@ -28,9 +31,17 @@ struct HeartBlock {
   double cy;  // culet offset along the axis, fraction of D
 };
 
-class HEART : public OneBlockCut<HeartBlock> {
+class HEART : public CutClass<HEART, OneBlockCut<HeartBlock>> {
 public:
   static constexpr int kTypeId = 267;
+  static constexpr const char* kVisibleName = "Heart";
+  static constexpr ClassId kClassId = ClassId::FromText("C3A527D4-1198-4CEF-BD65-824429DDCF8C");
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamTableShift = 70;
+  static constexpr int kParamStarOffset = 71;
+  static constexpr int kParamLobeAngleOffset = 72;
+  static constexpr int kParamLobeProportion = 73;
+  static constexpr int kParamShoulderAngle = 74;
   static constexpr int kVertexCount = 228, kFacetCount = 157;
 
   using Block = HeartBlock;
@@ -41,19 +52,12 @@ public:
   // A buildable cut with the heart's facet topology.
   explicit HEART(const Block& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Heart"; }
-  const ClassId& GetClassId() const override;
   void InitVertex() override;
 
-  int GetStoredSize(STREAM* s) const override;
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
 
   Placement GetPlacement() const override;
-  DIAMOND* Clone() const override { return CloneAs<HEART>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<HEART>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
@@ -66,3 +70,5 @@ private:
   bool HasTopology() const { return vertexCount == kVertexCount && facetCount == kFacetCount; }
   double InclinationRange(int firstFacet, int lastFacet, bool maximum, double fallback) const;
 };
+
+}  // namespace gem

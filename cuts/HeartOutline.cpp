@@ -1,13 +1,15 @@
 #include "cuts/HeartOutline.h"
 
 #include "geometry/Numeric.h"
+#include "geometry/RoundedConstants.h"
 
 #include <cmath>
+
+namespace gem {
 
 namespace {
 
 // pi / 2 as the outline has always used it, rounded to 12 digits.
-constexpr double kHalfPi = 1.570796326796;
 
 // The two pieces of the curve: the lobe, a superellipse of exponent n
 // stretched by k1 along y, up to the parameter pi/2; beyond it the tip, an
@@ -16,7 +18,7 @@ struct HeartCurve {
   double n, k1, qx, x0, r;
 
   Vector2d Point(double theta) const {
-    if (theta < kHalfPi) {
+    if (theta < kRoundedHalfPi) {
       const double c = std::cos(theta), s = std::sin(theta);
       const double rho = PowOrZero(PowOrZero(std::fabs(c), n) + PowOrZero(std::fabs(s), n), 1.0 / n);
       return {s / rho, k1 * c / rho};
@@ -30,19 +32,19 @@ struct HeartCurve {
   void Arc(int N, double theta0, double dtheta, Vector2d* out) const {
     if (N < 1) return;
     const double end = theta0 + N * dtheta;
-    if (!(theta0 < kHalfPi && end > kHalfPi)) {
+    if (!(theta0 < kRoundedHalfPi && end > kRoundedHalfPi)) {
       for (int i = 0; i < N; ++i) out[i] = Point(theta0 + i * dtheta);
       return;
     }
-    const double d = ((kHalfPi - theta0) + (end - kHalfPi) * qx) / N;
+    const double d = ((kRoundedHalfPi - theta0) + (end - kRoundedHalfPi) * qx) / N;
     double theta = theta0;
     out[0] = Point(theta);
     for (int i = 1; i < N; ++i) {
-      if (theta < kHalfPi) {
-        if (theta + d < kHalfPi) {
+      if (theta < kRoundedHalfPi) {
+        if (theta + d < kRoundedHalfPi) {
           theta += d;
         } else {
-          theta = kHalfPi + (1.0 - (kHalfPi - theta) / d) * d / qx;
+          theta = kRoundedHalfPi + (1.0 - (kRoundedHalfPi - theta) / d) * d / qx;
         }
       } else {
         theta += d / qx;
@@ -77,7 +79,7 @@ int HeartOutline(double a, double b, double k, double d, double e, double f,
   const double wq = 2.0 * a * (1.0 - k);
   if (wq < 0.0) return 2;
   const double beta = std::asin(2.0 * wq / (wq * wq + 1.0)) + b;
-  if (beta >= kHalfPi) return 3;
+  if (beta >= kRoundedHalfPi) return 3;
   const double s0 = std::sqrt(0.5) + 2.0 * d / std::sqrt(k1 * k1 + 1.0);
   if (s0 > 0.99 || s0 < 0.5) return 4;
   const double n = std::log(0.5) / std::log(s0);
@@ -93,12 +95,12 @@ int HeartOutline(double a, double b, double k, double d, double e, double f,
   curve.r = wq * (1.0 - T) / std::sqrt(T * (T - 2.0));
   const double phi = std::acos(curve.x0 / curve.qx);
 
-  const double theta0 = std::acos(wq * std::sin(e)) - e - kHalfPi;
+  const double theta0 = std::acos(wq * std::sin(e)) - e - kRoundedHalfPi;
   const double theta1 = e / 2.0 + f;
-  const double theta3 = kHalfPi + 0.15 * phi;
+  const double theta3 = kRoundedHalfPi + 0.15 * phi;
   const double theta2 = theta1 + 0.6 * (theta3 - theta1);
-  const double theta4 = kHalfPi + 0.9 * phi;
-  const double theta5 = kHalfPi + phi;
+  const double theta4 = kRoundedHalfPi + 0.9 * phi;
+  const double theta5 = kRoundedHalfPi + phi;
 
   HeartOutlinePoints O;
   curve.Arc(19, theta0, (theta1 - theta0) / 19.0, &O[0]);
@@ -107,7 +109,7 @@ int HeartOutline(double a, double b, double k, double d, double e, double f,
   curve.Arc(12, theta3, (theta4 - theta3) / 12.0, &O[35]);
   curve.Arc(4, theta4, (theta5 - theta4) / 3.0, &O[47]);
   O[51] = {0.0, -(1.0 - k1)};
-  O[52] = curve.Point(kHalfPi - e);
+  O[52] = curve.Point(kRoundedHalfPi - e);
   O[53] = curve.Point(-e);
 
   // Turn the half so that the cleft bottom O0 and the tip O50 lie on x = 0,
@@ -119,3 +121,5 @@ int HeartOutline(double a, double b, double k, double d, double e, double f,
   *points = O;
   return 0;
 }
+
+}  // namespace gem

@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace gem {
+
 inline constexpr int kHeartOutlinePoints = 54;
 using HeartOutlinePoints = std::array<Vector2d, kHeartOutlinePoints>;
 
@@ -24,3 +26,5 @@ bool HeartLobeTilt(double q, double a, double* alpha);
 // (1 to 6); the points are written only on success.
 int HeartOutline(double a, double b, double k, double d, double e, double f,
                  HeartOutlinePoints* points);
+
+}  // namespace gem

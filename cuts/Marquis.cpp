@@ -3,6 +3,8 @@
 #include "cuts/GirdleOutlines.h"
 #include "geometry/CutConstructions.h"
 
+namespace gem {
+
 namespace {
 
 constexpr int kLM = ROUND_DIAMOND::kLowerMain;
@@ -26,11 +28,9 @@ const ROUND_DIAMOND::Topology& MarquiseTopology() {
 
 }  // namespace
 
-const ClassId MARQUIS::kClassId = MakeGuid("FE6BC6ED-1C29-11D4-8C66-00105A711E33");
-
 MARQUIS::MARQUIS() = default;
 
-MARQUIS::MARQUIS(const Block& block) : ROUND_DIAMOND(MarquiseTopology().loops.data(), block) {}
+MARQUIS::MARQUIS(const Block& block) : CutClass(MarquiseTopology().loops.data(), block) {}
 
 const ROUND_DIAMOND::Layout& MARQUIS::GetLayout() const { return MarquiseTopology().layout; }
 
@@ -57,3 +57,5 @@ void MARQUIS::PlaceTips(const Block& b, const DIAMOND_CONTROL&, Vector3d* v) con
   SetZOnPlaneOf3Points(v[kTip + 0], v[kLM + 1], v[kTip + 1], culet);
   SetZOnPlaneOf3Points(v[kTip + 3], culet, v[kTip + 2], v[kLM + 3]);
 }
+
+}  // namespace gem

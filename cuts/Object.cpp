@@ -1,5 +1,7 @@
 #include "cuts/Object.h"
 
+namespace gem {
+
 AttachmentRecord::AttachmentRecord(OBJECT* owner, OBJECT** holder) : owner_(owner), holder_(holder) {
   next_ = owner_->attachments_;
   owner_->attachments_ = this;
@@ -17,3 +19,5 @@ AttachmentRecord::~AttachmentRecord() {
 OBJECT::~OBJECT() {
   while (attachments_) delete attachments_;
 }
+
+}  // namespace gem

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace gem {
+
 // OBJECT: the root of the object model and the first base of every cut.
 // It carries a class name, an empty object name and a chain of attachment
 // records. Nothing in the cut models attaches records; the chain exists so
@@ -48,3 +51,5 @@ private:
   friend class AttachmentRecord;
   AttachmentRecord* attachments_ = nullptr;
 };
+
+}  // namespace gem

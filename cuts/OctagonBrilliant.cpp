@@ -1,6 +1,10 @@
 #include "cuts/OctagonBrilliant.h"
 
+#include "geometry/RoundedConstants.h"
+
 #include <cmath>
+
+namespace gem {
 
 namespace {
 
@@ -89,8 +93,8 @@ void PlaceOctagonVertices(const OctagonProportions& p, const OctagonFrame& f, do
 
 bool OctagonRangesAreCorrect(const OctagonProportions& p) {
   const auto inside = [](double x, double low, double high) { return low < x && x < high; };
-  const double kMinAngle = 0.01745329251994, kMaxAngle = 1.55334303427466;
-  return inside(p.w, 0.0, 1.0) && inside(p.gamma, 0.0, 3.14159265359) &&
+  const double kMinAngle = kRoundedDegree, kMaxAngle = kRoundedEightyNineDegrees;
+  return inside(p.w, 0.0, 1.0) && inside(p.gamma, 0.0, kRoundedPi) &&
          inside(p.A, kMinAngle, kMaxAngle) && inside(p.P, kMinAngle, kMaxAngle) &&
          inside(p.q, 0.5, 2.0) && inside(p.u, 0.0, 1.0) && inside(p.h, 0.0, 1.0) &&
          inside(p.p, 0.0, 1.0);
@@ -133,20 +137,20 @@ double Tau(double q) { return (std::sqrt(3.0 + 3.0 * q * q + 2.0 * q) - (q + 1.0
 
 bool GetOctagonParameter(const OctagonProportions& p, double D, int id, double* value) {
   switch (id) {
-    case 2: case 37: *value = p.g; return true;
-    case 3: *value = p.A; return true;
-    case 4: *value = p.P; return true;
-    case 5: case 38: *value = CrownHeightFraction(p); return true;
-    case 6: case 39: *value = PavilionDepthFraction(p); return true;
-    case 7: *value = p.w; return true;
-    case 10: *value = p.q; return true;
-    case 18: *value = p.h; return true;
-    case 19: *value = p.g + CrownHeightFraction(p) + PavilionDepthFraction(p); return true;
-    case 26: *value = p.k; return true;
-    case 29: *value = p.p; return true;
-    case 32: *value = p.q * D; return true;
-    case 33: *value = p.gamma; return true;
-    case 50: *value = p.u; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = p.g; return true;
+    case kParamCrownAngle: *value = p.A; return true;
+    case kParamPavilionAngle: *value = p.P; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = CrownHeightFraction(p); return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = PavilionDepthFraction(p); return true;
+    case kParamTable: *value = p.w; return true;
+    case kParamGirdleRatio: *value = p.q; return true;
+    case kParamLowerFacets: *value = p.h; return true;
+    case kParamTotalDepth: *value = p.g + CrownHeightFraction(p) + PavilionDepthFraction(p); return true;
+    case kParamOctagonStraightSides: *value = p.k; return true;
+    case kParamOctagonGirdlePeak: *value = p.p; return true;
+    case kParamGirdleLength: *value = p.q * D; return true;
+    case kParamOctagonCornerDirection: *value = p.gamma; return true;
+    case kParamOctagonStarRatio: *value = p.u; return true;
     default: return false;
   }
 }
@@ -155,29 +159,30 @@ bool SetOctagonParameter(OctagonProportions& p, double D, int id, double value) 
   const double tau = Tau(p.q);
   const double sideLength = std::hypot(1.0, p.k);
   switch (id) {
-    case 2: case 37: p.g = value; return true;
-    case 3: p.A = value; return true;
-    case 43: {
+    case kParamGirdleAtValleys: case kParamGirdleThickness: p.g = value; return true;
+    case kParamCrownAngle: p.A = value; return true;
+    case kParamCrownAngleAlias: {
       // The table moves so that the crown keeps its height at the new angle.
       const double j = (1.0 + tau * p.k) / (std::hypot(1.0, tau) * (1.0 + p.k * p.k));
       p.w = (1.0 - std::tan(p.A) * (1.0 - j * p.w) / std::tan(value)) / j;
       p.A = value;
       return true;
     }
-    case 4: p.P = value; return true;
-    case 5: case 38:
+    case kParamPavilionAngle: p.P = value; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:
       p.w = std::hypot(1.0, tau) * sideLength * sideLength *
             (1.0 - 2.0 * value / (std::tan(p.A) * sideLength)) / (1.0 + tau * p.k);
       return true;
-    case 6: case 39: p.P = std::atan2(2.0 * value, sideLength); return true;
-    case 7: p.w = value; return true;
-    case 10: p.q = value; return true;
-    case 18: p.h = value; return true;
-    case 26: p.k = value; return true;
-    case 29: p.p = value; return true;
-    case 32: p.q = value / D; return true;
-    case 33: p.gamma = value; return true;
-    case 50: p.u = value; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: p.P = std::atan2(2.0 * value, sideLength); return true;
+    case kParamTable: p.w = value; return true;
+    case kParamGirdleRatio: p.q = value; return true;
+    case kParamLowerFacets: p.h = value; return true;
+    case kParamOctagonStraightSides: p.k = value; return true;
+    case kParamOctagonGirdlePeak: p.p = value; return true;
+    case kParamGirdleLength: p.q = value / D; return true;
+    case kParamOctagonCornerDirection: p.gamma = value; return true;
+    case kParamOctagonStarRatio: p.u = value; return true;
     default: return false;
   }
 }
@@ -208,3 +213,5 @@ void AppendPavilionMainLoop(std::vector<std::uint16_t>& loops, int m) {
   using namespace octagon;
   AppendClosedLoop(loops, {kLower + Mod8(m), kLowerFacet + Mod8(m - 1), kCulet, kLowerFacet + Mod8(m)});
 }
+
+}  // namespace gem

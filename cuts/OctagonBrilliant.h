@@ -13,12 +13,21 @@
 //   F0..F7 48-55, culet 56.
 
 #include "cuts/FacetLoops.h"
+#include "cuts/ParameterVocabulary.h"
 #include "geometry/Line2d.h"
 #include "geometry/Vector2d.h"
 #include "geometry/Vector3d.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace gem {
+
+// The parameter ids the octagon family gives a meaning of its own.
+inline constexpr int kParamOctagonStraightSides = 26;
+inline constexpr int kParamOctagonGirdlePeak = 29;
+inline constexpr int kParamOctagonCornerDirection = 33;
+inline constexpr int kParamOctagonStarRatio = 50;
 
 struct OctagonProportions {
   double w;      // table corner at distance w R from the axis
@@ -88,3 +97,5 @@ void AppendStarLoop(std::vector<std::uint16_t>& loops, int m);
 void AppendUpperGirdleLoops(std::vector<std::uint16_t>& loops, int m);
 void AppendBezelLoop(std::vector<std::uint16_t>& loops, int m);
 void AppendPavilionMainLoop(std::vector<std::uint16_t>& loops, int m);
+
+}  // namespace gem

@@ -18,8 +18,20 @@
 
 #include <cstdint>
 
+namespace gem {
+
 template <class ShapeBlock>
 class OneBlockCut : public DIAMOND {
+  static_assert(sizeof(ShapeBlock) % sizeof(double) == 0, "a block holds doubles only");
+
+public:
+  // The tagged stored form of the block: a four-byte tag, every double of
+  // the block and the diameter.
+  static constexpr int kTaggedBlockBytes = 4 + static_cast<int>(sizeof(ShapeBlock)) + 8;
+
+  // The tagged block, then DIAMOND's part.
+  int GetStoredSize(STREAM* s) const override { return DIAMOND::GetStoredSize(s) + kTaggedBlockBytes; }
+
 protected:
   explicit OneBlockCut(const ShapeBlock& block) : block_(block) {}
   template <class... Topology>
@@ -70,3 +82,5 @@ protected:
 
   ShapeBlock block_;
 };
+
+}  // namespace gem

@@ -3,18 +3,18 @@
 // prototype a girdle ratio of 1.6.
 
 #include "cuts/Cr57.h"
+#include "cuts/CutClass.h"
 
-class OVAL : public CR_57 {
+namespace gem {
+
+class OVAL : public CutClass<OVAL, CR_57> {
 public:
   static constexpr int kTypeId = 266;
-  static const ClassId kClassId;
+  static constexpr const char* kVisibleName = "Oval";
+  static constexpr ClassId kClassId = ClassId::FromText("FE6BC6EE-1C29-11D4-8C66-00105A711E33");
 
   OVAL() = default;
-  explicit OVAL(const Block& block) : CR_57(block) {}
-
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Oval"; }
-  const ClassId& GetClassId() const override { return kClassId; }
-  DIAMOND* Clone() const override { return CloneAs<OVAL>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<OVAL>(); }
+  explicit OVAL(const Block& block) : CutClass(block) {}
 };
+
+}  // namespace gem

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 // Ids with a role of their own in the tables: a value under the skip mark is
@@ -316,3 +318,5 @@ bool ParameterBlockReader::Read(STREAM* stream) {
   }
   return !stream->Failed();
 }
+
+}  // namespace gem

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace gem {
+
 // Reads a document's block of measured parameters into a parameter store.
 //
 // The block is a version header over up to eight known sections (newer,
@@ -22,3 +25,5 @@ public:
 private:
   IStorageDiamondParameters* store_;
 };
+
+}  // namespace gem

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace gem {
+
 namespace {
 
 constexpr ParameterTypeDescriptor kDescriptors[] = {
@@ -32,11 +34,19 @@ struct NamesTable {
 
   NamesTable() {
     const ParameterNameRow named[] = {
-        {43, "Crown angle", -6, 0},  {3, "Crown angle", -6, 0},    {4, "Pavilion angle", -6, 0},
-        {40, "Culet", -8, 0},        {10, "Girdle ratio", -5, 0},  {1, "Diameter", -4, 0},
-        {37, "Girdle thickness", -8, 0}, {38, "Crown height", -8, 0}, {48, "Pavilion depth", -8, 0},
-        {7, "Table", -8, 0},         {18, "Lower facets", -8, 0},  {56, "Culet X", -2, 0},
-        {57, "Culet Y", -2, 0},
+        {kParamCrownAngleAlias, "Crown angle", -6, 0},
+        {kParamCrownAngle, "Crown angle", -6, 0},
+        {kParamPavilionAngle, "Pavilion angle", -6, 0},
+        {kParamCulet, "Culet", -8, 0},
+        {kParamGirdleRatio, "Girdle ratio", -5, 0},
+        {kParamDiameter, "Diameter", -4, 0},
+        {kParamGirdleThickness, "Girdle thickness", -8, 0},
+        {kParamCrownHeight, "Crown height", -8, 0},
+        {kParamPavilionDepth, "Pavilion depth", -8, 0},
+        {kParamTable, "Table", -8, 0},
+        {kParamLowerFacets, "Lower facets", -8, 0},
+        {kParamCuletX, "Culet X", -2, 0},
+        {kParamCuletY, "Culet Y", -2, 0},
     };
     int r = 0;
     for (const auto& row : named) rows[r++] = row;
@@ -80,11 +90,13 @@ const ParameterTypeDescriptor* ResolveParameterType(std::intptr_t code, int id) 
 }
 
 int ParameterUnitClass(const ParameterTypeDescriptor& descriptor) {
-  const std::uint32_t kind = (descriptor.flags & 1) ? descriptor.kind : 4;
+  const std::uint32_t kind = (descriptor.flags & 1) ? descriptor.kind : kKindNumber;
   switch (kind) {
-    case 1: return 16;
-    case 2: return 8;
-    case 3: return 2;
+    case kKindProportion: return 16;
+    case kKindAngle: return 8;
+    case kKindLength: return 2;
     default: return 1;
   }
 }
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include "cuts/GirdleOutlines.h"
 #include "geometry/CutConstructions.h"
 
+namespace gem {
+
 namespace {
 
 constexpr int kLM = ROUND_DIAMOND::kLowerMain;
@@ -25,11 +27,9 @@ const ROUND_DIAMOND::Topology& PearTopology() {
 
 }  // namespace
 
-const ClassId PEAR::kClassId = MakeGuid("FE6BC6EF-1C29-11D4-8C66-00105A711E33");
-
 PEAR::PEAR() = default;
 
-PEAR::PEAR(const Block& block) : ROUND_DIAMOND(PearTopology().loops.data(), block) {}
+PEAR::PEAR(const Block& block) : CutClass(PearTopology().loops.data(), block) {}
 
 const ROUND_DIAMOND::Layout& PEAR::GetLayout() const { return PearTopology().layout; }
 
@@ -43,3 +43,5 @@ void PEAR::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v
   v[kSpareTip] = v[kTip];
   SetZOnPlaneOf3Points(v[kTip], v[kLM + 1], v[kTip + 1], v[PearTopology().layout.culet]);
 }
+
+}  // namespace gem

@@ -5,21 +5,19 @@
 // Vertex 55 is placed by the build but belongs to no facet. The registry
 // gives its prototype a girdle ratio of 1.6.
 
+#include "cuts/CutClass.h"
 #include "cuts/RoundDiamond.h"
 
-class PEAR : public ROUND_DIAMOND {
+namespace gem {
+
+class PEAR : public CutClass<PEAR, ROUND_DIAMOND> {
 public:
   static constexpr int kTypeId = 258;
-  static const ClassId kClassId;
+  static constexpr const char* kVisibleName = "Pear";
+  static constexpr ClassId kClassId = ClassId::FromText("FE6BC6EF-1C29-11D4-8C66-00105A711E33");
 
   PEAR();
   explicit PEAR(const Block& block);
-
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Pear"; }
-  const ClassId& GetClassId() const override { return kClassId; }
-  DIAMOND* Clone() const override { return CloneAs<PEAR>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<PEAR>(); }
 
 protected:
   const Layout& GetLayout() const override;
@@ -28,3 +26,5 @@ protected:
   double RatioFromStored(double stored) const override { return (stored + 1.0) * 0.5; }
   double StoredFromRatio(double ratio) const override { return 2.0 * ratio - 1.0; }
 };
+
+}  // namespace gem

@@ -2,6 +2,7 @@
 
 #include "cuts/Princess.h"
 #include "geometry/Line2d.h"
+#include "geometry/RoundedConstants.h"
 #include "platform/Stream.h"
 
 #include <algorithm>
@@ -9,18 +10,23 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace gem {
 
-constexpr double kHalfPi = 1.570796326796;
+namespace {
 
 // Groups: table T 0-7 and crown break C 8-15 as in PRINCE, girdle corners
 // U 16-19 and L 20-23 ((+x, +y), (-x, +y), (-x, -y), (+x, -y)), the
 // pavilion rows on the axes A 24-27, B 28-31, E 32-35, F 36-39 (each +x, +y,
 // -x, -y), culet 40.
-enum : int { T = 0, C = 8, U = 16, L = 20, A = 24, B = 28, E = 32, F = 36, kCulet = 40 };
+// The first index of each group, under its letter.
+constexpr int T = 0, C = 8, U = 16, L = 20, A = 24, B = 28, E = 32, F = 36, kCulet = 40;
 constexpr int kVertices = 41;
-constexpr int kPart0Size = 96;  // twelve doubles, then DIAMOND's versioned form
-constexpr int kPart1Size = 16;  // the two twists
+constexpr int kTwistDoubles = 2;
+// The diameter and the block less its two twists, then DIAMOND's versioned
+// form; the newer part holds the two twists.
+constexpr int kPart0Size = (1 + Prince3s::kBlockSize - kTwistDoubles) * 8;
+constexpr int kPart1Size = kTwistDoubles * 8;
+static_assert(kPart0Size == 96);
 
 std::vector<std::uint16_t> MakeLoops() {
   std::vector<std::uint16_t> loops;
@@ -98,15 +104,13 @@ void BendChevronThirds(const Vector2d& p0, const Vector2d& p1, const Vector2d& p
   *m2 += push;
 }
 
-const ClassId Prince3s::kClassId = MakeGuid("7E9CA5C6-ACCD-4851-B39A-2BA1AB105C78");
-
 const Prince3s::Block Prince3s::kDefaultBlock = {
     0.0838013558785, 0.551871347479, 0.5,  0.10471975511964, 0.75, 0.9599310885967, 0.59333303929659,
     0.75,            0.25,           0.0,  0.0,              0.02, 1.0};
 
-Prince3s::Prince3s() : BlockCut(kDefaultBlock) {}
+Prince3s::Prince3s() : CutClass(kDefaultBlock) {}
 
-Prince3s::Prince3s(const Block& block) : BlockCut(block, Loops()) {}
+Prince3s::Prince3s(const Block& block) : CutClass(block, Loops()) {}
 
 void Prince3s::InitVertex() { BuildBlock(kVertices, kDefaultBlock, Build); }
 
@@ -163,24 +167,32 @@ bool Prince3s::Build(const Block& b, double D, Vector3d* v) {
 bool Prince3s::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
-    case 2: case 37: case 83: case 84: *value = b[kGirdle]; return true;
-    case 3: case 20: case 43: case 49: *value = GirdleTierAngle(b); return true;
-    case 21: *value = TableTierAngle(b); return true;
-    case 4: case 24: *value = CentralInclination(b); return true;
-    case 5: case 38: *value = b[kCrownHeight]; return true;
-    case 6: case 39: case 48: *value = b[kPavilionDepth]; return true;
-    case 7: *value = b[kTable]; return true;
-    case 10: *value = b[kRatio]; return true;
-    case 19: *value = b[kGirdle] + b[kCrownHeight] + b[kPavilionDepth]; return true;
-    case 23: *value = b[kPavilionAngle]; return true;
-    case 26: *value = b[kRunShare]; return true;
-    case 29: *value = b[kFirstRow]; return true;
-    case 30: *value = b[kInnerRow]; return true;
-    case 32: *value = b[kRatio] * diameter_; return true;
-    case 33: *value = b[kBend]; return true;
-    case 87: return PrincessMassShortfall(Mass(), diameter_, value);
-    case 88: *value = b[kTwistX]; return true;
-    case 89: *value = b[kTwistY]; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness:
+    case kParamMainGirdleMaximum:
+    case kParamMainGirdleMinimum: *value = b[kGirdle]; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle:
+    case kParamCrownAngleAlias:
+    case kParamCrownAngleKeepingGirdle: *value = GirdleTierAngle(b); return true;
+    case kParamCrownSecondRowAngle: *value = TableTierAngle(b); return true;
+    case kParamPavilionAngle: case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = b[kCrownHeight]; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: *value = b[kPavilionDepth]; return true;
+    case kParamTable: *value = b[kTable]; return true;
+    case kParamGirdleRatio: *value = b[kRatio]; return true;
+    case kParamTotalDepth: *value = b[kGirdle] + b[kCrownHeight] + b[kPavilionDepth]; return true;
+    case kParamPavilionFirstRowAngle: *value = b[kPavilionAngle]; return true;
+    case kParamRunShare: *value = b[kRunShare]; return true;
+    case kParamFirstRow: *value = b[kFirstRow]; return true;
+    case kParamInnerRow: *value = b[kInnerRow]; return true;
+    case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
+    case kParamBend: *value = b[kBend]; return true;
+    case kParamMassShortfall: return PrincessMassShortfall(Mass(), diameter_, value);
+    case kParamTwistX: *value = b[kTwistX]; return true;
+    case kParamTwistY: *value = b[kTwistY]; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
@@ -190,51 +202,56 @@ bool Prince3s::DoSetParameter(int id, double* value) {
   const double x = *value;
   // Only an exact zero takes the branch that marks the block invalid.
   switch (id) {
-    case 2: case 37: case 83: case 84: b[kGirdle] = x; return true;
-    case 3: case 20: case 44:
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness:
+    case kParamMainGirdleMaximum:
+    case kParamMainGirdleMinimum: b[kGirdle] = x; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamGirdleTierAngle:
       // The crown height that gives the girdle tier this angle.
       b[kCrownHeight] = b[kBreakShare] != 0.0
                             ? std::tan(x) * 0.5 * (1.0 - b[kTable]) * b[kRunShare] / b[kBreakShare]
                             : -1.0;
       return true;
-    case 43: case 49: {
+    case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle: {
       // The table that gives the girdle tier this angle at the same heights.
       const double g = std::tan(x) * b[kRunShare];
       b[kTable] = g != 0.0 ? 1.0 - 2.0 * b[kBreakShare] * b[kCrownHeight] / g : -1.0;
       return true;
     }
-    case 21: {
+    case kParamCrownSecondRowAngle: {
       const double g = std::tan(x) * 0.5 * (1.0 - b[kRunShare]);
       b[kTable] = g != 0.0 ? 1.0 - (1.0 - b[kBreakShare]) * b[kCrownHeight] / g : -1.0;
       return true;
     }
-    case 4: {
+    case kParamPavilionAngle: {
       const double m = (std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio])) / b[kPavilionDepth];
       b[kPavilionDepth] = m * b[kPavilionDepth];
       b[kPavilionAngle] = std::atan2(m * std::tan(b[kPavilionAngle]), 1.0);
       return true;
     }
-    case 24: b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]); return true;
-    case 5: case 38:
+    case kParamPavilionSecondRowAngle: b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]); return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:
       // Keeps the crown angles.
       b[kTable] = 1.0 - (1.0 - b[kTable]) * x / b[kCrownHeight];
       b[kCrownHeight] = x;
       return true;
-    case 6: case 39: case 48: b[kPavilionDepth] = x; return true;
-    case 7:
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: b[kPavilionDepth] = x; return true;
+    case kParamTable:
       // Keeps the crown angles.
       b[kCrownHeight] = b[kCrownHeight] * (1.0 - x) / (1.0 - b[kTable]);
       b[kTable] = x;
       return true;
-    case 10: b[kRatio] = x; return true;
-    case 23: b[kPavilionAngle] = x; return true;
-    case 26: b[kRunShare] = x; return true;
-    case 29: b[kFirstRow] = x; return true;
-    case 30: b[kInnerRow] = x; return true;
-    case 32: b[kRatio] = x / diameter_; return true;
-    case 33: b[kBend] = x; return true;
-    case 88: b[kTwistX] = x; return true;
-    case 89: b[kTwistY] = x; return true;
+    case kParamGirdleRatio: b[kRatio] = x; return true;
+    case kParamPavilionFirstRowAngle: b[kPavilionAngle] = x; return true;
+    case kParamRunShare: b[kRunShare] = x; return true;
+    case kParamFirstRow: b[kFirstRow] = x; return true;
+    case kParamInnerRow: b[kInnerRow] = x; return true;
+    case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
+    case kParamBend: b[kBend] = x; return true;
+    case kParamTwistX: b[kTwistX] = x; return true;
+    case kParamTwistY: b[kTwistY] = x; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }
@@ -243,11 +260,11 @@ bool Prince3s::BlockIsCorrect(const Block& b, double diameter) {
   const auto open01 = [](double x) { return x > 0.0 && x < 1.0; };
   const double w = b[kTable], bend = b[kBend];
   if (!(b[kCrownHeight] >= 1e-6 && open01(b[kBreakShare]) && open01(b[kRunShare]) && bend > 0.0 &&
-        bend < 0.7853981633974 && w > 0.0 && w + 1e-6 <= 1.0))
+        bend < kRoundedQuarterPi && w > 0.0 && w + 1e-6 <= 1.0))
     return false;
   const double pA = b[kPavilionAngle];
   const double tx = std::abs(b[kTwistX]), ty = std::abs(b[kTwistY]);
-  if (!(pA - tx > 0.0 && pA - ty > 0.0 && pA + tx < kHalfPi && pA + ty < kHalfPi)) return false;
+  if (!(pA - tx > 0.0 && pA - ty > 0.0 && pA + tx < kRoundedHalfPi && pA + ty < kRoundedHalfPi)) return false;
   const double hp = b[kPavilionDepth];
   if (!(hp > 0.0 && hp < 0.5 * std::tan(pA - tx) && hp < 0.5 * std::tan(pA - ty))) return false;
   if (!(open01(b[kFirstRow]) && open01(b[kInnerRow]) && b[kGirdle] > 0.0 && b[kRatio] >= 1.0)) return false;
@@ -292,3 +309,5 @@ void Prince3s::LoadVersioned(STREAM* s) {
   for (int i : kPart0Order) read[i] = ReadF64(s);
   TakeStoredBlock(s, read, diameter, IsBuildable(read, diameter), AppraisalPart::kVersioned);
 }
+
+}  // namespace gem

@@ -12,12 +12,24 @@
 // inner point) are not exactly planar; that is the shape as designed.
 
 #include "cuts/BlockCut.h"
+#include "cuts/CutClass.h"
 #include "geometry/Vector2d.h"
 
-class Prince3s : public BlockCut<13> {
+namespace gem {
+
+class Prince3s : public CutClass<Prince3s, BlockCut<13>> {
 public:
   static constexpr int kTypeId = 273;
-  static const ClassId kClassId;
+  static constexpr const char* kVisibleName = "Princess 3s";
+  static constexpr ClassId kClassId = ClassId::FromText("7E9CA5C6-ACCD-4851-B39A-2BA1AB105C78");
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamRunShare = 26;
+  static constexpr int kParamFirstRow = 29;
+  static constexpr int kParamInnerRow = 30;
+  static constexpr int kParamBend = 33;
+  static constexpr int kParamGirdleTierAngle = 44;
+  static constexpr int kParamTwistX = 88;
+  static constexpr int kParamTwistY = 89;
 
   enum : int {
     kCrownHeight = 0,    // hc, over D
@@ -40,9 +52,6 @@ public:
   Prince3s();
   explicit Prince3s(const Block& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Princess 3s"; }
-  const ClassId& GetClassId() const override { return kClassId; }
   // Builds only a block that IsCorrect accepts and whose crown does not
   // fold (PrincessCrownIsUnfolded); otherwise the model keeps its last
   // vertices and the cut is marked failed.
@@ -56,9 +65,6 @@ public:
   void SaveVersioned(STREAM* s) const override;
   void LoadVersioned(STREAM* s) override;
   Placement GetPlacement() const override { return UprightStonePlacement(); }
-  DIAMOND* Clone() const override { return CloneAs<Prince3s>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<Prince3s>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
@@ -75,3 +81,5 @@ private:
 // to the nearer of the lines p0 p1 and p2 p3.
 void BendChevronThirds(const Vector2d& p0, const Vector2d& p1, const Vector2d& p2, const Vector2d& p3,
                        Vector2d* m1, Vector2d* m2);
+
+}  // namespace gem

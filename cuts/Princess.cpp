@@ -1,5 +1,6 @@
 #include "cuts/Princess.h"
 
+#include "geometry/RoundedConstants.h"
 #include "platform/Stream.h"
 
 #include <algorithm>
@@ -7,15 +8,16 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace gem {
 
-constexpr double kHalfPi = 1.570796326796;
+namespace {
 
 // Groups: table T 0-7, crown break C 8-15, girdle corners U 16-19 and L
 // 20-23 ((+x, +y), (-x, +y), (-x, -y), (+x, -y)), pavilion points on the
 // axes P 24-27, middle points M 28-31, inner points N 32-35 (each +x, +y,
 // -x, -y), culet 36.
-enum : int { T = 0, C = 8, U = 16, L = 20, P = 24, M = 28, N = 32, kCulet = 36 };
+// The first index of each group, under its letter.
+constexpr int T = 0, C = 8, U = 16, L = 20, P = 24, M = 28, N = 32, kCulet = 36;
 constexpr int kVertices = 37, kEdges = 84, kFacets = 49;
 
 std::vector<std::uint16_t> MakeLoops() {
@@ -109,15 +111,13 @@ bool PrincessCrownIsUnfolded(const Vector3d* v) {
   return true;
 }
 
-const ClassId PRINCE::kClassId = MakeGuid("FE6BC6F0-1C29-11D4-8C66-00105A711E33");
-
 const PRINCE::Block PRINCE::kDefaultBlock = {
     0.6370451769778099, 0.9599310885967, 0.54105206811814, -1.0, 0.10471975511964, -1.0,
     1.0,  0.75, 0.02, 0.5, 0.5, 0.9, 0.5, -1.0, -1.0, 0.59333333, 0.0};
 
-PRINCE::PRINCE() : BlockCut(kDefaultBlock) {}
+PRINCE::PRINCE() : CutClass(kDefaultBlock) {}
 
-PRINCE::PRINCE(const Block& block) : BlockCut(block, Loops(), kVertices, kEdges, kFacets) {}
+PRINCE::PRINCE(const Block& block) : CutClass(block, Loops(), kVertices, kEdges, kFacets) {}
 
 void PRINCE::InitVertex() {
   if (!BuildBlock(kVertices, kDefaultBlock, Build)) return;
@@ -187,24 +187,27 @@ double CentralInclination(const PRINCE::Block& b) {
 bool PRINCE::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
-    case 2: case 37: *value = b[kGirdle]; return true;
-    case 3: case 20: case 43: case 49: *value = b[kCrownAngle]; return true;
-    case 4: case 24: *value = CentralInclination(b); return true;
-    case 5: case 38: *value = b[kCrownHeight]; return true;
-    case 6: case 39: *value = b[kPavilionDepth]; return true;
-    case 7: *value = b[kTable]; return true;
-    case 10: *value = b[kRatio]; return true;
-    case 18: return false;  // refused, not passed on
-    case 19: *value = b[kTotalDepth]; return true;
-    case 21: *value = b[kTableTierAngle]; return true;
-    case 23: *value = b[kPavilionAngle]; return true;
-    case 26: *value = b[kCrownShare]; return true;
-    case 29: *value = b[kPavilionRun]; return true;
-    case 30: *value = b[kInnerPoints]; return true;
-    case 31: *value = b[kMiddleHeight]; return true;
-    case 32: *value = b[kRatio] * diameter_; return true;
-    case 33: *value = b[kBend]; return true;
-    case 87: return PrincessMassShortfall(Mass(), diameter_, value);
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle:
+    case kParamCrownAngleAlias:
+    case kParamCrownAngleKeepingGirdle: *value = b[kCrownAngle]; return true;
+    case kParamPavilionAngle: case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = b[kCrownHeight]; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = b[kPavilionDepth]; return true;
+    case kParamTable: *value = b[kTable]; return true;
+    case kParamGirdleRatio: *value = b[kRatio]; return true;
+    case kParamLowerFacets: return false;  // refused, not passed on
+    case kParamTotalDepth: *value = b[kTotalDepth]; return true;
+    case kParamCrownSecondRowAngle: *value = b[kTableTierAngle]; return true;
+    case kParamPavilionFirstRowAngle: *value = b[kPavilionAngle]; return true;
+    case kParamCrownShare: *value = b[kCrownShare]; return true;
+    case kParamPavilionRun: *value = b[kPavilionRun]; return true;
+    case kParamInnerPoints: *value = b[kInnerPoints]; return true;
+    case kParamMiddleHeight: *value = b[kMiddleHeight]; return true;
+    case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
+    case kParamBend: *value = b[kBend]; return true;
+    case kParamMassShortfall: return PrincessMassShortfall(Mass(), diameter_, value);
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
@@ -213,9 +216,9 @@ bool PRINCE::DoSetParameter(int id, double* value) {
   Block& b = block_;
   const double x = *value;
   switch (id) {
-    case 2: case 37: b[kGirdle] = x; return true;
-    case 3: case 20: b[kCrownAngle] = x; return true;
-    case 43:
+    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: b[kCrownAngle] = x; return true;
+    case kParamCrownAngleAlias:
       // Keeps the crown height; an angle that cannot is marked invalid, in
       // the caller's variable too.
       if (x > 1e-6) {
@@ -228,31 +231,31 @@ bool PRINCE::DoSetParameter(int id, double* value) {
         b[kCrownAngle] = -1.0;
       }
       return true;
-    case 4: {
+    case kParamPavilionAngle: {
       const double m = (std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio])) / b[kPavilionDepth];
       b[kPavilionDepth] = m * b[kPavilionDepth];
       b[kPavilionAngle] = Atan(m * std::tan(b[kPavilionAngle]));
       return true;
     }
-    case 24: b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]); return true;
-    case 5: case 38: {
+    case kParamPavilionSecondRowAngle: b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]); return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
       const double m = std::abs(b[kCrownHeight]) > 1e-6 ? x / b[kCrownHeight] : -1.0;
       b[kTable] = 1.0 - m * (1.0 - b[kTable]);
       b[kCrownHeight] = x;
       return true;
     }
-    case 6: case 39: b[kPavilionDepth] = x; return true;
-    case 7: b[kTable] = x; return true;
-    case 10: b[kRatio] = x; return true;
-    case 18: return false;  // refused, not passed on
-    case 21: b[kTableTierAngle] = x; return true;
-    case 23: b[kPavilionAngle] = x; return true;
-    case 26: b[kCrownShare] = x; return true;
-    case 29: b[kPavilionRun] = x; return true;
-    case 30: b[kInnerPoints] = x; return true;
-    case 31: b[kMiddleHeight] = x; return true;
-    case 32: b[kRatio] = x / diameter_; return true;
-    case 33: b[kBend] = x; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: b[kPavilionDepth] = x; return true;
+    case kParamTable: b[kTable] = x; return true;
+    case kParamGirdleRatio: b[kRatio] = x; return true;
+    case kParamLowerFacets: return false;  // refused, not passed on
+    case kParamCrownSecondRowAngle: b[kTableTierAngle] = x; return true;
+    case kParamPavilionFirstRowAngle: b[kPavilionAngle] = x; return true;
+    case kParamCrownShare: b[kCrownShare] = x; return true;
+    case kParamPavilionRun: b[kPavilionRun] = x; return true;
+    case kParamInnerPoints: b[kInnerPoints] = x; return true;
+    case kParamMiddleHeight: b[kMiddleHeight] = x; return true;
+    case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
+    case kParamBend: b[kBend] = x; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }
@@ -269,7 +272,7 @@ bool PRINCE::BlockIsCorrect(const Block& b, double diameter) {
         open01(b[kMiddleHeight]) && open01(b[kTable])))
     return false;
   const double cA = b[kCrownAngle], cB = b[kTableTierAngle], pA = b[kPavilionAngle];
-  if (!(cA > 0.0 && cA < kHalfPi && cB > 0.0 && cB <= cA && pA > 0.0 && pA < kHalfPi)) return false;
+  if (!(cA > 0.0 && cA < kRoundedHalfPi && cB > 0.0 && cB <= cA && pA > 0.0 && pA < kRoundedHalfPi)) return false;
   const double q = b[kRatio], hp = b[kPavilionDepth], e = b[kInnerPoints], run = b[kPavilionRun];
   if (!(q >= 1.0 && hp > 0.0 && b[kGirdle] > 0.0)) return false;
   if (!(diameter > 1e-6)) return false;
@@ -288,13 +291,13 @@ bool PRINCE::IsCorrect() const { return BlockIsCorrect(block_, diameter_) && DIA
 bool PRINCE::IsBuildable(const Block& b, double diameter) {
   // The test leaves the bend open; the table corners divide by q tan(bend) + 1.
   return BlockIsCorrect(b, diameter) && std::isfinite(diameter) && std::isfinite(b[kRatio]) &&
-         std::isfinite(b[kGirdle]) && b[kRatio] * std::tan(b[kBend]) + 1.0 > 0.0 && std::abs(b[kBend]) < kHalfPi;
+         std::isfinite(b[kGirdle]) && b[kRatio] * std::tan(b[kBend]) + 1.0 > 0.0 && std::abs(b[kBend]) < kRoundedHalfPi;
 }
 
 // --- stored form ---------------------------------------------------
 
-int PRINCE::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 148; }
-
 void PRINCE::Save(STREAM* s) const { SaveTagged(s); }
 
 void PRINCE::Load(STREAM* s) { LoadTagged(s, IsBuildable); }
+
+}  // namespace gem

@@ -10,11 +10,21 @@
 // into the block; the pavilion depth is one of its inputs.
 
 #include "cuts/BlockCut.h"
+#include "cuts/CutClass.h"
 
-class PRINCE : public BlockCut<17> {
+namespace gem {
+
+class PRINCE : public CutClass<PRINCE, BlockCut<17>> {
 public:
   static constexpr int kTypeId = 263;
-  static const ClassId kClassId;
+  static constexpr const char* kVisibleName = "Prince";
+  static constexpr ClassId kClassId = ClassId::FromText("FE6BC6F0-1C29-11D4-8C66-00105A711E33");
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamCrownShare = 26;
+  static constexpr int kParamPavilionRun = 29;
+  static constexpr int kParamInnerPoints = 30;
+  static constexpr int kParamMiddleHeight = 31;
+  static constexpr int kParamBend = 33;
 
   enum : int {
     kCrownAngle = 0,     // cA, the girdle tier
@@ -41,21 +51,14 @@ public:
   PRINCE();
   explicit PRINCE(const Block& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Prince"; }
-  const ClassId& GetClassId() const override { return kClassId; }
   // Builds only a block that IsCorrect accepts, whose table corners the
   // bend can place (q tan(bend) > -1) and whose crown does not fold
   // (PrincessCrownIsUnfolded); otherwise the model keeps its last vertices
   // and the cut is marked failed.
   void InitVertex() override;
-  int GetStoredSize(STREAM* s) const override;
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
   Placement GetPlacement() const override { return UprightStonePlacement(); }
-  DIAMOND* Clone() const override { return CloneAs<PRINCE>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<PRINCE>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
   bool DoGetParameter(int id, double* value) const override;
   // Id 43 with an angle of 1e-6 or less writes -1.0 back into *value.
   bool DoSetParameter(int id, double* value) override;
@@ -88,3 +91,5 @@ bool PrincessCrownIsUnfolded(const Vector3d* v);
 // Id 87 of both princess cuts: the share by which the stone, scaled to a
 // diameter of 6, falls short of 1.38 carats; false without a diameter.
 bool PrincessMassShortfall(double mass, double diameter, double* value);
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace gem {
+
 const RADIANT::Block RADIANT::kDefaultBlock = {
     1.0,                 // r
     0.648,               // w
@@ -31,7 +33,6 @@ const RADIANT::Block RADIANT::kDefaultBlock = {
 
 namespace {
 
-constexpr ClassId kRadiantClassId = MakeGuid("6C2C8945-8300-433E-A197-E139E94E5BCE");
 constexpr std::uint32_t kLayoutTag = FourCC("CUT1");
 
 // A plane a x + b y + c z + d = 0 as the constructions take it.
@@ -308,18 +309,14 @@ bool NotBelow(std::initializer_list<double> values) {
 
 }  // namespace
 
-RADIANT::RADIANT() : OneBlockCut(kDefaultBlock) {}
+RADIANT::RADIANT() : CutClass(kDefaultBlock) {}
 
-RADIANT::RADIANT(const Block& block) : OneBlockCut(block, RadiantTemplate()) {}
-
-const ClassId& RADIANT::GetClassId() const { return kRadiantClassId; }
+RADIANT::RADIANT(const Block& block) : CutClass(block, RadiantTemplate()) {}
 
 void RADIANT::InitVertex() {
   if (vertexCount != kVertexCount) return;
   BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildRadiant(b, diameter_, v); });
 }
-
-int RADIANT::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 156; }
 
 void RADIANT::Save(STREAM* s) const { SaveTaggedBlock(s, kLayoutTag, WriteBlock); }
 
@@ -344,37 +341,38 @@ bool RADIANT::DoGetParameter(int id, double* value) const {
   const Block& p = block_;
   const double cw = (1.0 - p.w) * diameter_ / 2.0;
   switch (id) {
-    case 2: case 37: *value = p.g; return true;
-    case 3: case 20: *value = p.A1; return true;
-    case 21: *value = p.A2; return true;
-    case 4:
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = p.g; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: *value = p.A1; return true;
+    case kParamCrownSecondRowAngle: *value = p.A2; return true;
+    case kParamPavilionAngle:
       *value = std::atan2(std::tan(p.P) * std::hypot(1.0, p.r), std::sqrt(2.0) * p.r);
       return true;
-    case 5: case 38:
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:
       *value = (std::tan(p.A2) * p.s * cw + std::tan(p.A1) * (1.0 - p.s) * cw) / diameter_;
       return true;
-    case 6: case 39: *value = std::tan(p.P) / std::sqrt(2.0); return true;
-    case 7: *value = p.w; return true;
-    case 10: *value = p.r; return true;
-    case 18: *value = 1.0 - p.m; return true;
-    case 19: {
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: *value = std::tan(p.P) / std::sqrt(2.0); return true;
+    case kParamTable: *value = p.w; return true;
+    case kParamGirdleRatio: *value = p.r; return true;
+    case kParamLowerFacets: *value = 1.0 - p.m; return true;
+    case kParamTotalDepth: {
       double crown = 0.0, pavilion = 0.0;
-      GetParameter(6, &pavilion);
-      GetParameter(5, &crown);
+      GetParameter(kParamPavilionDepthAtValleys, &pavilion);
+      GetParameter(kParamCrownHeightAtValleys, &crown);
       *value = pavilion + crown + p.g;
       return true;
     }
-    case 23: *value = p.Ps; return true;
-    case 24: *value = p.Pw; return true;
-    case 26: *value = p.s; return true;
-    case 29: *value = p.n; return true;
-    case 30: *value = p.f; return true;
-    case 32: *value = p.r * diameter_; return true;
-    case 33: *value = p.gc; return true;
-    case 34: *value = p.kc; return true;
-    case 67: *value = p.C1; return true;
-    case 68: *value = p.C2; return true;
-    case 69: *value = p.Pc; return true;
+    case kParamPavilionFirstRowAngle: *value = p.Ps; return true;
+    case kParamPavilionSecondRowAngle: *value = p.Pw; return true;
+    case kParamUpperTierShare: *value = p.s; return true;
+    case kParamSidePoints: *value = p.n; return true;
+    case kParamStepFraction: *value = p.f; return true;
+    case kParamGirdleLength: *value = p.r * diameter_; return true;
+    case kParamCornerDirection: *value = p.gc; return true;
+    case kParamCornerCut: *value = p.kc; return true;
+    case kParamLowerCornerInclination: *value = p.C1; return true;
+    case kParamUpperCornerInclination: *value = p.C2; return true;
+    case kParamPavilionCornerInclination: *value = p.Pc; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
 }
@@ -399,11 +397,11 @@ bool RADIANT::DoSetParameter(int id, double* value) {
   const double v = *value;
   const double D = diameter_;
   switch (id) {
-    case 2: case 37: p.g = v; return true;
-    case 3: case 20: p.A1 = v; return true;
-    case 21: p.A2 = v; return true;
-    case 4: p.P = std::atan2(std::sqrt(2.0) * std::tan(v) * p.r, std::hypot(1.0, p.r)); return true;
-    case 5: case 38: {
+    case kParamGirdleAtValleys: case kParamGirdleThickness: p.g = v; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: p.A1 = v; return true;
+    case kParamCrownSecondRowAngle: p.A2 = v; return true;
+    case kParamPavilionAngle: p.P = std::atan2(std::sqrt(2.0) * std::tan(v) * p.r, std::hypot(1.0, p.r)); return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
       // A new table for this crown height at the current angles: both tiers
       // scale by one factor.
       const Dimensions d = MakeDimensions(p, D);
@@ -415,19 +413,19 @@ bool RADIANT::DoSetParameter(int id, double* value) {
       p.w = (D - 2.0 * ((H - hl) / std::tan(p.A2) + hl / std::tan(p.A1))) / D;
       return true;
     }
-    case 6: case 39: return SetPavilionDepth(v);
-    case 7: p.w = v; return true;
-    case 10: p.r = v; return true;
-    case 18: p.m = 1.0 - v; return true;
-    case 23: p.Ps = v; return true;
-    case 24: p.Pw = v; return true;
-    case 26: p.s = v; return true;
-    case 29: p.n = v; return true;
-    case 30: p.f = v; return true;
-    case 32: p.r = v / D; return true;
-    case 33: p.gc = v; return true;
-    case 34: p.kc = v; return true;
-    case 43: {
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: return SetPavilionDepth(v);
+    case kParamTable: p.w = v; return true;
+    case kParamGirdleRatio: p.r = v; return true;
+    case kParamLowerFacets: p.m = 1.0 - v; return true;
+    case kParamPavilionFirstRowAngle: p.Ps = v; return true;
+    case kParamPavilionSecondRowAngle: p.Pw = v; return true;
+    case kParamUpperTierShare: p.s = v; return true;
+    case kParamSidePoints: p.n = v; return true;
+    case kParamStepFraction: p.f = v; return true;
+    case kParamGirdleLength: p.r = v / D; return true;
+    case kParamCornerDirection: p.gc = v; return true;
+    case kParamCornerCut: p.kc = v; return true;
+    case kParamCrownAngleAlias: {
       // A new lower-tier angle that keeps both tier heights; the corner
       // facets follow in proportion.
       if (std::fabs(v) < 1e-10 || std::fabs(1.0 - p.s) < 1e-10) return false;
@@ -444,9 +442,9 @@ bool RADIANT::DoSetParameter(int id, double* value) {
       p.C2 = old.C2 * v / old.A1;
       return true;
     }
-    case 67: p.C1 = v; return true;
-    case 68: p.C2 = v; return true;
-    case 69: p.Pc = v; return true;
+    case kParamLowerCornerInclination: p.C1 = v; return true;
+    case kParamUpperCornerInclination: p.C2 = v; return true;
+    case kParamPavilionCornerInclination: p.Pc = v; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
 }
@@ -500,3 +498,5 @@ bool RADIANT::IsCorrect() const {
   if (!convex) return false;
   return W0.x >= -1e-10 && W1.y >= -1e-10;
 }
+
+}  // namespace gem

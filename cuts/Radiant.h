@@ -8,7 +8,10 @@
 // facet planes. The pavilion is constructed for a square outline and then
 // stretched along x. Built crown toward -z.
 
+#include "cuts/CutClass.h"
 #include "cuts/OneBlockCut.h"
+
+namespace gem {
 
 struct RadiantBlock {
   double r;    // outline half-length along x over the half-width R along y
@@ -31,9 +34,20 @@ struct RadiantBlock {
   double rsv;  // reserved: stored, copied and range-tested only
 };
 
-class RADIANT : public OneBlockCut<RadiantBlock> {
+class RADIANT : public CutClass<RADIANT, OneBlockCut<RadiantBlock>> {
 public:
   static constexpr int kTypeId = 271;
+  static constexpr const char* kVisibleName = "Radiant";
+  static constexpr ClassId kClassId = ClassId::FromText("6C2C8945-8300-433E-A197-E139E94E5BCE");
+  // The parameter ids this family gives a meaning of its own.
+  static constexpr int kParamUpperTierShare = 26;
+  static constexpr int kParamSidePoints = 29;
+  static constexpr int kParamStepFraction = 30;
+  static constexpr int kParamCornerDirection = 33;
+  static constexpr int kParamCornerCut = 34;
+  static constexpr int kParamLowerCornerInclination = 67;
+  static constexpr int kParamUpperCornerInclination = 68;
+  static constexpr int kParamPavilionCornerInclination = 69;
   static constexpr int kVertexCount = 53;
 
   using Block = RadiantBlock;
@@ -44,18 +58,10 @@ public:
   // A buildable cut with the radiant's facet topology.
   explicit RADIANT(const Block& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Radiant"; }
-  const ClassId& GetClassId() const override;
   void InitVertex() override;
 
-  int GetStoredSize(STREAM* s) const override;
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
-
-  DIAMOND* Clone() const override { return CloneAs<RADIANT>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<RADIANT>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
@@ -66,3 +72,5 @@ public:
 private:
   bool SetPavilionDepth(double depth);
 };
+
+}  // namespace gem

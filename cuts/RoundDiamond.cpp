@@ -4,34 +4,30 @@
 #include "cuts/GirdleOutlines.h"
 #include "geometry/CutConstructions.h"
 #include "geometry/Line2d.h"
+#include "platform/FileDescriptorIo.h"
+#include "platform/LittleEndian.h"
 #include "platform/Stream.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
+
+namespace gem {
 
 namespace {
 
-// Start-up constants of this module: cos(pi/8), cos(pi/16) and the valley
-// constant, from the literals the outlines were designed with.
-const double kCos8 = std::cos(0.39269908169875);
-const double kCos16 = std::cos(0.196349540849375);
-const double kValleyK = (1.0 / std::cos(0.196349540849375) - 1.0) * std::cos(0.39269908169875);
-
-constexpr double kMinAngle = 0.1745329251994;   // 10 degrees
-constexpr double kMaxAngle = 1.2217304763958;   // 70 degrees
 constexpr std::uint32_t kTagCut1 = FourCC("CUT1");
 constexpr std::uint32_t kTagCut2 = FourCC("CUT2");
 
 // The valley term as the builds evaluate it inline; the same value as
-// RoundValleyFactor up to rounding.
-double BuildValley(double x) { return x * (1.0 / kCos16 - 1.0) / (1.0 - (1.0 - x) / kCos8); }
+// GirdleValleyFactor up to rounding.
+double BuildValley(double x) {
+  return x * (1.0 / CosSixteenthTurn() - 1.0) / (1.0 - (1.0 - x) / CosEighthTurn());
+}
 
 // The upper-half reach that goes with a crown span: the brilliant's star
 // rule without star offset.
-double UpperReachFor(double span) { return 0.5 * (2.414213562373 - 0.414213562373 / span); }
+double UpperReachFor(double span) { return 0.5 * (kRoundedSqrt2Plus1 - kRoundedSqrt2Minus1 / span); }
 
 int Mod8(int k) { return (k % 8 + 8) % 8; }
 
@@ -63,53 +59,7 @@ double ProjectedArea(const std::uint16_t* loop, const Vector3d* v) {
 }
 Vector3d At(const Vector2d& p, double z) { return {p.x, p.y, z}; }
 
-void WriteLE32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void WriteLE64(unsigned char* p, double d) {
-  std::uint64_t v;
-  std::memcpy(&v, &d, 8);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-std::uint32_t ReadLE32(const unsigned char* p) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= std::uint32_t(p[i]) << (8 * i);
-  return v;
-}
-double ReadLE64(const unsigned char* p) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= std::uint64_t(p[i]) << (8 * i);
-  double d;
-  std::memcpy(&d, &v, 8);
-  return d;
-}
-
-// Reads up to n bytes, retrying partial and interrupted reads; the number
-// of bytes obtained (an error or the end of the file stops it).
-int ReadFully(int fd, unsigned char* buffer, int n) {
-  int got = 0;
-  while (got < n) {
-    const ssize_t r = ::read(fd, buffer + got, static_cast<size_t>(n - got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<int>(r);
-  }
-  return got;
-}
-
-void WriteFully(int fd, const unsigned char* buffer, int n) {
-  int put = 0;
-  while (put < n) {
-    const ssize_t r = ::write(fd, buffer + put, static_cast<size_t>(n - put));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return;
-    put += static_cast<int>(r);
-  }
-}
-
 }  // namespace
-
-double RoundValleyFactor(double x) { return kValleyK * x / (x + kCos8 - 1.0); }
 
 const ROUND_DIAMOND::Block ROUND_DIAMOND::kDefaultBlock = {
     6.0, 0.02, 0.6108652381979, 0.71558499331754, 0.75, 0.4, 0.0, 1.0};
@@ -163,18 +113,18 @@ std::vector<std::uint16_t> ROUND_DIAMOND::MakeLoops(const Layout& l) {
 
 double ROUND_DIAMOND::MainGirdleHeight() const {
   const Block& b = block_;
-  return b[kValleyGirdle] + 0.5 * (std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
-                                   std::tan(b[kPavilionAngle]) * RoundValleyFactor(b[kLowerReach]));
+  return b[kValleyGirdle] + 0.5 * (std::tan(b[kCrownAngle]) * GirdleValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
+                                   std::tan(b[kPavilionAngle]) * GirdleValleyFactor(b[kLowerReach]));
 }
 
 double ROUND_DIAMOND::CrownValleyHeight() const {
   const Block& b = block_;
-  return 0.5 * std::tan(b[kCrownAngle]) * (RoundValleyFactor(b[kUpperReach] * b[kCrownSpan]) + b[kCrownSpan]);
+  return 0.5 * std::tan(b[kCrownAngle]) * (GirdleValleyFactor(b[kUpperReach] * b[kCrownSpan]) + b[kCrownSpan]);
 }
 
 double ROUND_DIAMOND::PavilionValleyDepth() const {
   const Block& b = block_;
-  return 0.5 * std::tan(b[kPavilionAngle]) * (RoundValleyFactor(b[kLowerReach]) + 1.0);
+  return 0.5 * std::tan(b[kPavilionAngle]) * (GirdleValleyFactor(b[kLowerReach]) + 1.0);
 }
 
 double ROUND_DIAMOND::TotalDepth() const {
@@ -183,143 +133,6 @@ double ROUND_DIAMOND::TotalDepth() const {
 
 void ROUND_DIAMOND::ResetUpperReach() {
   if (block_[kCrownSpan] > 0.0) block_[kUpperReach] = UpperReachFor(block_[kCrownSpan]);
-}
-
-// --- parameters ----------------------------------------------------------
-
-bool ROUND_DIAMOND::DoGetParameter(int id, double* value) const {
-  const Block& b = block_;
-  switch (id) {
-    case 2: *value = b[kValleyGirdle]; return true;
-    case 3: case 20: case 43: case 49: *value = b[kCrownAngle]; return true;
-    case 4: *value = b[kPavilionAngle]; return true;
-    case 5: *value = CrownValleyHeight(); return true;
-    case 6: *value = PavilionValleyDepth(); return true;
-    case 7: *value = 1.0 - b[kCrownSpan]; return true;
-    case 10: *value = RatioFromStored(b[kGirdleRatio]); return true;
-    case 18: *value = 1.0 - b[kLowerReach]; return true;
-    case 19: *value = TotalDepth(); return true;
-    case 32: *value = diameter_ * RatioFromStored(b[kGirdleRatio]); return true;
-    case 37: *value = MainGirdleHeight(); return true;
-    case 38: *value = 0.5 * std::tan(b[kCrownAngle]) * b[kCrownSpan]; return true;
-    case 39: case 48: *value = 0.5 * std::tan(b[kPavilionAngle]); return true;
-    case 46: {
-      const double a = b[kCrownAngle];
-      const double x = 2.423 * std::sin(std::atan2(2.0 * TotalDepth(), 1.0 - b[kCrownSpan]) - 1.570796326796 + a);
-      if (std::abs(x) < 0.999999) *value = a - std::asin(x);
-      else *value = x >= 0.0 ? a - 1.570796326796 : a + 1.570796326796;
-      return true;
-    }
-    case 47: {
-      const double p = b[kPavilionAngle];
-      *value = p < 0.7853981633974 ? (1.0 - b[kCrownSpan]) + 2.0 / (1.0 + std::tan(p) * std::tan(2.0 * p)) : 0.0;
-      return true;
-    }
-    case 4097:
-      switch (GetTypeId()) {
-        case 256: *value = 22.5; return true;
-        case 257: case 266: *value = 180.0; return true;
-        default: break;
-      }
-      break;
-    default: break;
-  }
-  return DIAMOND::DoGetParameter(id, value);
-}
-
-bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
-  Block& b = block_;
-  const double x = *value;
-  switch (id) {
-    case 2: b[kValleyGirdle] = x; return true;
-    case 3: case 20: b[kCrownAngle] = x; return true;
-    case 43:
-      b[kCrownSpan] = b[kCrownSpan] * std::tan(b[kCrownAngle]) / std::tan(x);
-      ResetUpperReach();
-      b[kCrownAngle] = x;
-      return true;
-    case 49:
-      // Keeps the crown height and the girdle at the main points.
-      b[kValleyGirdle] += 0.5 * std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kCrownSpan] * b[kUpperReach]);
-      b[kCrownSpan] = b[kCrownSpan] * std::tan(b[kCrownAngle]) / std::tan(x);
-      ResetUpperReach();
-      b[kValleyGirdle] -= 0.5 * std::tan(x) * RoundValleyFactor(b[kCrownSpan] * b[kUpperReach]);
-      b[kCrownAngle] = x;
-      return true;
-    case 4: b[kPavilionAngle] = x; return true;
-    case 5:
-      b[kCrownSpan] = CrownSpanFromValleyHeight(b[kCrownAngle], x);
-      ResetUpperReach();
-      return true;
-    case 6: b[kPavilionAngle] = std::atan2(2.0 * x, RoundValleyFactor(b[kLowerReach]) + 1.0); return true;
-    case 7:
-      b[kCrownSpan] = 1.0 - x;
-      ResetUpperReach();
-      return true;
-    case 10: b[kGirdleRatio] = StoredFromRatio(x); return true;
-    case 18: b[kLowerReach] = 1.0 - x; return true;
-    case 32: b[kGirdleRatio] = StoredFromRatio(x / diameter_); return true;
-    case 37:
-      b[kValleyGirdle] = x - 0.5 * (std::tan(b[kCrownAngle]) * RoundValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
-                                    std::tan(b[kPavilionAngle]) * RoundValleyFactor(b[kLowerReach]));
-      return true;
-    case 38:
-      b[kCrownSpan] = 2.0 * x / std::tan(b[kCrownAngle]);
-      ResetUpperReach();
-      return true;
-    case 39: b[kPavilionAngle] = std::atan2(2.0 * x, 1.0); return true;
-    case 48:
-      // Keeps the girdle at the main points.
-      b[kValleyGirdle] += (0.5 * std::tan(b[kPavilionAngle]) - x) * RoundValleyFactor(b[kLowerReach]);
-      b[kPavilionAngle] = std::atan2(2.0 * x, 1.0);
-      return true;
-    default: break;
-  }
-  return DIAMOND::DoSetParameter(id, value);
-}
-
-bool ROUND_DIAMOND::GetParameterPacket(ParameterPacket* packet) const {
-  if (!packet) return false;
-  if (packet->id != 35 && packet->id != 36) return DIAMOND::GetParameterPacket(packet);
-  // Two planes of four doubles each; the caller's buffer holds `size` bytes
-  // from the value on.
-  constexpr int kPlanesSize = 64;
-  const int top = packet->id == 36 ? 20 : 60;
-  const int bottom = packet->id == 36 ? 36 : 76;
-  if (packet->size < kPlanesSize || facetCount == 0 || vertexCount <= bottom) return false;
-  const Vector3d n = facets[0].plane.normal;
-  double planes[8];
-  const Vector3d* points[2] = {&vertices[top], &vertices[bottom]};
-  for (int i = 0; i < 2; ++i) {
-    planes[4 * i] = n.x;
-    planes[4 * i + 1] = n.y;
-    planes[4 * i + 2] = n.z;
-    planes[4 * i + 3] = -Dot(n, *points[i]);
-  }
-  std::memcpy(reinterpret_cast<unsigned char*>(packet) + offsetof(ParameterPacket, value), planes, sizeof planes);
-  return true;
-}
-
-bool ROUND_DIAMOND::BlockIsCorrect(const Block& b, double diameter) {
-  const double span = b[kCrownSpan], reach = b[kLowerReach];
-  const double crown = b[kCrownAngle], pavilion = b[kPavilionAngle];
-  if (!(span >= 0.27 && span <= 0.9)) return false;
-  if (!(reach >= 0.2 && reach <= 0.99)) return false;
-  if (!(crown > kMinAngle && crown < kMaxAngle)) return false;
-  if (!(pavilion > kMinAngle && pavilion < kMaxAngle)) return false;
-  // The girdle at the main points must be thicker than zero.
-  if (!(-2.0 * b[kValleyGirdle] < std::tan(crown) * RoundValleyFactor(b[kUpperReach] * span) +
-                                      std::tan(pavilion) * RoundValleyFactor(reach)))
-    return false;
-  return diameter > 1e-6;
-}
-
-bool ROUND_DIAMOND::IsCorrect() const { return BlockIsCorrect(block_, diameter_) && DIAMOND::IsCorrect(); }
-
-bool ROUND_DIAMOND::IsBuildable(const Block& b, double diameter) {
-  // The outline tables divide by the girdle ratio and fold it into arc radii.
-  return BlockIsCorrect(b, diameter) && std::isfinite(diameter) && std::isfinite(b[kValleyGirdle]) &&
-         std::isfinite(b[kGirdleRatio]) && b[kGirdleRatio] > 0.0;
 }
 
 // --- build ---------------------------------------------------------------
@@ -457,39 +270,37 @@ Vector3d ROUND_DIAMOND::TowardCulet(const Block& b, const Vector3d& p, const Vec
 
 // --- stored forms --------------------------------------------------------
 
-int ROUND_DIAMOND::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + kFileRecordSize; }
-
 void ROUND_DIAMOND::Save(STREAM* s) const { SaveTagged(s); }
 
 void ROUND_DIAMOND::Load(STREAM* s) { LoadTagged(s, IsBuildable); }
 
 void ROUND_DIAMOND::WriteToFile(int fd) const {
   unsigned char record[kFileRecordSize];
-  WriteLE32(record, kTagCut2);
-  for (int i = 0; i < kBlockSize; ++i) WriteLE64(record + 4 + 8 * i, block_[i]);
-  WriteLE64(record + 4 + 8 * kBlockSize, diameter_);
+  EncodeLittleEndian(record, kTagCut2, 4);
+  for (int i = 0; i < kBlockSize; ++i) EncodeLittleEndianF64(record + 4 + 8 * i, block_[i]);
+  EncodeLittleEndianF64(record + 4 + 8 * kBlockSize, diameter_);
   WriteFully(fd, record, kFileRecordSize);
 }
 
 int ROUND_DIAMOND::ReadFromFile(int fd) {
   constexpr int kHead = 4 + 8 * kBlockSize;
   unsigned char record[kFileRecordSize];
-  int got = ReadFully(fd, record, kHead);
+  int got = static_cast<int>(ReadFully(fd, record, kHead));
   if (got < kHead) {
     SetLoadStatus(kLoadFailed);
     return got;
   }
   Block read;
-  for (int i = 0; i < kBlockSize; ++i) read[i] = ReadLE64(record + 4 + 8 * i);
+  for (int i = 0; i < kBlockSize; ++i) read[i] = DecodeLittleEndianF64(record + 4 + 8 * i);
   double diameter = read[kDiameterCopy];
-  if (ReadLE32(record) != kTagCut1) {
-    const int more = ReadFully(fd, record + kHead, 8);
+  if (DecodeLittleEndian(record, 4) != kTagCut1) {
+    const int more = static_cast<int>(ReadFully(fd, record + kHead, 8));
     got += more;
     if (more < 8) {
       SetLoadStatus(kLoadFailed);
       return got;
     }
-    diameter = ReadLE64(record + kHead);
+    diameter = DecodeLittleEndianF64(record + kHead);
   }
   if (!IsBuildable(read, diameter)) {
     SetLoadStatus(kLoadFailed);
@@ -499,3 +310,5 @@ int ROUND_DIAMOND::ReadFromFile(int fd) {
   diameter_ = diameter;
   return got;
 }
+
+}  // namespace gem

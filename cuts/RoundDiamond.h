@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace gem {
+
 class DIAMOND_CONTROL;
 
 class ROUND_DIAMOND : public BlockCut<8> {
@@ -40,7 +42,6 @@ public:
 
   void WriteToFile(int fd) const override;
   int ReadFromFile(int fd) override;
-  int GetStoredSize(STREAM* s) const override;
   int GetFileRecordSize() const override { return kFileRecordSize; }
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
@@ -61,7 +62,8 @@ public:
     kTable = 0, kStar = 8, kUpperMain = 16, kUpperMid = 24, kLowerMain = 32, kLowerMid = 40, kFirstTip = 48
   };
 
-  static constexpr int kFileRecordSize = 76;
+  // The plain file record is the tagged block.
+  static constexpr int kFileRecordSize = kTaggedBlockBytes;
 
   // The quarter-point groups, the culet and the tips differ between the
   // topologies; everything else sits at the same indices in all three.
@@ -139,7 +141,4 @@ private:
   double TotalDepth() const;
 };
 
-// The valley term of a pair of half facets whose radial reach is the
-// fraction x of the radius, evaluated with this family's own start-up
-// constants.
-double RoundValleyFactor(double x);
+}  // namespace gem

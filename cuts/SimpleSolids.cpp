@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace gem {
+
 namespace {
 
 constexpr std::uint32_t kLayoutTag = FourCC("CUT1");
@@ -18,9 +20,6 @@ constexpr std::uint16_t kPrismLoops[] = {
     0, 2, 4, 0,  1, 5, 3, 1,  0, 1, 3, 2, 0,  2, 3, 5, 4, 2,  4, 5, 1, 0, 4,
     POLYHEDRON::kTemplateEnd};
 
-constexpr ClassId kCuboidClassId = ClassId::FromText("2653E248-5298-49E7-A8D7-366448A6FA2D");
-constexpr ClassId kPrismClassId = ClassId::FromText("0984E6B1-FA0A-4DCD-9B0F-26342A574E60");
-
 // The two solids refuse an id they do not know and clear its value.
 bool Unanswered(double* value) {
   *value = 0.0;
@@ -31,9 +30,7 @@ bool Unanswered(double* value) {
 
 // --- CUBOID ---------------------------------------------------------------
 
-CUBOID::CUBOID(const CuboidBlock& block) : OneBlockCut(block, kCuboidLoops) {}
-
-const ClassId& CUBOID::GetClassId() const { return kCuboidClassId; }
+CUBOID::CUBOID(const CuboidBlock& block) : CutClass(block, kCuboidLoops) {}
 
 void CUBOID::InitVertex() {
   if (vertexCount != 8) return;
@@ -45,8 +42,6 @@ void CUBOID::InitVertex() {
     vertices[2 * k + 1] = Vector3d(corners[k].x, corners[k].y, -z);
   }
 }
-
-int CUBOID::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 20; }
 
 void CUBOID::Save(STREAM* s) const {
   WriteU32(s, kLayoutTag);
@@ -92,9 +87,7 @@ bool CUBOID::DoSetParameter(int id, double* value) {
 
 // --- PRISM ----------------------------------------------------------------
 
-PRISM::PRISM(const PrismBlock& block) : OneBlockCut(block, kPrismLoops) {}
-
-const ClassId& PRISM::GetClassId() const { return kPrismClassId; }
+PRISM::PRISM(const PrismBlock& block) : CutClass(block, kPrismLoops) {}
 
 void PRISM::InitVertex() {
   if (vertexCount != 6) return;
@@ -107,8 +100,6 @@ void PRISM::InitVertex() {
     vertices[2 * k + 1] = Vector3d(corners[k].x, corners[k].y, -z);
   }
 }
-
-int PRISM::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 28; }
 
 void PRISM::Save(STREAM* s) const {
   WriteU32(s, kLayoutTag);
@@ -152,3 +143,5 @@ bool PRISM::DoSetParameter(int id, double* value) {
     default: return false;
   }
 }
+
+}  // namespace gem

@@ -5,32 +5,32 @@
 // their own ids: an id they do not know gives false and a value of 0.0,
 // and none of DIAMOND's common ids (52, 53, 55, 4097) is passed on.
 
+#include "cuts/CutClass.h"
 #include "cuts/OneBlockCut.h"
+
+namespace gem {
+
+// Cuboid and prism: id 6 is the solid's height, the same value as id 19.
+inline constexpr int kParamSolidHeight = kParamPavilionDepthAtValleys;
 
 struct CuboidBlock {
   double h;  // relative height: the stone is h x D high
 };
 
-class CUBOID : public OneBlockCut<CuboidBlock> {
+class CUBOID : public CutClass<CUBOID, OneBlockCut<CuboidBlock>> {
 public:
   static constexpr int kTypeId = 418;
+  static constexpr const char* kVisibleName = "Cuboid";
+  static constexpr ClassId kClassId = ClassId::FromText("2653E248-5298-49E7-A8D7-366448A6FA2D");
   static constexpr CuboidBlock kDefaultBlock{1.0};
 
-  CUBOID() : OneBlockCut(kDefaultBlock) {}
+  CUBOID() : CutClass(kDefaultBlock) {}
   explicit CUBOID(const CuboidBlock& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Cuboid"; }
-  const ClassId& GetClassId() const override;
   void InitVertex() override;
 
-  int GetStoredSize(STREAM* s) const override;
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
-
-  DIAMOND* Clone() const override { return CloneAs<CUBOID>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<CUBOID>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
@@ -44,23 +44,21 @@ struct PrismBlock {
   double h;  // relative height: the stone is h x D high
 };
 
-class PRISM : public OneBlockCut<PrismBlock> {
+class PRISM : public CutClass<PRISM, OneBlockCut<PrismBlock>> {
 public:
   static constexpr int kTypeId = 417;
+  static constexpr const char* kVisibleName = "Prism";
+  static constexpr ClassId kClassId = ClassId::FromText("0984E6B1-FA0A-4DCD-9B0F-26342A574E60");
   static constexpr PrismBlock kDefaultBlock{0.314, 1.0};
   // The base angle is kept within 1 and 89 degrees.
   static constexpr double kMinimumAngle = 0.017453292519943295;
   static constexpr double kMaximumAngle = 1.5533430342749535;
 
-  PRISM() : OneBlockCut(kDefaultBlock) {}
+  PRISM() : CutClass(kDefaultBlock) {}
   explicit PRISM(const PrismBlock& block);
 
-  int GetTypeId() const override { return kTypeId; }
-  const char* GetVisibleName() const override { return "Prism"; }
-  const ClassId& GetClassId() const override;
   void InitVertex() override;
 
-  int GetStoredSize(STREAM* s) const override;
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;
 
@@ -68,13 +66,11 @@ public:
   // prism stands as it was built.
   Placement GetPlacement() const override;
 
-  DIAMOND* Clone() const override { return CloneAs<PRISM>(); }
-  DIAMOND* CloneParameters() const override { return CloneParametersAs<PRISM>(); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyBlockTo(other); }
-
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override { return true; }
 
   const PrismBlock& Block() const { return block_; }
 };
+
+}  // namespace gem

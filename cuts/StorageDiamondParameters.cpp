@@ -1,5 +1,7 @@
 #include "cuts/StorageDiamondParameters.h"
 
+namespace gem {
+
 namespace {
 
 template <class Map, class Value>
@@ -90,3 +92,5 @@ bool CStorageDiamondParameters::operator==(const CStorageDiamondParameters& othe
   return ints_ == other.ints_ && doubles_ == other.doubles_ && strings_ == other.strings_ &&
          intLists_ == other.intLists_ && doubleLists_ == other.doubleLists_;
 }
+
+}  // namespace gem

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 class IStorageDiamondParameters {
 public:
   // Getters report whether the id is present; when it is not, the out
@@ -74,3 +76,5 @@ private:
   std::map<int, std::vector<int>> intLists_;
   std::map<int, std::vector<double>> doubleLists_;
 };
+
+}  // namespace gem

@@ -1,14 +1,19 @@
 #include "cuts/UserDiamond.h"
 
 #include "cuts/ParameterVocabulary.h"
+#include "geometry/RoundedConstants.h"
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
-// deg is 3.14159265359 / 180: the stored angles are degrees, the parameters
-// radians; 0.01 turns stored percentages into fractions.
-constexpr double kDeg = 0.017453292519944444;
+// deg is one degree as the rounded pi gives it, 3.14159265359 / 180: the
+// stored angles are degrees, the parameters radians; 0.01 turns stored
+// percentages into fractions.
+constexpr double kDeg = kRoundedPi / 180.0;
+static_assert(kDeg == 0.017453292519944444);
 constexpr double kPercent = 0.01;
 
 struct MeasuredSource {
@@ -42,7 +47,7 @@ constexpr MeasuredSource kMeasured[] = {
     {347, kPercent},
     {367, kPercent},
 };
-static_assert(std::size(kMeasured) == USERDIAMOND::kIdLastMeasured - USERDIAMOND::kIdFirstMeasured + 1);
+static_assert(std::size(kMeasured) == USERDIAMOND::kParamLastMeasured - USERDIAMOND::kParamFirstMeasured + 1);
 
 }  // namespace
 
@@ -67,23 +72,23 @@ const ClassId& USERDIAMOND::GetClassId() const {
 
 bool USERDIAMOND::DoGetParameter(int id, double* value) const {
   switch (id) {
-    case kIdGirdle:
-    case kIdGirdleAlias: *value = params_.girdleThickness; return true;
-    case kIdCrownHeight:
-    case kIdCrownHeightAlias: *value = params_.crownHeight; return true;
-    case kIdPavilionDepth:
-    case kIdPavilionDepthAlias: *value = params_.pavilionDepth; return true;
-    case kIdTotalDepth:
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: *value = params_.girdleThickness; return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: *value = params_.crownHeight; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: *value = params_.pavilionDepth; return true;
+    case kParamTotalDepth:
       *value = params_.girdleThickness + params_.crownHeight + params_.pavilionDepth;
       return true;
-    case kIdPavilionOffsetX: *value = params_.pavilionOffsetX; return true;
-    case kIdPavilionOffsetY: *value = params_.pavilionOffsetY; return true;
-    case kIdCrownOffsetX: *value = params_.crownOffsetX; return true;
-    case kIdCrownOffsetY: *value = params_.crownOffsetY; return true;
-    case kIdMinDiameterRatio:
-    case kIdMaxDiameterRatio: {
+    case kParamPavilionOffsetX: *value = params_.pavilionOffsetX; return true;
+    case kParamPavilionOffsetY: *value = params_.pavilionOffsetY; return true;
+    case kParamCrownOffsetX: *value = params_.crownOffsetX; return true;
+    case kParamCrownOffsetY: *value = params_.crownOffsetY; return true;
+    case kParamMinDiameterRatio:
+    case kParamMaxDiameterRatio: {
       double extreme = 0.0, mean = 0.0;
-      const int key = id == kIdMinDiameterRatio ? mp::kMinimumDiameter : mp::kMaximumDiameter;
+      const int key = id == kParamMinDiameterRatio ? mp::kMinimumDiameter : mp::kMaximumDiameter;
       if (!stored_.GetDouble(key, extreme) || !stored_.GetDouble(mp::kMeanDiameter, mean) ||
           !(mean > 0.0))
         return false;
@@ -91,8 +96,8 @@ bool USERDIAMOND::DoGetParameter(int id, double* value) const {
       return true;
     }
   }
-  if (id >= kIdFirstMeasured && id <= kIdLastMeasured) {
-    const MeasuredSource& source = kMeasured[id - kIdFirstMeasured];
+  if (id >= kParamFirstMeasured && id <= kParamLastMeasured) {
+    const MeasuredSource& source = kMeasured[id - kParamFirstMeasured];
     double stored = 0.0;
     if (!stored_.GetDouble(source.key, stored)) return false;
     *value = stored * source.factor;
@@ -106,16 +111,16 @@ bool USERDIAMOND::DoSetParameter(int id, double* value) {
   // The floor applies to every id and drops the sign of a tiny value.
   if (std::fabs(*value) < kParameterFloor) *value = kParameterFloor;
   switch (id) {
-    case kIdGirdle:
-    case kIdGirdleAlias: params_.girdleThickness = *value; return true;
-    case kIdCrownHeight:
-    case kIdCrownHeightAlias: params_.crownHeight = *value; return true;
-    case kIdPavilionDepth:
-    case kIdPavilionDepthAlias: params_.pavilionDepth = *value; return true;
-    case kIdPavilionOffsetX: params_.pavilionOffsetX = *value; return true;
-    case kIdPavilionOffsetY: params_.pavilionOffsetY = *value; return true;
-    case kIdCrownOffsetX: params_.crownOffsetX = *value; return true;
-    case kIdCrownOffsetY: params_.crownOffsetY = *value; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: params_.girdleThickness = *value; return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: params_.crownHeight = *value; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: params_.pavilionDepth = *value; return true;
+    case kParamPavilionOffsetX: params_.pavilionOffsetX = *value; return true;
+    case kParamPavilionOffsetY: params_.pavilionOffsetY = *value; return true;
+    case kParamCrownOffsetX: params_.crownOffsetX = *value; return true;
+    case kParamCrownOffsetY: params_.crownOffsetY = *value; return true;
   }
   return DIAMOND::DoSetParameter(id, value);
 }
@@ -171,3 +176,5 @@ bool USERDIAMOND::SetFacetOffsets(int facet, double distance, double inclination
   offsets_.azimuth[facet] = azimuth;
   return true;
 }
+
+}  // namespace gem

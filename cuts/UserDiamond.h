@@ -22,6 +22,8 @@
 
 #include <vector>
 
+namespace gem {
+
 class Body;
 
 // The seven cut parameters: heights as fractions of the diameter; offsets
@@ -61,14 +63,16 @@ public:
   static constexpr double kShortestEdge = 1e-6;
   static constexpr double kSmallestArea = 1e-5; // area measure (twice the area)
 
-  // Parameter ids of the user cut.
-  enum : int {
-    kIdGirdle = 2, kIdCrownHeight = 5, kIdPavilionDepth = 6, kIdTotalDepth = 19,
-    kIdGirdleAlias = 37, kIdCrownHeightAlias = 38, kIdPavilionDepthAlias = 39,
-    kIdPavilionOffsetX = 75, kIdPavilionOffsetY = 76, kIdCrownOffsetX = 77, kIdCrownOffsetY = 78,
-    kIdMinDiameterRatio = 98, kIdMaxDiameterRatio = 99,
-    kIdFirstMeasured = 100, kIdLastMeasured = 120,
-  };
+  // The parameter ids this family gives a meaning of its own; the user cut
+  // also answers the shared ids 2, 5, 6, 19, 37, 38 and 39.
+  static constexpr int kParamPavilionOffsetX = 75;
+  static constexpr int kParamPavilionOffsetY = 76;
+  static constexpr int kParamCrownOffsetX = 77;
+  static constexpr int kParamCrownOffsetY = 78;
+  static constexpr int kParamMinDiameterRatio = 98;
+  static constexpr int kParamMaxDiameterRatio = 99;
+  static constexpr int kParamFirstMeasured = 100;
+  static constexpr int kParamLastMeasured = 120;
 
   // Diameter 1.0, an empty model, default parameters.
   USERDIAMOND();
@@ -178,3 +182,5 @@ private:
 // Cuts the body by each plane in order, the plane's index as tag. Planes
 // without a usable normal (zero or not finite) are passed over.
 void CutBodyByPlanes(Body& body, const std::vector<Plane>& planes);
+
+}  // namespace gem

@@ -5,19 +5,21 @@
 #include "cuts/UserDiamond.h"
 
 #include "geometry/Body.h"
+#include "geometry/RoundedConstants.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 // The cut's own rounded pi, used for its angle conversions.
-constexpr double kPi = 3.14159265359;
 constexpr double kCubeHalfSize = 1000.0;
 
 double InclinationDegrees(const Plane& plane) {
-  return std::acos(std::clamp(plane.normal.z, -1.0, 1.0)) * 180.0 / kPi;
+  return std::acos(std::clamp(plane.normal.z, -1.0, 1.0)) * 180.0 / kRoundedPi;
 }
 
 double AreaMeasure(const std::vector<Vector3d>& points, const FacetLoop& loop) {
@@ -155,7 +157,7 @@ void USERDIAMOND::MeasureModel() {
   UserModel& m = model_;
   double sum = 0.0;
   for (int k = 0; k < 360; ++k) {
-    const double a = k * kPi / 360.0;
+    const double a = k * kRoundedPi / 360.0;
     const double c = std::cos(a), s = std::sin(a);
     double lo = 0.0, hi = 0.0;
     for (std::size_t i = 0; i < m.points.size(); ++i) {
@@ -179,7 +181,7 @@ int USERDIAMOND::FindTableFacet(const std::vector<Plane>& planes) const {
   double bestArea = 0.0;
   auto consider = [&](const std::vector<int>& facets) {
     for (int f : facets) {
-      const double tilt = std::acos(std::min(1.0, std::fabs(planes[f].normal.z))) * 180.0 / kPi;
+      const double tilt = std::acos(std::min(1.0, std::fabs(planes[f].normal.z))) * 180.0 / kRoundedPi;
       if (tilt > kTableLimit) continue;
       const double area = AreaMeasure(m.points, m.loops[f]);
       if (best < 0 || area > bestArea) {
@@ -284,3 +286,5 @@ bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
   AdoptMesh(std::move(points), std::move(loops), convex);
   return true;
 }
+
+}  // namespace gem

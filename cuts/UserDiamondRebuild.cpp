@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 constexpr double kCubeHalfSize = 1000.0;
@@ -154,3 +156,5 @@ void USERDIAMOND::PutTableFirst(POLYHEDRON& p) {
   p.ComputePlanes();
   p.BuildEdges();
 }
+
+}  // namespace gem

@@ -14,6 +14,8 @@
 #include <memory>
 #include <utility>
 
+namespace gem {
+
 namespace {
 
 constexpr std::uint32_t kCut1 = FourCC("CUT1");
@@ -355,3 +357,5 @@ bool USERDIAMOND::IsClosedConvexPolyhedron(const POLYHEDRON* p) {
   }
   return true;
 }
+
+}  // namespace gem

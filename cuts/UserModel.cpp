@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+namespace gem {
+
 namespace {
 
 constexpr std::size_t kMaxIndex = 0xFFFF;  // counts and indices of the facet model are 16-bit
@@ -91,3 +93,5 @@ ModelFault CheckUserModel(const UserModel& m) {
   if (m.zoneCodes.size() != f || m.names.size() != f) return ModelFault::kListLength;
   return CheckUserMesh(m.points, m.loops, !m.convexFit);
 }
+
+}  // namespace gem

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 // Seven values that travel with the model; nothing in this program reads
 // them beyond holding, copying and storing them.
 struct NamingSettings {
@@ -90,3 +92,5 @@ long ClosedMeshEdgeCount(const std::vector<FacetLoop>& loops);
 // Length of the sum of P(a) x P(b) over the consecutive pairs of a closed
 // loop: twice the facet's area (the area measure).
 Vector3d LoopCrossSum(const std::vector<Vector3d>& points, const FacetLoop& loop);
+
+}  // namespace gem

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 std::mutex tableMutex;
@@ -145,3 +147,5 @@ bool SkipArchiveBytes(ArchiveReader* archive, std::int32_t n) {
   if (n == 0) return true;
   return archive->Skip(n) == n;
 }
+
+}  // namespace gem

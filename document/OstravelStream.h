@@ -19,6 +19,8 @@
 #include <memory>
 #include <string_view>
 
+namespace gem {
+
 using ScrambleTable = std::array<std::uint8_t, 64>;
 
 // Our table. Files of another writer can be read by giving its table in the
@@ -81,3 +83,5 @@ private:
 // 1024 at a time: false for n < 0, true for n = 0, otherwise true exactly
 // when all n bytes were there.
 bool SkipArchiveBytes(ArchiveReader* archive, std::int32_t n);
+
+}  // namespace gem

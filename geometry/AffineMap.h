@@ -5,6 +5,8 @@
 #include "geometry/Matrix3x3.h"
 #include "geometry/Similarity.h"
 
+namespace gem {
+
 class AffineMap {
 public:
   Matrix3x3 matrix;
@@ -16,3 +18,5 @@ public:
 
   Vector3d Apply(const Vector3d& p) const { return matrix * p + translation; }
 };
+
+}  // namespace gem

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_set>
 
+namespace gem {
+
 namespace {
 
 constexpr double kOnPlane = 1e-9;
@@ -31,8 +33,6 @@ double OffAxisSum(const double n[4], int k, const Vector3d& p) {
 }
 
 }  // namespace
-
-bool CompareVertSortKeys(const VertSort* a, const VertSort* b) { return a->key <= b->key; }
 
 void Body::Clear() {
   sides.Clear();
@@ -70,140 +70,36 @@ void Body::MakeCube(double s) {
 
 namespace {
 
-void RemoveBone(List<Bone>& bones, Bone* b) {
-  if (b->s1) b->s1->Remove(&b->forward);
-  if (b->s2) b->s2->Remove(&b->backward);
-  bones.Remove(b);
-  delete b;
+// Sort record of the exit and entry points of a face cut.
+class VertSort : public DovrelItem {
+public:
+  VertSort(Vert* v, double k) : vert(v), key(k) {}
+  Vert* vert;
+  double key;
+};
+using VertSortList = List<VertSort>;
+bool CompareVertSortKeys(const VertSort* a, const VertSort* b) { return a->key <= b->key; }
+
+// Moves edge items from the pool into the face until they close a loop;
+// returns the closing vertex.
+Vert* ChainEdges(Side& side, List<BonePtr>& pool) {
+  pool.GoFirst();
+  pool.MoveCurrentAfter(side);
+  Vert* start = side.CurrentStart();
+  // An unclosable pool ends the chain where it runs out.
+  while (side.CurrentEnd() != start && !pool.IsEmpty()) {
+    Vert* end = side.CurrentEnd();
+    pool.GoFirst();
+    while (Side::StartOf(pool.Current()) != end && pool.Forward()) {
+    }
+    pool.MoveCurrentAfter(side);
+  }
+  return start;
 }
 
-// Touching the body without cutting anything off changes it only when the
-// plane holds a whole face (that face is then rebuilt as a cap). A plane
-// that meets it in one vertex or along one edge leaves it as it is, rather
-// than adding a flat two-edge cap.
-bool TouchesOnlyBelowAFace(const List<Side>& sides) {
-  for (Side* f = sides.First(); f; f = List<Side>::NextOf(f)) {
-    bool allZero = f->Count() > 0;
-    for (BonePtr* p = f->First(); p && allZero; p = List<BonePtr>::NextOf(p))
-      allZero = p->bone->v1->cut == 0.0 && p->bone->v2->cut == 0.0;
-    if (allZero) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-void Body::CutByPlane(const double plane[4], std::uint32_t tag) {
-  if (verts.IsEmpty()) return;
-  for (int i = 0; i < 4; ++i)
-    if (!std::isfinite(plane[i])) return;
-  const int k = DominantAxis(plane[0], plane[1], plane[2]);
-  const double scale = std::fabs(plane[k]);
-  // A plane without a normal has no side to keep.
-  if (scale == 0.0) return;
-  const double n[4] = {plane[0] / scale, plane[1] / scale, plane[2] / scale, plane[3] / scale};
-
-  bool anyPositive = false;
-  for (Vert* v = verts.First(); v; v = List<Vert>::NextOf(v)) {
-    v->cut = OffAxisSum(n, k, v->position) + n[k] * v->position[k];
-    // Crossing points carry rounding from the far corners of the starting
-    // cube (about 1e-13 at half-size 1000). A vertex where more than three
-    // planes meet would otherwise come out as a cluster of near-coincident
-    // vertices joined by slivers, so a value this close to the plane counts
-    // as on it.
-    if (std::fabs(v->cut) <= kOnPlane) v->cut = 0.0;
-    anyPositive = anyPositive || v->cut > 0.0;
-  }
-  if (!anyPositive && TouchesOnlyBelowAFace(sides)) return;
-
-  for (Side* f = sides.First(); f; f = List<Side>::NextOf(f)) f->touched = 0;
-
-  List<Vert> created;
-  for (Bone* b = bones.First(); b;) {
-    Bone* next = List<Bone>::NextOf(b);
-    const double s1 = b->v1->cut, s2 = b->v2->cut;
-    const bool keep = (s1 < 0 && s2 <= 0) || (s1 == 0 && s2 < 0);
-    const bool drop = (s1 == 0 && s2 >= 0) || (s1 > 0 && s2 >= 0);
-    if (!keep) {
-      b->s1->touched = 1;
-      b->s2->touched = 1;
-      if (drop) {
-        RemoveBone(bones, b);
-      } else {
-        const double t1 = s1 / (s1 - s2), t2 = s2 / (s2 - s1);
-        Vector3d p = t2 * b->v1->position + t1 * b->v2->position;
-        const double off = OffAxisSum(n, k, p);
-        p[k] = n[k] > 0 ? -off : off;
-        Vert* kept = s1 > 0 ? b->v2 : b->v1;
-        if (p == kept->position) {
-          RemoveBone(bones, b);
-        } else {
-          Vert* v = new Vert(p);
-          v->cut = 0.0;
-          created.AddLast(v);
-          if (s1 > 0) b->v1 = v; else b->v2 = v;
-        }
-      }
-    }
-    b = next;
-  }
-
-  if (bones.IsEmpty()) {
-    sides.Clear();
-    verts.Clear();
-    return;
-  }
-  // A vertex counted as on the plane can still have lost every edge: one
-  // that lay a hair on the cut-off side, in a cluster of near-coincident
-  // vertices that an earlier cut left, had only edges to the cluster and to
-  // the far side. It goes with the vertices cut off.
-  std::unordered_set<const Vert*> onAnEdge;
-  for (const Bone* b = bones.First(); b; b = List<Bone>::NextOf(b)) {
-    if (b->v1->cut == 0.0) onAnEdge.insert(b->v1);
-    if (b->v2->cut == 0.0) onAnEdge.insert(b->v2);
-  }
-  for (Vert* v = verts.First(); v;) {
-    Vert* next = List<Vert>::NextOf(v);
-    if (v->cut > 0 || (v->cut == 0.0 && !onAnEdge.count(v))) delete verts.Remove(v);
-    v = next;
-  }
-  created.MoveAllToLast(verts);
-
-  const Vector3d normal(plane[0], plane[1], plane[2]);
-  List<BonePtr> caps;
-  for (Side* f = sides.First(); f;) {
-    Side* next = List<Side>::NextOf(f);
-    if (f->touched) {
-      if (f->IsEmpty()) {
-        delete sides.Remove(f);
-      } else {
-        f->GoLast();
-        SplitSideByPlane(normal, sides, *f, bones, caps);
-      }
-    }
-    f = next;
-  }
-
-  const Plane capPlane(normal, plane[3]);
-  sides.GoLast();
-  while (!caps.IsEmpty()) {
-    Side* cap = new Side(capPlane);
-    cap->SetInfo(static_cast<std::int32_t>(tag));
-    sides.InsertAfter(cap);
-    caps.MoveCurrentAfter(*cap);
-    cap->Current()->bone->s2 = cap;
-    while (!caps.IsEmpty()) {
-      Vert* end = cap->CurrentEnd();
-      caps.GoFirst();
-      while (caps.Current()->bone->v2 != end && caps.Forward()) {
-      }
-      if (caps.Current()->bone->v2 != end) break;
-      caps.MoveCurrentAfter(*cap);
-      cap->Current()->bone->s2 = cap;
-    }
-  }
-}
-
+// Cuts a touched face along the plane: its remaining edges are chained into
+// one or more pieces, each closed by new edges from where it leaves the
+// plane to where it comes back; the new edges' other halves go to caps.
 void SplitSideByPlane(const Vector3d& normal, List<Side>& sides, Side& face, List<Bone>& bones,
                       List<BonePtr>& caps) {
   const Vector3d dir = Cross(face.plane.normal, normal);
@@ -233,11 +129,11 @@ void SplitSideByPlane(const Vector3d& normal, List<Side>& sides, Side& face, Lis
     en = VertSortList::NextOf(en);
   }
 
-  face.ChainEdges(pool);
+  ChainEdges(face, pool);
   while (!pool.IsEmpty()) {
     Side* piece = new Side(face.plane);
     piece->SetInfoWord(face.InfoWord());
-    piece->ChainEdges(pool);
+    ChainEdges(*piece, pool);
     for (BonePtr* p = piece->First(); p; p = List<BonePtr>::NextOf(p)) {
       if (p->bone->s1 == &face) p->bone->s1 = piece;
       if (p->bone->s2 == &face) p->bone->s2 = piece;
@@ -246,19 +142,175 @@ void SplitSideByPlane(const Vector3d& normal, List<Side>& sides, Side& face, Lis
   }
 }
 
-Vert* Side::ChainEdges(List<BonePtr>& pool) {
-  pool.GoFirst();
-  pool.MoveCurrentAfter(*this);
-  Vert* start = CurrentStart();
-  // An unclosable pool ends the chain where it runs out.
-  while (CurrentEnd() != start && !pool.IsEmpty()) {
-    Vert* end = CurrentEnd();
-    pool.GoFirst();
-    while (Side::StartOf(pool.Current()) != end && pool.Forward()) {
-    }
-    pool.MoveCurrentAfter(*this);
+void RemoveBone(List<Bone>& bones, Bone* b) {
+  if (b->s1) b->s1->Remove(&b->forward);
+  if (b->s2) b->s2->Remove(&b->backward);
+  bones.Remove(b);
+  delete b;
+}
+
+// Touching the body without cutting anything off changes it only when the
+// plane holds a whole face (that face is then rebuilt as a cap). A plane
+// that meets it in one vertex or along one edge leaves it as it is, rather
+// than adding a flat two-edge cap.
+bool TouchesOnlyBelowAFace(const List<Side>& sides) {
+  for (Side* f = sides.First(); f; f = List<Side>::NextOf(f)) {
+    bool allZero = f->Count() > 0;
+    for (BonePtr* p = f->First(); p && allZero; p = List<BonePtr>::NextOf(p))
+      allZero = p->bone->v1->cut == 0.0 && p->bone->v2->cut == 0.0;
+    if (allZero) return false;
   }
-  return start;
+  return true;
+}
+
+// The plane scaled so that its dominant normal component is +-1, which
+// axis that is, and whether it can cut at all (finite, with a normal).
+struct CutPlane {
+  double n[4];
+  int k;
+};
+
+bool NormaliseCutPlane(const double plane[4], CutPlane* cut) {
+  for (int i = 0; i < 4; ++i)
+    if (!std::isfinite(plane[i])) return false;
+  cut->k = DominantAxis(plane[0], plane[1], plane[2]);
+  const double scale = std::fabs(plane[cut->k]);
+  // A plane without a normal has no side to keep.
+  if (scale == 0.0) return false;
+  for (int i = 0; i < 4; ++i) cut->n[i] = plane[i] / scale;
+  return true;
+}
+
+// Gives every vertex its plane value; true when any lies on the side cut
+// off.
+bool MarkVertices(List<Vert>& verts, const CutPlane& c) {
+  bool anyPositive = false;
+  for (Vert* v = verts.First(); v; v = List<Vert>::NextOf(v)) {
+    v->cut = OffAxisSum(c.n, c.k, v->position) + c.n[c.k] * v->position[c.k];
+    // Crossing points carry rounding from the far corners of the starting
+    // cube (about 1e-13 at half-size 1000). A vertex where more than three
+    // planes meet would otherwise come out as a cluster of near-coincident
+    // vertices joined by slivers, so a value this close to the plane counts
+    // as on it.
+    if (std::fabs(v->cut) <= kOnPlane) v->cut = 0.0;
+    anyPositive = anyPositive || v->cut > 0.0;
+  }
+  return anyPositive;
+}
+
+// Drops the edges on the far side and shortens the crossing ones to the
+// plane (their new end vertices go to created); marks the faces they touch.
+void CutEdges(List<Bone>& bones, const CutPlane& c, List<Vert>& created) {
+  for (Bone* b = bones.First(); b;) {
+    Bone* next = List<Bone>::NextOf(b);
+    const double s1 = b->v1->cut, s2 = b->v2->cut;
+    const bool keep = (s1 < 0 && s2 <= 0) || (s1 == 0 && s2 < 0);
+    const bool drop = (s1 == 0 && s2 >= 0) || (s1 > 0 && s2 >= 0);
+    if (!keep) {
+      b->s1->touched = 1;
+      b->s2->touched = 1;
+      if (drop) {
+        RemoveBone(bones, b);
+      } else {
+        const double t1 = s1 / (s1 - s2), t2 = s2 / (s2 - s1);
+        Vector3d p = t2 * b->v1->position + t1 * b->v2->position;
+        const double off = OffAxisSum(c.n, c.k, p);
+        p[c.k] = c.n[c.k] > 0 ? -off : off;
+        Vert* kept = s1 > 0 ? b->v2 : b->v1;
+        if (p == kept->position) {
+          RemoveBone(bones, b);
+        } else {
+          Vert* v = new Vert(p);
+          v->cut = 0.0;
+          created.AddLast(v);
+          if (s1 > 0) b->v1 = v; else b->v2 = v;
+        }
+      }
+    }
+    b = next;
+  }
+}
+
+// Deletes the vertices cut off. A vertex counted as on the plane can still
+// have lost every edge: one that lay a hair on the cut-off side, in a
+// cluster of near-coincident vertices that an earlier cut left, had only
+// edges to the cluster and to the far side. It goes with the vertices cut
+// off.
+void RemoveCutOffVertices(List<Vert>& verts, const List<Bone>& bones) {
+  std::unordered_set<const Vert*> onAnEdge;
+  for (const Bone* b = bones.First(); b; b = List<Bone>::NextOf(b)) {
+    if (b->v1->cut == 0.0) onAnEdge.insert(b->v1);
+    if (b->v2->cut == 0.0) onAnEdge.insert(b->v2);
+  }
+  for (Vert* v = verts.First(); v;) {
+    Vert* next = List<Vert>::NextOf(v);
+    if (v->cut > 0 || (v->cut == 0.0 && !onAnEdge.count(v))) delete verts.Remove(v);
+    v = next;
+  }
+}
+
+// Closes each touched face along the plane; the new edges' other halves
+// collect in caps.
+void SplitTouchedSides(List<Side>& sides, List<Bone>& bones, const Vector3d& normal, List<BonePtr>& caps) {
+  for (Side* f = sides.First(); f;) {
+    Side* next = List<Side>::NextOf(f);
+    if (f->touched) {
+      if (f->IsEmpty()) {
+        delete sides.Remove(f);
+      } else {
+        f->GoLast();
+        SplitSideByPlane(normal, sides, *f, bones, caps);
+      }
+    }
+    f = next;
+  }
+}
+
+// Chains the cap edges into closed cap faces on the plane, appended after
+// the last face and tagged.
+void BuildCaps(List<Side>& sides, List<BonePtr>& caps, const Plane& capPlane, std::uint32_t tag) {
+  sides.GoLast();
+  while (!caps.IsEmpty()) {
+    Side* cap = new Side(capPlane);
+    cap->SetInfo(static_cast<std::int32_t>(tag));
+    sides.InsertAfter(cap);
+    caps.MoveCurrentAfter(*cap);
+    cap->Current()->bone->s2 = cap;
+    while (!caps.IsEmpty()) {
+      Vert* end = cap->CurrentEnd();
+      caps.GoFirst();
+      while (caps.Current()->bone->v2 != end && caps.Forward()) {
+      }
+      if (caps.Current()->bone->v2 != end) break;
+      caps.MoveCurrentAfter(*cap);
+      cap->Current()->bone->s2 = cap;
+    }
+  }
+}
+
+}  // namespace
+
+void Body::CutByPlane(const double plane[4], std::uint32_t tag) {
+  if (verts.IsEmpty()) return;
+  CutPlane c;
+  if (!NormaliseCutPlane(plane, &c)) return;
+  if (!MarkVertices(verts, c) && TouchesOnlyBelowAFace(sides)) return;
+
+  for (Side* f = sides.First(); f; f = List<Side>::NextOf(f)) f->touched = 0;
+  List<Vert> created;
+  CutEdges(bones, c, created);
+  if (bones.IsEmpty()) {
+    sides.Clear();
+    verts.Clear();
+    return;
+  }
+  RemoveCutOffVertices(verts, bones);
+  created.MoveAllToLast(verts);
+
+  const Vector3d normal(plane[0], plane[1], plane[2]);
+  List<BonePtr> caps;
+  SplitTouchedSides(sides, bones, normal, caps);
+  BuildCaps(sides, caps, Plane(normal, plane[3]), tag);
 }
 
 double Body::VolumeAndCentroid(Vector3d* centroid) const {
@@ -335,3 +387,5 @@ POLYHEDRON* BodyToPolyhedron(Body& body) {
   }
   return poly;
 }
+
+}  // namespace gem

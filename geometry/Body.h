@@ -14,6 +14,8 @@
 #include "geometry/Plane.h"
 #include "geometry/Vector3d.h"
 
+namespace gem {
+
 class Bone;
 class Side;
 class POLYHEDRON;
@@ -56,10 +58,7 @@ public:
   static Vert* StartOf(const BonePtr* p) { return p == &p->bone->forward ? p->bone->v1 : p->bone->v2; }
   static Vert* EndOf(const BonePtr* p) { return p == &p->bone->backward ? p->bone->v1 : p->bone->v2; }
 
-  // Moves edge items from the pool into this face until they close a loop;
-  // returns the closing vertex.
-  Vert* ChainEdges(List<BonePtr>& pool);
-
+  // Set on the faces a cut in progress reaches; meaningful only during a cut.
   std::uint32_t touched = 0;
   Plane plane;
 };
@@ -81,20 +80,9 @@ public:
   List<Side> sides;
 };
 
-// Sort record of the exit and entry points of a face cut.
-class VertSort : public DovrelItem {
-public:
-  VertSort(Vert* v, double k) : vert(v), key(k) {}
-  Vert* vert;
-  double key;
-};
-using VertSortList = List<VertSort>;
-bool CompareVertSortKeys(const VertSort* a, const VertSort* b);
-
-void SplitSideByPlane(const Vector3d& normal, List<Side>& sides, Side& face, List<Bone>& bones,
-                      List<BonePtr>& caps);
-
 // A new POLYHEDRON owned by the caller, or null when the body has more
 // vertices, edges or faces than its 16-bit counts hold, an edge lacks a
 // face or a face has fewer than three edges.
 POLYHEDRON* BodyToPolyhedron(Body& body);
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gem {
+
 double Determinant2(double a, double b, double c, double d) { return a * d - b * c; }
 
 double Determinant3(double a, double b, double c, double d, double e, double f, double g, double h,
@@ -219,3 +221,5 @@ double RefractedRayAngle(double w, double h, double alpha, double beta, double n
   const double r = W.WithLength(1.0).x * n;
   return std::fabs(r) < 1 ? std::asin(r) : kRoundedPi;
 }
+
+}  // namespace gem

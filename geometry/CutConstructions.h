@@ -8,17 +8,18 @@
 // normalised; a 2-D line three doubles (a, b, c) for a x + b y + c = 0. The
 // tolerances are absolute and apply to these unnormalised values: 1e-10 for
 // signs and determinants, 1e-8 for dividing by a plane's z coefficient.
-// Some constructions use pi, pi/2 and 2 pi rounded to 12 significant digits;
-// stored cut results depend on exactly those values.
+// Some constructions use pi, pi/2 and 2 pi rounded to 12 significant digits
+// (geometry/RoundedConstants.h); stored cut results depend on exactly those
+// values.
 
 #include "geometry/Polyhedron.h"
+#include "geometry/RoundedConstants.h"
 #include "geometry/Vector3d.h"
 
 #include <cstdint>
 
-inline constexpr double kRoundedPi = 3.14159265359;
-inline constexpr double kRoundedHalfPi = 1.570796326796;
-inline constexpr double kRoundedTwoPi = 6.28318530718;
+namespace gem {
+
 inline constexpr double kConstructionTolerance = 1e-10;
 
 double Determinant2(double a, double b, double c, double d);
@@ -88,3 +89,5 @@ int ScaleVerticesOntoFacetPlanes(const std::uint16_t record1[4], const std::uint
 // half-width 1 with refractive index n; the rounded pi on total internal
 // reflection.
 double RefractedRayAngle(double w, double h, double alpha, double beta, double n);
+
+}  // namespace gem

@@ -11,6 +11,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace gem {
+
 class DovrelList;
 
 class DovrelItem {
@@ -53,3 +55,5 @@ private:
   DovrelItem* next_ = nullptr;
   std::intptr_t info_ = kNoInfo;
 };
+
+}  // namespace gem

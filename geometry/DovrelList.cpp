@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace gem {
+
 DovrelList::~DovrelList() { Clear(); }
 
 void DovrelList::Reset() {
@@ -264,3 +266,5 @@ void DovrelList::MoveAfterCurrentTo(DovrelList& other) {
   LinkChain(other, movedFirst, movedLast, n, other.last_, nullptr);
   if (!other.cursor_) other.cursor_ = movedFirst;
 }
+
+}  // namespace gem

@@ -12,6 +12,8 @@
 
 #include "geometry/DovrelItem.h"
 
+namespace gem {
+
 // A test of one item, used by the find operations.
 class Predicate1 {
 public:
@@ -175,3 +177,5 @@ void DovrelList::Sort(Compare cmp) {
   cursor_ = first_;
   right.Reset();
 }
+
+}  // namespace gem

@@ -2,6 +2,8 @@
 
 #include "geometry/Numeric.h"
 
+namespace gem {
+
 namespace {
 
 // Solves (a | ea), (b | eb), (c | ec) into *out; false when singular.
@@ -20,3 +22,5 @@ bool DualBasis(const Vec3& a, const Vec3& b, const Vec3& c, Vec3* x0, Vec3* x1, 
   return SolveColumn(a, b, c, 1.0, 0.0, 0.0, x0) && SolveColumn(a, b, c, 0.0, 1.0, 0.0, x1) &&
          SolveColumn(a, b, c, 0.0, 0.0, 1.0, x2);
 }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include "geometry/Projection.h"
 #include "geometry/Triangulation.h"
 
+namespace gem {
+
 namespace {
 
 std::uint16_t* CopyOfLoop(const std::uint16_t* loop) {
@@ -109,3 +111,5 @@ bool SortFacetsByDistance(POLYHEDRON& p, const Vector3d& e) {
   if (built > 0) p.edgeCount = static_cast<std::uint16_t>(built);
   return true;
 }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include "geometry/Polyhedron.h"
 #include "geometry/Vector3d.h"
 
+namespace gem {
+
 // Appends one new facet per convex piece of facet i (same plane, newly
 // allocated loops that the caller owns). A facet with fewer than three
 // vertices gives nothing.
@@ -22,3 +24,5 @@ void SplitFacetIntoConvexPieces(const POLYHEDRON& p, int i, std::vector<Polyhedr
 // polyhedron as it was, when it has no facets or the result would exceed
 // the 16-bit counts.
 bool SortFacetsByDistance(POLYHEDRON& p, const Vector3d& e);
+
+}  // namespace gem

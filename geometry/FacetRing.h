@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+namespace gem {
+
 // Entries of the ring including the closing repeat: from the second entry
 // on, counts until the first index occurs again; at least 2. The ring must
 // be closed.
 int FacetRingLength(const std::uint32_t* ring);
+
+}  // namespace gem

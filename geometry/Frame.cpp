@@ -1,5 +1,7 @@
 #include "geometry/Frame.h"
 
+namespace gem {
+
 Frame Frame::Inverse() const {
   const Quat inverted = rotation.Inverse();
   const double inverseScale = 1.0 / scale;
@@ -17,3 +19,5 @@ FrameMatrix::FrameMatrix(const Frame& frame) : translation(frame.translation) {
   frame.rotation.GetRotationRows(&rows[0], &rows[1], &rows[2]);
   for (Vec3& row : rows) row = frame.scale * row;
 }
+
+}  // namespace gem

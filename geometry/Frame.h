@@ -5,6 +5,8 @@
 
 #include "geometry/Quat.h"
 
+namespace gem {
+
 struct Frame {
   Quat rotation;
   Vec3 translation;
@@ -38,3 +40,5 @@ struct FrameMatrix {
     return Vec3{Dot(rows[0], p), Dot(rows[1], p), Dot(rows[2], p)} + translation;
   }
 };
+
+}  // namespace gem

@@ -1,5 +1,7 @@
 #include "geometry/HashTable.h"
 
+namespace gem {
+
 std::uint32_t HashInteger(std::int32_t key, std::uint32_t mask) { return static_cast<std::uint32_t>(key) & mask; }
 
 int CompareIntegers(std::int32_t a, std::int32_t b) { return a < b ? -1 : a > b ? 1 : 0; }
@@ -45,3 +47,5 @@ void HashTable::ForEach(Callback callback, void* context) const {
   for (const Node* head : buckets_)
     for (const Node* n = head; n; n = n->next) callback(n->key, n->value, context);
 }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace gem {
+
 class HashTable {
 public:
   using HashFunction = std::uint32_t (*)(std::int32_t key, std::uint32_t mask);
@@ -60,3 +62,5 @@ private:
 std::uint32_t HashInteger(std::int32_t key, std::uint32_t mask);
 // Signed comparison: -1, 0 or 1.
 int CompareIntegers(std::int32_t a, std::int32_t b);
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gem {
+
 Vector2d* ImageZone::AllocatePoints(std::uint32_t n) {
   delete[] points;
   points = n ? new Vector2d[n] : nullptr;
@@ -29,3 +31,5 @@ double ImageZone::Diameter() const {
     }
   return std::sqrt(largest);
 }
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 
 #include "geometry/Vector2d.h"
 
+namespace gem {
+
 class ImageZone {
 public:
   ImageZone() = default;
@@ -32,3 +34,5 @@ public:
   // not made by the picture ray pass.
   std::int32_t facet = -1;
 };
+
+}  // namespace gem

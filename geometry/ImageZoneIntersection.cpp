@@ -5,6 +5,8 @@
 
 #include "geometry/OutlineIntersection.h"
 
+namespace gem {
+
 void OutlineCentreAndDiameter(const OList& outline, double* diameter, Vector2d* centre) {
   Vector2d sum;
   double largest = 0.0;
@@ -75,3 +77,5 @@ void IntersectImageZones(const ZonePool& a, const ZonePool& b, ZonePool& out, do
     }
   }
 }
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 #include "geometry/OList.h"
 #include "geometry/ZonePool.h"
 
+namespace gem {
+
 // A zone's outline with its size and centre; the info word points to the
 // zone it was made from.
 class ZOList_ext : public ZOList {
@@ -31,3 +33,5 @@ void OutlineCentreAndDiameter(const OList& outline, double* diameter, Vector2d* 
 // opposite to the overlap outline. Overlaps past the pool's capacity are
 // dropped.
 void IntersectImageZones(const ZonePool& a, const ZonePool& b, ZonePool& out, double t, bool flag);
+
+}  // namespace gem

@@ -1,5 +1,7 @@
 #include "geometry/Line2d.h"
 
+namespace gem {
+
 Line2d::Line2d(const Vector2d& p1, const Vector2d& p2)
     : normal(Vector2d(p2.y - p1.y, p1.x - p2.x).WithLength(1.0)), c(-Dot(normal, p1)) {}
 
@@ -23,3 +25,5 @@ Vector2d IntersectLinesABC(const double l1[3], const double l2[3]) {
   const double det = a1 * b2 - b1 * a2;
   return {(c1 * b2 - b1 * c2) / det, (a1 * c2 - c1 * a2) / det};
 }
+
+}  // namespace gem

@@ -5,6 +5,8 @@
 
 #include "geometry/Vector2d.h"
 
+namespace gem {
+
 class Line2d {
 public:
   Vector2d normal;
@@ -26,3 +28,5 @@ Vector2d Intersect(const Line2d& l1, const Line2d& l2);
 // The meeting point of the lines a x + b y = c given as {a, b, c}: the
 // constant on the right-hand side, unlike Line2d. No parallel check.
 Vector2d IntersectLinesABC(const double l1[3], const double l2[3]);
+
+}  // namespace gem

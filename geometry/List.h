@@ -9,6 +9,8 @@
 
 #include "geometry/DovrelList.h"
 
+namespace gem {
+
 template <class T>
 class List : public DovrelList {
 public:
@@ -41,3 +43,5 @@ public:
   explicit Item(const T& v) : value(v) {}
   T value{};
 };
+
+}  // namespace gem

@@ -7,6 +7,8 @@
 
 #include "geometry/DovrelList.h"
 
+namespace gem {
+
 class ListArrayHolder {
 public:
   explicit ListArrayHolder(std::size_t n) : size_(n), lists_(new DovrelList[n]) {}
@@ -19,3 +21,5 @@ private:
   std::size_t size_;
   std::unique_ptr<DovrelList[]> lists_;
 };
+
+}  // namespace gem

@@ -4,6 +4,8 @@
 
 #include "geometry/Vec3.h"
 
+namespace gem {
+
 class Matrix3d {
 public:
   Vec3 rows[3];
@@ -46,3 +48,5 @@ public:
     return a.rows[0] == b.rows[0] && a.rows[1] == b.rows[1] && a.rows[2] == b.rows[2];
   }
 };
+
+}  // namespace gem

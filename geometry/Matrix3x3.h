@@ -5,6 +5,8 @@
 #include "geometry/Quaternion.h"
 #include "geometry/Vector3d.h"
 
+namespace gem {
+
 class Matrix3x3 {
 public:
   Vector3d row[3];
@@ -30,3 +32,5 @@ inline Matrix3x3::Matrix3x3(const Quaternion& q) {
   row[1] = {2 * (x * y + w * z), ww - xx + yy - zz, 2 * (y * z - w * x)};
   row[2] = {2 * (x * z - w * y), 2 * (y * z + w * x), ww - xx - yy + zz};
 }
+
+}  // namespace gem

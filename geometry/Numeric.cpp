@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 double Det3(double a0, double b0, double c0, double a1, double b1, double c1, double a2, double b2,
@@ -47,3 +49,5 @@ double PowOrZero(double x, double y) {
   if (x == 0.0) return 0.0;
   return ExpOrZero(y * std::log(x));
 }
+
+}  // namespace gem

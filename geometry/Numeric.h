@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 // Rows (a, b, c, r) standing for a x + b y + c z = r.
 struct LinearSystem3 {
   double row[3][4];
@@ -58,3 +60,5 @@ double SignedPow(double x, double y);
 // x^y for the superellipse sampling: y = 0 gives 1, x = 0 gives 0, results
 // below 1e-300 become 0. The callers pass no negative base (it gives NaN).
 double PowOrZero(double x, double y);
+
+}  // namespace gem

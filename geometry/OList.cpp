@@ -5,6 +5,8 @@
 
 #include "geometry/Numeric.h"
 
+namespace gem {
+
 bool Otrezok::IsReverseOf(const Otrezok& other) const {
   return NearlyEqual2d(other.start, end) && NearlyEqual2d(other.end, start);
 }
@@ -140,3 +142,5 @@ void ResizeOutline(OList& list, std::int32_t n) {
   while (list.Count() > wanted) delete list.TakeLast();
   while (list.Count() < wanted) list.AddLast(new Otrezok);
 }
+
+}  // namespace gem

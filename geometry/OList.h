@@ -12,6 +12,8 @@
 #include "geometry/List.h"
 #include "geometry/Vector2d.h"
 
+namespace gem {
+
 class Otrezok : public DovrelItem {
 public:
   Otrezok() = default;
@@ -48,3 +50,5 @@ public:
 
 // Makes the list hold exactly n segments (new ones have unset coordinates).
 void ResizeOutline(OList& list, std::int32_t n);
+
+}  // namespace gem

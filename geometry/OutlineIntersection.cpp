@@ -4,6 +4,8 @@
 
 #include "geometry/Numeric.h"
 
+namespace gem {
+
 namespace {
 
 // Where segments come from and go to: a spare list, or the heap.
@@ -231,3 +233,5 @@ void IntersectOutlinesToSpare(OList& a, OList& b, OList& out, OList& spare) {
   SegmentSource recycle(&spare);
   Intersect(a, b, out, recycle);
 }
+
+}  // namespace gem

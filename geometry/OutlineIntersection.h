@@ -11,6 +11,8 @@
 
 #include "geometry/OList.h"
 
+namespace gem {
+
 struct ChordLine {
   double ux = 1.0;
   double uy = 0.0;
@@ -31,3 +33,5 @@ void SegmentPartsInsideToSpare(const OList& outline, const Otrezok& segment, OLi
 // inside both outlines (chain them with OList::ChainFrom).
 void IntersectOutlines(OList& a, OList& b, OList& out);
 void IntersectOutlinesToSpare(OList& a, OList& b, OList& out, OList& spare);
+
+}  // namespace gem

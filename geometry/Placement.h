@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace gem {
+
 class Placement : public Similarity {
 public:
   std::int32_t flags = 0;
@@ -23,3 +25,5 @@ inline Placement operator*(const Placement& a, const Placement& b) {
   return Placement(static_cast<const Similarity&>(a) * static_cast<const Similarity&>(b),
                    a.flags | b.flags | 1);
 }
+
+}  // namespace gem

@@ -5,6 +5,8 @@
 
 #include "geometry/Vector3d.h"
 
+namespace gem {
+
 class Plane {
 public:
   Vector3d normal;
@@ -16,3 +18,5 @@ public:
   // normal . p + offset: zero on the plane, positive on the normal's side.
   constexpr double Value(const Vector3d& p) const { return Dot(normal, p) + offset; }
 };
+
+}  // namespace gem

@@ -1,5 +1,7 @@
 #include "geometry/Plane3.h"
 
+namespace gem {
+
 void Plane3::SetThroughPoints(const Vec3& p1, const Vec3& p2, const Vec3& p3) {
   const Vec3 e1 = p1 - p2, e2 = p2 - p3, e3 = p3 - p1;
   const double l1 = LengthSquared(e1), l2 = LengthSquared(e2), l3 = LengthSquared(e3);
@@ -16,3 +18,5 @@ void Plane3::SetThroughPoints(const Vec3& p1, const Vec3& p2, const Vec3& p3) {
   normal = n;
   offset = -Dot(n, p1 + p2 + p3) / 3.0;
 }
+
+}  // namespace gem

@@ -4,6 +4,8 @@
 
 #include "geometry/Vec3.h"
 
+namespace gem {
+
 struct Plane3 {
   Vec3 normal;
   double offset;
@@ -15,3 +17,5 @@ struct Plane3 {
   // (0, 0, 0) and the offset 0.
   void SetThroughPoints(const Vec3& p1, const Vec3& p2, const Vec3& p3);
 };
+
+}  // namespace gem

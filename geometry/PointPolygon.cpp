@@ -5,6 +5,8 @@
 
 #include "geometry/Plane3.h"
 
+namespace gem {
+
 double PolygonArea(const Vec3* p, int n) {
   Vec3 sum{0, 0, 0};
   for (int i = 0; i < n; ++i) sum = sum + Cross(p[i], p[i + 1 < n ? i + 1 : 0]);
@@ -157,3 +159,5 @@ void ClipPolygonToPyramid(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, i
   }
   list.MoveAllToLast(spare);
 }
+
+}  // namespace gem

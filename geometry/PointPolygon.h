@@ -10,6 +10,8 @@
 #include "geometry/RList.h"
 #include "geometry/Vec3.h"
 
+namespace gem {
+
 // Half the length of the sum of p[i] x p[i+1].
 double PolygonArea(const Vec3* p, int n);
 
@@ -50,3 +52,5 @@ void SweepPolygonOutline(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, in
 // kept when Q runs counter-clockwise seen from c).
 void ClipPolygonToPyramid(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, int k, Vec3 c,
                           PolygonResult* out, RList& spare);
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 // The fan of triangles from the first vertex: twice the facet's vector area.
@@ -298,3 +300,5 @@ bool POLYHEDRON::VerticesFinite() const {
       return false;
   return true;
 }
+
+}  // namespace gem

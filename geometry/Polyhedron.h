@@ -22,6 +22,8 @@
 
 #include <cstdint>
 
+namespace gem {
+
 struct PolyhedronEdge {
   std::uint16_t v1 = 0;  // first vertex
   std::uint16_t v2 = 0;  // second vertex
@@ -100,3 +102,5 @@ private:
   bool IndicesInRange() const;
   bool VerticesFinite() const;
 };
+
+}  // namespace gem

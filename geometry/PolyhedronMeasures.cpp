@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+
+namespace gem {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kRadiansPerDegree = kPi / 180;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
 double WidthAtDegrees(const POLYHEDRON& p, double degrees) {
   double w = 0;
@@ -126,3 +128,5 @@ bool IsFacetConvex(const POLYHEDRON& p, int facet) {
 bool ResizeVector2dArray(Vector2dArray& array, std::int32_t newCapacity) { return Resize(array, newCapacity); }
 
 bool ResizeIndexArray(IndexArray& array, std::int32_t newCapacity) { return Resize(array, newCapacity); }
+
+}  // namespace gem

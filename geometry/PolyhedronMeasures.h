@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+namespace gem {
+
 // The extent of the vertices projected onto (cos angle, sin angle); 0 with
 // fewer than two vertices. Always true.
 bool PolyhedronWidthAtAngle(const POLYHEDRON& p, double angle, double* width);
@@ -55,3 +57,5 @@ using IndexArray = GrowableArray<std::int32_t>;
 // use is unchanged. A capacity below the number in use is refused (false).
 bool ResizeVector2dArray(Vector2dArray& array, std::int32_t newCapacity);
 bool ResizeIndexArray(IndexArray& array, std::int32_t newCapacity);
+
+}  // namespace gem

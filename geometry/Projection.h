@@ -8,6 +8,8 @@
 #include "geometry/Vec3.h"
 #include "geometry/Vector2d.h"
 
+namespace gem {
+
 using Projection = Vector2d (*)(const Vec3& v);
 
 inline Vector2d ProjectToYZ(const Vec3& v) { return {v.y, v.z}; }
@@ -18,3 +20,5 @@ inline Vector2d ProjectToXY(const Vec3& v) { return {v.x, v.y}; }
 inline Vector2d ProjectToYX(const Vec3& v) { return {v.y, v.x}; }
 
 Projection SelectProjection(const Vec3& normal);
+
+}  // namespace gem

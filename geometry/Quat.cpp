@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 Quat Quat::FromAxisAngle(Vec3 axis, double angle) {
   if (axis.IsZero()) return Identity();
   axis.SetLength(std::sin(angle / 2.0));
@@ -68,3 +70,5 @@ Vec3 Quat::Rotate(const Vec3& v) const {
   GetRotationRows(&r0, &r1, &r2);
   return {Dot(r0, v), Dot(r1, v), Dot(r2, v)};
 }
+
+}  // namespace gem

@@ -5,6 +5,8 @@
 
 #include "geometry/Vec3.h"
 
+namespace gem {
+
 struct Quat {
   double w, x, y, z;
 
@@ -39,3 +41,5 @@ inline Quat MultiplyQuats(const Quat& a, const Quat& b) {
   Quat product = a;
   return product.Multiply(b);
 }
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace gem {
+
 Quaternion::Quaternion(const Vector3d& axis, double angle) {
   const Vector3d u = axis.WithLength(1.0) * std::sin(angle / 2);
   w = std::cos(angle / 2);
@@ -58,3 +60,5 @@ void PerpendicularPair(const Vector3d& u, Vector3d* first, Vector3d* second) {
   *first = Cross(u, e).WithLength(1.0);
   *second = Cross(u, *first);
 }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 
 #include "geometry/Vector3d.h"
 
+namespace gem {
+
 class Quaternion {
 public:
   double w = 1.0;
@@ -54,3 +56,5 @@ void PerpendicularPair(const Vector3d& u, Vector3d* first, Vector3d* second);
 
 // 1 for a positive argument, -1 for a negative one, 0 for 0 and for NaN.
 constexpr double Sign(double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include "geometry/Numeric.h"
 #include "geometry/Projection.h"
 
+namespace gem {
+
 double Rebro::SquaredDistanceTo(const Vec3& p) const {
   const Vec3 e = end - start, w = p - start;
   const double t = Dot(w, e), len = Dot(e, e);
@@ -337,3 +339,5 @@ void LiftOutlineToPlane(RList& list, const OList& outline, const Plane3& plane) 
     e->end = Lift(s->end, plane);
   }
 }
+
+}  // namespace gem

@@ -15,6 +15,8 @@
 #include "geometry/Plane3.h"
 #include "geometry/Vec3.h"
 
+namespace gem {
+
 class Rebro : public DovrelItem {
 public:
   Rebro() = default;
@@ -81,3 +83,5 @@ void ProjectMeshFacet(OList& outline, const std::uint32_t* ring, const Vec3& nor
 void ProjectEdgesToDominantPlane(OList& outline, const RList& list, const Vec3& normal);
 // The plane's dominant normal component must not be 0.
 void LiftOutlineToPlane(RList& list, const OList& outline, const Plane3& plane);
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gem {
+
 Quat ToQuat(const Quaternion& q) {
   const double angle = 2.0 * std::acos(std::clamp(q.w, -1.0, 1.0));
   Vec3 axis{q.x, q.y, q.z};
@@ -24,3 +26,5 @@ Frame ToFrame(const Similarity& s) {
 Similarity ToSimilarity(const Frame& f) {
   return Similarity(ToQuaternion(f.rotation), ToVector3d(f.translation), f.scale);
 }
+
+}  // namespace gem

@@ -12,6 +12,8 @@
 
 #include <type_traits>
 
+namespace gem {
+
 // The twins share their memory layout.
 static_assert(sizeof(Vec3) == sizeof(Vector3d) && sizeof(Vec3) == 3 * sizeof(double));
 static_assert(sizeof(Plane3) == sizeof(Plane) && sizeof(Plane3) == 4 * sizeof(double));
@@ -30,3 +32,5 @@ Quat ToQuat(const Quaternion& q);
 Quaternion ToQuaternion(const Quat& q);
 Frame ToFrame(const Similarity& s);
 Similarity ToSimilarity(const Frame& f);
+
+}  // namespace gem

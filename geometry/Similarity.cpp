@@ -1,5 +1,7 @@
 #include "geometry/Similarity.h"
 
+namespace gem {
+
 Similarity Similarity::Inverse() const {
   const Quaternion inverse = rotation.Conjugate();
   const double s = 1.0 / scale;
@@ -16,3 +18,5 @@ Similarity operator*(const Similarity& a, const Similarity& b) {
   r.Normalize();
   return {r, a.scale * a.rotation.Rotate(b.translation) + a.translation, a.scale * b.scale};
 }
+
+}  // namespace gem

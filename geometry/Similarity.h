@@ -6,6 +6,8 @@
 #include "geometry/Quaternion.h"
 #include "geometry/Vector3d.h"
 
+namespace gem {
+
 class Similarity {
 public:
   Quaternion rotation;
@@ -32,3 +34,5 @@ inline constexpr Similarity IdentitySimilarity{IdentityQuaternion, ZeroVector3d,
 // a after b (b applied first); the rotation product is normalised, which
 // keeps chains of compositions unit and flushes tiny components to zero.
 Similarity operator*(const Similarity& a, const Similarity& b);
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 
 #include "geometry/ListArrayHolder.h"
 
+namespace gem {
+
 namespace {
 
 // The ring of vertices not yet clipped: next vertex and the record that
@@ -288,3 +290,5 @@ void DecomposeIntoConvexPolygons(const Vector2d* p, std::int32_t n, List<DovrelL
     work.MoveCurrentToLast(out);
   }
 }
+
+}  // namespace gem

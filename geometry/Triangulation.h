@@ -12,6 +12,8 @@
 #include "geometry/List.h"
 #include "geometry/Vector2d.h"
 
+namespace gem {
+
 // One half-edge: the next corner of its triangle (counter-clockwise), the
 // record of the neighbouring triangle along the same edge (recorded only in
 // the later of the two triangles; m otherwise) and the vertex it starts at.
@@ -83,3 +85,5 @@ R TQ_MinTan<R, P>::operator()(unsigned int i, unsigned int j, unsigned int k) co
   if (d <= 0) return 0;
   return Cross(b - a, c - a) / d;
 }
+
+}  // namespace gem

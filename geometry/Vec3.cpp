@@ -1,5 +1,7 @@
 #include "geometry/Vec3.h"
 
+namespace gem {
+
 Vec3& Vec3::SetLength(double len) {
   const double squared = x * x + y * y + z * z;
   if (squared == 0.0) return *this;
@@ -31,3 +33,5 @@ void CompleteBasis(const Vec3& v, Vec3* u, Vec3* w) {
   *u = perpendicular;
   *w = Cross(v, perpendicular);
 }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 struct Vec3 {
   double x, y, z;
 
@@ -48,3 +50,5 @@ constexpr Vec3 Cross(const Vec3& a, const Vec3& b) {
 // u = v.Perpendicular(), w = v x u: a right-handed triple when v is a unit
 // vector.
 void CompleteBasis(const Vec3& v, Vec3* u, Vec3* w);
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 class Vector2d {
 public:
   double x = 0.0;
@@ -59,3 +61,5 @@ inline Vector2d& Vector2d::SetLength(double len) {
   if (sq != 0.0) *this *= len / std::sqrt(sq);
   return *this;
 }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 class Vector3d {
 public:
   double x = 0.0;
@@ -58,3 +60,5 @@ constexpr Vector3d Cross(const Vector3d& a, const Vector3d& b) {
 }
 
 inline Vector3d Vector3d::WithLength(double len) const { return *this * (len / Length()); }
+
+}  // namespace gem

@@ -1,5 +1,7 @@
 #include "geometry/ZonePool.h"
 
+namespace gem {
+
 ZonePool::ZonePool() : pages_(new ImageZone*[kPageCount]()) {}
 
 ZonePool::~ZonePool() {
@@ -32,3 +34,5 @@ void ZonePool::Clear() {
     pages_[p] = nullptr;
   }
 }
+
+}  // namespace gem

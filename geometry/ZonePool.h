@@ -11,6 +11,8 @@
 
 #include "geometry/ImageZone.h"
 
+namespace gem {
+
 class ZonePool {
 public:
   static constexpr std::uint32_t kPageSize = 1024;
@@ -40,3 +42,5 @@ public:
 private:
   ImageZone** pages_;
 };
+
+}  // namespace gem

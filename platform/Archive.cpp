@@ -1,9 +1,13 @@
 #include "platform/Archive.h"
 
+#include "platform/LittleEndian.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
+
+namespace gem {
 
 // ---------------------------------------------------------------- reader
 
@@ -83,14 +87,6 @@ void ArchiveReader::FillField(unsigned char* bytes, int n) {
   }
 }
 
-namespace {
-std::uint64_t FromLE(const unsigned char* b, int n) {
-  std::uint64_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = v << 8 | b[i];
-  return v;
-}
-}  // namespace
-
 std::uint8_t ArchiveReader::ReadU8() {
   unsigned char b[1];
   FillField(b, 1);
@@ -100,13 +96,13 @@ std::uint8_t ArchiveReader::ReadU8() {
 std::uint16_t ArchiveReader::ReadU16() {
   unsigned char b[2];
   FillField(b, 2);
-  return static_cast<std::uint16_t>(FromLE(b, 2));
+  return static_cast<std::uint16_t>(DecodeLittleEndian(b, 2));
 }
 
 std::uint32_t ArchiveReader::ReadU32() {
   unsigned char b[4];
   FillField(b, 4);
-  return static_cast<std::uint32_t>(FromLE(b, 4));
+  return static_cast<std::uint32_t>(DecodeLittleEndian(b, 4));
 }
 
 std::int32_t ArchiveReader::ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
@@ -121,7 +117,7 @@ float ArchiveReader::ReadF32() {
 double ArchiveReader::ReadF64() {
   unsigned char b[8];
   FillField(b, 8);
-  const std::uint64_t bits = FromLE(b, 8);
+  const std::uint64_t bits = DecodeLittleEndian(b, 8);
   double v;
   std::memcpy(&v, &bits, sizeof v);
   return v;
@@ -248,7 +244,7 @@ bool ArchiveWriter::WriteText(std::string_view text) {
 
 void ArchiveWriter::WriteLE(std::uint64_t v, int n) {
   unsigned char b[8];
-  for (int i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+  EncodeLittleEndian(b, v, n);
   Write(b, n);
 }
 
@@ -276,3 +272,5 @@ bool ArchiveWriter::Close() {
   open_ = false;
   return !failed_;
 }
+
+}  // namespace gem

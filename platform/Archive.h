@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+namespace gem {
+
 class ArchiveReader {
 public:
   // An empty reader: nothing to read, not open.
@@ -146,3 +148,5 @@ private:
   std::vector<std::uint8_t> bytes_;
   std::int64_t size_ = 0;
 };
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace gem {
+
 std::vector<std::string> ListRegularFiles(const std::string& folder,
                                           std::string_view extension) {
   namespace fs = std::filesystem;
@@ -22,3 +24,5 @@ std::vector<std::string> ListRegularFiles(const std::string& folder,
   std::sort(names.begin(), names.end());
   return names;
 }
+
+}  // namespace gem

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace gem {
+
 std::string GuidToString(const std::uint8_t b[16]) {
   char text[39];
   std::snprintf(text, sizeof text,
@@ -21,3 +23,5 @@ void GuidToBuffer(const std::uint8_t bytes[16], char* buffer, int size) {
   }
   std::memcpy(buffer, text.c_str(), text.size() + 1);
 }
+
+}  // namespace gem

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace gem {
+
 using GuidBytes = std::array<std::uint8_t, 16>;
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}": 38 characters, upper case.
@@ -52,3 +54,5 @@ consteval GuidBytes MakeGuid(std::string_view text) {
   if (!ParseGuid(text, &g)) throw "not a class id";
   return g;
 }
+
+}  // namespace gem

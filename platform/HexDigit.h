@@ -1,5 +1,7 @@
 #pragma once
 
+namespace gem {
+
 // The value of one hexadecimal digit of either case, or -1.
 constexpr int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -7,3 +9,5 @@ constexpr int HexDigitValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+
+}  // namespace gem

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace gem {
+
 void MemoryStream::Read(void* buffer, int n) {
   // A negative count is a size that went wrong on its way here: reading
   // nothing and going on would leave the caller's buffer unset.
@@ -42,3 +44,5 @@ int MemoryStream::StringSize(const char* text) { return CountedTextSize(text); }
 std::int64_t MemoryStream::Remaining() const {
   return static_cast<std::int64_t>(bytes_.size() - position_);
 }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 class MemoryStream : public STREAM {
 public:
   MemoryStream() = default;
@@ -30,3 +32,5 @@ private:
   std::string text_;
   bool hasText_ = false;
 };
+
+}  // namespace gem

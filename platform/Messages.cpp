@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+namespace gem {
+
 namespace {
 std::atomic<MessageSink*> installed{nullptr};
 }  // namespace
@@ -16,3 +18,5 @@ void ShowMessage(std::string_view text, MessageIcon icon) {
   }
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
+
+}  // namespace gem

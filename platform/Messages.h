@@ -7,7 +7,9 @@
 
 #include <string_view>
 
-enum class MessageIcon { None, Information, Exclamation, Stop };
+namespace gem {
+
+enum class MessageIcon { kNone, kInformation, kExclamation, kStop };
 
 class MessageSink {
 public:
@@ -18,4 +20,6 @@ public:
 // The installed sink must outlive its use; null restores the default, which
 // writes the message to standard error.
 void InstallMessageSink(MessageSink* sink);
-void ShowMessage(std::string_view text, MessageIcon icon = MessageIcon::None);
+void ShowMessage(std::string_view text, MessageIcon icon = MessageIcon::kNone);
+
+}  // namespace gem

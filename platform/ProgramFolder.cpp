@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace gem {
+
 std::string ProgramFilePath() {
   // readlink does not terminate and silently truncates: grow the buffer
   // until the name fits with room to spare.
@@ -31,3 +33,5 @@ void ResolvePathInProgramFolder(std::string& path) {
   if (slash == std::string::npos) return;
   path = exe.substr(0, slash + 1) + path;
 }
+
+}  // namespace gem

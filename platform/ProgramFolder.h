@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace gem {
+
 // The full file name of the running program (from /proc/self/exe); empty
 // when it cannot be obtained.
 std::string ProgramFilePath();
@@ -17,3 +19,5 @@ std::string ProgramFolder();
 // becomes folder + '/' + path (an empty path gives the folder and '/').
 // When the program's file name cannot be obtained the path is left unchanged.
 void ResolvePathInProgramFolder(std::string& path);
+
+}  // namespace gem

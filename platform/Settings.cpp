@@ -3,6 +3,8 @@
 #include <atomic>
 #include <charconv>
 
+namespace gem {
+
 bool ParseSettingInt(std::string_view text, int* value) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -58,3 +60,5 @@ Settings& AppSettings() {
   Settings* s = installed.load();
   return s ? *s : FallbackSettings();
 }
+
+}  // namespace gem

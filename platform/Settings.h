@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+namespace gem {
+
 class Settings {
 public:
   virtual ~Settings() = default;
@@ -47,3 +49,5 @@ private:
 // installed object must outlive every use; null restores the in-memory one.
 void InstallSettings(Settings* settings);
 Settings& AppSettings();
+
+}  // namespace gem

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace gem {
+
 SharedLibrary::SharedLibrary(const std::string& path) : path_(path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
@@ -38,3 +40,5 @@ void SharedLibrary::Close() {
   if (handle_) dlclose(handle_);
   handle_ = nullptr;
 }
+
+}  // namespace gem

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace gem {
+
 class SharedLibrary {
 public:
   SharedLibrary() = default;
@@ -38,3 +40,5 @@ private:
   std::string path_;
   std::string error_;
 };
+
+}  // namespace gem

@@ -1,6 +1,10 @@
 #include "platform/Stream.h"
 
+#include "platform/LittleEndian.h"
+
 #include <cstring>
+
+namespace gem {
 
 namespace {
 
@@ -8,15 +12,13 @@ template <int N>
 std::uint64_t ReadLE(STREAM* s) {
   unsigned char b[N];
   s->Read(b, N);
-  std::uint64_t v = 0;
-  for (int i = N - 1; i >= 0; --i) v = v << 8 | b[i];
-  return v;
+  return DecodeLittleEndian(b, N);
 }
 
 template <int N>
 void WriteLE(STREAM* s, std::uint64_t v) {
   unsigned char b[N];
-  for (int i = 0; i < N; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+  EncodeLittleEndian(b, v, N);
   s->Write(b, N);
 }
 
@@ -110,3 +112,5 @@ void ReadVersionHeader(STREAM* s, int* count, int k) {
   }
   if (!s->Failed()) *count = known;
 }
+
+}  // namespace gem

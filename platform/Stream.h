@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace gem {
+
 class STREAM {
 public:
   virtual ~STREAM() = default;
@@ -86,3 +88,5 @@ void WriteVersionHeader(STREAM* s, int n, const std::int32_t sizes[]);
 // Without the mark, *count is 0 and four bytes stay consumed. A header whose
 // sizes do not fit in what remains fails the stream and gives *count = 0.
 void ReadVersionHeader(STREAM* s, int* count, int k);
+
+}  // namespace gem

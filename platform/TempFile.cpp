@@ -1,11 +1,14 @@
 #include "platform/TempFile.h"
 
+#include "platform/FileDescriptorIo.h"
+
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+namespace gem {
 
 TempFile::TempFile(std::string_view prefix) {
   std::error_code error;
@@ -25,16 +28,7 @@ TempFile::~TempFile() {
 }
 
 bool TempFile::Write(const void* bytes, std::size_t count) {
-  if (fd_ < 0) return false;
-  const auto* p = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const ssize_t n = ::write(fd_, p, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return fd_ >= 0 && WriteFully(fd_, bytes, count);
 }
 
 bool TempFile::Close() {
@@ -43,3 +37,5 @@ bool TempFile::Close() {
   fd_ = -1;
   return result == 0;
 }
+
+}  // namespace gem

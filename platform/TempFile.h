@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace gem {
+
 class TempFile {
 public:
   // Creates an empty file whose name begins with `prefix`; IsOpen() is false
@@ -30,3 +32,5 @@ private:
   int fd_ = -1;
   std::string path_;
 };
+
+}  // namespace gem

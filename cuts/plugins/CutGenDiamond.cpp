@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace gem {
+
 bool CutGenEntries::Complete() const {
   return (initDiamond || initUserDiamond) && deInitDiamond && getCuttingInfo && initVertex &&
          isCorrect && getParameter && setParameter && getAppraiserName && getVisibleName &&
@@ -226,3 +228,5 @@ void CDiamondTarbuskUID::LoadVersioned(STREAM* s) {
   if (!LoadSucceeded(s)) return;
   for (auto& [id, value] : values) DoSetParameter(id, &value);
 }
+
+}  // namespace gem

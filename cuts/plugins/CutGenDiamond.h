@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 struct CutGenEntries {
   CutGenInitDiamondFn initDiamond = nullptr;          // CutGen libraries
   CutGenInitUserDiamondFn initUserDiamond = nullptr;  // the user-cut library
@@ -136,3 +138,5 @@ private:
   std::vector<std::uint8_t> definition_;
   int writable_ = 0;
 };
+
+}  // namespace gem

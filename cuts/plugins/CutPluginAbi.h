@@ -17,6 +17,7 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+namespace gem {
 extern "C" {
 #endif
 
@@ -141,4 +142,5 @@ static_assert(offsetof(CutParameterType, further) == 8 && offsetof(CutParameterT
               offsetof(CutParameterType, maximum) == 24 && sizeof(CutParameterType) == 32);
 static_assert(offsetof(CutParameterNameRow, name) == 8 && offsetof(CutParameterNameRow, type) == 16 &&
               offsetof(CutParameterNameRow, reserved) == 24 && sizeof(CutParameterNameRow) == 32);
+}  /* namespace gem */
 #endif

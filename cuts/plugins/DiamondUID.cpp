@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+namespace gem {
+
 static_assert(sizeof(Vector3d) == 3 * sizeof(double), "libraries see vertices as x, y, z doubles");
 
 namespace {
@@ -198,3 +200,5 @@ bool DiamondUID::CopyParametersTo(DIAMOND* other) const {
   CopyCommonFields(target, this);
   return true;
 }
+
+}  // namespace gem

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 // The exports a first-family cut calls; an export the library lacks stays
 // null and answers its default (IsCorrect 1, the others nothing and 0).
 struct FirstFamilyEntries {
@@ -109,3 +111,5 @@ private:
   bool hasBlock_ = false;
   mutable CutInstance instance_{};
 };
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 struct ParamDescriptor {
   std::int32_t id = 0;
   std::string name;
@@ -24,3 +26,5 @@ class DIAMOND;
 // The whole parameter list of a plug-in cut (DIAMOND::GetParameterList
 // gives its first descriptor); null for a cut that is not a plug-in cut.
 const ParamDescriptorList* ParameterListOf(const DIAMOND& cut);
+
+}  // namespace gem

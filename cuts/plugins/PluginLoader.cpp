@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace gem {
+
 // The loaders do not make the plug-in folder the current directory while a
 // library loads: the current directory does not take part in finding a
 // shared module's dependencies here. A plug-in that needs libraries of its
@@ -55,7 +57,7 @@ CutGenEntries ResolveCutGen(const SharedLibrary& library, bool userCuts) {
 int Register(std::unique_ptr<DIAMOND> cut, std::shared_ptr<const void> record,
              const std::string& listName, const std::string& module, int kind,
              const PluginCutSink& add) {
-  return add(cut.release(), std::move(record), listName, module, kind);
+  return add(std::move(cut), std::move(record), listName, module, kind);
 }
 
 }  // namespace
@@ -177,3 +179,5 @@ bool UserCutLibrary::LoadUserCutFromBuffer(const void* bytes, std::uint32_t coun
   if (!temp.Close() || !written) return false;
   return LoadUserCut("", temp.Path(), add) >= 0;
 }
+
+}  // namespace gem

@@ -7,6 +7,7 @@
 // Once loaded, a library stays loaded until the process ends, also when it
 // yields no cut: cuts made from it may outlive the registry.
 
+#include "cuts/CutRegistry.h"
 #include "cuts/Diamond.h"
 #include "platform/SharedLibrary.h"
 
@@ -15,9 +16,7 @@
 #include <memory>
 #include <string>
 
-// Kinds of registry entries that plug-ins add.
-inline constexpr int kPluginCutKind = 1;
-inline constexpr int kUserCutKind = 2;
+namespace gem {
 
 // The file extension of plug-in libraries, and the user-cut library's name.
 inline constexpr const char* kPluginExtension = ".so";
@@ -27,9 +26,9 @@ inline constexpr const char* kUserCutModuleName = "TarbuskUser.dll";
 
 // Adds a prototype to the registry, which takes ownership: (prototype, the
 // plug-in family's record of the cut type or null, list name, module path,
-// kind) -> the entry's index, or -1.
+// kind, a CutKind) -> the entry's index, or -1.
 using PluginCutSink =
-    std::function<int(DIAMOND* prototype, std::shared_ptr<const void> record,
+    std::function<int(std::unique_ptr<DIAMOND> prototype, std::shared_ptr<const void> record,
                       const std::string& listName, const std::string& modulePath, int kind)>;
 
 // Every regular file with the plug-in extension directly in the folder, in
@@ -76,3 +75,5 @@ private:
 // Definitions of this size or more are handed to the library but not kept
 // in the cut.
 inline constexpr std::int64_t kMaxKeptDefinition = 1048576;
+
+}  // namespace gem

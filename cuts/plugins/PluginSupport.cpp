@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace gem {
+
 // Our names table row and the library's are passed field by field, but a
 // type a library points a row at is read as our descriptor: they must agree.
 static_assert(sizeof(ParameterTypeDescriptor) == sizeof(CutParameterType) &&
@@ -20,7 +22,7 @@ static_assert(sizeof(ParameterTypeDescriptor) == sizeof(CutParameterType) &&
 std::string PluginName(const char* name) { return name ? name : kUnnamedPluginCut; }
 
 void ReportPluginError(const std::string& cutName, const char* operation) {
-  ShowMessage("Error in '" + cutName + "::" + operation + "()'", MessageIcon::None);
+  ShowMessage("Error in '" + cutName + "::" + operation + "()'", MessageIcon::kNone);
 }
 
 namespace {
@@ -77,3 +79,5 @@ const ParamDescriptorList* ParameterListOf(const DIAMOND& cut) {
   if (const auto* gen = dynamic_cast<const CutGenCut*>(&cut)) return &gen->Parameters();
   return nullptr;
 }
+
+}  // namespace gem

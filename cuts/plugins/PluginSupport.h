@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace gem {
+
 // The name a cut is given when its library supplies none.
 inline constexpr const char* kUnnamedPluginCut = "unknown";
 
@@ -65,3 +67,5 @@ Placement PluginPlacement(const DIAMOND& cut);
 inline const ParamDescriptor* FirstParameter(const ParamDescriptorList& list) {
   return list.empty() ? nullptr : list.data();
 }
+
+}  // namespace gem

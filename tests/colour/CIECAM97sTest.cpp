@@ -10,6 +10,8 @@
 #include <clocale>
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 Vec3 Corresponding(const ColourAppearanceModel& model) {
@@ -172,3 +174,5 @@ TEST(CIECAM97s, BlackColoursGiveFiniteCorrelates) {
 }
 
 }  // namespace
+
+}  // namespace gem

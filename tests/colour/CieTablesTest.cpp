@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 struct SpectralFile {
@@ -136,3 +138,5 @@ TEST(CieTables, SpectralLocusChromaticities) {
 }
 
 }  // namespace
+
+}  // namespace gem

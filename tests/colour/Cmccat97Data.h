@@ -1,4 +1,7 @@
 #pragma once
+
+namespace gem {
+
 // The published CMCCAT97 worked example: test white A, reference white D65
 // (both 1964 observer), degree of adaptation D = 1 - 1/(1 + 2 LA^(1/4) +
 // LA^2/300) for LA = 100, four samples and their corresponding colours.
@@ -18,3 +21,5 @@ inline constexpr Cmccat97Sample kCmccat97Samples[] = {
     {{11.9082, 11.3118, 12.0749}, {12.7074, 12.2382, 33.4816}},
     {{43.4214, 43.2444, 4.1055}, {33.2293, 42.5732, 11.9849}},
 };
+
+}  // namespace gem

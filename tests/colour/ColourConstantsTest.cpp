@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gem {
+
 namespace {
 
 void ExpectNear(const Vec3& a, const Vec3& b, double tol) {
@@ -111,3 +113,5 @@ TEST(ColourConstants, DisplayMatricesKeepWhiteAndKriesGainsAreIndexedByKind) {
 }
 
 }  // namespace
+
+}  // namespace gem

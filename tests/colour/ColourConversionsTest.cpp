@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace gem {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -131,3 +133,5 @@ TEST(LocusSaturation, DegenerateColours) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 void ExpectNear(const Vec3& a, const Vec3& b, double tol) {
@@ -92,3 +94,5 @@ TEST(DownstreamUse, AdaptingTransformHoldsTheMatrixLastGiven) {
     ExpectNear(Transformed(cat, xyz), Transformed(fresh, xyz), 1e-12);
   }
 }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 // A display that shows XYZ as it is, counting its calls.
@@ -137,3 +139,5 @@ TEST(FalseColourPalettes, LookUp) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -164,3 +166,5 @@ TEST(GradeRegion, BlackAndNotANumberAreNeverTheBestClass) {
 }
 
 }  // namespace
+
+}  // namespace gem

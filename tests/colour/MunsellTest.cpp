@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace gem {
+
 namespace {
 
 const double kPi = 3.141592653589793;
@@ -292,3 +294,5 @@ TEST(MunGrid, SnapHue) {
 TEST(MunGrid, TheGridStartsEmpty) { EXPECT_EQ(TheMunGrid().Size(), 0); }
 
 }  // namespace
+
+}  // namespace gem

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 struct Triple {
@@ -259,3 +261,5 @@ TEST(NonLinTrans3d, DegenerateColoursComeOutDefined) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace gem {
+
 TEST(AppraiserData, OnlyTypesThreeAndFiveExist) {
   for (int type : {0, 1, 2, 4, 6, -3}) EXPECT_EQ(CreateAppraiserData(type), nullptr) << type;
   std::unique_ptr<APPRAISER_DATA> ccf(CreateAppraiserData(3));
@@ -63,3 +65,5 @@ TEST(AppraiserData, AParsCloneHasItsOwnValues) {
   EXPECT_EQ(copy->GetKey(), 99);
   EXPECT_EQ(pars.GetKey(), 9);
 }
+
+}  // namespace gem

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 namespace block_cut_checks {
 
 using cut_test::Built;
@@ -90,3 +92,5 @@ void ExpectTaggedLayout(const std::vector<std::uint8_t>& bytes, const Cut& cut, 
 }
 
 }  // namespace block_cut_checks
+
+}  // namespace gem

@@ -7,7 +7,9 @@
 
 #include "cuts/Brilliant.h"
 #include "geometry/FacetOrder.h"
-#include "tests/geometry/PainterCheck.h"
+#include "tests/support/PainterCheck.h"
+
+namespace gem {
 
 namespace {
 
@@ -54,3 +56,5 @@ TEST(BrilliantFacetOrder, OrderDependsOnlyOnTheDirectionOfTheEye) {
     }
   }
 }
+
+}  // namespace gem

@@ -7,6 +7,7 @@
 #include "platform/MemoryStream.h"
 #include "tests/cuts/CutParameterAccess.h"
 #include "tests/cuts/CutTestSupport.h"
+#include "tests/cuts/StandardStones.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <memory>
 #include <numbers>
 #include <vector>
+
+namespace gem {
 
 namespace {
 
@@ -27,19 +30,7 @@ using cut_parameters::Get;
 using cut_parameters::Set;
 using cut_test::ExpectNear;
 
-// The stone a new document shows and the estimator's reference stone: the
-// same write sequence, differing in the table.
-std::unique_ptr<BRILLIANT> StandardStone(double table) {
-  auto cut = Built();
-  Set(*cut, kParamCrownAngle, 34.5 * kDegree);
-  Set(*cut, kParamPavilionAngle, 40.75 * kDegree);
-  Set(*cut, kParamCrownHeight, 0.1615);
-  Set(*cut, kParamGirdleAtValleys, 0.01);
-  Set(*cut, kParamTable, table);
-  Set(*cut, kParamDiameter, 6.0);
-  cut->Recalculate();
-  return cut;
-}
+using cut_test::StandardBrilliant;
 
 bool SameBlock(const BrilliantBlock& a, const BrilliantBlock& b) {
   return a.t == b.t && a.A == b.A && a.P == b.P && a.q == b.q && a.c == b.c && a.w == b.w && a.h == b.h &&
@@ -140,7 +131,7 @@ TEST(Brilliant, FacetsFollowTheTopologyTable) {
 
 TEST(Brilliant, TheStandardStonesAreClosedAndPlanar) {
   for (double table : {0.57, 0.53}) {
-    auto cut = StandardStone(table);
+    auto cut = StandardBrilliant(table);
     EXPECT_EQ(cut->vertexCount, 160);
     EXPECT_EQ(cut->edgeCount, 280);
     EXPECT_EQ(cut->facetCount, 122);
@@ -153,22 +144,14 @@ TEST(Brilliant, TheStandardStonesAreClosedAndPlanar) {
   }
 }
 
-TEST(Brilliant, MassAgreesWithTheTradeRuleOfThumb) {
-  // Round brilliants weigh about D^2 x total depth x 0.0061 carats, with D
-  // and the depth in millimetres.
+TEST(Brilliant, TheStandardStonesMeasureAsTheirIdsSay) {
+  // (Their weight against the trade's rule: TradeRuleTest.cpp.)
   for (double table : {0.57, 0.53}) {
-    auto cut = StandardStone(table);
-    // The depth measured on the model, table to culet.
-    double top = cut->vertices[0].z, bottom = top;
-    for (int i = 0; i < cut->vertexCount; ++i) {
-      top = std::fmin(top, cut->vertices[i].z);
-      bottom = std::fmax(bottom, cut->vertices[i].z);
-    }
-    const double depth = bottom - top;
-    // The total-depth id agrees with it (its culet is 1e-6, the build's 1e-5).
-    EXPECT_NEAR(Get(*cut, kParamTotalDepth) * cut->Diameter(), depth, 1e-4);
-    const double rule = cut->Diameter() * cut->Diameter() * depth * 0.0061;
-    EXPECT_NEAR(cut->Mass() / rule, 1.0, 0.03) << table;
+    SCOPED_TRACE(table);
+    auto cut = StandardBrilliant(table);
+    // The total-depth id agrees with the depth measured on the model, table
+    // to culet (its culet is 1e-6, the build's 1e-5).
+    EXPECT_NEAR(Get(*cut, kParamTotalDepth) * cut->Diameter(), cut_test::ModelDepth(*cut), 1e-4);
     EXPECT_NEAR(cut->Volume(), cut_test::LoopVolume(*cut), 1e-9);
     EXPECT_EQ(cut->Price(), -1.0);
   }
@@ -178,10 +161,10 @@ TEST(Brilliant, TheStandardStonesKeepTheirWriteOrder) {
   // The table written last overrides what the crown height set: the
   // reference stone (table 0.53) keeps the valley girdle of 0.01, the
   // document's (0.57) does not.
-  auto reference = StandardStone(0.53);
+  auto reference = StandardBrilliant(0.53);
   EXPECT_NEAR(Get(*reference, kParamGirdleAtValleys), 0.01, 1e-6);
   EXPECT_NEAR(Get(*reference, kParamCrownHeight), 0.1615, 1e-4);
-  auto document = StandardStone(0.57);
+  auto document = StandardBrilliant(0.57);
   EXPECT_NEAR(Get(*document, kParamGirdleAtValleys), 0.009659, 1e-6);
   // Volumes recomputed independently from the construction's formulas.
   EXPECT_NEAR(reference->Volume(), 45.3441, 1e-4);
@@ -622,3 +605,5 @@ TEST(Brilliant, ABuildThatWouldNotBeFiniteKeepsThePreviousStone) {
   EXPECT_FALSE(fresh->LastBuildSucceeded());
   EXPECT_TRUE(cut->LastBuildSucceeded());
 }
+
+}  // namespace gem

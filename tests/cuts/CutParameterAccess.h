@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace cut_parameters {
 
 inline double Get(const DIAMOND& cut, int id) {
@@ -21,3 +23,5 @@ inline void Set(DIAMOND& cut, int id, double v) {
 }
 
 }  // namespace cut_parameters
+
+}  // namespace gem

@@ -5,6 +5,7 @@
 #include "cuts/CutRegistry.h"
 #include "cuts/ParameterVocabulary.h"
 #include "cuts/SimpleSolids.h"
+#include "tests/cuts/BuiltInCuts.h"
 #include "tests/cuts/CutParameterAccess.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace gem {
 
 namespace {
 
@@ -45,79 +48,22 @@ using cut_parameters::Get;
 TEST(CutRegistry, ListsTheBuiltInCutsInTheirOrder) {
   Fresh f;
   EXPECT_EQ(ListNames(f.registry), kBuiltInOrder);
-  const int typeIds[] = {264, 268, 418, 260, 261, 262, 267, 257, 266, 258, 263, 273, 417, 271, 423, 424, 422, 416};
   ASSERT_EQ(f.registry.Count(), 18);
   for (int i = 0; i < f.registry.Count(); ++i) {
     const CutEntry& e = f.registry.Entry(i);
-    EXPECT_EQ(e.typeId, typeIds[i]) << e.listName;
+    const builtin_cuts::BuiltInCut* row = builtin_cuts::FindBuiltInCut(e.listName);
+    ASSERT_NE(row, nullptr) << e.listName;
+    EXPECT_EQ(e.typeId, row->typeId) << e.listName;
     EXPECT_EQ(e.kind, kBuiltInCutKind);
     EXPECT_TRUE(e.creatable);
     EXPECT_EQ(e.listed, i < 14) << e.listName;
   }
 }
 
-TEST(CutRegistry, EntriesCarryThePrototypesIdentity) {
-  Fresh f;
-  struct Case {
-    const char* listName;
-    const char* visibleName;
-    int typeId;
-    const char* classId;
-  } cases[] = {
-      {"Brilliant", "Brilliant", 268, "{FE6BC6E6-1C29-11D4-8C66-00105A711E33}"},
-      {"Prism", "Prism", 417, "{0984E6B1-FA0A-4DCD-9B0F-26342A574E60}"},
-      {"Cuboid", "Cuboid", 418, "{2653E248-5298-49E7-A8D7-366448A6FA2D}"},
-      {"Fixed", "Fixed", 422, "{720EF511-FCD3-425A-9C91-E0A5822D0D44}"},
-      {"Demo0", "Brilliant", 423, "{59F413EF-D969-4228-AF65-AB099297AFF9}"},
-      {"Demo1", "Demo1", 424, "{720EF511-FCD3-425A-9C91-E0A5822D0D44}"},
-  };
-  for (const auto& c : cases) {
-    int index = -1;
-    for (int i = 0; i < f.registry.Count(); ++i)
-      if (f.registry.Entry(i).listName == c.listName) index = i;
-    ASSERT_GE(index, 0) << c.listName;
-    const CutEntry& e = f.registry.Entry(index);
-    EXPECT_EQ(e.visibleName, c.visibleName);
-    EXPECT_EQ(e.typeId, c.typeId);
-    char text[39];
-    ClassIdToString(e.classId, text, sizeof text);
-    EXPECT_STREQ(text, c.classId);
-    EXPECT_EQ(e.prototype->vertexCount, 0) << "prototypes hold parameters only";
-  }
-}
-
 TEST(CutRegistry, EveryBuiltInEntryHasTheTabledIdentity) {
-  // The built-in table, in registration order: list name, visible name,
-  // type id, class id and whether the cut is listed.
-  struct Row {
-    const char* listName;
-    const char* visibleName;
-    int typeId;
-    const char* classId;
-    bool listed;
-  } rows[] = {
-      {"Baguette", "Baguette", 264, "{FE6BC6E5-1C29-11D4-8C66-00105A711E33}", true},
-      {"Brilliant", "Brilliant", 268, "{FE6BC6E6-1C29-11D4-8C66-00105A711E33}", true},
-      {"Flanders", "Flanders", 261, "{FE6BC6E9-1C29-11D4-8C66-00105A711E33}", true},
-      {"Happy8", "Happy8", 262, "{FE6BC6EA-1C29-11D4-8C66-00105A711E33}", true},
-      {"Heart", "Heart", 267, "{C3A527D4-1198-4CEF-BD65-824429DDCF8C}", true},
-      {"Emerald", "Emerald", 260, "{FE6BC6EC-1C29-11D4-8C66-00105A711E33}", true},
-      {"Marquise", "Marquise", 257, "{FE6BC6ED-1C29-11D4-8C66-00105A711E33}", true},
-      {"Oval", "Oval", 266, "{FE6BC6EE-1C29-11D4-8C66-00105A711E33}", true},
-      {"Pear", "Pear", 258, "{FE6BC6EF-1C29-11D4-8C66-00105A711E33}", true},
-      {"Princess 2-chevron", "Prince", 263, "{FE6BC6F0-1C29-11D4-8C66-00105A711E33}", true},
-      {"Prism", "Prism", 417, "{0984E6B1-FA0A-4DCD-9B0F-26342A574E60}", true},
-      {"Cuboid", "Cuboid", 418, "{2653E248-5298-49E7-A8D7-366448A6FA2D}", true},
-      {"Radiant", "Radiant", 271, "{6C2C8945-8300-433E-A197-E139E94E5BCE}", true},
-      {"Princess 3-chevron", "Princess 3s", 273, "{7E9CA5C6-ACCD-4851-B39A-2BA1AB105C78}", true},
-      {"User", "User", 416, "{5700E079-2E26-4C10-A2D1-9EF40B0B555C}", false},
-      {"Fixed", "Fixed", 422, "{720EF511-FCD3-425A-9C91-E0A5822D0D44}", false},
-      {"Demo0", "Brilliant", 423, "{59F413EF-D969-4228-AF65-AB099297AFF9}", false},
-      {"Demo1", "Demo1", 424, "{720EF511-FCD3-425A-9C91-E0A5822D0D44}", false},
-  };
   Fresh f;
   ASSERT_EQ(f.registry.Count(), 18);
-  for (const Row& row : rows) {
+  for (const builtin_cuts::BuiltInCut& row : builtin_cuts::kBuiltInCuts) {
     int index = -1;
     ASSERT_TRUE(f.registry.FindByTypeId(&index, row.typeId)) << row.listName;
     const CutEntry& e = f.registry.Entry(index);
@@ -127,6 +73,7 @@ TEST(CutRegistry, EveryBuiltInEntryHasTheTabledIdentity) {
     char text[39];
     ClassIdToString(e.classId, text, sizeof text);
     EXPECT_STREQ(text, row.classId) << row.listName;
+    EXPECT_EQ(e.prototype->vertexCount, 0) << "prototypes hold parameters only";
     std::unique_ptr<DIAMOND> cut(f.registry.CreateCut(index));
     ASSERT_NE(cut, nullptr) << row.listName;
     EXPECT_EQ(cut->GetTypeId(), row.typeId);
@@ -254,3 +201,5 @@ TEST(CutRegistry, ApplicationRegistryIsInjected) {
   EXPECT_EQ(ApplicationCutRegistry(), &r);
   SetApplicationCutRegistry(nullptr);
 }
+
+}  // namespace gem

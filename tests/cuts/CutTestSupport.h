@@ -18,6 +18,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace gem {
+
 namespace cut_test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -105,3 +107,5 @@ inline int FirstTruncationNotFailingCleanly(const Bytes& bytes, const std::funct
 }
 
 }  // namespace cut_test
+
+}  // namespace gem

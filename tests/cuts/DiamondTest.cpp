@@ -15,6 +15,8 @@
 #include <memory>
 #include <numbers>
 
+namespace gem {
+
 using cut_test::Bytes;
 using cut_test::PutTag;
 using cut_test::PutU32;
@@ -503,3 +505,5 @@ TEST(Diamond, AnAttachmentRecordUnlinksItself) {
   EXPECT_EQ(cut.FirstAttachment(), second);
   EXPECT_EQ(second->Next(), nullptr);
 }
+
+}  // namespace gem

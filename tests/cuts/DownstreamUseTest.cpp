@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 // The ids the report, the estimator and the document read from any cut.
@@ -103,3 +105,5 @@ TEST(DownstreamUse, UserCutHandsOutCopiesOfItsMeasurements) {
   EXPECT_FALSE(copy.GetDouble(MeasuredParameterId::kCulet, v));
   EXPECT_EQ(v, -1);
 }
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <set>
 
+namespace gem {
+
 namespace facet_checks {
 
 // Vertices named by at least one facet loop.
@@ -52,3 +54,5 @@ inline bool IsConvex(const POLYHEDRON& p, double tolerance) {
 }
 
 }  // namespace facet_checks
+
+}  // namespace gem

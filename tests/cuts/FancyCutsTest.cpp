@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 using cut_parameters::Get;
@@ -431,3 +433,5 @@ INSTANTIATE_TEST_SUITE_P(FancyCuts, FancyCutSweepTest, ::testing::ValuesIn(kSwee
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace gem

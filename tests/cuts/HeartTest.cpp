@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 using cut_parameters::Get;
@@ -267,3 +269,5 @@ TEST(HeartCut, PlacementKeepsTheCleftUpTheAxis) {
 }
 
 }  // namespace
+
+}  // namespace gem

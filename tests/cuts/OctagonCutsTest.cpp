@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 using cut_parameters::Get;
@@ -260,3 +262,5 @@ TEST(Happy8Cut, OlderLayoutsKeepOnlyTheirFiveValues) {
 }
 
 }  // namespace
+
+}  // namespace gem

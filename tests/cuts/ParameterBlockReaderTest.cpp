@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gem {
+
 namespace {
 
 using pbw::Bytes;
@@ -300,3 +302,5 @@ TEST(ParameterBlockReader, OversizedLengthsAndCountsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace gem {
+
 TEST(ParameterVocabulary, LookupFindsNamedAndGenericRows) {
   struct Case {
     int id;
@@ -92,3 +94,5 @@ TEST(ParameterVocabulary, MeasuredQuantitiesHaveThreeKeys) {
   EXPECT_EQ(MinimumOf(kMeanDiameter), kMinimumDiameter);
   EXPECT_EQ(MaximumOf(kMeanDiameter), kMaximumDiameter);
 }
+
+}  // namespace gem

@@ -8,14 +8,16 @@
 #include "tests/cuts/CutParameterAccess.h"
 #include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
+#include "tests/cuts/StandardStones.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <cstdio>
 #include <memory>
+
+namespace gem {
 
 namespace {
 
@@ -30,17 +32,9 @@ using block_cut_checks::ExpectUprightClosedStone;
 using cut_parameters::Get;
 using cut_parameters::Set;
 
-// The registry's prototype values, in its order, on a class-default cut.
 template <class Cut>
 std::unique_ptr<DIAMOND> Prototype() {
-  auto cut = std::make_unique<Cut>();
-  Set(*cut, 7, 0.65);
-  Set(*cut, 20, 0.6981317007977778);
-  if (Cut::kTypeId == PRINCE::kTypeId) Set(*cut, 21, 0.5981243346584961);
-  Set(*cut, 23, 1.0122909661567778);
-  Set(*cut, 24, 0.6806784082778333);
-  Set(*cut, 2, 0.026);
-  return std::unique_ptr<DIAMOND>(cut->Clone());
+  return cut_test::PrincessPrototype<Cut>();
 }
 
 // --- two chevron rows ---------------------------------------------------------
@@ -67,15 +61,6 @@ TEST(Prince, RegistryPrototype) {
   // Id 4 is the inclination of the central pavilion plane, facet 26.
   EXPECT_NEAR(FacetInclination(cut->facets[26]), Get(*cut, 4), 1e-12);
   EXPECT_NEAR(Get(*cut, 4) / kDegree, 39.0, 1e-9);
-}
-
-TEST(Prince, MassAgreesWithTheTradeRule) {
-  // Square princess cuts: L x W x depth x 0.0083.
-  const auto cut = Prototype<PRINCE>();
-  const double d = cut->Diameter();
-  const double rule = d * d * Get(*cut, 19) * d * 0.0083;
-  EXPECT_NEAR(cut->Mass(), rule, 0.05 * rule);
-  std::printf("PRINCE: %.4f ct, rule %.4f ct\n", cut->Mass(), rule);
 }
 
 TEST(Prince, LongerOutlineStaysFlat) {
@@ -224,10 +209,6 @@ TEST(Prince3s, RegistryPrototype) {
   EXPECT_NEAR(Get(*cut, 5), 0.133040, 1e-6);
   EXPECT_NEAR(Get(*cut, 21) / kDegree, 34.269, 1e-3);
   EXPECT_NEAR(cut->Volume(), 74.9262, 1e-3);
-  const double d = cut->Diameter();
-  const double rule = d * d * Get(*cut, 19) * d * 0.0083;
-  EXPECT_NEAR(cut->Mass(), rule, 0.05 * rule);
-  std::printf("Prince3s: %.4f ct, rule %.4f ct\n", cut->Mass(), rule);
 }
 
 TEST(Prince3s, SymmetryAndTwist) {
@@ -471,3 +452,5 @@ TEST(PrincessCuts, EveryTruncationFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 using cut_parameters::Get;
@@ -156,3 +158,5 @@ TEST(RadiantCut, UnknownTagRestoresTheDefaultsAfterFourBytes) {
 }
 
 }  // namespace
+
+}  // namespace gem

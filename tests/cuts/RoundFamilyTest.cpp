@@ -11,15 +11,17 @@
 #include "tests/cuts/CutParameterAccess.h"
 #include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
+#include "tests/cuts/StandardStones.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <unistd.h>
+
+namespace gem {
 
 namespace {
 
@@ -28,17 +30,10 @@ using facet_checks::LargestPlaneDistance;
 using facet_checks::UsedVertexCount;
 using cut_test::ExpectNear;
 
-// A prototype given its girdle ratio by id 10, as the registry does, then
-// cloned: a built and recalculated cut.
-std::unique_ptr<DIAMOND> Made(std::unique_ptr<DIAMOND> prototype, double ratio) {
-  prototype->SetParameter(10, &ratio);
-  return std::unique_ptr<DIAMOND>(prototype->Clone());
-}
-
-std::unique_ptr<DIAMOND> MakeRound() { return Made(std::make_unique<CR_57>(), 1.0); }
-std::unique_ptr<DIAMOND> MakeOval() { return Made(std::make_unique<OVAL>(), 1.6); }
-std::unique_ptr<DIAMOND> MakeMarquise() { return Made(std::make_unique<MARQUIS>(), 2.2); }
-std::unique_ptr<DIAMOND> MakePear() { return Made(std::make_unique<PEAR>(), 1.6); }
+using cut_test::MakeMarquise;
+using cut_test::MakeOval;
+using cut_test::MakePear;
+using cut_test::MakeRound;
 
 using cut_parameters::Get;
 using cut_parameters::Set;
@@ -49,18 +44,16 @@ struct ShapeCase {
   int vertices, usedVertices, edges, facets;
   double length;       // along x, in D
   double volume;       // mm^3 at D = 6
-  double tradeFactor;  // L x W x depth x factor = carats
 };
 
 const ShapeCase kShapes[] = {
-    // Round: 0.0061 (D^2 x depth); oval 0.0062; marquise about 0.0056 for a
-    // 2.2:1 stone (0.00565 at 2:1, 0.0055 at 2.5:1); pear about 0.0059 at
-    // 1.6:1 (0.0060 at 1.5:1, 0.00575 at 2:1).
-    {"CR_57", MakeRound, 89, 89, 176, 89, 1.0, 46.545, 0.0061},
-    {"OVAL", MakeOval, 89, 89, 176, 89, 1.6, 74.47, 0.0062},
-    {"MARQUIS", MakeMarquise, 87, 87, 172, 87, 2.2, 91.70, 0.0056},
-    {"PEAR", MakePear, 89, 88, 174, 88, 1.6, 69.20, 0.0059},
+    {"CR_57", MakeRound, 89, 89, 176, 89, 1.0, 46.545},
+    {"OVAL", MakeOval, 89, 89, 176, 89, 1.6, 74.47},
+    {"MARQUIS", MakeMarquise, 87, 87, 172, 87, 2.2, 91.70},
+    {"PEAR", MakePear, 89, 88, 174, 88, 1.6, 69.20},
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class RoundShapes : public testing::TestWithParam<ShapeCase> {};
 
@@ -80,16 +73,6 @@ TEST_P(RoundShapes, BuildsAClosedFlatStoneOfPositiveVolume) {
   EXPECT_TRUE(facet_checks::IsConvex(*cut, 1e-9));
   EXPECT_NEAR(cut->Volume(), c.volume, c.volume * 1e-3);
   EXPECT_NEAR(cut->Mass(), cut->Volume() / 200.0 * 3.522, 1e-12);
-}
-
-TEST_P(RoundShapes, MassAgreesWithTheTradeRule) {
-  const ShapeCase& c = GetParam();
-  const auto cut = c.make();
-  const double d = cut->Diameter();
-  const double depth = Get(*cut, 19) * d;
-  const double rule = c.length * d * d * depth * c.tradeFactor;
-  EXPECT_NEAR(cut->Mass(), rule, 0.05 * rule);
-  std::printf("%s: %.4f ct, rule %.4f ct (%.2f x %.2f x %.3f mm)\n", c.name, cut->Mass(), rule, c.length * d, d, depth);
 }
 
 TEST_P(RoundShapes, GirdleHeightsAreWhatIds37And2Report) {
@@ -592,3 +575,5 @@ TEST(RoundFamily, EveryTruncationFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace gem

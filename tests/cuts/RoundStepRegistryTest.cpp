@@ -3,6 +3,7 @@
 // from them.
 
 #include "cuts/CutRegistry.h"
+#include "tests/cuts/BuiltInCuts.h"
 #include "tests/cuts/CutParameterAccess.h"
 #include "tests/cuts/FacetModelChecks.h"
 
@@ -14,33 +15,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace gem {
 
 namespace {
 
 using cut_parameters::Get;
 
-struct Case {
-  const char* listName;
-  const char* visibleName;
-  int typeId;
-  const char* classId;
-  int vertices, facets;
-  int parameterId;  // one parameter the prototype was given, 0 for none
-  double parameterValue;
-};
+using builtin_cuts::BuiltInCut;
 
-const Case kCases[] = {
-    {"Baguette", "Baguette", 264, "{FE6BC6E5-1C29-11D4-8C66-00105A711E33}", 26, 25, 0, 0.0},
-    {"Emerald", "Emerald", 260, "{FE6BC6EC-1C29-11D4-8C66-00105A711E33}", 58, 57, 0, 0.0},
-    {"Marquise", "Marquise", 257, "{FE6BC6ED-1C29-11D4-8C66-00105A711E33}", 87, 87, 10, 2.2},
-    {"Oval", "Oval", 266, "{FE6BC6EE-1C29-11D4-8C66-00105A711E33}", 89, 89, 10, 1.6},
-    {"Pear", "Pear", 258, "{FE6BC6EF-1C29-11D4-8C66-00105A711E33}", 89, 88, 10, 1.6},
-    {"Princess 2-chevron", "Prince", 263, "{FE6BC6F0-1C29-11D4-8C66-00105A711E33}", 37, 49, 21,
-     0.5981243346584961},
-    {"Princess 3-chevron", "Princess 3s", 273, "{7E9CA5C6-ACCD-4851-B39A-2BA1AB105C78}", 41, 57, 7, 0.65},
-};
+// The rows of the built-in table that give their built stone.
+std::vector<BuiltInCut> RoundAndStepCuts() {
+  std::vector<BuiltInCut> cuts;
+  for (const BuiltInCut& c : builtin_cuts::kBuiltInCuts)
+    if (c.vertices != 0) cuts.push_back(c);
+  return cuts;
+}
 
-class RegisteredCut : public testing::TestWithParam<Case> {
+class RegisteredCut : public testing::TestWithParam<BuiltInCut> {
 protected:
   static void SetUpTestSuite() {
     registry_ = new CutRegistry;
@@ -56,7 +49,7 @@ protected:
 CutRegistry* RegisteredCut::registry_ = nullptr;
 
 TEST_P(RegisteredCut, EntryCarriesTheIdentity) {
-  const Case& c = GetParam();
+  const BuiltInCut& c = GetParam();
   int index = -1;
   ASSERT_TRUE(registry_->FindByTypeId(&index, c.typeId));
   const CutEntry& e = registry_->Entry(index);
@@ -71,7 +64,7 @@ TEST_P(RegisteredCut, EntryCarriesTheIdentity) {
 }
 
 TEST_P(RegisteredCut, CreatesABuiltStone) {
-  const Case& c = GetParam();
+  const BuiltInCut& c = GetParam();
   std::unique_ptr<DIAMOND> cut(registry_->CreateCutByTypeId(c.typeId));
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut->GetTypeId(), c.typeId);
@@ -110,8 +103,8 @@ TEST_P(RegisteredCut, RefusedBuildIsSeenThroughTheBase) {
   EXPECT_EQ(cut->Mass(), mass);
 }
 
-INSTANTIATE_TEST_SUITE_P(RoundAndStep, RegisteredCut, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& i) {
+INSTANTIATE_TEST_SUITE_P(RoundAndStep, RegisteredCut, testing::ValuesIn(RoundAndStepCuts()),
+                         [](const testing::TestParamInfo<BuiltInCut>& i) {
                            std::string name = i.param.listName;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -156,3 +149,5 @@ TEST(RegisteredCut, PrincessPrototypesTakeTheirValuesInOrder) {
 }
 
 }  // namespace
+
+}  // namespace gem

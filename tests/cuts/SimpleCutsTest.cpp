@@ -16,6 +16,8 @@
 #include <memory>
 #include <numbers>
 
+namespace gem {
+
 namespace {
 
 template <class Cut>
@@ -313,3 +315,5 @@ TEST(FixedStones, StoredFormIsTheAppraisalPart) {
     EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(bytes, c.make, false, noParameters), -1);
   }
 }
+
+}  // namespace gem

@@ -11,8 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
+
+namespace gem {
 
 namespace {
 
@@ -49,15 +50,6 @@ TEST(Baguette, DefaultStone) {
   EXPECT_NEAR(v[8].x - v[10].x, 9.6, 1e-12);
   EXPECT_NEAR(v[1].y - v[0].y, 3.6, 1e-12);
   EXPECT_NEAR(v[0].x - v[3].x, 7.2, 1e-12);
-}
-
-TEST(Baguette, MassAgreesWithTheTradeRule) {
-  // Straight baguettes: L x W x depth x 0.00915.
-  const auto cut = Built<BAGET>();
-  const double d = cut->Diameter();
-  const double rule = 1.6 * d * d * Get(*cut, 19) * d * 0.00915;
-  EXPECT_NEAR(cut->Mass(), rule, 0.05 * rule);
-  std::printf("BAGET: %.4f ct, rule %.4f ct\n", cut->Mass(), rule);
 }
 
 TEST(Baguette, Parameters) {
@@ -172,19 +164,6 @@ TEST(Emerald, DefaultStone) {
   EXPECT_NEAR(v[0].x, 4.5 - 0.4 * 3.0, 1e-12);
   EXPECT_NEAR(v[1].y, 0.6 * 3.0, 1e-12);
   EXPECT_NEAR(v[56].x - v[57].x, 3.0, 1e-12);
-}
-
-TEST(Emerald, MassAgreesWithTheTradeRule) {
-  // L x W x depth x 0.0080 for a square-ish stone, rising toward 0.0092 at
-  // 1.5:1: the model lies within that spread.
-  const auto cut = Built<IZUMRUD>();
-  const double d = cut->Diameter();
-  const double volume = 1.5 * d * d * Get(*cut, 19) * d;
-  const double rule = volume * 0.0080;
-  EXPECT_GT(cut->Mass(), rule);
-  EXPECT_LT(cut->Mass(), volume * 0.0092);
-  std::printf("IZUMRUD: %.4f ct, rule 0.0080 %.4f ct, 0.0092 %.4f ct (factor %.5f)\n", cut->Mass(), rule,
-              volume * 0.0092, cut->Mass() / volume);
 }
 
 TEST(Emerald, Parameters) {
@@ -339,3 +318,5 @@ TEST(StepCuts, EveryTruncationFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace gem {
+
 namespace {
 
 TEST(StorageDiamondParameters, EveryKindAnswersPresentAndAbsentIds) {
@@ -126,3 +128,5 @@ TEST(StorageDiamondParameters, SecondSetReplacesFirstAndCopiesAreIndependent) {
 }
 
 }  // namespace
+
+}  // namespace gem

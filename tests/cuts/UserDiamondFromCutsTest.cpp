@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 // The half-turn about x, or nothing.
@@ -144,3 +146,5 @@ TEST(UserDiamondFromCuts, EveryParametricCutRebuildsIntoTheSameSolid) {
 }
 
 }  // namespace
+
+}  // namespace gem

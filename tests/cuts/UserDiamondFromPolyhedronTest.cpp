@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 // Points with the loops of the fixture box (vertex k: x from bit 2, y from
@@ -197,3 +199,5 @@ TEST(UserDiamondFromPolyhedron, RefusedPolyhedraLeaveTheCutUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 // A square stone: table (half-width 0.5, z = -0.5), crown down to the girdle
@@ -196,3 +198,5 @@ TEST(UserDiamondRebuild, ConvexModelWithoutLoopsIsTheBoundingCube) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 using ucw::Bytes;
@@ -101,15 +103,18 @@ TEST(UserDiamondStoredForm, Cut5KeepsEveryFieldInItsPlace) {
   EXPECT_EQ(r.left, 0);
   const UserModel& m = r.cut->Model();
   const UserCutParameters& p = r.cut->Parameters();
-  EXPECT_EQ(p.crownHeight, 0.11 + 0.01 * 0);
-  EXPECT_EQ(p.pavilionOffsetX, 0.11 + 0.01 * 3);
-  EXPECT_EQ(p.crownOffsetY, 0.11 + 0.01 * 6);
+  // Against the values written: a compiler may contract 0.11 + 0.01 * i
+  // in the loop above into one fused operation and round it otherwise
+  // than the same expression folded here.
+  EXPECT_EQ(p.crownHeight, f.parameters[0]);
+  EXPECT_EQ(p.pavilionOffsetX, f.parameters[3]);
+  EXPECT_EQ(p.crownOffsetY, f.parameters[6]);
   EXPECT_EQ(m.reserved[0], 6.5);
   EXPECT_EQ(m.reserved[3], 9.5);
   EXPECT_EQ(m.names[5], "culet");
   EXPECT_EQ(m.naming.value2, 3);
   EXPECT_EQ(m.naming.value6, 2.25);
-  EXPECT_EQ(r.cut->Offsets().azimuth[4], 0.012);
+  EXPECT_EQ(r.cut->Offsets().azimuth[4], f.azimuth[4]);
   EXPECT_EQ(r.cut->Diameter(), 7.25);
   // Written again by the cut's own writer, it is the same bytes.
   EXPECT_EQ(SaveBytes(*r.cut), bytes);
@@ -394,3 +399,5 @@ TEST(UserDiamondStoredForm, ClosedConvexTest) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace gem {
+
 namespace {
 
 // A convex-fit cut: the 2 x 2 x 1 box made the model.
@@ -174,3 +176,5 @@ TEST(UserDiamond, CopiesCarryTheModelAndRefuseOtherCuts) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 // Bytes written through a scrambling stream.
@@ -294,3 +296,5 @@ TEST(SkipArchiveBytes, NothingIsUnscrambled) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -9,6 +9,8 @@
 #include "geometry/Body.h"
 #include "geometry/Polyhedron.h"
 
+namespace gem {
+
 namespace {
 
 std::unique_ptr<POLYHEDRON> ToPolyhedron(Body& body) {
@@ -235,3 +237,5 @@ TEST(Body, AFaceOfFewerThanThreeEdgesIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace gem

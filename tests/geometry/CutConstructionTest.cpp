@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 TEST(CutConstruction, Determinants) {
@@ -248,3 +250,5 @@ TEST(CutConstruction, RefractedRayAngleFollowsTheMirrorImage) {
 }
 
 }  // namespace
+
+}  // namespace gem

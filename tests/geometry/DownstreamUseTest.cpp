@@ -14,6 +14,8 @@
 #include "geometry/RList.h"
 #include "geometry/SceneConverters.h"
 
+namespace gem {
+
 namespace {
 
 // A prism of height 1 over the notched pentagon (0,0) (2,0) (2,2) (1,1)
@@ -128,3 +130,5 @@ TEST(DownstreamUse, MatricesCompareElementByElement) {
   EXPECT_TRUE(Matrix3d::Identity() == Matrix3d::Diagonal(1, 1, 1));
   EXPECT_FALSE(Matrix3d::Identity() == Matrix3d::Diagonal(1, 1, -1));
 }
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 #include "geometry/FacetRing.h"
 #include "geometry/RList.h"
 
+namespace gem {
+
 namespace {
 
 using Edge = std::pair<Vec3, Vec3>;
@@ -236,3 +238,5 @@ TEST(EdgeList, DominantAxisProjectionAndLiftRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace gem

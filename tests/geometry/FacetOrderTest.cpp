@@ -9,7 +9,9 @@
 #include "geometry/FacetOrder.h"
 #include "geometry/PolyhedronMeasures.h"
 #include "geometry/Vec3.h"
-#include "tests/geometry/PainterCheck.h"
+#include "tests/support/PainterCheck.h"
+
+namespace gem {
 
 namespace {
 
@@ -172,3 +174,5 @@ TEST(FacetOrder, FacetsTurnedAwayComeFirstEvenWhenTheirMeanLiesNearer) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 using Visit = std::pair<int, void*>;
@@ -70,3 +72,5 @@ TEST(HashTable, KeyFunctions) {
 }
 
 }  // namespace
+
+}  // namespace gem

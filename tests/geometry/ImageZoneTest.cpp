@@ -7,6 +7,8 @@
 #include "geometry/ImageZoneIntersection.h"
 #include "geometry/ZonePool.h"
 
+namespace gem {
+
 namespace {
 
 void AddSquare(ZonePool& pool, double x0, double y0, double side, double X, double Y, double Z) {
@@ -146,3 +148,5 @@ TEST(ImageZoneOverlay, CentreAndDiameter) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 #include "geometry/List.h"
 #include "geometry/ListArrayHolder.h"
 
+namespace gem {
+
 namespace {
 
 // Items named by one letter; a list is written as its letters in order with
@@ -286,3 +288,5 @@ TEST(ListOwnership, ListArrayHolderDestroysEveryListWithItsItems) {
 }
 
 }  // namespace
+
+}  // namespace gem

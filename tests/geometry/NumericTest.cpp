@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 TEST(LinearSystem, SolvesByCramersRule) {
@@ -69,3 +71,5 @@ TEST(Powers, SpecialCasesInTheirOrder) {
 }
 
 }  // namespace
+
+}  // namespace gem

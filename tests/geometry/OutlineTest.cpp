@@ -9,6 +9,8 @@
 #include "geometry/OList.h"
 #include "geometry/OutlineIntersection.h"
 
+namespace gem {
+
 namespace {
 
 using Seg = std::pair<Vector2d, Vector2d>;
@@ -237,3 +239,5 @@ TEST(Outline, ResizeOutline) {
 }
 
 }  // namespace
+
+}  // namespace gem

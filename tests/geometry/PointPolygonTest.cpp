@@ -5,6 +5,8 @@
 
 #include "geometry/PointPolygon.h"
 
+namespace gem {
+
 namespace {
 
 const std::vector<Vec3> kQ = {{1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}};
@@ -97,3 +99,5 @@ TEST(PointPolygon, ClipToAPyramid) {
 }
 
 }  // namespace
+
+}  // namespace gem

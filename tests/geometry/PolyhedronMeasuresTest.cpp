@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -174,3 +176,5 @@ TEST(GrowableArrays, ResizeKeepsTheElements) {
 }
 
 }  // namespace
+
+}  // namespace gem

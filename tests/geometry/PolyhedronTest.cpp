@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -355,3 +357,5 @@ TEST(PolyhedronStream, ReadOnAFailedStreamFails) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -189,3 +191,5 @@ TEST(AffineMap, MatchesTheSimilarity) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, double tol = 1e-12) {
@@ -83,3 +85,5 @@ TEST(SceneConverters, FramesAndSimilaritiesMapPointsAlike) {
 }
 
 }  // namespace
+
+}  // namespace gem

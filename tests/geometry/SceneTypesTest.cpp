@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 const double kPi = 3.141592653589793;
@@ -215,3 +217,5 @@ TEST(SceneMatrix3d, SingularInverseIsTheZeroMatrix) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 // The cube [-h, h]^3; vertex i has x, y, z from its bits 0, 1 and 2.
 inline POLYHEDRON MakeCube(double h) {
   static const std::uint16_t loops[] = {0, 2, 3, 1, 0, 4, 5, 7, 6, 4, 0, 4, 6, 2, 0,
@@ -28,3 +30,5 @@ inline POLYHEDRON MakeTetrahedron() {
   p.ComputePlanes();
   return p;
 }
+
+}  // namespace gem

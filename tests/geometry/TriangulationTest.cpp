@@ -8,6 +8,8 @@
 
 #include "geometry/Triangulation.h"
 
+namespace gem {
+
 namespace {
 
 using Tri = std::array<std::uint32_t, 3>;
@@ -136,3 +138,5 @@ TEST(Triangulation, ConvexPiecesOfACombCoverItAndAreConvex) {
 }
 
 }  // namespace
+
+}  // namespace gem

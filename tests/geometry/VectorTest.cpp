@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace gem {
+
 namespace {
 
 TEST(Vector, CrossProductsFollowTheRightHandRule) {
@@ -91,3 +93,5 @@ TEST(Plane, ValueIsTheSignedDistanceForAUnitNormal) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 TEST(Archive, FieldsRoundTripLittleEndian) {
@@ -176,3 +178,5 @@ TEST(Archive, OverMemoryDoesNotCopy) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace gem {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -137,3 +139,5 @@ TEST(FolderListing, OnlyRegularFilesDirectlyInTheFolder) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gem {
+
 namespace {
 
 TEST(Stream, FieldsAreLittleEndian) {
@@ -127,3 +129,5 @@ TEST(VersionHeader, NegativeCapacityReadsNoPart) {
 }
 
 }  // namespace
+
+}  // namespace gem

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace gem {
+
 inline POLYHEDRON MeshToPolyhedron(const ucw::Mesh& mesh) {
   std::vector<std::uint16_t> loops;
   for (const auto& loop : mesh.loops) loops.insert(loops.end(), loop.begin(), loop.end());
@@ -18,3 +20,5 @@ inline POLYHEDRON MeshToPolyhedron(const ucw::Mesh& mesh) {
   p.ComputePlanes();
   return p;
 }
+
+}  // namespace gem

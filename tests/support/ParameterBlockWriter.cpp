@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace gem {
+
 namespace pbw {
 
 void AppendU32(Bytes& out, std::uint32_t v) {
@@ -74,3 +76,5 @@ Bytes Block(const std::vector<Bytes>& sections) {
 }
 
 }  // namespace pbw
+
+}  // namespace gem

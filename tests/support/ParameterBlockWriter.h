@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace gem {
+
 namespace pbw {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -42,3 +44,5 @@ void AppendU32(Bytes& out, std::uint32_t v);
 void AppendF64(Bytes& out, double v);
 
 }  // namespace pbw
+
+}  // namespace gem

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 
+namespace gem {
+
 namespace ucw {
 namespace {
 
@@ -178,3 +180,5 @@ void SetBoxModel(UserCutFields* f, double hx, double hy, double hz) {
 }
 
 }  // namespace ucw
+
+}  // namespace gem

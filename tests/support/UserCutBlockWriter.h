@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 namespace ucw {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -82,3 +84,5 @@ Mesh LPrismMesh();
 void SetBoxModel(UserCutFields* f, double hx, double hy, double hz);
 
 }  // namespace ucw
+
+}  // namespace gem

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace gem {
+
 using namespace plugin_test;
 
 namespace {
@@ -218,3 +220,5 @@ TEST(PluginScan, EmptyMissingOrForeignFoldersAddNothing) {
 }
 
 }  // namespace
+
+}  // namespace gem

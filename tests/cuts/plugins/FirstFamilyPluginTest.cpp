@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace gem {
+
 using namespace plugin_test;
 
 namespace {
@@ -293,3 +295,5 @@ TEST(FirstFamilyLoading, LibrariesWithoutTheRequiredExportsAddNothing) {
 }
 
 }  // namespace
+
+}  // namespace gem

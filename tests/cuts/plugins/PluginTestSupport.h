@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 namespace plugin_test {
 
 // "Cuttings/" beside the test program, as the registry resolves it.
@@ -40,9 +42,9 @@ struct Registered {
 class Entries {
 public:
   PluginCutSink Sink() {
-    return [this](DIAMOND* cut, std::shared_ptr<const void> record, const std::string& list,
+    return [this](std::unique_ptr<DIAMOND> cut, std::shared_ptr<const void> record, const std::string& list,
                   const std::string& module, int kind) {
-      all.push_back({std::unique_ptr<DIAMOND>(cut), std::move(record), list, module, kind});
+      all.push_back({std::move(cut), std::move(record), list, module, kind});
       return static_cast<int>(all.size()) - 1;
     };
   }
@@ -67,3 +69,5 @@ Function TestHook(const std::string& library, const char* name) {
 }
 
 }  // namespace plugin_test
+
+}  // namespace gem

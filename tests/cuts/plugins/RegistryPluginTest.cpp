@@ -1,12 +1,16 @@
 #include "cuts/CutRegistry.h"
 #include "cuts/plugins/CutGenDiamond.h"
 #include "cuts/plugins/DiamondUID.h"
+#include "cuts/plugins/PluginCutSource.h"
 #include "tests/cuts/plugins/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+
+namespace gem {
 
 using namespace plugin_test;
 
@@ -22,7 +26,7 @@ class RegistryWithPlugins : public ::testing::Test {
 protected:
   void SetUp() override { registry.RegisterCutTypes(); }
   MessageRecorder messages;
-  CutRegistry registry;
+  CutRegistry registry{std::make_unique<PluginCutSource>()};
 };
 
 TEST_F(RegistryWithPlugins, PluginCutsComeBetweenTheListedAndTheUnlistedBuiltIns) {
@@ -98,7 +102,7 @@ TEST(RegistryLifetime, PluginCutsOutliveTheRegistry) {
   std::unique_ptr<DIAMOND> cube;
   std::unique_ptr<DIAMOND> tetra;
   {
-    CutRegistry registry;
+    CutRegistry registry(std::make_unique<PluginCutSource>());
     registry.RegisterCutTypes();
     cube.reset(registry.CreateCut(IndexOf(registry, "Test Cube")));
     tetra.reset(registry.CreateCut(IndexOf(registry, "Test Tetra")));
@@ -114,3 +118,5 @@ TEST(RegistryLifetime, PluginCutsOutliveTheRegistry) {
 }
 
 }  // namespace
+
+}  // namespace gem

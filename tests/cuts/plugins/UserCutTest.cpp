@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace gem {
+
 using namespace plugin_test;
 namespace fs = std::filesystem;
 
@@ -143,3 +145,5 @@ TEST(UserCutLibraryMissing, NoLibraryNoUserCuts) {
 }
 
 }  // namespace
+
+}  // namespace gem

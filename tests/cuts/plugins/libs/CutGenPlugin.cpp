@@ -18,6 +18,8 @@
 #include <map>
 #include <stdexcept>
 
+namespace gem {
+
 namespace {
 
 struct Cut {
@@ -160,3 +162,5 @@ std::int32_t CutGenCopySelf(std::uint32_t source, std::uint32_t destination) {
 #endif
 
 }  // extern "C"
+
+}  // namespace gem

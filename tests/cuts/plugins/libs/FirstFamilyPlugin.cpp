@@ -23,6 +23,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace gem {
+
 namespace {
 
 struct Data {
@@ -31,15 +33,16 @@ struct Data {
 };
 
 // Outward loops of a box whose vertices 0-3 are the bottom, 4-7 the top;
-// the bottom comes first.
-const std::uint16_t kBoxLoops[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
+// the bottom comes first. (The library built without cutting information
+// uses none of these constants.)
+[[maybe_unused]] const std::uint16_t kBoxLoops[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
                                    2, 3, 7, 6, 2, 3, 0, 4, 7, 3, CUT_TEMPLATE_END};
 
-const CutParameterType kRatioType = {1, 2, {0, 0}, 0.0, 0.0};  // an angle, to tell it apart
+[[maybe_unused]] const CutParameterType kRatioType = {1, 2, {0, 0}, 0.0, 0.0};  // an angle, to tell it apart
 
-const std::uint8_t kCubeId[16] = {0x01, 0x10, 0x00, 0xA0, 0x01, 0x00, 0x01, 0x00,
+[[maybe_unused]] const std::uint8_t kCubeId[16] = {0x01, 0x10, 0x00, 0xA0, 0x01, 0x00, 0x01, 0x00,
                                   0x80, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x01};
-const std::uint8_t kBoxId[16] = {0x03, 0x10, 0x00, 0xA0, 0x01, 0x00, 0x01, 0x00,
+[[maybe_unused]] const std::uint8_t kBoxId[16] = {0x03, 0x10, 0x00, 0xA0, 0x01, 0x00, 0x01, 0x00,
                                  0x80, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x03};
 
 Data* DataOf(CutInstance* instance) {
@@ -168,3 +171,5 @@ std::int32_t SetParameter(double* values, std::int32_t* ids, std::int32_t count,
 }
 
 }  // extern "C"
+
+}  // namespace gem

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 namespace {
 
 struct Cut {
@@ -150,3 +152,5 @@ std::int32_t CutGenCopySelf(std::uint32_t source, std::uint32_t destination) {
 }
 
 }  // extern "C"
+
+}  // namespace gem

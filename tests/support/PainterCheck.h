@@ -12,6 +12,8 @@
 #include "geometry/Polyhedron.h"
 #include "geometry/Vec3.h"
 
+namespace gem {
+
 namespace painter {
 
 // Projects facet f onto the plane across e, counter-clockwise.
@@ -59,3 +61,5 @@ inline int HiddenAfterCovering(const POLYHEDRON& solid, const Vector3d& eye) {
 }
 
 }  // namespace painter
+
+}  // namespace gem
