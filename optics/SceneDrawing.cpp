@@ -99,7 +99,7 @@ TracePassResult Scene1::Draw(const DrawContext& context) {
   stoneBody_->UseSourcePolyhedron();
   if (result == TracePassResult::kZonePoolFull)
     ShowMessage("The picture is incomplete: the stone has more image zones than the picture can hold.",
-                MessageIcon::Exclamation);
+                MessageIcon::kExclamation);
   return result;
 }
 
