@@ -213,6 +213,53 @@ TEST(SceneDrawing, StonePixelsShowTheirZonesAndTheRestIsTheBackground) {
   EXPECT_GE(compared, 33);  // every crown facet of the brilliant
 }
 
+// Every built-in lighting lights the stone, face up and tilted, and leaves
+// the rest of the picture to the background. The leakage lighting is drawn
+// with the masks its preset sets (light leaving through the pavilion and the
+// girdle shown bright).
+TEST(SceneDrawing, EveryPresetLightsTheStoneFaceUpAndTilted) {
+  struct Case {
+    const char* name;
+    int preset;
+    bool leakageMasks;
+  };
+  const Case presets[] = {{"office", kOfficeLightingText, false},
+                          {"disco", kDiscoLightingText, false},
+                          {"ideal_scope", kIdealScopeLightingText, false},
+                          {"angular_spectrum", kAngularSpectrumLightingText, false},
+                          {"hearts_and_arrows", kHeartsAndArrowsLightingText, false},
+                          {"leakage", kLeakageLightingText, true}};
+  OffscreenGLContext gl;
+  for (const Case& c : presets)
+    for (double tilt : {0.0, 25.0}) {
+      const std::string name = std::string(c.name) + (tilt > 0 ? "_tilted" : "");
+      SCOPED_TRACE(name);
+      PictureScene picture(Preset(c.preset));
+      if (c.leakageMasks) {
+        picture.body->SetSideMask(true);
+        picture.body->SetOffSideValue(1.0);
+      }
+      // Turned as the document turns the stone: under fixed lights.
+      const Quat turn = Quat::FromAxisAngle({1.0, 0.3, 0.0}, tilt * kDegree);
+      picture.body->placement.rotation = MultiplyQuats(turn, picture.body->placement.rotation);
+      const DrawContext context = ContextWith(nullptr);
+      const Drawn drawn = Draw(*picture.scene, context, gl);
+      SavePictureIfAsked(("brilliant_" + name).c_str(), drawn.pixels.data(), kWidth, kHeight);
+      ASSERT_EQ(drawn.result, TracePassResult::kTraced);
+      // The stone's middle is lit; the corners show the background.
+      double lit = 0.0;
+      int stonePixels = 0;
+      for (int y = kHeight / 2 - 100; y < kHeight / 2 + 100; ++y)
+        for (int x = kWidth / 2 - 100; x < kWidth / 2 + 100; ++x, ++stonePixels) {
+          const Bgr p = PixelAt(drawn.pixels.data(), kWidth, x, y);
+          lit += (p.r + p.g + p.b) / (3.0 * 255.0);
+        }
+      EXPECT_GT(lit / stonePixels, 0.1);
+      for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}})
+        EXPECT_EQ(PixelAt(drawn.pixels.data(), kWidth, x, y), kBackgroundPixel);
+    }
+}
+
 // An L-shaped prism seen so that its outer arm stands in front of the
 // inner side of the other arm: where the zones of two facets overlap on
 // the picture, the nearer facet's colour is the one shown.
