@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "optics/IsotropicCrystal.h"
 #include "quality/ReferenceNormalisation.h"
@@ -31,10 +30,14 @@ bool Normalises(const AnalysisParams& params) { return params.normaliseByRatio |
 
 int ViewCountOf(int mode) { return mode == kTiltedViews ? kTiltedViewCount : 1; }
 
-std::array<Frame, kTiltedViewCount> TiltedPlacements(const Frame& base) {
-  std::array<Frame, kTiltedViewCount> placements;
-  for (int i = 0; i < kTiltedViewCount; ++i) placements[i] = ComposeFrames(TiltedViewFrame(i), base);
-  return placements;
+// The stone's placement in each view: as it stands for a single view,
+// turned by the tilt after its own placement for the tilted views.
+Frame PlacementOfView(int view, int viewCount, const Frame& base) {
+  return viewCount == 1 ? base : ComposeFrames(TiltedViewFrame(view), base);
+}
+
+bool AllAnalysed(std::span<const ViewOutcome> outcomes) {
+  return std::all_of(outcomes.begin(), outcomes.end(), [](ViewOutcome o) { return o == ViewOutcome::kAnalysed; });
 }
 
 }  // namespace
@@ -71,14 +74,24 @@ void CDiamQuality::SetViewThreadCount(int count) {
 
 ViewOutcome CDiamQuality::AnalyseView(const Frame& viewFrame, const AnalysisParams& params,
                                       EvaluationResult& result) {
+  // No view is begun once a stop is requested.
+  if (StopRequested()) {
+    result.Clear();
+    return ViewOutcome::kStopped;
+  }
   viewsStarted_.fetch_add(1);
   return AnalyseViewInScene(*scene_, viewFrame, params, result);
 }
 
 bool CDiamQuality::Evaluate(const Frame& viewFrame, const AnalysisParams& params, EvaluationResult& first,
                             EvaluationResult& mean, int mode) {
-  if (!stone_ || !scene_) return false;
+  // A stone without a facet model has nothing to evaluate.
+  if (!stone_ || !scene_ || !stone_->CurrentPolyhedron() || StopRequested()) return false;
   const int viewCount = ViewCountOf(mode);
+  if (viewThreadCount_ > 1)
+    if (const std::optional<bool> computed = EvaluateOnStations(viewFrame, params, viewCount, first, mean))
+      return *computed;
+
   // Results held from an evaluation in the other mode have the wrong
   // number of views: the reference is evaluated again.
   if (Normalises(params) && referenceResults_.size() != static_cast<std::size_t>(viewCount)) {
@@ -95,7 +108,9 @@ bool CDiamQuality::Evaluate(const Frame& viewFrame, const AnalysisParams& params
   EvaluationResult viewZero, weightedMean;
   bool computed = false;
   if (mode == kTiltedViews) {
-    computed = EvaluateTilted(viewFrame, params, saved, viewZero, weightedMean);
+    std::vector<EvaluationResult> views;
+    computed = AnalyseTiltedViews(viewFrame, params, saved, views) &&
+               CombineTiltedViews(params, views, viewZero, weightedMean);
   } else {
     computed = AnalyseAndNormalise(viewFrame, params, 0, viewZero);
     weightedMean.CopyFrom(viewZero);
@@ -107,17 +122,16 @@ bool CDiamQuality::Evaluate(const Frame& viewFrame, const AnalysisParams& params
   return true;
 }
 
-bool CDiamQuality::EvaluateReference(const Frame& viewFrame, const AnalysisParams& params, int viewCount) {
-  CIsotropicCrystal* material = stone_->Material();
-  if (!referenceCut_ || !material) return false;
-  const Frame saved = stone_->placement;
+CDiamQuality::StoneBeforeReference CDiamQuality::EnterReference(const AnalysisParams& params, int viewCount) {
+  StoneBeforeReference kept;
+  kept.placement = stone_->placement;
   // The stone's own model: its source (a copy sorted for drawing is never
   // the one to go back to).
-  POLYHEDRON* keptPolyhedron = stone_->SourcePolyhedron();
-  const bool keptCheckerboard = stone_->GetCheckerboard() != 0;
-  const bool ideal = IsIdealReflector(material, kIdealReflectorTolerance);
-  if (ideal) {
-    material->SetNaturalDiamondSpectra();
+  kept.polyhedron = stone_->SourcePolyhedron();
+  kept.checkerboard = stone_->GetCheckerboard() != 0;
+  kept.idealReflector = IsIdealReflector(stone_->Material(), kIdealReflectorTolerance);
+  if (kept.idealReflector) {
+    stone_->Material()->SetNaturalDiamondSpectra();
     const int tiltedDepth = params.darkZoneAnalysis ? kTiltedDarkZoneReferenceDepth : kTiltedReferenceDepth;
     scene_->SetFacetImageDepth(viewCount == 1 ? kSingleViewReferenceDepth : tiltedDepth);
     scene_->SetMaxRaySegments(viewCount == 1 ? kSingleViewReferenceSegments : kTiltedReferenceSegments);
@@ -125,7 +139,23 @@ bool CDiamQuality::EvaluateReference(const Frame& viewFrame, const AnalysisParam
   stone_->SetFacetMasks(stone_->GetSideMask() != 0, false);
   stone_->SetPolyhedron(referenceCut_);
   stone_->placement = referenceFrame_;
+  return kept;
+}
 
+void CDiamQuality::LeaveReference(const StoneBeforeReference& kept) {
+  if (kept.idealReflector) {
+    stone_->Material()->SetIdealReflectorSpectra();
+    scene_->SetFacetImageDepth(kIdealReflectorDepth);
+    scene_->SetMaxRaySegments(kIdealReflectorSegments);
+  }
+  stone_->SetFacetMasks(stone_->GetSideMask() != 0, kept.checkerboard);
+  stone_->SetPolyhedron(kept.polyhedron);
+  stone_->placement = kept.placement;
+}
+
+bool CDiamQuality::EvaluateReference(const Frame& viewFrame, const AnalysisParams& params, int viewCount) {
+  if (!referenceCut_ || !stone_->Material()) return false;
+  const StoneBeforeReference kept = EnterReference(params, viewCount);
   bool analysed = false;
   if (viewCount == 1) {
     referenceResults_.assign(1, EvaluationResult{});
@@ -133,15 +163,7 @@ bool CDiamQuality::EvaluateReference(const Frame& viewFrame, const AnalysisParam
   } else {
     analysed = AnalyseTiltedViews(viewFrame, params, referenceFrame_, referenceResults_);
   }
-
-  if (ideal) {
-    material->SetIdealReflectorSpectra();
-    scene_->SetFacetImageDepth(kIdealReflectorDepth);
-    scene_->SetMaxRaySegments(kIdealReflectorSegments);
-  }
-  stone_->SetFacetMasks(stone_->GetSideMask() != 0, keptCheckerboard);
-  stone_->SetPolyhedron(keptPolyhedron);
-  stone_->placement = saved;
+  LeaveReference(kept);
   return analysed && !StopRequested();
 }
 
@@ -157,11 +179,8 @@ bool CDiamQuality::NormaliseView(const AnalysisParams& params, int view, Evaluat
   return NormaliseAgainstReference(result, referenceResults_[view], params);
 }
 
-bool CDiamQuality::EvaluateTilted(const Frame& viewFrame, const AnalysisParams& params, const Frame& saved,
-                                  EvaluationResult& first, EvaluationResult& mean) {
-  std::vector<EvaluationResult> views;
-  if (!AnalyseTiltedViews(viewFrame, params, saved, views)) return false;
-  // Normalised and summed in view order, whatever thread analysed a view.
+bool CDiamQuality::CombineTiltedViews(const AnalysisParams& params, std::span<const EvaluationResult> views,
+                                      EvaluationResult& first, EvaluationResult& mean) const {
   mean.Clear();
   double weights = 0.0;
   for (int i = 0; i < kTiltedViewCount; ++i) {
@@ -179,25 +198,65 @@ bool CDiamQuality::EvaluateTilted(const Frame& viewFrame, const AnalysisParams& 
 
 bool CDiamQuality::AnalyseTiltedViews(const Frame& viewFrame, const AnalysisParams& params, const Frame& base,
                                       std::vector<EvaluationResult>& results) {
-  const auto placements = TiltedPlacements(base);
   results.assign(kTiltedViewCount, EvaluationResult{});
-  if (viewThreadCount_ > 1) {
-    if (!stations_) stations_ = std::make_unique<ViewStations>(viewThreadCount_);
-    std::array<ViewOutcome, kTiltedViewCount> outcomes{};
-    if (stations_->Analyse(*scene_, placements, viewFrame, params, &stopRequested_, viewsStarted_, results,
-                           outcomes))
-      return !StopRequested() && std::all_of(outcomes.begin(), outcomes.end(),
-                                             [](ViewOutcome o) { return o == ViewOutcome::kAnalysed; });
-    // The scene could not be copied: the views are analysed here, in turn.
-  }
   const Frame kept = stone_->placement;
   bool analysed = true;
   for (int i = 0; i < kTiltedViewCount && analysed; ++i) {
-    stone_->placement = placements[i];
+    stone_->placement = PlacementOfView(i, kTiltedViewCount, base);
     analysed = AnalyseView(viewFrame, params, results[i]) == ViewOutcome::kAnalysed && !StopRequested();
   }
   stone_->placement = kept;
   return analysed;
+}
+
+std::optional<bool> CDiamQuality::EvaluateOnStations(const Frame& viewFrame, const AnalysisParams& params,
+                                                     int viewCount, EvaluationResult& first,
+                                                     EvaluationResult& mean) {
+  if (!stations_) stations_ = std::make_unique<ViewStations>(viewThreadCount_);
+  const bool needsReference =
+      Normalises(params) && referenceResults_.size() != static_cast<std::size_t>(viewCount);
+  if (needsReference && (!referenceCut_ || !stone_->Material())) {
+    FreeTiltResults();
+    return false;
+  }
+  // The states to trace in: the stone set up as the reference (when its
+  // results are needed), then the stone as it is.
+  stations_->ClearStates();
+  int referenceState = -1;
+  if (needsReference) {
+    FreeTiltResults();
+    const StoneBeforeReference kept = EnterReference(params, viewCount);
+    referenceState = stations_->AddState(*scene_);
+    LeaveReference(kept);
+    if (referenceState < 0) return std::nullopt;
+  }
+  const int stoneState = stations_->AddState(*scene_);
+  if (stoneState < 0) return std::nullopt;
+
+  std::vector<ViewStations::View> views;
+  for (int i = 0; needsReference && i < viewCount; ++i)
+    views.push_back({referenceState, PlacementOfView(i, viewCount, referenceFrame_)});
+  for (int i = 0; i < viewCount; ++i) views.push_back({stoneState, PlacementOfView(i, viewCount, stone_->placement)});
+  std::vector<EvaluationResult> results(views.size());
+  std::vector<ViewOutcome> outcomes(views.size(), ViewOutcome::kIncomplete);
+  if (!stations_->Analyse(views, viewFrame, params, &stopRequested_, viewsStarted_, results, outcomes))
+    return std::nullopt;
+  if (StopRequested() || !AllAnalysed(outcomes)) return false;
+
+  const std::size_t stoneFirst = needsReference ? static_cast<std::size_t>(viewCount) : 0;
+  if (needsReference) referenceResults_.assign(results.begin(), results.begin() + viewCount);
+  const std::span<const EvaluationResult> stoneViews(results.data() + stoneFirst, viewCount);
+  EvaluationResult viewZero, weightedMean;
+  if (viewCount == 1) {
+    viewZero = stoneViews[0];
+    if (!NormaliseView(params, 0, viewZero)) return false;
+    weightedMean.CopyFrom(viewZero);
+  } else if (!CombineTiltedViews(params, stoneViews, viewZero, weightedMean)) {
+    return false;
+  }
+  first.CopyFrom(viewZero);
+  mean.CopyFrom(weightedMean);
+  return true;
 }
 
 }  // namespace gem

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -73,7 +74,8 @@ public:
   // Drops the reference results, so that the next normalised evaluation
   // evaluates the reference anew with its own parameters and lighting.
   void FreeTiltResults();
-  // One view of the stone as placed, in the estimator's scene (ViewAnalysis.h).
+  // One view of the stone as placed, in the estimator's scene (ViewAnalysis.h);
+  // kStopped, with nothing traced, once a stop is requested.
   ViewOutcome AnalyseView(const Frame& viewFrame, const AnalysisParams& params, EvaluationResult& result);
 
   // Asks a running evaluation to stop: no further view is begun, and a ray
@@ -101,16 +103,36 @@ protected:
   Frame referenceFrame_;
 
 private:
+  // What the stone had before it was set up as the reference.
+  struct StoneBeforeReference {
+    Frame placement;
+    POLYHEDRON* polyhedron = nullptr;
+    bool checkerboard = false;
+    bool idealReflector = false;
+  };
+  // The stone becomes the reference brilliant at its own placement (of
+  // natural diamond when the stone is an ideal reflector), and back.
+  StoneBeforeReference EnterReference(const AnalysisParams& params, int viewCount);
+  void LeaveReference(const StoneBeforeReference& kept);
+
   bool EvaluateReference(const Frame& viewFrame, const AnalysisParams& params, int viewCount);
   // The view's values against reference view `view`, when reference
   // results are held and the parameters normalise.
   bool NormaliseView(const AnalysisParams& params, int view, EvaluationResult& result) const;
-  bool EvaluateTilted(const Frame& viewFrame, const AnalysisParams& params, const Frame& saved,
-                      EvaluationResult& first, EvaluationResult& mean);
+  // first = view 0 and mean = the weighted mean of the normalised views,
+  // summed in view order.
+  bool CombineTiltedViews(const AnalysisParams& params, std::span<const EvaluationResult> views,
+                          EvaluationResult& first, EvaluationResult& mean) const;
   // The views of the stone at the tilted placements about `base`, in view
-  // order; false when one could not be analysed or a stop came.
+  // order, traced here in turn; false when one could not be analysed or a
+  // stop came.
   bool AnalyseTiltedViews(const Frame& viewFrame, const AnalysisParams& params, const Frame& base,
                           std::vector<EvaluationResult>& results);
+  // The whole evaluation with its views shared by the threads: none when the
+  // scene cannot be copied (the caller then evaluates in turn), else whether
+  // first and mean were computed.
+  std::optional<bool> EvaluateOnStations(const Frame& viewFrame, const AnalysisParams& params, int viewCount,
+                                         EvaluationResult& first, EvaluationResult& mean);
 
   std::vector<EvaluationResult> referenceResults_;
   std::atomic<bool> stopRequested_{false};

@@ -15,14 +15,6 @@ constexpr double kPercent = 100.0;
 
 enum FacetSelection : int { kTableFacetOnly = 0, kEveryFacet = -1, kEveryFacetButTable = -2 };
 
-ViewOutcome OutcomeOf(TracePassResult pass) {
-  switch (pass) {
-    case TracePassResult::kTraced: return ViewOutcome::kAnalysed;
-    case TracePassResult::kStopped: return ViewOutcome::kStopped;
-    default: return ViewOutcome::kIncomplete;
-  }
-}
-
 // Gives the scene another viewer for as long as it lives.
 class ScopedEyes {
 public:
@@ -35,36 +27,6 @@ private:
   Scene& scene_;
   Eyes* kept_;
 };
-
-// One eye of the pair: the view turned by `turn` about y and seen from that
-// eye's side.
-TracePassResult TraceOneEye(Scene& scene, const Eyes& viewer, std::int32_t eyeMode, double turn,
-                            const Frame& viewFrame, int facetSelector, ZonePool& pool) {
-  Eyes eye;
-  eye.distance = viewer.distance;
-  eye.halfAngle = viewer.halfAngle;
-  eye.eyeMode = eyeMode;
-  Frame frame = viewFrame;
-  frame.rotation = MultiplyQuats(Quat::FromAxisAngle(Vec3{0.0, 1.0, 0.0}, turn), viewFrame.rotation);
-  ScopedEyes scoped(scene, &eye);
-  return scene.MeshPass(frame, facetSelector, pool);
-}
-
-// The stereo picture: the overlaps of what the two eyes see, their colours
-// mixed by adaptationLevel (or its complement in the dark-zone step).
-ViewOutcome TraceBothEyes(Scene& scene, const Eyes& viewer, const Frame& viewFrame, int facetSelector,
-                          const AnalysisParams& params, ZonePool& overlaps) {
-  ZonePool left, right;
-  const ViewOutcome leftOutcome =
-      OutcomeOf(TraceOneEye(scene, viewer, kLeftEye, viewer.halfAngle, viewFrame, facetSelector, left));
-  if (leftOutcome != ViewOutcome::kAnalysed) return leftOutcome;
-  const ViewOutcome rightOutcome =
-      OutcomeOf(TraceOneEye(scene, viewer, kRightEye, -viewer.halfAngle, viewFrame, facetSelector, right));
-  if (rightOutcome != ViewOutcome::kAnalysed) return rightOutcome;
-  IntersectImageZones(left, right, overlaps, params.adaptationLevel, params.darkZoneAnalysis);
-  // A full pool has dropped overlaps: the picture is not whole.
-  return overlaps.count >= ZonePool::kCapacity ? ViewOutcome::kIncomplete : ViewOutcome::kAnalysed;
-}
 
 }  // namespace
 
@@ -120,23 +82,73 @@ void AnalyseTracedZones(const ZonePool& zones, const AnalysisParams& params, dou
   result.zoneArea = area;
 }
 
+ViewOutcome OutcomeOf(TracePassResult pass) {
+  switch (pass) {
+    case TracePassResult::kTraced: return ViewOutcome::kAnalysed;
+    case TracePassResult::kStopped: return ViewOutcome::kStopped;
+    default: return ViewOutcome::kIncomplete;
+  }
+}
+
+int EyeCountOf(const Scene& scene) {
+  const Eyes* viewer = scene.GetEyes();
+  return viewer && viewer->eyeMode == kBothEyes ? 2 : 1;
+}
+
+EyeSide EyeSideOf(const Scene& scene, int eyeIndex) {
+  if (EyeCountOf(scene) == 1) return EyeSide::kCentre;
+  return eyeIndex == 0 ? EyeSide::kLeft : EyeSide::kRight;
+}
+
+std::optional<double> WhiteLevelOf(const Scene& scene, const AnalysisParams& params) {
+  const IOVLighting* lighting = scene.GetLighting();
+  if (!lighting) return std::nullopt;
+  return lighting->GetLuminance() * params.whiteFraction;
+}
+
+TracePassResult TraceEye(Scene& scene, const Frame& viewFrame, const AnalysisParams& params, EyeSide eye,
+                         ZonePool& pool) {
+  const int facetSelector = FacetSelectorFor(params);
+  const Eyes* viewer = scene.GetEyes();
+  if (eye == EyeSide::kCentre || !viewer) return scene.MeshPass(viewFrame, facetSelector, pool);
+  Eyes one;
+  one.distance = viewer->distance;
+  one.halfAngle = viewer->halfAngle;
+  one.eyeMode = eye == EyeSide::kLeft ? kLeftEye : kRightEye;
+  const double turn = eye == EyeSide::kLeft ? viewer->halfAngle : -viewer->halfAngle;
+  Frame frame = viewFrame;
+  frame.rotation = MultiplyQuats(Quat::FromAxisAngle(Vec3{0.0, 1.0, 0.0}, turn), viewFrame.rotation);
+  ScopedEyes scoped(scene, &one);
+  return scene.MeshPass(frame, facetSelector, pool);
+}
+
+ViewOutcome AnalyseEyePictures(const ZonePool& first, const ZonePool* second, const AnalysisParams& params,
+                               double whiteLevel, EvaluationResult& result) {
+  if (!second) {
+    AnalyseTracedZones(first, params, whiteLevel, result);
+    return ViewOutcome::kAnalysed;
+  }
+  ZonePool overlaps;
+  IntersectImageZones(first, *second, overlaps, params.adaptationLevel, params.darkZoneAnalysis);
+  // A full pool has dropped overlaps: the picture is not whole.
+  if (overlaps.count >= ZonePool::kCapacity) return ViewOutcome::kIncomplete;
+  AnalyseTracedZones(overlaps, params, whiteLevel, result);
+  return ViewOutcome::kAnalysed;
+}
+
 ViewOutcome AnalyseViewInScene(Scene& scene, const Frame& viewFrame, const AnalysisParams& params,
                                EvaluationResult& result) {
   result.Clear();
-  const IOVLighting* lighting = scene.GetLighting();
-  if (!lighting) return ViewOutcome::kIncomplete;
-  const double whiteLevel = lighting->GetLuminance() * params.whiteFraction;
-  if (whiteLevel == 0.0) return ViewOutcome::kAnalysed;
-
-  const int facetSelector = FacetSelectorFor(params);
-  ZonePool zones;
-  const Eyes* viewer = scene.GetEyes();
-  const ViewOutcome outcome = viewer && viewer->eyeMode == kBothEyes
-                                  ? TraceBothEyes(scene, *viewer, viewFrame, facetSelector, params, zones)
-                                  : OutcomeOf(scene.MeshPass(viewFrame, facetSelector, zones));
-  if (outcome != ViewOutcome::kAnalysed) return outcome;
-  AnalyseTracedZones(zones, params, whiteLevel, result);
-  return ViewOutcome::kAnalysed;
+  const std::optional<double> whiteLevel = WhiteLevelOf(scene, params);
+  if (!whiteLevel) return ViewOutcome::kIncomplete;
+  if (*whiteLevel == 0.0) return ViewOutcome::kAnalysed;
+  const int eyeCount = EyeCountOf(scene);
+  ZonePool pictures[2];
+  for (int e = 0; e < eyeCount; ++e) {
+    const ViewOutcome traced = OutcomeOf(TraceEye(scene, viewFrame, params, EyeSideOf(scene, e), pictures[e]));
+    if (traced != ViewOutcome::kAnalysed) return traced;
+  }
+  return AnalyseEyePictures(pictures[0], eyeCount == 2 ? &pictures[1] : nullptr, params, *whiteLevel, result);
 }
 
 }  // namespace gem

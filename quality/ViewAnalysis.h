@@ -11,6 +11,7 @@
 // nothing that outlives the call. One scene serves one thread at a time.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "geometry/Frame.h"
@@ -60,14 +61,35 @@ enum class ViewOutcome {
   kIncomplete,  // no stone, no lighting, or a pass that could not make every zone
   kStopped,     // the scene's stop flag ended a pass
 };
+// What a ray pass's result means for the view.
+ViewOutcome OutcomeOf(TracePassResult pass);
 
-// Traces the stone that the scene holds, seen through viewFrame, and
-// analyses it into result (cleared first). With the scene's viewer in eye
-// mode kBothEyes the stone is traced once for each eye (the frame turned by
-// +-halfAngle about y, viewer modes kLeftEye and kRightEye) and the
-// analysis sees only the overlaps of the two eyes' zones; the scene gets its
-// own viewer back before the call returns. A lighting without luminance
-// leaves the cleared result (kAnalysed).
+// The eyes a view is traced with: the centre, or for the stereo view (the
+// viewer in eye mode kBothEyes) the left and the right eye, whose pictures
+// are overlapped.
+enum class EyeSide { kCentre, kLeft, kRight };
+int EyeCountOf(const Scene& scene);
+EyeSide EyeSideOf(const Scene& scene, int eyeIndex);
+
+// The lighting's luminance times whiteFraction; none without a lighting.
+std::optional<double> WhiteLevelOf(const Scene& scene, const AnalysisParams& params);
+
+// Traces the stone that the scene holds, seen through viewFrame by one eye,
+// into the pool. The left and right eyes look at the view turned by
+// +-halfAngle about y, with the viewer in eye mode kLeftEye or kRightEye;
+// the scene gets its own viewer back before the call returns.
+TracePassResult TraceEye(Scene& scene, const Frame& viewFrame, const AnalysisParams& params, EyeSide eye,
+                         ZonePool& pool);
+
+// The values of a view from the pictures its eyes traced: one picture, or
+// the overlaps of two (their colours mixed by adaptationLevel, or by its
+// complement in the dark-zone step). The pools are not changed.
+ViewOutcome AnalyseEyePictures(const ZonePool& first, const ZonePool* second, const AnalysisParams& params,
+                               double whiteLevel, EvaluationResult& result);
+
+// Traces and analyses one view: result is cleared, then each eye the scene
+// asks for is traced and the pictures analysed. A lighting without
+// luminance leaves the cleared result (kAnalysed).
 ViewOutcome AnalyseViewInScene(Scene& scene, const Frame& viewFrame, const AnalysisParams& params,
                                EvaluationResult& result);
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "optics/PathRadiance.h"
@@ -48,8 +49,10 @@ struct ViewStations::Station {
   std::unique_ptr<StoneBody> stone;
   std::unique_ptr<TestLight> lighting;
   Eyes eyes;
+  // The states this station's copies were taken from.
+  std::uint64_t generation = 0;
 
-  // The station's copies of what the view reads, replacing the last ones.
+  // Copies of what a view reads of the scene, replacing the last ones.
   bool CopyFrom(const Scene& from, const std::atomic<bool>* stop) {
     if (!scene) return false;
     const StoneBody* fromStone = from.GetStoneBody();
@@ -70,6 +73,14 @@ struct ViewStations::Station {
   }
 };
 
+// The pictures one view's eyes traced.
+struct ViewStations::Trace {
+  ZonePool pictures[2];
+  ViewOutcome outcomes[2] = {ViewOutcome::kAnalysed, ViewOutcome::kAnalysed};
+  int eyeCount = 1;
+  std::optional<double> whiteLevel;
+};
+
 void CopySceneSettings(const Scene& from, Scene& to) {
   if (from.GetFlags() & kColourDisplayFlag) to.SetDisplayMode(kColourDisplayMode);
   else if (from.GetFlags() & kGreyDisplayFlag) to.SetDisplayMode(kGreyDisplayMode);
@@ -88,60 +99,133 @@ void CopySceneSettings(const Scene& from, Scene& to) {
   to.SetZoneExpansion(from.GetZoneExpansion());
 }
 
-ViewStations::ViewStations(int threadCount) : threadCount_(std::max(1, threadCount)) {}
+ViewStations::ViewStations(int threadCount)
+    : threadCount_(std::max(1, threadCount)), stations_(static_cast<std::size_t>(threadCount_)) {}
 
 ViewStations::~ViewStations() = default;
 
-bool ViewStations::PrepareStations(const Scene& scene, int count, const std::atomic<bool>* stop) {
+void ViewStations::ClearStates() { states_.clear(); }
+
+int ViewStations::AddState(const Scene& scene) {
   try {
-    while (static_cast<int>(stations_.size()) < count) stations_.push_back(std::make_unique<Station>());
-    for (int s = 0; s < count; ++s)
-      if (!stations_[s]->CopyFrom(scene, stop)) return false;
-    return true;
+    auto state = std::make_unique<Station>();
+    if (!state->CopyFrom(scene, nullptr)) return -1;
+    // A new state makes every station's copies out of date.
+    static std::atomic<std::uint64_t> generations{0};
+    state->generation = generations.fetch_add(1) + 1;
+    states_.push_back(std::move(state));
+    return static_cast<int>(states_.size()) - 1;
   } catch (const std::bad_alloc&) {
-    return false;
+    return -1;
   }
 }
 
-bool ViewStations::Analyse(const Scene& scene, std::span<const Frame> placements, const Frame& viewFrame,
-                           const AnalysisParams& params, const std::atomic<bool>* stop,
-                           std::atomic<std::uint64_t>& viewsStarted, std::span<EvaluationResult> results,
-                           std::span<ViewOutcome> outcomes) {
-  const std::size_t n = placements.size();
-  if (results.size() < n || outcomes.size() < n) return false;
-  const int count = static_cast<int>(std::min<std::size_t>(threadCount_, n));
-  if (count == 0) return true;
-  if (!PrepareStations(scene, count, stop)) return false;
+ViewStations::Station* ViewStations::StationFor(int thread, int state, const std::atomic<bool>* stop) {
+  auto& mine = stations_[static_cast<std::size_t>(thread)];
+  if (mine.size() <= static_cast<std::size_t>(state)) mine.resize(state + 1);
+  std::unique_ptr<Station>& station = mine[state];
+  if (!station) station = std::make_unique<Station>();
+  const Station& from = *states_[state];
+  if (station->generation != from.generation) {
+    station->generation = 0;
+    if (!station->CopyFrom(*from.scene, stop)) return nullptr;
+    station->generation = from.generation;
+  }
+  return station.get();
+}
 
-  // Every thread takes the next view not yet taken until none is left.
+template <typename Task>
+void ViewStations::RunOnThreads(std::size_t count, const Task& task) {
+  const int threads = static_cast<int>(std::min<std::size_t>(threadCount_, count));
   std::atomic<std::size_t> next{0};
-  auto work = [&](Station& station) {
-    for (std::size_t i; (i = next.fetch_add(1)) < n;) {
-      if (stop && stop->load()) {
-        outcomes[i] = ViewOutcome::kStopped;
-        continue;
-      }
-      viewsStarted.fetch_add(1);
-      try {
-        station.stone->placement = placements[i];
-        outcomes[i] = AnalyseViewInScene(*station.scene, viewFrame, params, results[i]);
-      } catch (const std::exception&) {
-        // Out of memory in a zone page: this view has no values.
-        outcomes[i] = ViewOutcome::kIncomplete;
-      }
-    }
+  auto work = [&](int thread) {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) task(thread, i);
   };
   // The helpers run at the priority of the calling thread (Linux threads
   // inherit it).
   std::vector<std::thread> helpers;
   try {
-    helpers.reserve(count - 1);
-    for (int s = 1; s < count; ++s) helpers.emplace_back(work, std::ref(*stations_[s]));
+    helpers.reserve(threads > 0 ? threads - 1 : 0);
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);
   } catch (const std::exception&) {
-    // Fewer helpers: the views left are taken by the others.
+    // Fewer helpers: the tasks left are taken by the others.
   }
-  work(*stations_[0]);
+  work(0);
   for (std::thread& helper : helpers) helper.join();
+}
+
+bool ViewStations::Analyse(std::span<const View> views, const Frame& viewFrame, const AnalysisParams& params,
+                           const std::atomic<bool>* stop, std::atomic<std::uint64_t>& viewsStarted,
+                           std::span<EvaluationResult> results, std::span<ViewOutcome> outcomes) {
+  const std::size_t n = views.size();
+  if (results.size() != n || outcomes.size() != n) return false;
+  for (const View& v : views)
+    if (v.state < 0 || static_cast<std::size_t>(v.state) >= states_.size()) return false;
+
+  // First every eye of every view is traced, each on whichever thread is
+  // free; then the views are analysed from their pictures.
+  std::vector<Trace> traces(n);
+  struct EyeTask {
+    std::size_t view;
+    int eye;
+  };
+  std::vector<EyeTask> tasks;
+  for (std::size_t v = 0; v < n; ++v) {
+    const Scene& scene = *states_[views[v].state]->scene;
+    traces[v].eyeCount = EyeCountOf(scene);
+    traces[v].whiteLevel = WhiteLevelOf(scene, params);
+    if (traces[v].whiteLevel && *traces[v].whiteLevel != 0.0)
+      for (int e = 0; e < traces[v].eyeCount; ++e) tasks.push_back({v, e});
+  }
+
+  RunOnThreads(tasks.size(), [&](int thread, std::size_t k) {
+    const EyeTask& task = tasks[k];
+    Trace& trace = traces[task.view];
+    ViewOutcome& outcome = trace.outcomes[task.eye];
+    if (stop && stop->load()) {
+      outcome = ViewOutcome::kStopped;
+      return;
+    }
+    if (task.eye == 0) viewsStarted.fetch_add(1);
+    try {
+      Station* station = StationFor(thread, views[task.view].state, stop);
+      if (!station) {
+        outcome = ViewOutcome::kIncomplete;
+        return;
+      }
+      station->stone->placement = views[task.view].placement;
+      outcome = OutcomeOf(TraceEye(*station->scene, viewFrame, params, EyeSideOf(*station->scene, task.eye),
+                                   trace.pictures[task.eye]));
+    } catch (const std::exception&) {
+      // Out of memory in a zone page: this view has no values.
+      outcome = ViewOutcome::kIncomplete;
+    }
+  });
+
+  RunOnThreads(n, [&](int, std::size_t v) {
+    Trace& trace = traces[v];
+    results[v].Clear();
+    if (!trace.whiteLevel) {
+      outcomes[v] = ViewOutcome::kIncomplete;
+      return;
+    }
+    for (int e = 0; e < trace.eyeCount; ++e) {
+      if (trace.outcomes[e] != ViewOutcome::kAnalysed) {
+        outcomes[v] = trace.outcomes[e];
+        return;
+      }
+    }
+    if (*trace.whiteLevel == 0.0) {
+      outcomes[v] = ViewOutcome::kAnalysed;
+      return;
+    }
+    try {
+      outcomes[v] = AnalyseEyePictures(trace.pictures[0], trace.eyeCount == 2 ? &trace.pictures[1] : nullptr,
+                                       params, *trace.whiteLevel, results[v]);
+    } catch (const std::exception&) {
+      outcomes[v] = ViewOutcome::kIncomplete;
+    }
+  });
   return true;
 }
 
