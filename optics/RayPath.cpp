@@ -10,8 +10,4 @@ RayPath::RayPath(const FacetBounds& bounds, const StoneMesh& stone, int segments
       segmentFacets(static_cast<std::size_t>(segments)),
       maxSegments(segments) {}
 
-InternalPath RayPath::Path(int segmentCount) const {
-  return {segmentCount, segmentDirs.data(), segmentLengths.data(), segmentFacets.data()};
-}
-
 }  // namespace gem

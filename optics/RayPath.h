@@ -1,7 +1,8 @@
 #pragma once
 // RayPath: the one record of a ray pass that every zone's ray reuses: the
 // snapshot of the stone being traced, the zone's start point and entry
-// facet, and the segments of the last internal path traced.
+// facet, and room for the segments of the zone's internal path (traced as
+// far as the zone's colour needs them).
 
 #include <vector>
 
@@ -16,9 +17,6 @@ struct RayPath {
   // The stone and its bounds must outlive the record; maxSegments must not
   // be negative (the scene only holds checked counts).
   RayPath(const FacetBounds& facetBounds, const StoneMesh& mesh, int maxSegments);
-
-  // The internal path recorded last: its first `segmentCount` segments.
-  InternalPath Path(int segmentCount) const;
 
   double scale = 1.0;   // perspective scale of the start point (1 without perspective)
   double spare = 0.0;

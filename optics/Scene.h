@@ -72,6 +72,9 @@ enum class TracePassResult {
 
 class Scene;
 
+// One row of a colour-matching table: (xbar, ybar, zbar) of a sample.
+using MatchingRow = double[3];
+
 // The facet-image pass of HDR mode, installed by the layer above (it owns
 // the worker pool). The ray pass hands it its record and the stone's facet
 // records instead of tracing zones itself.
@@ -171,7 +174,7 @@ public:
   // The spectral sampling in use: three sums, a table of SampleCount()
   // (xbar, ybar, zbar) triples and as many wavelengths in nm.
   virtual const double* GetMatchingSums() const = 0;
-  virtual const double (*GetMatchingTable() const)[3] = 0;
+  virtual const MatchingRow* GetMatchingTable() const = 0;
   virtual const std::uint32_t* GetWavelengths() const = 0;
   virtual int GetSampleCount() const = 0;
   virtual void SetSampleReceiver(SampleReceiver* receiver) = 0;
