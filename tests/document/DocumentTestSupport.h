@@ -184,6 +184,13 @@ inline CutRegistry& TestRegistry() {
   return *registry;
 }
 
+// Services with the test registry and nothing else.
+inline DocumentServices RegistryOnly() {
+  DocumentServices services;
+  services.cutRegistry = &TestRegistry();
+  return services;
+}
+
 // A document with recording services; HDR usable or not.
 struct DocumentFixture {
   explicit DocumentFixture(bool hdrUsable = false, Bytes hdrSettings = {}) {
