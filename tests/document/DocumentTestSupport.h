@@ -46,17 +46,30 @@ public:
   std::vector<ShownMessage> shown;
 };
 
+// Whether the text is the template with its "%s" filled in.
+inline bool FillsTemplate(std::string_view text, std::string_view format) {
+  std::size_t at = 0, from = 0;
+  for (bool first = true;; first = false) {
+    const std::size_t mark = format.find("%s", from);
+    const std::string_view piece = format.substr(from, mark == std::string_view::npos ? mark : mark - from);
+    if (mark == std::string_view::npos)
+      return text.size() >= at + piece.size() && text.substr(text.size() - piece.size()) == piece &&
+             (!first || text.size() == piece.size());
+    const std::size_t found = first ? (text.rfind(piece, 0) == 0 ? 0 : std::string_view::npos) : text.find(piece, at);
+    if (found == std::string_view::npos) return false;
+    at = found + piece.size();
+    from = mark + 2;
+  }
+}
+
 inline std::vector<int> MessageRecorder::Ids() const {
   std::vector<int> ids;
   for (const ShownMessage& m : shown) {
     int id = -1;
     for (int candidate : {kUnsupportedFormatText, kMovieVersionUnsupportedText, kMovieCorruptedText,
                           kFileNeedsNewerProgramText, kFileRecommendsNewerProgramText, kUnknownCutText,
-                          kMissingExternalCutText}) {
-      const std::string_view text = ResourceString(candidate);
-      const std::string_view start = text.substr(0, text.find("%s"));
-      if (m.text.rfind(start, 0) == 0 && (start.size() != text.size() || m.text == text)) id = candidate;
-    }
+                          kMissingExternalCutText})
+      if (FillsTemplate(m.text, ResourceString(candidate))) id = candidate;
     ids.push_back(id);
   }
   return ids;
@@ -223,6 +236,53 @@ struct DocumentFixture {
   DocumentServices services;
   std::unique_ptr<CGemDoc> document;
 };
+
+// What a document shows, to check that a failed load changed none of it.
+struct DocumentState {
+  const DIAMOND* cut;
+  double cutVolume;
+  const CIsotropicCrystal* material;
+  const TestLight* lighting;
+  std::string lightingText;
+  const CMovie* movie;
+  const DocumentEstimator* estimator;
+  int estimatorStarts;
+  bool snapshot;
+  int preset;
+  double eyesDistance, eyesSeparation, observerDistance, observerSize;
+  int facetImageDepth, maxRaySegments, spectralMode, adaptationKind;
+  const PerspectiveView* perspective;
+  std::uint8_t sideMask;
+  std::string reason;
+  bool operator==(const DocumentState&) const = default;
+};
+
+inline DocumentState StateOf(CGemDoc& doc) {
+  const Scene& scene = *doc.GetScene();
+  const TestLight& light = *doc.GetTestLight();
+  auto* estimator = static_cast<const FakeEstimator*>(doc.GetEstimator());
+  return {doc.GetCutModel(),
+          doc.GetCutModel() ? doc.GetCutModel()->Volume() : 0.0,
+          doc.GetMaterial(),
+          &light,
+          FormatLightingText(light),
+          doc.GetMovie(),
+          estimator,
+          estimator ? estimator->starts : -1,
+          doc.HasSettingsSnapshot(),
+          doc.GetLightingPreset(),
+          doc.GetEyes()->distance,
+          doc.GetEyes()->GetSeparation(),
+          light.ObserverDistance(),
+          light.GetObserverSize(),
+          scene.GetFacetImageDepth(),
+          scene.GetMaxRaySegments(),
+          scene.GetSpectralMode(),
+          scene.GetAdaptationKind(),
+          scene.GetPerspective(),
+          doc.GetStoneBody()->GetSideMask(),
+          doc.ReasonNoEstimate()};
+}
 
 // A container of records, for the common case.
 inline Bytes Container(std::initializer_list<std::pair<std::uint32_t, Bytes>> records) {
