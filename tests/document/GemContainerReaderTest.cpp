@@ -63,7 +63,7 @@ struct FileParts {
   }
 };
 
-void ExpectFileOpened(DocumentFixture& f, const FileParts& parts, const DIAMOND& written, int counted) {
+void ExpectFileOpened(DocumentFixture& f, const FileParts& parts, const DIAMOND& written) {
   CGemDoc& doc = *f.document;
   const DIAMOND* cut = doc.GetCutModel();
   ASSERT_TRUE(cut);
@@ -99,7 +99,6 @@ void ExpectFileOpened(DocumentFixture& f, const FileParts& parts, const DIAMOND&
   EXPECT_TRUE(doc.IsEstimatePossible());
   EXPECT_EQ(f.hdr.lightingValues, std::vector<int>{-1});  // no HDR settings in the file
   EXPECT_EQ(f.hdr.rendererUpdates, 1);
-  (void)counted;
 }
 
 TEST(GemFiles, EveryCutFamilyOpensWithItsCut) {
@@ -127,7 +126,7 @@ TEST(GemFiles, EveryCutFamilyOpensWithItsCut) {
       DocumentFixture f;
       EXPECT_EQ(f.Open(parts.File(id, payload)), 6);
       EXPECT_TRUE(f.messages.shown.empty());
-      ExpectFileOpened(f, parts, *cut, 6);
+      ExpectFileOpened(f, parts, *cut);
       // A CutGen cut keeps nothing of itself in files.
       if (!dynamic_cast<const CutGenCut*>(cut.get())) {
         EXPECT_DOUBLE_EQ(f.document->GetCutModel()->Diameter(), cut->Diameter());
