@@ -54,23 +54,12 @@ RecordOutcome ReadLightingRecordInto(ArchiveReader& record, GemFileContents& con
   return RecordOutcome::kGoOn;
 }
 
-RecordOutcome ReadSimulation(ArchiveReader& record, GemFileContents& contents) {
+// An options record: counted whatever it holds, applied when it could be
+// read.
+template <class Pending, class Read>
+RecordOutcome ReadOptionsRecord(ArchiveReader& record, GemFileContents& contents, Read read) {
   ++contents.counted;
-  if (std::optional<SimulationReading> reading = ReadSimulationRecord(record))
-    contents.changes.push_back(PendingSimulation{*reading});
-  return RecordOutcome::kGoOn;
-}
-
-RecordOutcome ReadMonitor(ArchiveReader& record, GemFileContents& contents) {
-  ++contents.counted;
-  if (std::optional<double> gamma = ReadMonitorRecord(record)) contents.changes.push_back(PendingMonitor{*gamma});
-  return RecordOutcome::kGoOn;
-}
-
-RecordOutcome ReadObserver(ArchiveReader& record, GemFileContents& contents) {
-  ++contents.counted;
-  if (std::optional<ObserverRecord> observer = ReadObserverRecord(record))
-    contents.changes.push_back(PendingObserver{*observer});
+  if (auto value = read(record)) contents.changes.push_back(Pending{*value});
   return RecordOutcome::kGoOn;
 }
 
@@ -221,9 +210,9 @@ RecordOutcome ReadGemRecord(const GemDirectoryEntry& entry, ArchiveReader& recor
   if (bit != 0 && (context.mask & bit) == 0) return RecordOutcome::kGoOn;
   switch (entry.id) {
     case kGemRecLightingText: return ReadLightingRecordInto(record, contents);
-    case kGemRecSimulation: return ReadSimulation(record, contents);
-    case kGemRecMonitor: return ReadMonitor(record, contents);
-    case kGemRecObserver: return ReadObserver(record, contents);
+    case kGemRecSimulation: return ReadOptionsRecord<PendingSimulation>(record, contents, ReadSimulationRecord);
+    case kGemRecMonitor: return ReadOptionsRecord<PendingMonitor>(record, contents, ReadMonitorRecord);
+    case kGemRecObserver: return ReadOptionsRecord<PendingObserver>(record, contents, ReadObserverRecord);
     case kGemRecHdrSettings: return ReadHdrSettings(record, context, contents);
     default: break;
   }
