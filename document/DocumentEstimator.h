@@ -1,8 +1,8 @@
 #pragma once
 // DocumentEstimator: what the document needs of its cut-quality estimator.
 // The estimator itself lives below the document (it cannot see CGemDoc);
-// an adapter in this folder implements this interface over it and makes
-// DefaultEstimatorFactory (EstimatorHook.cpp) return its factory.
+// an adapter in this folder (EstimatorHook.cpp) implements this interface
+// over it, and the factories below make it.
 //
 // Ownership is shared between the document and the estimator's worker: the
 // document holds one share and the worker takes another for as long as it
@@ -54,17 +54,31 @@ public:
   // result half replaced.
   virtual QualityResult GetResult(int measure, int result) const = 0;
   virtual void SetResult(int measure, int result, const QualityResult& value) = 0;
+
+  // What the cut-quality form shows besides the results: a stop has been
+  // asked for (the run is ending), the last run was interrupted. An
+  // estimator that is never stopped may keep the defaults.
+  virtual bool IsStopRequested() const { return false; }
+  virtual bool WasInterrupted() const { return false; }
+  // Whether the worker's progress goes to the main window (command 32780);
+  // the shell turns it on once the main window exists.
+  virtual void SetNotifyMainWindow(bool on) { (void)on; }
 };
 
 using EstimatorFactory = std::function<std::shared_ptr<DocumentEstimator>()>;
 
-// The estimator the program's documents make; empty while the program has
-// none (a document then estimates nothing and shows no results).
+class CutRegistry;
+
+// The program's cut-quality estimator (quality/CalcGemPerformance.h), its
+// reference brilliant made by the registry (none: nothing is normalised).
+EstimatorFactory CutQualityEstimatorFactory(const CutRegistry* registry);
+// The estimator the program's documents make: the cut-quality estimator of
+// the application's registry.
 EstimatorFactory DefaultEstimatorFactory();
 
 // Lets go of the document's share: a running worker is asked to stop and
-// given three polls of 333 ms; one that still runs keeps its own share and
-// frees the estimator when it ends. The pointer is empty afterwards.
+// given up to three times 333 ms; one that still runs keeps its own share
+// and frees the estimator when it ends. The pointer is empty afterwards.
 void ReleaseEstimator(std::shared_ptr<DocumentEstimator>& estimator);
 
 }  // namespace gem

@@ -1,27 +1,78 @@
-// Where the program's documents get their cut-quality estimator. The
-// estimator's adapter (a DocumentEstimator over the estimator, in this
-// folder) is returned here once it exists; until then documents make none.
+// Where the program's documents get their cut-quality estimator: a
+// DocumentEstimator over the estimator of quality/, which copies the
+// document's stone and viewer when attached and estimates them on its own
+// worker thread.
 
 #include "document/DocumentEstimator.h"
 
 #include <chrono>
 #include <thread>
 
+#include "cuts/CutRegistry.h"
+#include "platform/PostCommand.h"
+#include "quality/CalcGemPerformance.h"
+
 namespace gem {
 namespace {
 
-constexpr int kReleasePolls = 3;
-constexpr std::chrono::milliseconds kReleasePollInterval{333};
+// A running worker gets three times 333 ms to stop, looked at every 10 ms
+// so that one that stops at once is not waited for any longer.
+constexpr std::chrono::milliseconds kReleaseWait{999};
+constexpr std::chrono::milliseconds kReleasePollInterval{10};
+
+// The document's share of the estimator is this adapter's; a running worker
+// holds a share of its own, so letting go of the adapter never frees the
+// estimator under its worker.
+class CutQualityEstimator final : public DocumentEstimator {
+public:
+  explicit CutQualityEstimator(std::shared_ptr<CCalcGemPerformance> estimator) : estimator_(std::move(estimator)) {}
+
+  void SetDocument(const EstimatorSubject& subject) override {
+    if (!subject.stone) return;
+    const Eyes eyes = subject.eyes ? *subject.eyes : Eyes{};
+    estimator_->SetDocument(*subject.stone, eyes, subject.stoneFrame,
+                            subject.notifyMainWindow ? kMainWindowTarget : kNoNotifyTarget);
+  }
+  void StartEstimation() override { estimator_->StartEstimation(); }
+  void StopEstimation(bool wait) override { estimator_->StopEstimation(wait); }
+  bool IsRunning() const override { return estimator_->IsRunning(); }
+  int GetProgress() const override { return estimator_->GetProgress(); }
+  void SetProgress(int percent) override { estimator_->SetProgress(percent); }
+  QualityResult GetResult(int measure, int result) const override { return estimator_->GetResult(measure, result); }
+  void SetResult(int measure, int result, const QualityResult& value) override {
+    estimator_->SetResult(measure, result, value);
+  }
+  bool IsStopRequested() const override { return estimator_->IsStopRequested(); }
+  bool WasInterrupted() const override { return estimator_->WasInterrupted(); }
+  void SetNotifyMainWindow(bool on) override {
+    estimator_->SetNotifyTarget(on ? kMainWindowTarget : kNoNotifyTarget);
+  }
+
+private:
+  std::shared_ptr<CCalcGemPerformance> estimator_;
+};
 
 }  // namespace
 
-EstimatorFactory DefaultEstimatorFactory() { return {}; }
+EstimatorFactory CutQualityEstimatorFactory(const CutRegistry* registry) {
+  return [registry]() -> std::shared_ptr<DocumentEstimator> {
+    std::shared_ptr<CCalcGemPerformance> estimator = CCalcGemPerformance::Create(registry);
+    if (!estimator) return nullptr;
+    return std::make_shared<CutQualityEstimator>(std::move(estimator));
+  };
+}
+
+EstimatorFactory DefaultEstimatorFactory() {
+  // The application's registry as it is when an estimator is made.
+  return [] { return CutQualityEstimatorFactory(ApplicationCutRegistry())(); };
+}
 
 void ReleaseEstimator(std::shared_ptr<DocumentEstimator>& estimator) {
   if (!estimator) return;
   if (estimator->IsRunning()) {
     estimator->StopEstimation(false);
-    for (int i = 0; i < kReleasePolls && estimator->IsRunning(); ++i)
+    const auto until = std::chrono::steady_clock::now() + kReleaseWait;
+    while (estimator->IsRunning() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(kReleasePollInterval);
   }
   // A worker that still runs holds its own share and frees the estimator

@@ -47,22 +47,16 @@ void BeginEstimationWorker() {
   ++w.running;
 }
 
-void AbandonEstimationWorker() {
-  Workers& w = TheWorkers();
-  {
-    std::lock_guard<std::mutex> guard(w.lock);
-    --w.running;
-  }
-  w.ended.notify_all();
-}
+void AbandonEstimationWorker() { EndEstimationWorker(); }
 
 void EndEstimationWorker() {
   Workers& w = TheWorkers();
-  std::unique_lock<std::mutex> guard(w.lock);
+  // Woken under the lock: a waiter goes on (and at exit destroys the
+  // waiters) only after the lock is let go, and the worker touches nothing
+  // of ours after that.
+  std::lock_guard<std::mutex> guard(w.lock);
   --w.running;
-  // The lock is let go and the waiters woken only once this thread has
-  // exited, so nothing of the thread runs after a waiter goes on.
-  std::notify_all_at_thread_exit(w.ended, std::move(guard));
+  w.ended.notify_all();
 }
 
 }  // namespace gem

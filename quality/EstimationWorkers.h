@@ -13,8 +13,8 @@ void WaitForEstimationWorkers();
 int RunningEstimationWorkers();
 
 // For the estimator: a worker counts from BeginEstimationWorker, on the
-// starting thread, until EndEstimationWorker, the worker's very last call;
-// the waiters wake only once the worker thread has exited.
+// starting thread, until EndEstimationWorker, the worker's very last call
+// (after it, the worker touches nothing but its own stack).
 void BeginEstimationWorker();
 void AbandonEstimationWorker();  // the thread could not be started
 void EndEstimationWorker();

@@ -47,32 +47,30 @@ Estimate RunEstimate(double pavilionDegrees, int threads, const CIsotropicCrysta
 constexpr double kShallowPavilion = 38.0;
 constexpr double kDeepPavilion = 43.0;
 
-class WholeEstimate : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    reference_ = new Estimate(RunEstimate(fixtures::kReferencePavilionDegrees, fixtures::AllCores()));
-    shallow_ = new Estimate(RunEstimate(kShallowPavilion, fixtures::AllCores()));
-    deep_ = new Estimate(RunEstimate(kDeepPavilion, fixtures::AllCores()));
-    deepOneThread_ = new Estimate(RunEstimate(kDeepPavilion, 1));
-  }
-  static void TearDownTestSuite() {
-    for (Estimate* e : {reference_, shallow_, deep_, deepOneThread_}) delete e;
-  }
+// Each estimate is made when a test first needs it: the tests of this file
+// may run each in a program of its own.
+const Estimate& ReferenceEstimate() {
+  static const Estimate e = RunEstimate(fixtures::kReferencePavilionDegrees, fixtures::AllCores());
+  return e;
+}
+const Estimate& ShallowEstimate() {
+  static const Estimate e = RunEstimate(kShallowPavilion, fixtures::AllCores());
+  return e;
+}
+const Estimate& DeepEstimate() {
+  static const Estimate e = RunEstimate(kDeepPavilion, fixtures::AllCores());
+  return e;
+}
 
-  static inline Estimate* reference_ = nullptr;
-  static inline Estimate* shallow_ = nullptr;
-  static inline Estimate* deep_ = nullptr;
-  static inline Estimate* deepOneThread_ = nullptr;
-};
-
-TEST_F(WholeEstimate, TheReferenceAgainstItselfIsVeryGoodInEveryMeasure) {
+TEST(WholeEstimate, TheReferenceAgainstItselfIsVeryGoodInEveryMeasure) {
+  const Estimate& reference = ReferenceEstimate();
   // The stone is the reference at 6 mm; the reference itself is made as
   // wide as the stone's narrowest width (0.9988 of it): the ratios are 1
   // within 1 %.
   for (int m : {kLightReturnMono, kLightReturnStereo, kDarkZoneMono}) {
     for (int r = kOverallResult; r <= kSecondPassTableOnly; ++r) {
       SCOPED_TRACE(testing::Message() << "measure " << m << ", result " << r);
-      const QualityResult& result = reference_->measures[m].results[r];
+      const QualityResult& result = reference.measures[m].results[r];
       EXPECT_EQ(result.state, kComputed);
       EXPECT_NEAR(result.value, 1.0, 0.01);
       EXPECT_EQ(result.text, "[Very Good]");
@@ -80,59 +78,59 @@ TEST_F(WholeEstimate, TheReferenceAgainstItselfIsVeryGoodInEveryMeasure) {
     }
   }
   // No ring of the girdle in the table, turned or not.
-  EXPECT_EQ(reference_->Overall(kFishEye).value, 1.0);
-  EXPECT_EQ(reference_->Overall(kFishEye).text, "[Very Good]");
+  EXPECT_EQ(reference.Overall(kFishEye).value, 1.0);
+  EXPECT_EQ(reference.Overall(kFishEye).text, "[Very Good]");
   // The contrast measures are never computed.
-  for (int m : {kContrastRaw, kContrastNorm})
-    EXPECT_EQ(reference_->Overall(m).state, kNotComputed) << m;
-  EXPECT_EQ(reference_->progress, 100);
-  EXPECT_FALSE(reference_->interrupted);
+  for (int m : {kContrastRaw, kContrastNorm}) EXPECT_EQ(reference.Overall(m).state, kNotComputed) << m;
+  EXPECT_EQ(reference.progress, 100);
+  EXPECT_FALSE(reference.interrupted);
+
+  // Progress was posted before each step and at the end.
+  const std::vector<int> expected = {0, 3, 6, 9, 12, 15, 18, 21, 25, 34, 43, 53, 62, 71, 81, 90, 100};
+  std::vector<int> progress;
+  for (const auto& p : reference.posts) {
+    progress.push_back(p.progress);
+    EXPECT_EQ(p.target, kMainWindowTarget);
+    EXPECT_EQ(p.command, kEstimateProgressCommand);
+  }
+  EXPECT_EQ(progress, expected);
 }
 
-TEST_F(WholeEstimate, PavilionsAwayFromTheIdealAngleReturnLessLight) {
+TEST(WholeEstimate, PavilionsAwayFromTheIdealAngleReturnLessLight) {
   // Light return falls off either side of a pavilion of about 40.5 to 41
   // degrees: a shallow pavilion lets light out through the pavilion, a deep
-  // one sends it back out of the sides.
-  for (const Estimate* e : {shallow_, deep_}) {
-    SCOPED_TRACE(e == shallow_ ? "shallow" : "deep");
+  // one sends it back out of the sides. Both grade below the reference's
+  // "[Very Good]" (0.95 to 1.05).
+  for (const Estimate* e : {&ShallowEstimate(), &DeepEstimate()}) {
+    SCOPED_TRACE(e == &ShallowEstimate() ? "shallow" : "deep");
     for (int m : {kLightReturnMono, kLightReturnStereo}) {
       const QualityResult& result = e->Overall(m);
       EXPECT_EQ(result.state, kComputed) << m;
-      EXPECT_LT(result.value, reference_->Overall(m).value) << m;
-      // Below the reference's band, "[Very Good]".
       EXPECT_LT(result.value, 0.95) << m;
-      EXPECT_NE(result.text, "[Very Good]") << m;
+      EXPECT_GT(result.value, 0.5) << m;
       WindowsColour colour;
       std::string text;
       GradeFromScore(result.value, colour, text);
       EXPECT_EQ(result.text, text) << m;
+      EXPECT_NE(result.text, "[Very Good]") << m;
     }
   }
 }
 
-TEST_F(WholeEstimate, OneThreadAndAllCoresGiveTheSameEstimate) {
+TEST(WholeEstimate, OneThreadAndAllCoresGiveTheSameEstimate) {
+  const Estimate& allCores = DeepEstimate();
+  const Estimate oneThread = RunEstimate(kDeepPavilion, 1);
   for (int m = 0; m < kQualityMeasureCount; ++m) {
     for (int r = 0; r < kQualityResultCount; ++r) {
       SCOPED_TRACE(testing::Message() << "measure " << m << ", result " << r);
-      const QualityResult& a = deep_->measures[m].results[r];
-      const QualityResult& b = deepOneThread_->measures[m].results[r];
+      const QualityResult& a = allCores.measures[m].results[r];
+      const QualityResult& b = oneThread.measures[m].results[r];
       EXPECT_EQ(a.state, b.state);
       EXPECT_EQ(a.value, b.value);
       EXPECT_EQ(a.colour, b.colour);
       EXPECT_EQ(a.text, b.text);
     }
   }
-}
-
-TEST_F(WholeEstimate, ProgressIsPostedBeforeEachStepAndAtTheEnd) {
-  const std::vector<int> expected = {0, 3, 6, 9, 12, 15, 18, 21, 25, 34, 43, 53, 62, 71, 81, 90, 100};
-  std::vector<int> progress;
-  for (const auto& p : reference_->posts) {
-    progress.push_back(p.progress);
-    EXPECT_EQ(p.target, kMainWindowTarget);
-    EXPECT_EQ(p.command, kEstimateProgressCommand);
-  }
-  EXPECT_EQ(progress, expected);
 }
 
 TEST(EstimateStop, AStopEndsTheRunWithinOneTracedView) {
