@@ -126,6 +126,9 @@ private:
   void DropLighting();
   void SetUpStoneForStep(bool darkZone);
   void RunCrownStep(int step, int pass, AnalysisParams params);
+  // One evaluation of a crown step: the view value and traced area of the
+  // pass (view 0 in the first, the tilted views' mean in the second).
+  bool EvaluateCrownPart(const AnalysisParams& params, int pass, double& value, double& area);
   void RunFishEyeStep();
 
   std::unique_ptr<Scene> ownScene_;

@@ -73,33 +73,31 @@ void CCalcGemPerformance::SetUpStoneForStep(bool darkZone) {
   if (darkZone) ownStone_->SetOffSideValue(kOffSideValue);
 }
 
-void CCalcGemPerformance::RunCrownStep(int step, int pass, AnalysisParams params) {
-  const Frame view;
+bool CCalcGemPerformance::EvaluateCrownPart(const AnalysisParams& params, int pass, double& value,
+                                            double& area) {
+  // Each against a reference evaluated anew with the same parameters.
+  FreeTiltResults();
   EvaluationResult first, mean;
+  if (!Evaluate(Frame(), params, first, mean, pass)) {
+    if (StopRequested()) DropLighting();
+    return false;
+  }
   const EvaluationResult& kept = pass == 0 ? first : mean;
-  CrownEvaluations e;
+  value = kept.viewValue;
+  area = kept.zoneArea;
+  return true;
+}
 
+void CCalcGemPerformance::RunCrownStep(int step, int pass, AnalysisParams params) {
   // The whole crown (for the dark zone: all but the table), then the table
-  // alone; each against a reference evaluated with the same parameters.
+  // alone.
+  CrownEvaluations e;
   params.tableOnly = false;
   params.skipTable = step == kDarkZoneMono;
-  FreeTiltResults();
-  if (!Evaluate(view, params, first, mean, pass)) {
-    if (StopRequested()) DropLighting();
-    return;
-  }
-  e.wholeCrownValue = kept.viewValue;
-  e.wholeCrownArea = kept.zoneArea;
+  if (!EvaluateCrownPart(params, pass, e.wholeCrownValue, e.wholeCrownArea)) return;
   SetMeasureValue(step, WholeCrownResultIndex(pass), e.wholeCrownValue, false);
-
   params.tableOnly = true;
-  FreeTiltResults();
-  if (!Evaluate(view, params, first, mean, pass)) {
-    if (StopRequested()) DropLighting();
-    return;
-  }
-  e.tableValue = kept.viewValue;
-  e.tableArea = kept.zoneArea;
+  if (!EvaluateCrownPart(params, pass, e.tableValue, e.tableArea)) return;
   SetMeasureValue(step, TableOnlyResultIndex(pass), e.tableValue, false);
 
   const std::optional<double> g = CombineCrownAndTable(RuleOf(step), e);

@@ -78,6 +78,17 @@ private:
   bool honoursStop_ = false, held_ = false, letGo_ = false;
 };
 
+fixtures::DocumentStone& SmallStone();
+
+// A fake whose worker has started and is held at the step.
+std::shared_ptr<FakeSteps> HeldAt(int step, int pass, bool honoursStop) {
+  auto fake = FakeSteps::Make(SmallStone());
+  fake->HoldAt(step, pass, honoursStop);
+  EXPECT_TRUE(fake->StartEstimation());
+  fake->WaitUntilHeld();
+  return fake;
+}
+
 fixtures::DocumentStone& SmallStone() {
   static fixtures::DocumentStone stone(fixtures::Brilliant(42.0, 5.0));
   return stone;
@@ -235,10 +246,7 @@ TEST(EstimationWorker, AStopWithoutWaitingEndsTheRunAndNothingMoreIsPosted) {
 }
 
 TEST(EstimationWorker, AStopThatWaitsReturnsOnceTheWorkerHasEnded) {
-  auto fake = FakeSteps::Make(SmallStone());
-  fake->HoldAt(1, 1, true);
-  ASSERT_TRUE(fake->StartEstimation());
-  fake->WaitUntilHeld();
+  auto fake = HeldAt(1, 1, true);
   fake->StopEstimation(true);
   EXPECT_FALSE(fake->IsRunning());
   EXPECT_TRUE(fake->WasInterrupted());
@@ -250,10 +258,7 @@ TEST(EstimationWorker, AStopThatWaitsReturnsOnceTheWorkerHasEnded) {
 }
 
 TEST(EstimationWorker, AWorkerThatDoesNotStopInTimeRunsOnWithItsRequest) {
-  auto fake = FakeSteps::Make(SmallStone());
-  fake->HoldAt(0, 0, false);
-  ASSERT_TRUE(fake->StartEstimation());
-  fake->WaitUntilHeld();
+  auto fake = HeldAt(0, 0, false);
   fake->StopEstimationWithin(std::chrono::milliseconds(20));
   EXPECT_TRUE(fake->IsRunning());
   EXPECT_TRUE(fake->IsStopRequested());
@@ -265,11 +270,8 @@ TEST(EstimationWorker, AWorkerThatDoesNotStopInTimeRunsOnWithItsRequest) {
 
 TEST(EstimationWorker, AReleasedEstimatorLivesUntilItsWorkerEnds) {
   const int destroyedBefore = FakeSteps::destroyed.load();
-  auto fake = FakeSteps::Make(SmallStone());
+  auto fake = HeldAt(3, 0, false);  // a step that does not notice the stop
   std::weak_ptr<FakeSteps> watch = fake;
-  fake->HoldAt(3, 0, false);  // a step that does not notice the stop
-  ASSERT_TRUE(fake->StartEstimation());
-  fake->WaitUntilHeld();
   std::shared_ptr<CCalcGemPerformance> share = std::move(fake);
   CCalcGemPerformance::ReleaseEstimator(share);
   EXPECT_EQ(share, nullptr);
