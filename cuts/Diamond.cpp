@@ -169,6 +169,11 @@ bool DIAMOND::DoGetParameter(int id, double* value) const {
   }
 }
 
+bool DIAMOND::SetParameter(int id, double* value) {
+  if (!std::isfinite(*value)) return false;
+  return DoSetParameter(id, value);
+}
+
 bool DIAMOND::DoSetParameter(int id, double* value) {
   switch (id) {
     case kParamDiameter:
@@ -201,8 +206,18 @@ bool DIAMOND::SetParameterPacket(ParameterPacket* packet) {
 
 void DIAMOND::Recalculate() {
   lastBuildSucceeded_ = true;
+  const POLYHEDRON previous(*this);
+  const bool previousSound = CheckBuiltStone() == StoneFault::kSound;
   InitVertex();
   ComputePlanes();
+  const bool sound = CheckBuiltStone() == StoneFault::kSound;
+  if (!sound || !lastBuildSucceeded_) {
+    // A build that failed on its own may have left a default stone in
+    // place of a previous one that was no stone; that one stays.
+    if (!sound || previousSound) POLYHEDRON::operator=(previous);
+    lastBuildSucceeded_ = false;
+    loadStatus_ = kLoadFailed;
+  }
   mass_ = Volume() / 200.0 * GetDiamondDensity();
   UpdateValue("All");
 }
@@ -214,6 +229,12 @@ bool DIAMOND::HasFiniteModel() const {
   for (int i = 0; i < facetCount; ++i)
     if (!finite(facets[i].plane.normal) || !std::isfinite(facets[i].plane.offset)) return false;
   return true;
+}
+
+StoneFault DIAMOND::CheckBuiltStone() const {
+  FoldAllowance folds;
+  GetAllowedFolds(&folds);
+  return CheckStone(*this, folds);
 }
 
 void DIAMOND::UpdateValue(const char* what) {

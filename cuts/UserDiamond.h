@@ -95,6 +95,9 @@ public:
   // are raised to it, in the caller's variable too.
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
+  // A model used as it is may be concave anywhere: its own mesh is the
+  // stone. A convex-fit stone is convex.
+  void GetAllowedFolds(FoldAllowance* folds) const override { folds->anywhere = !model_.convexFit; }
 
   // Parameters, offsets, the whole model and the measured parameters into
   // other; not the diameter; nothing rebuilt.

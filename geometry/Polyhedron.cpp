@@ -28,6 +28,10 @@ constexpr std::int64_t kOlderFacetBytes = 36;
 
 }  // namespace
 
+Vector3d FacetAreaVector(const std::uint16_t* loop, const Vector3d* vertices) {
+  return FanSum(loop, FacetLoopLength(loop) - 1, vertices);
+}
+
 int FacetLoopLength(const std::uint16_t* loop) {
   int n = 1;
   while (loop[n] != loop[0]) ++n;

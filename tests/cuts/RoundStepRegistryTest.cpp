@@ -93,7 +93,11 @@ TEST_P(RegisteredCut, RefusedBuildIsSeenThroughTheBase) {
   ASSERT_TRUE(cut->LastBuildSucceeded());
   const double mass = cut->Mass();
   const Vector3d first = cut->vertices[0];
+  // A NaN never reaches the block; a girdle of 1e300 does, and its facet
+  // areas overflow (normals of length 0).
   double girdle = std::nan("");
+  ASSERT_FALSE(cut->SetParameter(2, &girdle));
+  girdle = 1e300;
   ASSERT_TRUE(cut->SetParameter(2, &girdle));
   cut->Recalculate();
   EXPECT_FALSE(cut->LastBuildSucceeded());

@@ -151,7 +151,8 @@ TEST(UserDiamondRebuild, InclinationOffsetTiltsOnlyThatFacet) {
 
 TEST(UserDiamondRebuild, DiameterThatIsNotPositiveBuildsNoStone) {
   // Scaled by zero every facet collapses (planes of no direction), scaled by
-  // a negative factor the stone is inside out; neither reaches the model.
+  // a negative factor the stone is inside out; neither reaches the model,
+  // which keeps the stone it had.
   const POLYHEDRON l = LPrism();
   const POLYHEDRON stone = SquareStone();
   struct Case {
@@ -170,12 +171,14 @@ TEST(UserDiamondRebuild, DiameterThatIsNotPositiveBuildsNoStone) {
     USERDIAMOND cut;
     ASSERT_TRUE(cut.SetPolyhedron(c.p, c.convex)) << c.what;
     ASSERT_TRUE(cut.LastBuildSucceeded()) << c.what;
+    const int facets = cut.facetCount;
+    const double mass = cut.Mass();
     double d = c.diameter;
     cut.SetParameter(1, &d);
     cut.Recalculate();
     EXPECT_FALSE(cut.LastBuildSucceeded()) << c.what;
-    EXPECT_EQ(cut.facetCount, 0) << c.what;
-    EXPECT_EQ(cut.Mass(), 0.0) << c.what;
+    EXPECT_EQ(cut.facetCount, facets) << c.what;
+    EXPECT_EQ(cut.Mass(), mass) << c.what;
     // A usable diameter builds the stone again.
     d = 3.0;
     cut.SetParameter(1, &d);
