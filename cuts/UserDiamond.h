@@ -159,12 +159,16 @@ private:
   static void StretchZone(std::vector<Plane>& planes, const StretchSpec& spec,
                           const std::vector<Vector3d>& q, const std::set<int>& vertices,
                           const std::vector<int>& facets, const std::vector<FacetLoop>& loops);
-  // The two halves of SetPolyhedron: the points and loops the polyhedron
-  // gives the model (false when it cannot be one), and the analysis that
-  // makes them the model and rebuilds the cut.
+  // The steps of SetPolyhedron: the points and loops the polyhedron gives
+  // the model (false when it cannot be one); the analysis that makes them
+  // the model; both, on a fresh cut, with the model judged as the analysis
+  // left it (centred and turned) and built once (false when either fails);
+  // and the model, parameters and offsets of such a cut taken over.
   static bool MeshForModel(const POLYHEDRON* p, bool convex, std::vector<Vector3d>* points,
                            std::vector<FacetLoop>* loops);
-  void AdoptMesh(std::vector<Vector3d> points, std::vector<FacetLoop> loops, bool convex);
+  void AnalyseMesh(std::vector<Vector3d> points, std::vector<FacetLoop> loops, bool convex);
+  bool ModelFromPolyhedron(const POLYHEDRON* p, bool convex);
+  void TakeModelOf(USERDIAMOND& trial);
   void RebuildMesh();
   void RebuildConvex();
   // No stone: an empty facet model, and the build reported as failed.
