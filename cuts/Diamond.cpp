@@ -207,14 +207,15 @@ bool DIAMOND::SetParameterPacket(ParameterPacket* packet) {
 void DIAMOND::Recalculate() {
   lastBuildSucceeded_ = true;
   const POLYHEDRON previous(*this);
-  const bool previousSound = CheckBuiltStone() == StoneFault::kSound;
   InitVertex();
   ComputePlanes();
   const bool sound = CheckBuiltStone() == StoneFault::kSound;
   if (!sound || !lastBuildSucceeded_) {
     // A build that failed on its own may have left a default stone in
     // place of a previous one that was no stone; that one stays.
-    if (!sound || previousSound) POLYHEDRON::operator=(previous);
+    FoldAllowance folds;
+    GetAllowedFolds(&folds);
+    if (!sound || CheckStone(previous, folds) == StoneFault::kSound) POLYHEDRON::operator=(previous);
     lastBuildSucceeded_ = false;
     loadStatus_ = kLoadFailed;
   }
@@ -229,6 +230,14 @@ bool DIAMOND::HasFiniteModel() const {
   for (int i = 0; i < facetCount; ++i)
     if (!finite(facets[i].plane.normal) || !std::isfinite(facets[i].plane.offset)) return false;
   return true;
+}
+
+void DIAMOND::TakeBuiltStone(const DIAMOND& built) {
+  POLYHEDRON::operator=(built);
+  mass_ = built.mass_;
+  roundedMass_ = built.roundedMass_;
+  price_ = built.price_;
+  lastBuildSucceeded_ = built.lastBuildSucceeded_;
 }
 
 StoneFault DIAMOND::CheckBuiltStone() const {

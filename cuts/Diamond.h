@@ -206,6 +206,10 @@ protected:
   void SetLoadStatus(int status) { loadStatus_ = status; }
   // Called by InitVertex when it could not build the parameters it has.
   void SetBuildFailed() { lastBuildSucceeded_ = false; }
+  // The facet model, mass, price and build status of a cut that holds this
+  // cut's parameters and was recalculated (a trial cut): what Recalculate
+  // would give, without building it again.
+  void TakeBuiltStone(const DIAMOND& built);
 
   double diameter_ = 6.0;
 

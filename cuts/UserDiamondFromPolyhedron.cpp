@@ -299,11 +299,11 @@ void USERDIAMOND::TakeModelOf(USERDIAMOND& trial) {
 
 bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
   // Everything that can refuse the polyhedron is decided on a trial cut,
-  // before this cut changes.
+  // before this cut changes; the trial's stone is the one the model builds.
   USERDIAMOND trial;
   if (!trial.ModelFromPolyhedron(p, convex)) return false;
   TakeModelOf(trial);
-  Recalculate();
+  TakeBuiltStone(trial);
   return true;
 }
 

@@ -310,7 +310,7 @@ bool USERDIAMOND::LoadPolyhedronLayout(STREAM* s, bool withPadding) {
   DIAMOND::Load(s);
   if (s->Failed()) return false;
   TakeModelOf(trial);
-  Recalculate();
+  TakeBuiltStone(trial);
   return true;
 }
 
