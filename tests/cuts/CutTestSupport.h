@@ -15,10 +15,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <type_traits>
 #include <vector>
 
 namespace gem {
+
+// Failures of the build rule read as words.
+inline void PrintTo(StoneFault fault, std::ostream* os) { *os << StoneFaultText(fault); }
 
 namespace cut_test {
 
