@@ -198,10 +198,11 @@ double AngleAbout(const Vector3d& axis, const Vector3d& a, const Vector3d& b) {
 }
 
 // A direction that every facet at the corner faces (positive against each
-// normal), or none. Seen along it each facet's corner keeps its turn. The
-// mean normal serves at a nearly flat corner, the reverse of the mean edge
-// direction at a sharp one; a convex corner has such directions, since its
-// normals lie in one open half of the sphere.
+// normal), or none. Seen along it each facet's corner keeps its turn. A
+// convex corner has one: the reverse of the mean edge direction (each edge
+// lies below every facet's plane, and some edge off it), or at a flat
+// corner the mean normal. A corner without one is no convex corner: a facet
+// there faces against the others (turned over onto its neighbour, say).
 bool FacedDirection(const POLYHEDRON& p, const Corner* first, const Corner* end, Vector3d* axis) {
   Vector3d normals, rays;
   const Vector3d& v = p.vertices[first->vertex];
@@ -222,9 +223,9 @@ bool FacedDirection(const POLYHEDRON& p, const Corner* first, const Corner* end,
 
 // One corner of the stone, with every facet that meets there: no edge
 // rises above the plane across the facets' summed normal (which a convex
-// corner's edges all lie below), and the facets go round the corner once
-// (a corner whose facets wrap round twice passes every edge test and is
-// still no convex corner).
+// corner's edges all lie below), every facet faces one way, and the facets
+// go round the corner once (a corner whose facets wrap round twice passes
+// every edge test and is still no convex corner).
 bool CornerIsConvex(const POLYHEDRON& p, const Corner* first, const Corner* end, double tolerance) {
   Vector3d sum;
   for (const Corner* c = first; c != end; ++c) sum += p.facets[c->facet].plane.normal;
@@ -239,8 +240,9 @@ bool CornerIsConvex(const POLYHEDRON& p, const Corner* first, const Corner* end,
       rays = rays && ray.Length() > tolerance;
     }
   }
+  if (!rays) return true;
   Vector3d axis;
-  if (!rays || !FacedDirection(p, first, end, &axis)) return true;
+  if (!FacedDirection(p, first, end, &axis)) return false;
   double total = 0.0;
   for (const Corner* c = first; c != end; ++c)
     total += AngleAbout(axis, p.vertices[c->next] - v, p.vertices[c->previous] - v);

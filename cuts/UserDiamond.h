@@ -117,7 +117,8 @@ public:
   // Adopts a model as it is (after CheckUserModel), with zero facet offsets;
   // for callers that hold a model already. Not rebuilt.
   bool SetModel(const UserModel& model);
-  // Sets one facet's plane offsets; false for a facet that does not exist.
+  // Sets one facet's plane offsets; false for a facet that does not exist or
+  // an offset that is not a finite number.
   bool SetFacetOffsets(int facet, double distance, double inclination, double azimuth);
 
   const UserModel& Model() const { return model_; }
