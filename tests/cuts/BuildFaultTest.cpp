@@ -91,19 +91,7 @@ const Fault kFaults[] = {
     {"3-chevron princess, girdle ratio 2", 273, 10, 2.0, Outcome::kMended},
 };
 
-class BuildFault : public ::testing::TestWithParam<Fault> {
-protected:
-  static void SetUpTestSuite() {
-    registry_ = new CutRegistry();
-    registry_->RegisterCutTypes();
-  }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
-  static CutRegistry* registry_;
-};
-CutRegistry* BuildFault::registry_ = nullptr;
+using BuildFault = cut_test::RegistrySuite<Fault>;
 
 TEST_P(BuildFault, IsRefusedOrMended) {
   const Fault& c = GetParam();

@@ -12,6 +12,7 @@
 #include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
 #include "tests/support/MeshPolyhedron.h"
+#include "tests/support/StoredForm.h"
 #include "tests/support/UserCutBlockWriter.h"
 
 #include <gtest/gtest.h>
@@ -87,16 +88,6 @@ bool ConvexBeyondSlivers(const POLYHEDRON& p, double size) {
   return true;
 }
 
-std::vector<std::uint8_t> Saved(const DIAMOND& cut) {
-  MemoryStream s;
-  if (cut.IsVersioned()) {
-    cut.SaveVersioned(&s);
-  } else {
-    cut.Save(&s);
-  }
-  return s.Bytes();
-}
-
 struct Tally {
   int refusedBySetter = 0, refusedBuilds = 0, built = 0;
 };
@@ -141,14 +132,10 @@ void RunTrial(DIAMOND& cut, const std::vector<int>& ids, bool mayFold, const std
   }
 
   // What it saves loads back as the same stone.
-  const std::vector<std::uint8_t> bytes = Saved(cut);
+  const std::vector<std::uint8_t> bytes = SavedForm(cut);
   std::unique_ptr<DIAMOND> back(fresh());
   MemoryStream in(bytes);
-  if (back->IsVersioned()) {
-    back->LoadVersioned(&in);
-  } else {
-    back->Load(&in);
-  }
+  LoadForm(*back, &in);
   ASSERT_GE(back->GetLoadStatus(), 0);
   back->Recalculate();
   ASSERT_TRUE(back->LastBuildSucceeded());

@@ -5,6 +5,7 @@
 #include "cuts/CutRegistry.h"
 #include "tests/cuts/BuiltInCuts.h"
 #include "tests/cuts/CutParameterAccess.h"
+#include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
 
 #include <gtest/gtest.h>
@@ -33,20 +34,7 @@ std::vector<BuiltInCut> RoundAndStepCuts() {
   return cuts;
 }
 
-class RegisteredCut : public testing::TestWithParam<BuiltInCut> {
-protected:
-  static void SetUpTestSuite() {
-    registry_ = new CutRegistry;
-    registry_->RegisterCutTypes();
-  }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
-  static CutRegistry* registry_;
-};
-
-CutRegistry* RegisteredCut::registry_ = nullptr;
+using RegisteredCut = cut_test::RegistrySuite<BuiltInCut>;
 
 TEST_P(RegisteredCut, EntryCarriesTheIdentity) {
   const BuiltInCut& c = GetParam();

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::unique_ptr<DIAMOND> cut(registry.CreateCut(entry));
   if (!cut) return 0;
   MemoryStream in(std::vector<std::uint8_t>(data + 1, data + size));
-  fuzz::LoadForm(*cut, &in);
+  LoadForm(*cut, &in);
   if (cut->GetLoadStatus() >= 0) fuzz::CheckGoodLoad(*cut, [&] { return registry.CreateCut(entry); });
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "cuts/Diamond.h"
 #include "platform/MemoryStream.h"
+#include "tests/support/StoredForm.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,24 +23,6 @@ inline void Require(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "broken promise: %s\n", what);
   std::abort();
-}
-
-inline std::vector<std::uint8_t> SavedForm(const DIAMOND& cut) {
-  MemoryStream s;
-  if (cut.IsVersioned()) {
-    cut.SaveVersioned(&s);
-  } else {
-    cut.Save(&s);
-  }
-  return s.Bytes();
-}
-
-inline void LoadForm(DIAMOND& cut, STREAM* s) {
-  if (cut.IsVersioned()) {
-    cut.LoadVersioned(s);
-  } else {
-    cut.Load(s);
-  }
 }
 
 // cut was just read with a load status of 0 or more; fresh() makes a cut of

@@ -69,9 +69,9 @@ void CutBlocksAndFacetModels(const fs::path& root, std::vector<std::unique_ptr<D
   for (int i = 0; i < registry.Count(); ++i) {
     std::unique_ptr<DIAMOND> cut(registry.CreateCut(i));
     if (!cut) continue;
-    blocks.Add(Prefixed(static_cast<std::uint8_t>(i), fuzz::SavedForm(*cut)));
+    blocks.Add(Prefixed(static_cast<std::uint8_t>(i), SavedForm(*cut)));
     AddRecords(*cut);
-    blocks.Add(Prefixed(static_cast<std::uint8_t>(i), fuzz::SavedForm(*cut)));
+    blocks.Add(Prefixed(static_cast<std::uint8_t>(i), SavedForm(*cut)));
     if (cut->facetCount == 0) continue;
     MemoryStream s;
     cut->Write(s);
@@ -117,11 +117,11 @@ void UserCuts(const fs::path& root, const std::vector<std::unique_ptr<DIAMOND>>&
   // The cut's own writer, over a few stones as convex fits and as meshes.
   const POLYHEDRON square = MeshToPolyhedron(ucw::SquareStoneMesh());
   const POLYHEDRON l = MeshToPolyhedron(ucw::LPrismMesh());
-  records.Add(fuzz::SavedForm(*UserCutOf(square, true)));
-  records.Add(fuzz::SavedForm(*UserCutOf(l, false)));
+  records.Add(SavedForm(*UserCutOf(square, true)));
+  records.Add(SavedForm(*UserCutOf(l, false)));
   for (std::size_t i = 0; i < stones.size() && i < 4; ++i) {
-    records.Add(fuzz::SavedForm(*UserCutOf(*stones[i], true)));
-    records.Add(fuzz::SavedForm(*UserCutOf(*stones[i], false)));
+    records.Add(SavedForm(*UserCutOf(*stones[i], true)));
+    records.Add(SavedForm(*UserCutOf(*stones[i], false)));
   }
 }
 
