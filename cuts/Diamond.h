@@ -199,8 +199,8 @@ protected:
   // The end of a class's Load for a block read into a scratch copy: the
   // block and diameter are taken only when the stream delivered them and a
   // trial cut built from them (Cut's building constructor) builds them into
-  // a finite model with a positive volume; otherwise the load status becomes -1 and
-  // the cut stays as it was.
+  // a stone that passes the build rule; otherwise the load status becomes
+  // -1 and the cut stays as it was.
   template <class Cut, class Block>
   void AcceptLoadedBlock(STREAM* s, Block Cut::*member, const Block& block, double diameter);
   void SetLoadStatus(int status) { loadStatus_ = status; }
@@ -242,7 +242,7 @@ void DIAMOND::AcceptLoadedBlock(STREAM* s, Block Cut::*member, const Block& bloc
   Cut trial(block);
   trial.diameter_ = diameter;
   trial.Recalculate();
-  if (!trial.LastBuildSucceeded() || !trial.HasFiniteModel() || !(trial.Volume() > 0.0)) {
+  if (!trial.LastBuildSucceeded()) {
     SetLoadStatus(kLoadFailed);
     return;
   }

@@ -117,8 +117,8 @@ bool EdgeTableAgrees(const POLYHEDRON& p, const std::vector<Edge>& edges) {
   for (int e = 0; e < p.edgeCount; ++e) {
     const PolyhedronEdge& r = p.edges[e];
     const auto key = Key(r.v1, r.v2);
-    const auto it = std::lower_bound(edges.begin(), edges.end(), key,
-                                     [](const Edge& x, const std::pair<int, int>& k) { return Key(x.a, x.b) < k; });
+    const auto before = [](const Edge& x, const std::pair<int, int>& k) { return Key(x.a, x.b) < k; };
+    const auto it = std::lower_bound(edges.begin(), edges.end(), key, before);
     if (it == edges.end() || Key(it->a, it->b) != key) return false;
     if (Key(r.f1, r.f2) != Key(it->f, it->g)) return false;
   }
@@ -215,7 +215,8 @@ bool FacedDirection(const POLYHEDRON& p, const Corner* first, const Corner* end,
     if (!(length > 0.0)) continue;
     *axis = candidate / length;
     bool faced = true;
-    for (const Corner* c = first; c != end && faced; ++c) faced = Dot(p.facets[c->facet].plane.normal, *axis) > 1e-9;
+    for (const Corner* c = first; c != end && faced; ++c)
+      faced = Dot(p.facets[c->facet].plane.normal, *axis) > 1e-9;
     if (faced) return true;
   }
   return false;

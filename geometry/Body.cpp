@@ -431,7 +431,7 @@ void BodyCut::SplitTouchedSides(const Vector3d& normal) {
       delete body_.sides.Remove(f);
       continue;
     }
-    const auto first = std::lower_bound(breaks_.begin(), breaks_.end(), std::make_pair(f, static_cast<BonePtr*>(nullptr)));
+    const auto first = std::lower_bound(breaks_.begin(), breaks_.end(), std::pair<Side*, BonePtr*>(f, nullptr));
     auto last = first;
     while (last != breaks_.end() && last->first == f) ++last;
     if (last - first == 1) {

@@ -35,7 +35,9 @@ struct Fault {
   Outcome outcome;
 };
 
-void PrintTo(const Fault& f, std::ostream* os) { *os << f.what << " (" << f.typeId << ": " << f.id << " = " << f.value << ")"; }
+void PrintTo(const Fault& f, std::ostream* os) {
+  *os << f.what << " (" << f.typeId << ": " << f.id << " = " << f.value << ")";
+}
 
 constexpr double kNaN = NAN;
 constexpr double kInf = INFINITY;

@@ -213,7 +213,8 @@ TEST(BuildRuleProperty, UserCutsRefuseOrBuildASoundStone) {
       auto& user = static_cast<USERDIAMOND&>(*cut);
       if (m.convex && t % 3 == 0) {
         // A facet's own offsets, which every setter takes only as numbers.
-        const int facet = std::uniform_int_distribution<int>(0, static_cast<int>(user.Offsets().distance.size()) - 1)(rng);
+        const int facets = static_cast<int>(user.Offsets().distance.size());
+        const int facet = std::uniform_int_distribution<int>(0, facets - 1)(rng);
         const double d = TrialValue(0.01, rng), i = TrialValue(0.05, rng), a = TrialValue(0.05, rng);
         EXPECT_EQ(user.SetFacetOffsets(facet, d, i, a), std::isfinite(d) && std::isfinite(i) && std::isfinite(a));
       }

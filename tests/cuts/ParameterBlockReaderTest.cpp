@@ -291,7 +291,8 @@ TEST(ParameterBlockReader, OversizedLengthsAndCountsAreRefused) {
   }
   {
     // Three sections, then a section-3 text length above INT_MAX.
-    const ReadResult r = ReadBlock(pbw::Block({pbw::EmptySection(1), pbw::EmptySection(2), u32s({0x1, 0x80008080})}));
+    const ReadResult r =
+        ReadBlock(pbw::Block({pbw::EmptySection(1), pbw::EmptySection(2), u32s({0x1, 0x80008080})}));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.streamFailed);
   }

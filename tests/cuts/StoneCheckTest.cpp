@@ -67,7 +67,8 @@ TEST(StoneCheck, EveryWayAStoneCanBeBroken) {
     StoneFault fault;
   } const cases[] = {
       {"a sound box", [](POLYHEDRON&) {}, StoneFault::kSound},
-      {"a vertex that is not a number", [](POLYHEDRON& p) { p.vertices[3].y = std::nan(""); }, StoneFault::kNotFinite},
+      {"a vertex that is not a number", [](POLYHEDRON& p) { p.vertices[3].y = std::nan(""); },
+       StoneFault::kNotFinite},
       {"a plane offset that is infinite", [](POLYHEDRON& p) { p.facets[2].plane.offset = INFINITY; },
        StoneFault::kNotFinite},
       {"a loop naming a vertex that does not exist", [](POLYHEDRON& p) { p.facets[1].loop[2] = 8; },
