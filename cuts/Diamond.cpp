@@ -206,10 +206,11 @@ bool DIAMOND::SetParameterPacket(ParameterPacket* packet) {
 
 void DIAMOND::Recalculate() {
   lastBuildSucceeded_ = true;
+  buildChecked_ = false;
   const POLYHEDRON previous(*this);
   InitVertex();
   ComputePlanes();
-  const bool sound = CheckBuiltStone() == StoneFault::kSound;
+  const bool sound = (buildChecked_ && lastBuildSucceeded_) || CheckBuiltStone() == StoneFault::kSound;
   if (!sound || !lastBuildSucceeded_) {
     // A build that failed on its own may have left a default stone in
     // place of a previous one that was no stone; that one stays.

@@ -206,6 +206,10 @@ protected:
   void SetLoadStatus(int status) { loadStatus_ = status; }
   // Called by InitVertex when it could not build the parameters it has.
   void SetBuildFailed() { lastBuildSucceeded_ = false; }
+  // Called by InitVertex when its build checked the stone with
+  // CheckBuiltStone itself (the guarded build does): Recalculate then need
+  // not check it again.
+  void NoteCheckedBuild() { buildChecked_ = true; }
   // The facet model, mass, price and build status of a cut that holds this
   // cut's parameters and was recalculated (a trial cut): what Recalculate
   // would give, without building it again.
@@ -219,6 +223,7 @@ private:
   std::int32_t attributes_[3] = {3, 3, 0};
   int loadStatus_ = kLoadedAsStored;
   bool lastBuildSucceeded_ = true;
+  bool buildChecked_ = false;
   HashTable* appraisals_ = nullptr;
   double mass_ = 0.0;
   double roundedMass_ = 0.0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 namespace gem {
 
@@ -27,6 +26,39 @@ struct Edge {
   int a, b;
   int f, g;
   int fAfter, gAfter;
+};
+
+// The corners grouped by vertex (a counting sort): the corners at vertex v
+// are at[first[v]] .. at[first[v + 1] - 1]. Every lookup by vertex walks
+// only that vertex's few corners.
+struct CornersByVertex {
+  std::vector<Corner> at;
+  std::vector<int> first;
+
+  CornersByVertex(const std::vector<Corner>& corners, int vertexCount) : first(vertexCount + 2, 0) {
+    for (const Corner& c : corners) ++first[c.vertex + 2];
+    for (int v = 2; v <= vertexCount + 1; ++v) first[v] += first[v - 1];
+    at.resize(corners.size());
+    for (const Corner& c : corners) at[first[c.vertex + 1]++] = c;
+  }
+  const Corner* begin(int v) const { return at.data() + first[v]; }
+  const Corner* end(int v) const { return at.data() + first[v + 1]; }
+  // The corner at v whose loop goes on to w, and how many there are.
+  const Corner* Towards(int v, int w, int* count) const {
+    const Corner* found = nullptr;
+    *count = 0;
+    for (const Corner* c = begin(v); c != end(v); ++c)
+      if (c->next == w) {
+        found = c;
+        ++*count;
+      }
+    return found;
+  }
+  const Corner* OfFacet(int v, int facet) const {
+    for (const Corner* c = begin(v); c != end(v); ++c)
+      if (c->facet == facet) return c;
+    return nullptr;
+  }
 };
 
 StoneFault CheckNumbers(const POLYHEDRON& p) {
@@ -83,59 +115,56 @@ StoneFault CheckFacets(const POLYHEDRON& p, double tolerance) {
 
 std::pair<int, int> Key(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
 
-// Pairs every directed edge of the loops with its reverse; false when an
-// edge is not on exactly two facets running opposite ways.
-bool PairEdges(const POLYHEDRON& p, std::vector<Edge>* edges) {
-  struct Directed {
-    int from, to, facet, after;
-  };
-  std::vector<Directed> directed;
-  for (int f = 0; f < p.facetCount; ++f) {
-    const std::uint16_t* loop = p.facets[f].loop;
-    const int k = FacetLoopLength(loop) - 1;
-    for (int i = 0; i < k; ++i) directed.push_back({loop[i], loop[(i + 1) % k], f, loop[(i + 2) % k]});
-  }
-  std::sort(directed.begin(), directed.end(), [](const Directed& x, const Directed& y) {
-    return std::make_pair(Key(x.from, x.to), x.from) < std::make_pair(Key(y.from, y.to), y.from);
-  });
-  for (std::size_t i = 0; i < directed.size(); i += 2) {
-    if (i + 1 == directed.size()) return false;
-    const Directed& x = directed[i];
-    const Directed& y = directed[i + 1];
-    const bool last = i + 2 == directed.size();
-    if (Key(x.from, x.to) != Key(y.from, y.to) || x.from != y.to || x.facet == y.facet) return false;
-    if (!last && Key(directed[i + 2].from, directed[i + 2].to) == Key(x.from, x.to)) return false;
-    edges->push_back({x.from, x.to, x.facet, y.facet, x.after, y.after});
+// Pairs every edge a facet runs along from a to b with the one facet that
+// runs along it from b to a; false when an edge is not on exactly two
+// facets running opposite ways. edgeOf gives the edge a corner starts.
+bool PairEdges(const CornersByVertex& byVertex, std::vector<Edge>* edges, std::vector<int>* edgeOf) {
+  edgeOf->assign(byVertex.at.size(), -1);
+  for (std::size_t i = 0; i < byVertex.at.size(); ++i) {
+    const Corner& c = byVertex.at[i];
+    int forward = 0, backward = 0;
+    byVertex.Towards(c.vertex, c.next, &forward);
+    const Corner* back = byVertex.Towards(c.next, c.vertex, &backward);
+    if (forward != 1 || backward != 1 || back->facet == c.facet) return false;
+    if (c.vertex > c.next) continue;  // the edge is made from its other corner
+    const Corner* fAfter = byVertex.OfFacet(c.next, c.facet);
+    const Corner* gAfter = byVertex.OfFacet(c.vertex, back->facet);
+    (*edgeOf)[i] = static_cast<int>(edges->size());
+    (*edgeOf)[static_cast<std::size_t>(back - byVertex.at.data())] = static_cast<int>(edges->size());
+    edges->push_back({c.vertex, c.next, c.facet, back->facet, fAfter->next, gAfter->next});
   }
   return true;
 }
 
-// Each edge record names an edge of the loops and its two facets, and there
-// is one record per edge.
-bool EdgeTableAgrees(const POLYHEDRON& p, const std::vector<Edge>& edges) {
+// One edge record for every edge of the loops, naming its two facets.
+bool EdgeTableAgrees(const POLYHEDRON& p, const CornersByVertex& byVertex, const std::vector<Edge>& edges,
+                     const std::vector<int>& edgeOf) {
   if (p.edgeCount != edges.size()) return false;
+  std::vector<bool> listed(edges.size(), false);
   for (int e = 0; e < p.edgeCount; ++e) {
     const PolyhedronEdge& r = p.edges[e];
-    const auto key = Key(r.v1, r.v2);
-    const auto before = [](const Edge& x, const std::pair<int, int>& k) { return Key(x.a, x.b) < k; };
-    const auto it = std::lower_bound(edges.begin(), edges.end(), key, before);
-    if (it == edges.end() || Key(it->a, it->b) != key) return false;
-    if (Key(r.f1, r.f2) != Key(it->f, it->g)) return false;
+    if (r.v1 >= p.vertexCount || r.v2 >= p.vertexCount) return false;
+    int count = 0;
+    const Corner* c = byVertex.Towards(r.v1, r.v2, &count);
+    if (!c) c = byVertex.Towards(r.v2, r.v1, &count);
+    if (!c) return false;
+    const int edge = edgeOf[static_cast<std::size_t>(c - byVertex.at.data())];
+    if (listed[edge]) return false;
+    listed[edge] = true;
+    if (Key(r.f1, r.f2) != Key(edges[edge].f, edges[edge].g)) return false;
   }
   return true;
 }
 
-StoneFault CheckClosed(const POLYHEDRON& p, const std::vector<Corner>& corners, std::vector<Edge>* edges) {
-  if (!PairEdges(p, edges) || !EdgeTableAgrees(p, *edges)) return StoneFault::kOpen;
-  std::vector<bool> used(p.vertexCount, false);
-  long usedCount = 0;
-  for (const Corner& c : corners)
-    if (!used[c.vertex]) {
-      used[c.vertex] = true;
-      ++usedCount;
-    }
+StoneFault CheckClosed(const POLYHEDRON& p, const CornersByVertex& byVertex, std::vector<Edge>* edges) {
+  std::vector<int> edgeOf;
+  if (!PairEdges(byVertex, edges, &edgeOf) || !EdgeTableAgrees(p, byVertex, *edges, edgeOf))
+    return StoneFault::kOpen;
+  long used = 0;
+  for (int v = 0; v < p.vertexCount; ++v)
+    if (byVertex.begin(v) != byVertex.end(v)) ++used;
   // One closed surface without handles: V - E + F = 2.
-  if (usedCount - static_cast<long>(edges->size()) + p.facetCount != 2) return StoneFault::kOpen;
+  if (used - static_cast<long>(edges->size()) + p.facetCount != 2) return StoneFault::kOpen;
   return StoneFault::kSound;
 }
 
@@ -190,13 +219,6 @@ StoneFault CheckEdgeFolds(const POLYHEDRON& p, const std::vector<Edge>& edges, c
   return StoneFault::kSound;
 }
 
-// The angle from a to b about axis, both taken in the plane across it.
-double AngleAbout(const Vector3d& axis, const Vector3d& a, const Vector3d& b) {
-  const Vector3d pa = a - axis * Dot(a, axis);
-  const Vector3d pb = b - axis * Dot(b, axis);
-  return std::atan2(Dot(Cross(pa, pb), axis), Dot(pa, pb));
-}
-
 // A direction that every facet at the corner faces (positive against each
 // normal), or none. Seen along it each facet's corner keeps its turn. A
 // convex corner has one: the reverse of the mean edge direction (each edge
@@ -222,6 +244,36 @@ bool FacedDirection(const POLYHEDRON& p, const Corner* first, const Corner* end,
   return false;
 }
 
+// A measure of direction in the plane that grows with the angle, from 0 to
+// 4 over a whole turn (one per quarter), without trigonometry.
+double PseudoAngle(double x, double y) {
+  const double r = std::fabs(x) + std::fabs(y);
+  if (!(r > 0.0)) return 0.0;
+  const double t = y / r;  // -1 .. 1 along each half
+  return x >= 0.0 ? (y >= 0.0 ? t : 4.0 + t) : 2.0 - t;
+}
+
+// How many times the facets go round the corner about axis: each facet's
+// corner turns from its next corner to its previous one, by less than half
+// a turn seen along a direction every facet faces.
+double TurnsAbout(const POLYHEDRON& p, const Corner* first, const Corner* end, const Vector3d& axis) {
+  const Vector3d u = std::fabs(axis.x) < 0.6 ? Cross(axis, Vector3d(1, 0, 0)) : Cross(axis, Vector3d(0, 1, 0));
+  const Vector3d w = Cross(axis, u);
+  const Vector3d& v = p.vertices[first->vertex];
+  const auto angle = [&](int corner) {
+    const Vector3d r = p.vertices[corner] - v;
+    return PseudoAngle(Dot(r, u), Dot(r, w));
+  };
+  double total = 0.0;
+  for (const Corner* c = first; c != end; ++c) {
+    double step = angle(c->previous) - angle(c->next);
+    if (step > 2.0) step -= 4.0;
+    if (step <= -2.0) step += 4.0;
+    total += step;
+  }
+  return total / 4.0;
+}
+
 // One corner of the stone, with every facet that meets there: no edge
 // rises above the plane across the facets' summed normal (which a convex
 // corner's edges all lie below), every facet faces one way, and the facets
@@ -244,23 +296,14 @@ bool CornerIsConvex(const POLYHEDRON& p, const Corner* first, const Corner* end,
   if (!rays) return true;
   Vector3d axis;
   if (!FacedDirection(p, first, end, &axis)) return false;
-  double total = 0.0;
-  for (const Corner* c = first; c != end; ++c)
-    total += AngleAbout(axis, p.vertices[c->next] - v, p.vertices[c->previous] - v);
-  constexpr double kTurn = 2.0 * std::numbers::pi;
-  return std::fabs(std::fabs(total) - kTurn) < 0.5;
+  return std::fabs(std::fabs(TurnsAbout(p, first, end, axis)) - 1.0) < 0.1;
 }
 
-StoneFault CheckCornerFolds(const POLYHEDRON& p, std::vector<Corner> corners, const Allowed& allowed,
+StoneFault CheckCornerFolds(const POLYHEDRON& p, const CornersByVertex& byVertex, const Allowed& allowed,
                             double tolerance) {
-  std::sort(corners.begin(), corners.end(), [](const Corner& x, const Corner& y) { return x.vertex < y.vertex; });
-  for (std::size_t i = 0; i < corners.size();) {
-    std::size_t j = i;
-    while (j < corners.size() && corners[j].vertex == corners[i].vertex) ++j;
-    if (!allowed.vertices[corners[i].vertex] &&
-        !CornerIsConvex(p, corners.data() + i, corners.data() + j, tolerance))
-      return StoneFault::kFolded;
-    i = j;
+  for (int v = 0; v < p.vertexCount; ++v) {
+    if (byVertex.begin(v) == byVertex.end(v) || allowed.vertices[v]) continue;
+    if (!CornerIsConvex(p, byVertex.begin(v), byVertex.end(v), tolerance)) return StoneFault::kFolded;
   }
   return StoneFault::kSound;
 }
@@ -275,14 +318,14 @@ StoneFault CheckStone(const POLYHEDRON& p, const FoldAllowance& folds) {
   const double size = StoneSize(p, corners);
   if (!std::isfinite(size)) return StoneFault::kNotFinite;
   if (const StoneFault f = CheckFacets(p, kFlatTolerance * size); f != StoneFault::kSound) return f;
+  const CornersByVertex byVertex(corners, p.vertexCount);
   std::vector<Edge> edges;
-  if (const StoneFault f = CheckClosed(p, corners, &edges); f != StoneFault::kSound) return f;
+  if (const StoneFault f = CheckClosed(p, byVertex, &edges); f != StoneFault::kSound) return f;
   if (!folds.anywhere) {
     const Allowed allowed(folds, p.vertexCount);
     const double tolerance = kFoldTolerance * size;
     if (const StoneFault f = CheckEdgeFolds(p, edges, allowed, tolerance); f != StoneFault::kSound) return f;
-    if (const StoneFault f = CheckCornerFolds(p, std::move(corners), allowed, tolerance); f != StoneFault::kSound)
-      return f;
+    if (const StoneFault f = CheckCornerFolds(p, byVertex, allowed, tolerance); f != StoneFault::kSound) return f;
   }
   if (!(p.Volume() > 0.0)) return StoneFault::kNoVolume;
   return StoneFault::kSound;
