@@ -10,12 +10,13 @@ namespace {
 
 bool Finite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// One corner of one facet: the vertex, its neighbours along the loop and
-// the facet.
+// One corner of one facet: the vertex, its neighbours along the loop (and
+// the one after the next) and the facet.
 struct Corner {
   int vertex;
   int previous;
   int next;
+  int afterNext;
   int facet;
 };
 
@@ -28,9 +29,10 @@ struct Edge {
   int fAfter, gAfter;
 };
 
-// The corners grouped by vertex (a counting sort): the corners at vertex v
-// are at[first[v]] .. at[first[v + 1] - 1]. Every lookup by vertex walks
-// only that vertex's few corners.
+// The corners grouped by vertex (a counting sort), each group in the order
+// of the corners' next vertices: the corners at vertex v are
+// at[first[v]] .. at[first[v + 1] - 1]. A lookup by vertex costs the
+// logarithm of that vertex's corners, however many facets meet there.
 struct CornersByVertex {
   std::vector<Corner> at;
   std::vector<int> first;
@@ -40,25 +42,24 @@ struct CornersByVertex {
     for (int v = 2; v <= vertexCount + 1; ++v) first[v] += first[v - 1];
     at.resize(corners.size());
     for (const Corner& c : corners) at[first[c.vertex + 1]++] = c;
+    for (int v = 0; v < vertexCount; ++v)
+      std::sort(at.begin() + first[v], at.begin() + first[v + 1],
+                [](const Corner& x, const Corner& y) { return x.next < y.next; });
   }
   const Corner* begin(int v) const { return at.data() + first[v]; }
   const Corner* end(int v) const { return at.data() + first[v + 1]; }
   // The corner at v whose loop goes on to w, and how many there are.
   const Corner* Towards(int v, int w, int* count) const {
-    const Corner* found = nullptr;
-    *count = 0;
-    for (const Corner* c = begin(v); c != end(v); ++c)
-      if (c->next == w) {
-        found = c;
-        ++*count;
-      }
-    return found;
+    const auto [lo, hi] = std::equal_range(begin(v), end(v), w, Next{});
+    *count = static_cast<int>(hi - lo);
+    return lo == hi ? nullptr : lo;
   }
-  const Corner* OfFacet(int v, int facet) const {
-    for (const Corner* c = begin(v); c != end(v); ++c)
-      if (c->facet == facet) return c;
-    return nullptr;
-  }
+
+private:
+  struct Next {
+    bool operator()(const Corner& c, int w) const { return c.next < w; }
+    bool operator()(int w, const Corner& c) const { return w < c.next; }
+  };
 };
 
 StoneFault CheckNumbers(const POLYHEDRON& p) {
@@ -80,7 +81,7 @@ bool CollectCorners(const POLYHEDRON& p, std::vector<Corner>* corners) {
     if (k < 3) return false;
     for (int i = 0; i < k; ++i) {
       if (loop[i] >= p.vertexCount) return false;
-      corners->push_back({loop[i], loop[(i + k - 1) % k], loop[(i + 1) % k], f});
+      corners->push_back({loop[i], loop[(i + k - 1) % k], loop[(i + 1) % k], loop[(i + 2) % k], f});
     }
   }
   return true;
@@ -127,11 +128,9 @@ bool PairEdges(const CornersByVertex& byVertex, std::vector<Edge>* edges, std::v
     const Corner* back = byVertex.Towards(c.next, c.vertex, &backward);
     if (forward != 1 || backward != 1 || back->facet == c.facet) return false;
     if (c.vertex > c.next) continue;  // the edge is made from its other corner
-    const Corner* fAfter = byVertex.OfFacet(c.next, c.facet);
-    const Corner* gAfter = byVertex.OfFacet(c.vertex, back->facet);
     (*edgeOf)[i] = static_cast<int>(edges->size());
     (*edgeOf)[static_cast<std::size_t>(back - byVertex.at.data())] = static_cast<int>(edges->size());
-    edges->push_back({c.vertex, c.next, c.facet, back->facet, fAfter->next, gAfter->next});
+    edges->push_back({c.vertex, c.next, c.facet, back->facet, c.afterNext, back->afterNext});
   }
   return true;
 }

@@ -153,6 +153,28 @@ TEST(StoneCheck, ClosedConvexSolidsOfOneSurfaceOnly) {
   EXPECT_EQ(CheckStone(star, FoldAllowance{false, {{5, 0}}}), StoneFault::kSound);
 }
 
+TEST(StoneCheck, ManyFacetsMeetingInOnePointAreJudgedAsAny) {
+  // A cone of 3000 facets with its apex above a 3000-gon base; with the
+  // apex pushed below the base it is inside out there.
+  for (double apex : {1.0, -1.0}) {
+    const int n = 3000;
+    ucw::Mesh m;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2.0 * std::numbers::pi * i / n;
+      m.vertices.push_back({std::cos(a), std::sin(a), 0.0});
+    }
+    m.vertices.push_back({0.0, 0.0, apex});
+    std::vector<std::uint16_t> base;
+    for (int i = n - 1; i >= 0; --i) base.push_back(static_cast<std::uint16_t>(i));
+    base.push_back(static_cast<std::uint16_t>(n - 1));
+    m.loops.push_back(base);
+    for (int i = 0; i < n; ++i)
+      m.loops.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint16_t>((i + 1) % n),
+                         static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(i)});
+    EXPECT_EQ(CheckStone(FromMesh(m)), apex > 0 ? StoneFault::kSound : StoneFault::kFolded) << apex;
+  }
+}
+
 TEST(StoneCheck, OnlyTheFoldsACutNamesAreAllowed) {
   // The dented box folds along the four edges from the top corners to the
   // dent (vertex 8).
