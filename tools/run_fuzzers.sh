@@ -43,10 +43,12 @@ for name in "${targets[@]}"; do
   echo "== $name: ${seconds} s"
   # Inputs up to 256 KiB (the seeds of big stones are larger than
   # libFuzzer's default); a single input that takes 20 s is a hang.
+  set +e
   "$bin/$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=262144 \
     -print_final_stats=1 -artifact_prefix="$findings/$name-" "$corpus/$name" 2>&1 |
-    grep -E "^(==|#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb|SUMMARY|broken promise|ERROR)" || true
+    grep -E "^(==|#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb|SUMMARY|broken promise|ERROR)"
   status=${PIPESTATUS[0]}
+  set -e
   if [ "$status" -ne 0 ]; then
     echo "$name failed (status $status); inputs in $findings" >&2
     exit "$status"
