@@ -42,7 +42,7 @@ void HdrSceneObject::SetSettings(const HdrSettings& settings) {
 }
 
 double HdrSceneObject::EnvironmentRadius() const {
-  return settings_.environmentRadius > 0.0 ? settings_.environmentRadius : lightingValue_;
+  return lightingValue_ > 0.0 ? lightingValue_ : settings_.environmentRadius;
 }
 
 void HdrSceneObject::ObserverImageReloaded() {

@@ -1,7 +1,8 @@
 #pragma once
 // The library's scene of one document: the document's HDR settings, the
-// lighting value of the chosen preset (the radius of the environment's
-// sphere when the settings give none), and the observer's picture. Every
+// lighting value of the chosen preset (when it is not 0, the radius of the
+// environment's sphere in place of the settings'), and the observer's
+// picture. Every
 // change counts up its generation, so that a renderer knows when its
 // environment is to be made anew.
 

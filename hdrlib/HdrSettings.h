@@ -5,8 +5,8 @@
 // over, so texts of later versions still read.
 //
 //   <OrvexData version="1">
-//     <Tracer bounces="16" energyCutoff="0.002" passes="16" edgeSamples="4" threads="0"/>
-//     <Environment size="128" radius="0"/>
+//     <Tracer bounces="16" energyCutoff="0.004" passes="16" edgeSamples="4" threads="0"/>
+//     <Environment size="128" radius="100"/>
 //     <Observer image="1" angle="7"/>
 //     <Picture exposure="1"/>
 //   </OrvexData>
@@ -23,12 +23,15 @@ namespace gem::hdr {
 
 struct HdrSettings {
   int bounces = 16;             // internal reflections followed, at most
-  double energyCutoff = 0.002;  // a path ends below this part of the entering light
+  double energyCutoff = 0.004;  // a path ends below this part of the entering light
   int passes = 16;              // pictures averaged for the finished frame
   int edgeSamples = 4;          // samples per pass of a pixel on a region edge
   int threads = 0;              // workers; 0: one per processor
   int environmentSize = 128;    // texels along a side of each cube face
-  double environmentRadius = 0.0;  // mm; 0: the environment is infinitely far
+  // mm: the environment lies on a sphere of this radius about the stone
+  // (where the program's lighting texts put their lights); a lighting value
+  // of the document's preset takes its place; 0: infinitely far.
+  double environmentRadius = 100.0;
   bool observerImage = true;    // the observer's picture textures the observer's disc
   double observerAngle = 7.0;   // degrees: the disc's angular radius
   double exposure = 1.0;        // the picture's brightness factor

@@ -61,8 +61,18 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
     : indices_(std::move(indices)), environment_(environment), settings_(settings) {
   mesh_.BuildFromPolyhedron(polyhedron, placement);
   bounds_ = BuildFacetBounds(mesh_);
-  for (std::uint32_t f = 0; f < mesh_.facetCount; ++f) planes_.push_back(bounds_.FacetPlane(f));
+  for (std::uint32_t f = 0; f < mesh_.facetCount; ++f) {
+    const Plane3& plane = bounds_.FacetPlane(f);
+    planes_.push_back(plane);
+    nx_.push_back(plane.normal.x), ny_.push_back(plane.normal.y), nz_.push_back(plane.normal.z);
+    offset_.push_back(plane.offset);
+  }
   convex_ = MeshIsConvex(mesh_);
+  for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v) centre_ = centre_ + mesh_.vertices[v];
+  if (mesh_.vertexCount) centre_ = centre_ / static_cast<double>(mesh_.vertexCount);
+  for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v)
+    radiusSquared_ = std::max(radiusSquared_, LengthSquared(mesh_.vertices[v] - centre_));
+  radiusSquared_ *= 1.0 + 1e-9;
   if (indices_.size() > static_cast<std::size_t>(kMaxSamples) + 1) {
     const double mean = indices_.back();
     indices_.resize(kMaxSamples);
@@ -78,6 +88,9 @@ bool StoneTracer::Holds(int facet, const Vec3& q) const {
 
 bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit) const {
   const int n = FacetCount();
+  const Vec3 toCentre = centre_ - o;
+  const double along = Dot(toCentre, v);
+  if (LengthSquared(toCentre) - along * along > radiusSquared_) return false;
   if (convex_) {
     // A convex stone is the meet of its facets' half-spaces: the ray is
     // inside between the last plane it enters and the first it leaves.
@@ -115,16 +128,30 @@ bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit) const {
 
 int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
   const int n = FacetCount();
+  constexpr int kBatch = 64;
   double best = kInfinity;
   int next = -1;
-  for (int j = 0; j < n; ++j) {
-    if (j == from) continue;
-    const double dn = Dot(planes_[j].normal, t);
-    if (dn <= kParallel) continue;
-    const double s = std::max(-(Dot(planes_[j].normal, p) + planes_[j].offset) / dn, 0.0);
-    // Inside a convex stone the nearest plane ahead is where the ray
-    // leaves; otherwise the nearest one whose facet holds the point.
-    if (s < best && (convex_ || Holds(j, p + s * t))) best = s, next = j;
+  // In batches the distances to every plane ahead vectorise; planes behind
+  // or beside the ray (and the one it starts on) are infinitely far.
+  for (int first = 0; first < n; first += kBatch) {
+    const int count = std::min(kBatch, n - first);
+    double s[kBatch];
+    const double* nx = nx_.data() + first;
+    const double* ny = ny_.data() + first;
+    const double* nz = nz_.data() + first;
+    const double* off = offset_.data() + first;
+    for (int j = 0; j < count; ++j) {
+      const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
+      const double height = nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j];
+      const double along = std::max(-height / dn, 0.0);
+      s[j] = dn > kParallel ? along : kInfinity;
+    }
+    if (from >= first && from < first + count) s[from - first] = kInfinity;
+    for (int j = 0; j < count; ++j) {
+      // Inside a convex stone the nearest plane ahead is where the ray
+      // leaves; otherwise the nearest one whose facet holds the point.
+      if (s[j] < best && (convex_ || Holds(first + j, p + s[j] * t))) best = s[j], next = first + j;
+    }
   }
   distance = best;
   return next;
@@ -136,8 +163,8 @@ Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) const {
   // Where the ray meets the sphere of the environment, seen from its centre.
   const double b = Dot(p, d), c = LengthSquared(p) - radius * radius;
   if (c >= 0.0) return d;
-  Vec3 q = p + (-b + std::sqrt(b * b - c)) * d;
-  return q.SetLength(1.0);
+  // Not made unit: the environment is looked up by the direction alone.
+  return p + (-b + std::sqrt(b * b - c)) * d;
 }
 
 float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {

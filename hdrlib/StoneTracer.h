@@ -32,7 +32,7 @@ namespace gem::hdr {
 
 struct TracerSettings {
   int bounces = 16;
-  double energyCutoff = 0.002;
+  double energyCutoff = 0.004;
   double environmentRadius = 0.0;  // mm; 0: the environment is infinitely far
 };
 
@@ -79,6 +79,11 @@ private:
   StoneMesh mesh_;
   FacetBounds bounds_;
   std::vector<Plane3> planes_;
+  // The facet planes again, one array per component, for the searches.
+  std::vector<double> nx_, ny_, nz_, offset_;
+  // A sphere about the stone: rays that miss it miss the stone.
+  Vec3 centre_{0.0, 0.0, 0.0};
+  double radiusSquared_ = 0.0;
   bool convex_ = true;
   std::vector<double> indices_;
   const EnvironmentMap& environment_;
