@@ -171,6 +171,28 @@ float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
   return environment_.Lookup(EnvironmentDirection(p, d), s);
 }
 
+// The Fresnel split where light of sample s inside meets a facet at p: the
+// part that refracts out brings the environment's light in its direction
+// (nothing leaves under total internal reflection, nor where no refracted
+// direction exists); the rest reflects on with the weight that is left.
+double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const {
+  const double n = indices_[s];
+  const double c = Dot(normal, direction);
+  const double r = FresnelReflectance(c, n);
+  double light = 0.0;
+  if (r < 1.0) {
+    Vec3 out = n * (direction - c * normal);
+    const double squared = LengthSquared(out);
+    if (squared <= 1.0) {
+      out = out + std::sqrt(1.0 - squared) * normal;
+      light = (1.0 - r) * weight * Environment(p, out, s);
+    }
+    weight *= r;
+  }
+  direction = direction - 2.0 * c * normal;
+  return light;
+}
+
 void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance) const {
   StoneHit hit;
   if (!Enter(o, v, hit)) return Background(v, radiance);
@@ -199,18 +221,7 @@ void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance) con
     bool alive = false;
     for (int s = 0; s < samples; ++s) {
       if (weight[s] < settings_.energyCutoff) continue;
-      const double ci = Dot(normal, direction[s]);
-      const double r = FresnelReflectance(ci, indices_[s]);
-      if (r < 1.0) {
-        Vec3 out = indices_[s] * (direction[s] - ci * normal);
-        const double squared = LengthSquared(out);
-        if (squared <= 1.0) {
-          out = out + std::sqrt(1.0 - squared) * normal;
-          radiance[s] += static_cast<float>((1.0 - r) * weight[s]) * Environment(p, out, s);
-        }
-        weight[s] *= r;
-      }
-      direction[s] = direction[s] - 2.0 * ci * normal;
+      radiance[s] += static_cast<float>(SplitAtFacet(p, normal, s, direction[s], weight[s]));
       alive = alive || weight[s] >= settings_.energyCutoff;
     }
     if (!alive) break;
@@ -235,18 +246,7 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s) const {
     if (next < 0) break;
     p = p + distance * t;
     const Vec3& normal = planes_[next].normal;
-    const double ci = Dot(normal, t);
-    const double r = FresnelReflectance(ci, n);
-    if (r < 1.0) {
-      Vec3 out = n * (t - ci * normal);
-      const double squared = LengthSquared(out);
-      if (squared <= 1.0) {
-        out = out + std::sqrt(1.0 - squared) * normal;
-        radiance += (1.0 - r) * weight * Environment(p, out, s);
-      }
-      weight *= r;
-    }
-    t = t - 2.0 * ci * normal;
+    radiance += SplitAtFacet(p, normal, s, t, weight);
     facet = next;
   }
   return static_cast<float>(radiance);

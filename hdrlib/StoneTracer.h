@@ -74,6 +74,7 @@ private:
   float Environment(const Vec3& p, const Vec3& d, int s) const;
   Vec3 EnvironmentDirection(const Vec3& p, const Vec3& d) const;
   float FollowOwn(const StoneHit& hit, const Vec3& v, int s) const;
+  double SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const;
   bool Holds(int facet, const Vec3& q) const;
 
   StoneMesh mesh_;

@@ -125,7 +125,9 @@ Agreement CompareFacets(const HdrRendererImpl& r, const ZonePool& pool, double t
     const double traced = zones.at(facet).first / zones.at(facet).second;
     SCOPED_TRACE(testing::Message() << "facet " << facet << ": traced " << traced << ", HDR " << hdr);
     const double difference = std::fabs(hdr - traced) / std::max(traced, 1e-3);
-    if (tolerance > 0.0) EXPECT_LT(difference, tolerance);
+    if (tolerance > 0.0) {
+      EXPECT_LT(difference, tolerance);
+    }
     agreement.worstFacet = std::max(agreement.worstFacet, difference);
     hdrSum += hdr;
     tracedSum += traced;
