@@ -10,5 +10,6 @@
 namespace gem::strings {
 
 extern const std::span<const StringResource> kLightingPresets;
+extern const std::span<const StringResource> kShellStrings;
 
 }  // namespace gem::strings
