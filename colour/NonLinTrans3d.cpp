@@ -75,14 +75,16 @@ void NonLinTrans3d::ApplyMatrix(double out[3], const double in[3]) const {
 }
 
 // The grey pull keeps the green component and lifts the smallest one to 0.
-// When green is itself the negative minimum nothing keeps it; such a colour
-// is shown black.
+// A colour whose green is not positive has no grey of its green level to be
+// pulled towards (the scale G / (G - m) would be 0 or negative and turn the
+// colour over); such a colour is shown black, the limit of the pull as its
+// green falls to 0.
 void NLT_xx_xx_xx::ApplyNonLinear(double out[3], const double in[3]) const {
   const Vec3 c = Load(in);
   if (!IsFinite(c)) return Store(out, kBlack);
   const double m = std::fmin(c.x, std::fmin(c.y, c.z));
   if (!(m < 0.0)) return Store(out, c);
-  if (c.y - m == 0.0) return Store(out, kBlack);
+  if (!(c.y > 0.0)) return Store(out, kBlack);
   const double f = c.y / (c.y - m);
   Store(out, {(c.x - m) * f, (c.y - m) * f, (c.z - m) * f});
 }

@@ -27,11 +27,13 @@ double Flare::GetLuminance() const {
 
 void Flare::TransformDirections(const FrameMatrix& m) {
   for (Vec3& d : directions_) d = m.Apply(d);
+  NoteDiscLengths();
   Touch();
 }
 
 void Flare::RestoreDirections() {
   directions_ = initialDirections_;
+  NoteDiscLengths();
   Touch();
 }
 
@@ -39,13 +41,39 @@ std::size_t Flare::DiscsInUse() const {
   return count_ <= 0 ? 0 : std::min(static_cast<std::size_t>(count_), directions_.size());
 }
 
+// A disc at distance D of radius R seen from p along the unit d: the hit
+// point X lies in the disc's plane within R of its centre, so the part of
+// X - p across the disc's direction is at most R + |p| while X - p is at
+// least D - |p| long; the sine of the angle between d and the disc's
+// direction is at most (R + |p|) / (D - |p|). A disc whose cosine with d is
+// below the cosine of that angle (less a margin for rounding and for
+// directions a little off unit length) cannot be met: the radiance passes
+// over it with one dot product, and the discs met are the same.
+double Flare::LeastHitCosine(const Vec3& p, const Vec3& d) const {
+  constexpr double kUnitTolerance = 1e-9;
+  constexpr double kCosineMargin = 1e-5;
+  if (!unitDiscs_ || std::fabs(LengthSquared(d) - 1.0) > kUnitTolerance) return 0.0;
+  const double r = Length(p);
+  if (!(Distance() - r > 0.0)) return 0.0;
+  const double sine = (Radius() + r) / (Distance() - r);
+  if (!(sine < 1.0)) return 0.0;
+  return std::sqrt(1.0 - sine * sine) - kCosineMargin;
+}
+
+void Flare::NoteDiscLengths() {
+  constexpr double kUnitTolerance = 1e-9;
+  unitDiscs_ = std::all_of(directions_.begin(), directions_.end(),
+                           [](const Vec3& d) { return std::fabs(LengthSquared(d) - 1.0) <= kUnitTolerance; });
+}
+
 double Flare::Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const {
   if (!IsOn()) return 0.0;
   const std::size_t discs = DiscsInUse();
+  const double least = LeastHitCosine(p, d);
   for (std::size_t i = 0; i < discs; ++i) {
     const Vec3& di = directions_[i];
     const double c = Dot(di, d);
-    if (c <= 0.0) continue;
+    if (c <= 0.0 || c < least) continue;
     const double t = (Distance() - Dot(di, p)) / c;
     const Vec3 q = p + t * d - Distance() * di;
     if (LengthSquared(q) <= RadiusSquared()) return Intensity() * SpectralFactor(Spectrum(), mode, wavelength) * c;
@@ -87,6 +115,7 @@ void Flare::PlaceDiscs() {
     while (std::fabs(p.z) < kMinimumPoleHeight) p = sampler.NextDirection();
     initialDirections_[i] = directions_[i] = Vec3{Dot(rows[0], p), Dot(rows[1], p), Dot(rows[2], p)};
   }
+  NoteDiscLengths();
 }
 
 void Flare::SetCount(int n) {

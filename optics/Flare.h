@@ -52,6 +52,10 @@ public:
 
 private:
   void PlaceDiscs();
+  // The least cosine between d and the direction of a disc that the ray
+  // from p along d can meet (0 where no bound is known).
+  double LeastHitCosine(const Vec3& p, const Vec3& d) const;
+  void NoteDiscLengths();
   // The discs in use: count_, but never more than were placed.
   std::size_t DiscsInUse() const;
 
@@ -60,6 +64,7 @@ private:
   double elevation_ = -90.0;
   std::vector<Vec3> initialDirections_;
   std::vector<Vec3> directions_;
+  bool unitDiscs_ = true;  // every disc direction of unit length (within rounding)
 };
 
 }  // namespace gem

@@ -85,9 +85,9 @@ double PathRadiance(bool meanIndex, int mode, std::uint32_t wavelength, const Fa
   // leaves towards the lighting and the rest reflects on.
   Vec3 dt = RefractInto(d, n0, c0, n);
   Vec3 point = p;
-  for (int i = 0; i < path.segmentCount; ++i) {
+  for (int i = 0;; ++i) {
     inside *= 1.0 - a;
-    if (inside < kPathEnergyCutoff) break;
+    if (inside < kPathEnergyCutoff || !path.Reaches(i)) break;
     point = point + path.lengths[i] * path.directions[i];
     const int f = path.facets[i];
     const Vec3& normal = bounds.FacetPlane(static_cast<std::uint32_t>(f)).normal;

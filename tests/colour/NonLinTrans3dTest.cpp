@@ -2,6 +2,7 @@
 // white, the three gamut mappings, the chromatic adaptation against the
 // published CMCCAT97 data, and defined results for degenerate colours.
 
+#include "colour/CieTables.h"
 #include "colour/ColourConstants.h"
 #include "colour/NonLinTrans3d.h"
 #include "tests/colour/Cmccat97Data.h"
@@ -112,6 +113,45 @@ TEST(NonLinTrans3d, GreyPull) {
   // division by zero.
   ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, t, {{0.5, -0.2, 0.1}}), {{0, 0, 0}}, 0);
   ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, t, {{-0.2, -0.2, 0.1}}), {{0, 0, 0}}, 0);
+}
+
+// Every spectral colour from 380 to 780 nm, at the luminance of the
+// colour-matching functions, through the document's and the scene's
+// default display matrices: none of the gamut-promising transforms may show
+// a negative component. Light of 610 nm under the document's matrix is
+// rgb (1.23, -0.014, -0.023), a negative green that is not the minimum,
+// which the grey pull once turned into (-1.93, -0.014, 0).
+TEST(NonLinTrans3d, SpectralColoursAcrossTheLocusStayNonNegative) {
+  const Matrix3d matrices[] = {DocumentMatrix(), Colours().DisplayRgbMatrix[7]};
+  for (const Matrix3d& m : matrices) {
+    const NLT_xx_xx_xx pull(m);
+    const NLT_14_02_02 face(m);
+    const NLT_15_02_02 edge(m);
+    for (int i = (380 - kCieCmfFirstNm) / 5; i <= (780 - kCieCmfFirstNm) / 5; ++i) {
+      const Triple xyz{{CieCmfX[i], CieCmfY[i], CieCmfZ[i]}};
+      const Triple rgb = Apply(&NonLinTrans3d::ApplyMatrix, pull, xyz);
+      for (const NonLinTrans3d* t : {static_cast<const NonLinTrans3d*>(&pull),
+                                     static_cast<const NonLinTrans3d*>(&face),
+                                     static_cast<const NonLinTrans3d*>(&edge)}) {
+        const Triple out = Apply(&NonLinTrans3d::Transform, *t, xyz);
+        for (double c : out.v) EXPECT_GE(c, -1e-12) << kCieCmfFirstNm + 5 * i << " nm";
+      }
+      // Where green is positive the pull keeps it; otherwise black.
+      const Triple pulled = Apply(&NonLinTrans3d::Transform, pull, xyz);
+      if (rgb.v[1] > 0.0)
+        EXPECT_NEAR(pulled.v[1], rgb.v[1], 1e-15) << kCieCmfFirstNm + 5 * i << " nm";
+      else if (std::fmin(rgb.v[0], rgb.v[2]) < 0.0)
+        ExpectNear(pulled, {{0, 0, 0}}, 0);
+    }
+  }
+  const NLT_xx_xx_xx pull(DocumentMatrix());
+  const int at610 = (610 - kCieCmfFirstNm) / 5;
+  const Triple rgb610 =
+      Apply(&NonLinTrans3d::ApplyMatrix, pull, {{CieCmfX[at610], CieCmfY[at610], CieCmfZ[at610]}});
+  EXPECT_GT(rgb610.v[0], 1.0);
+  EXPECT_LT(rgb610.v[1], 0.0);
+  EXPECT_LT(rgb610.v[2], rgb610.v[1]);
+  ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, pull, {{1.23, -0.014, -0.023}}), {{0, 0, 0}}, 0);
 }
 
 TEST(NonLinTrans3d, LuminanceKeepingMappingsLandOnAnEdge) {

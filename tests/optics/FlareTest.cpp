@@ -122,6 +122,46 @@ TEST(FlareDiscs, TheRimOfAFlareDiscIsInside) {
   EXPECT_EQ(flare.GetTransmission(flare.Directions()[0]), 1.0);
 }
 
+// The first disc in order that the ray meets, found by trying every disc:
+// what the flare's radiance must agree with, whatever shortcut it takes.
+double FirstDiscMet(const Flare& flare, const Vec3& p, const Vec3& d) {
+  for (int i = 0; i < flare.Count(); ++i) {
+    const Vec3& di = flare.Directions()[static_cast<std::size_t>(i)];
+    const double c = Dot(di, d);
+    if (c <= 0.0) continue;
+    const Vec3 q = p + ((flare.Distance() - Dot(di, p)) / c) * d - flare.Distance() * di;
+    if (LengthSquared(q) <= flare.RadiusSquared()) return flare.Intensity() * c;
+  }
+  return 0.0;
+}
+
+// Rays from points in and around a stone, aimed at and about the discs
+// (inside, on and just outside their rims), of a flare turned as a view
+// turns it: the radiance meets exactly the discs the exhaustive search meets.
+TEST(FlareDiscs, RadianceMeetsTheSameDiscsAsTryingEveryDisc) {
+  Flare flare = FlareOf(91, 30.0, -60.0);
+  flare.SetRadius(875.0);
+  flare.TransformDirections(FrameMatrix(Frame(Quat::FromAxisAngle({0.3, 1.0, 0.2}, 0.7))));
+  std::uint64_t state = 12345;
+  auto uniform = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) * 0x1.0p-53;
+  };
+  int met = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const Vec3 p{8 * uniform() - 4, 8 * uniform() - 4, 8 * uniform() - 4};
+    const Vec3& aim = flare.Directions()[static_cast<std::size_t>(k % flare.Count())];
+    const double spread = 0.5 * uniform();
+    Vec3 d = aim + Vec3{spread * (uniform() - 0.5), spread * (uniform() - 0.5), spread * (uniform() - 0.5)};
+    d.SetLength(1.0);
+    const double expected = FirstDiscMet(flare, p, d);
+    met += expected > 0.0;
+    ASSERT_EQ(flare.Radiance(0, 0, p, d), expected) << "ray " << k;
+  }
+  EXPECT_GT(met, 2000);
+  EXPECT_LT(met, 18000);
+}
+
 TEST(FlareDiscs, LuminanceCountsTheDiscsCoverage) {
   Flare flare = FlareOf(91, 0.0, 0.0);
   flare.SetIntensity(4.0);

@@ -1,0 +1,79 @@
+// The picture a user looks at: the default brilliant face up, traced into
+// image zones for a 1600 x 1200 window (the ray pass does not depend on the
+// window size), and the whole picture: trace, draw off screen at twice the
+// size, read back and average down.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "optics/device/BitmapLayout.h"
+#include "optics/device/SupersampledRender.h"
+#include "platform/strings/LightingPresetIds.h"
+#include "tests/optics/SceneFixtures.h"
+
+namespace {
+
+using namespace gem;
+using optics_test::PictureScene;
+using optics_test::Preset;
+
+constexpr int kWindowWidth = 1600;
+constexpr int kWindowHeight = 1200;
+constexpr double kHalfExtent = 3.6;  // the 6 mm stone with a margin
+
+void SetZoneCounters(benchmark::State& state, std::uint32_t zones) {
+  state.counters["zones"] = zones;
+  state.counters["zones/s"] = benchmark::Counter(static_cast<double>(zones) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_PicturePass(benchmark::State& state) {
+  PictureScene picture(Preset(static_cast<int>(state.range(0))));
+  ZonePool pool;
+  for (auto _ : state) {
+    picture.Trace(pool);
+    benchmark::DoNotOptimize(pool.count);
+  }
+  SetZoneCounters(state, pool.count);
+}
+BENCHMARK(BM_PicturePass)->Arg(kOfficeLightingText)->Arg(kDiscoLightingText)->Unit(benchmark::kMillisecond);
+
+// Trace, record the layer, compile list 1 while drawing, read back and
+// average: what a change of the view costs.
+void BM_TraceDrawReadback(benchmark::State& state) {
+  PictureScene picture(Preset(kOfficeLightingText));
+  OffscreenGLContext gl;
+  std::vector<std::uint8_t> pixels(BitmapBytes(kWindowWidth, kWindowHeight));
+  ZonePool pool;
+  DrawContext context;
+  context.zonePool = &pool;
+  for (auto _ : state) {
+    if (!RenderAveraged2x2(gl, kWindowWidth, kWindowHeight, kHalfExtent, [&] { picture.scene->Draw(context); },
+                           pixels.data())) {
+      state.SkipWithError("no off-screen OpenGL context");
+      break;
+    }
+  }
+  SetZoneCounters(state, pool.count);
+}
+BENCHMARK(BM_TraceDrawReadback)->Unit(benchmark::kMillisecond);
+
+// A redraw that changed nothing: list 1 replayed, read back and averaged.
+void BM_RedrawFromList(benchmark::State& state) {
+  PictureScene picture(Preset(kOfficeLightingText));
+  OffscreenGLContext gl;
+  std::vector<std::uint8_t> pixels(BitmapBytes(kWindowWidth, kWindowHeight));
+  DrawContext context;
+  auto draw = [&] { picture.scene->Draw(context); };
+  if (!RenderAveraged2x2(gl, kWindowWidth, kWindowHeight, kHalfExtent, draw, pixels.data())) {
+    state.SkipWithError("no off-screen OpenGL context");
+    return;
+  }
+  context.flags &= ~DrawContext::kRebuildList;
+  for (auto _ : state) RenderAveraged2x2(gl, kWindowWidth, kWindowHeight, kHalfExtent, draw, pixels.data());
+}
+BENCHMARK(BM_RedrawFromList)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The messages the document shows, each a string of the string table with
+// its icon, shown through the program's message sink.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/Messages.h"
+#include "platform/strings/DocumentMessageIds.h"
+
+namespace gem {
+
+struct DocumentMessage {
+  int stringId;
+  MessageIcon icon;
+};
+
+inline constexpr DocumentMessage kMsgUnsupportedFormat{kUnsupportedFormatText, MessageIcon::kExclamation};
+inline constexpr DocumentMessage kMsgMovieVersionUnsupported{kMovieVersionUnsupportedText, MessageIcon::kStop};
+inline constexpr DocumentMessage kMsgMovieCorrupted{kMovieCorruptedText, MessageIcon::kStop};
+inline constexpr DocumentMessage kMsgFileNeedsNewerProgram{kFileNeedsNewerProgramText, MessageIcon::kStop};
+inline constexpr DocumentMessage kMsgFileRecommendsNewerProgram{kFileRecommendsNewerProgramText,
+                                                                MessageIcon::kExclamation};
+inline constexpr DocumentMessage kMsgUnknownCut{kUnknownCutText, MessageIcon::kNone};
+inline constexpr DocumentMessage kMsgMissingExternalCut{kMissingExternalCutText, MessageIcon::kNone};
+
+// The text with each "%s" replaced, in order, by the next of the texts (a
+// "%s" without a text left stays as it is). The texts are inserted as they
+// are: a text from a file is never read as a format.
+std::string FillTextArguments(std::string_view format, std::initializer_list<std::string_view> texts);
+
+void ShowDocumentMessage(const DocumentMessage& message, std::initializer_list<std::string_view> texts = {});
+
+}  // namespace gem

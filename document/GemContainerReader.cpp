@@ -1,0 +1,164 @@
+#include "document/GemContainerReader.h"
+
+#include "cuts/UserDiamond.h"
+#include "document/DocumentMessages.h"
+#include "document/GemDocument.h"
+#include "document/GemFileContents.h"
+#include "geometry/AffineMap.h"
+
+namespace gem {
+namespace {
+
+constexpr int kVersionWordRecommended = 2;  // a newer program is recommended
+constexpr int kVersionWordRequired = 3;     // a newer program is needed
+
+// The header and directory; false when the file is not read. A directory
+// whose records are not where it says is a damaged file, worth a message;
+// anything that is not a gem container at all is passed over silently.
+bool ReadDirectory(ArchiveReader& archive, std::vector<GemDirectoryEntry>& entries) {
+  switch (ReadGemDirectory(archive, entries)) {
+    case GemDirectoryStatus::kGood: return true;
+    case GemDirectoryStatus::kBadLayout: ShowDocumentMessage(kMsgUnsupportedFormat); return false;
+    default: return false;
+  }
+}
+
+// Reads the records in directory order, each whole into a block of its
+// own; false when a record makes the file unreadable.
+bool ReadRecords(ArchiveReader& archive, const std::vector<GemDirectoryEntry>& entries,
+                 const RecordContext& context, GemFileContents& contents) {
+  for (const GemDirectoryEntry& entry : entries) {
+    ArchiveReader record = archive.ReadBlock(entry.size);
+    switch (ReadGemRecord(entry, record, context, contents)) {
+      case RecordOutcome::kGoOn: break;
+      case RecordOutcome::kStopReading: return true;
+      case RecordOutcome::kFail: return false;
+    }
+  }
+  return true;
+}
+
+// The stored polyhedron as a user cut, turned by the cut's default
+// placement; none when the cut does not take it.
+std::unique_ptr<DIAMOND> UserCutOfPolyhedron(POLYHEDRON& polyhedron) {
+  auto cut = std::make_unique<USERDIAMOND>();
+  const AffineMap placement(cut->GetPlacement());
+  for (int i = 0; i < polyhedron.vertexCount; ++i) polyhedron.vertices[i] = placement.Apply(polyhedron.vertices[i]);
+  polyhedron.ComputePlanes();
+  if (!cut->SetPolyhedron(&polyhedron, false)) return nullptr;
+  return cut;
+}
+
+// The class-id cut before the versioned one before the type-id one, then
+// the stored polyhedron; none (62000 shown) without a cut that builds.
+std::unique_ptr<DIAMOND> ChooseCutModel(GemFileContents& contents) {
+  std::unique_ptr<DIAMOND> cut = std::move(contents.classIdCut);
+  if (!cut) cut = std::move(contents.versionedCut);
+  if (!cut) cut = std::move(contents.typeIdCut);
+  if (cut && cut->GetLoadStatus() == DIAMOND::kLoadFailed) cut.reset();
+  if (!cut && contents.polyhedron) cut = UserCutOfPolyhedron(*contents.polyhedron);
+  if (cut) {
+    cut->Recalculate();
+    if (!cut->LastBuildSucceeded() || !cut->HasFiniteModel()) cut.reset();
+  }
+  if (!cut) {
+    ShowDocumentMessage(kMsgUnsupportedFormat);
+    return nullptr;
+  }
+  if (auto* user = dynamic_cast<USERDIAMOND*>(cut.get())) user->SetStoredParameters(contents.parameters);
+  return cut;
+}
+
+// The version gates: false (62010 shown) for a file that needs a newer
+// program; a file that only recommends one opens after 62011.
+bool PassesVersionGates(const GemFileContents& contents, std::uint16_t buildNumber) {
+  const auto word = [&](int i) { return static_cast<std::int32_t>(contents.versionWords[i]); };
+  if (word(kVersionWordRequired) > buildNumber) {
+    ShowDocumentMessage(kMsgFileNeedsNewerProgram);
+    return false;
+  }
+  if (word(kVersionWordRecommended) > buildNumber) ShowDocumentMessage(kMsgFileRecommendsNewerProgram);
+  return true;
+}
+
+void ApplyChanges(CGemDoc& document, GemFileContents& contents, HdrSettingsBlock* hdrBlock) {
+  for (PendingChange& change : contents.changes) ApplyPendingChange(document, change, hdrBlock);
+}
+
+// What every reader does after its records: the HDR renderer learns what
+// was read, and the data block goes.
+void FinishHdr(CGemDoc& document, const GemFileContents& contents, std::unique_ptr<HdrSettingsBlock>& hdrBlock) {
+  if (!contents.hdrRecordRead) document.Hdr().SetLightingHdrValue(-1);
+  document.Hdr().UpdateRenderer();
+  hdrBlock.reset();
+}
+
+std::unique_ptr<HdrSettingsBlock> NewHdrBlock(CGemDoc& document) {
+  return document.IsHdrAvailable() ? document.Hdr().CreateSettingsBlock() : nullptr;
+}
+
+}  // namespace
+
+int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask) {
+  if (!document.GetCutRegistry()) return 0;
+  std::vector<GemDirectoryEntry> entries;
+  if (!ReadDirectory(file, entries)) return 0;
+
+  std::unique_ptr<HdrSettingsBlock> hdrBlock = NewHdrBlock(document);
+  const RecordContext context{document.GetCutRegistry(), document.Services().buildNumber, mask,
+                              RecordSelection::kWholeFile, hdrBlock.get()};
+  GemFileContents contents;
+  if (!ReadRecords(file, entries, context, contents)) return 0;
+  std::unique_ptr<DIAMOND> cut = ChooseCutModel(contents);
+  if (!cut || !PassesVersionGates(contents, context.buildNumber)) return 0;
+
+  // The file has been read whole: from here on it replaces the last one.
+  document.ResetForFile();
+  ApplyChanges(document, contents, hdrBlock.get());
+  document.ReplaceCutModel(std::move(cut));
+  contents.polyhedron.reset();
+  FinishHdr(document, contents, hdrBlock);
+  document.FinishFileLoad();
+  return contents.counted;
+}
+
+int ReadGemContainerFromMemory(CGemDoc& document, ArchiveReader& memory, std::uint32_t mask) {
+  if (!document.GetCutRegistry()) return 0;
+  std::vector<GemDirectoryEntry> entries;
+  if (!ReadDirectory(memory, entries)) return 0;
+
+  std::unique_ptr<HdrSettingsBlock> hdrBlock = NewHdrBlock(document);
+  const RecordContext context{document.GetCutRegistry(), document.Services().buildNumber, mask,
+                              RecordSelection::kLightingAndOptions, hdrBlock.get()};
+  GemFileContents contents;
+  ReadRecords(memory, entries, context, contents);
+  ApplyChanges(document, contents, hdrBlock.get());
+  FinishHdr(document, contents, hdrBlock);
+  return contents.counted;
+}
+
+void ApplyPendingChange(CGemDoc& document, PendingChange& change, HdrSettingsBlock* hdrBlock) {
+  struct Apply {
+    CGemDoc& doc;
+    HdrSettingsBlock* hdrBlock;
+    void operator()(PendingLighting& c) { doc.ReplaceLighting(std::move(c.lighting)); }
+    void operator()(PendingSimulation& c) {
+      doc.GetOptions()->ApplySimulationRecord(c.reading);
+      doc.GetOptions()->ApplyCutSettings();
+    }
+    void operator()(PendingMonitor& c) {
+      if (Scene* scene = doc.GetScene()) scene->SetGamma(c.gamma);
+    }
+    void operator()(PendingObserver& c) { doc.GetOptions()->ApplyObserverRecord(c.record); }
+    void operator()(PendingMovie& c) { doc.ReplaceMovie(std::move(c.movie)); }
+    void operator()(PendingMaterial& c) { doc.ReplaceMaterial(std::move(c.material)); }
+    void operator()(PendingHdrSettings& c) {
+      if (hdrBlock) hdrBlock->ReadInto(c.bytes);
+      DocumentView* view = doc.GetActiveView();
+      if (view && view->Kind() == DocumentViewKind::kPicture) view->SelectRenderMode(0);
+    }
+  };
+  std::visit(Apply{document, hdrBlock}, change);
+}
+
+}  // namespace gem

@@ -1,0 +1,59 @@
+#pragma once
+// Reading a ".gem" container (GemContainer.h) into the document.
+//
+// ReadGemContainer reads every record of the file first, each through a
+// reader bounded to its own stored size, into what it would change, and
+// changes the document only once the file has been read whole and holds a
+// cut model that builds: then it resets the document, applies the records
+// in their order, places the cut and runs the after-load steps (the
+// snapshot of the file's own settings, the stone in its default placement,
+// a new estimate). A file that cannot be read leaves the document as it
+// was; the messages it gave stay shown.
+//
+// Records 9995, 9997, 9999, 10002 and 10008 hold parts that are scrambled
+// (OstravelStream.h): the whole payload of 9997 and 10008, the stored form
+// after the plain prefix of the others.
+
+#include <cstdint>
+#include <memory>
+
+#include "document/GemRecordIds.h"
+#include "geometry/Polyhedron.h"
+#include "optics/TestLight.h"
+#include "platform/Archive.h"
+#include "platform/Stream.h"
+
+namespace gem {
+
+class CGemDoc;
+
+// The number of records read that count (every record that was read into
+// something), or 0 when the file was not read: no cut registry, not a gem
+// container (silent), a directory the file does not hold (silent), a
+// directory whose records do not lie where it says (62000), no cut model
+// (62000), a material record rejected with nothing left of it (62000), a
+// cut the registry does not know by its class id (62523 or 62524), a cut
+// type id it does not know (silent), a cut that does not build (62000), a
+// file made for a newer program (62010).
+int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask);
+
+// The lighting, options and HDR records of a container held in memory,
+// applied to the document at once; nothing else is read or reset and no
+// cut chosen. The count, or 0 when the header or directory is bad.
+int ReadGemContainerFromMemory(CGemDoc& document, ArchiveReader& memory, std::uint32_t mask);
+
+// The stored polyhedron of record 10008: i32 V, V x three f64, i32 F, F
+// facets of i32 k >= 1 and k i32 vertex indices (the low 16 bits used).
+// None for a malformed record: negative or too large counts (beyond 16-bit
+// counts or the bytes left), k < 1, an index outside 0 to V - 1, a vertex
+// that is not finite, or facets whose edges cannot be built.
+std::unique_ptr<POLYHEDRON> ReadPolyhedronRecord(STREAM& stream);
+
+// A lighting record (the text of record 9987 and of the settings
+// snapshot): a first line of at most 15 characters, "lighting" and the
+// version, then the text. firstLineGood says whether the first line was
+// such a line; the lighting is none when it was not or the text is
+// rejected.
+std::unique_ptr<TestLight> ReadLightingRecord(ArchiveReader& archive, bool& firstLineGood);
+
+}  // namespace gem

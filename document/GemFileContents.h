@@ -1,0 +1,94 @@
+#pragma once
+// What the records of a gem file would change, gathered while the file is
+// read and applied to the document only when the whole file could be read
+// (GemContainerReader.cpp). Private to the container reader.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "cuts/Diamond.h"
+#include "cuts/StorageDiamondParameters.h"
+#include "document/DocumentHdr.h"
+#include "document/GemContainer.h"
+#include "document/Movie.h"
+#include "document/OptionRecords.h"
+#include "geometry/Polyhedron.h"
+#include "optics/IsotropicCrystal.h"
+#include "optics/TestLight.h"
+
+namespace gem {
+
+class CGemDoc;
+class CutRegistry;
+
+struct PendingLighting {
+  std::unique_ptr<TestLight> lighting;
+};
+struct PendingSimulation {
+  SimulationReading reading;
+};
+struct PendingMonitor {
+  double gamma;
+};
+struct PendingObserver {
+  ObserverRecord record;
+};
+// Replaces the document's movie; none when the record was bad.
+struct PendingMovie {
+  std::unique_ptr<CMovie> movie;
+};
+struct PendingMaterial {
+  std::unique_ptr<CIsotropicCrystal> material;
+};
+struct PendingHdrSettings {
+  std::vector<std::uint8_t> bytes;
+};
+
+using PendingChange = std::variant<PendingLighting, PendingSimulation, PendingMonitor, PendingObserver,
+                                   PendingMovie, PendingMaterial, PendingHdrSettings>;
+
+struct GemFileContents {
+  std::vector<PendingChange> changes;  // in the order of the records
+  // The cut model candidates; a later record of a kind replaces an earlier.
+  std::unique_ptr<DIAMOND> typeIdCut;
+  std::unique_ptr<DIAMOND> versionedCut;
+  std::unique_ptr<DIAMOND> classIdCut;
+  std::unique_ptr<POLYHEDRON> polyhedron;
+  CStorageDiamondParameters parameters;
+  // w0 to w7 of the version record; all 0 without one.
+  std::array<std::uint32_t, 8> versionWords{};
+  bool hdrRecordRead = false;
+  int counted = 0;
+};
+
+// What reading one record means for the rest of the file.
+enum class RecordOutcome {
+  kGoOn,
+  kStopReading,  // a version record of a newer program: no further records
+  kFail,         // the file cannot be read
+};
+
+// Which records a reader takes: the file reader all of them, the memory
+// reader only the lighting, options and HDR records.
+enum class RecordSelection { kWholeFile, kLightingAndOptions };
+
+struct RecordContext {
+  CutRegistry* registry = nullptr;
+  std::uint16_t buildNumber = 0;
+  std::uint32_t mask = 0;
+  RecordSelection selection = RecordSelection::kWholeFile;
+  // The library's data block; none: HDR settings records are skipped.
+  HdrSettingsBlock* hdrBlock = nullptr;
+};
+
+// Reads one record, bounded to its own bytes, into the contents.
+RecordOutcome ReadGemRecord(const GemDirectoryEntry& entry, ArchiveReader& record, const RecordContext& context,
+                            GemFileContents& contents);
+
+// Applies one change to the document.
+void ApplyPendingChange(CGemDoc& document, PendingChange& change, HdrSettingsBlock* hdrBlock);
+
+}  // namespace gem

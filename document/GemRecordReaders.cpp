@@ -1,0 +1,234 @@
+// The consumers of the records of a gem file: each reads its record from a
+// reader bounded to the record and notes what it would change
+// (GemFileContents.h).
+
+#include "cuts/CutRegistry.h"
+#include "cuts/ParameterBlockReader.h"
+#include "document/DocumentMessages.h"
+#include "document/GemContainerReader.h"
+#include "document/GemFileContents.h"
+#include "document/GemRecordIds.h"
+#include "document/OstravelStream.h"
+#include "optics/CrystalRecord.h"
+#include "optics/LightingText.h"
+
+#include <string>
+
+namespace gem {
+namespace {
+
+constexpr std::size_t kLightingFirstLineLimit = 15;
+constexpr int kDefaultLightingVersion = 3;
+constexpr std::uint32_t kExternalCutFlag = 0x1;
+constexpr int kClassIdTextBuffer = 39;
+constexpr int kVersionWordCount = 8;
+
+// Hands the rest of the record to a reader through a stream that is
+// scrambled from its first byte.
+template <class Read>
+void ReadScrambled(ArchiveReader& record, Read read) {
+  OstravelStream stream(&record);
+  stream.SetScrambling(1);
+  read(stream);
+  stream.SetScrambling(0);
+}
+
+// A cut read by its type id; none (the file then cannot be read) when the
+// registry has no such type.
+std::unique_ptr<DIAMOND> CutOfType(const RecordContext& context, std::uint32_t typeId) {
+  if (!context.registry) return nullptr;
+  return std::unique_ptr<DIAMOND>(context.registry->CreateCutByTypeId(static_cast<int>(typeId)));
+}
+
+bool LoadedWhole(const DIAMOND& cut) {
+  return cut.GetLoadStatus() != DIAMOND::kLoadFailed && cut.LastBuildSucceeded();
+}
+
+RecordOutcome ReadLightingRecordInto(ArchiveReader& record, GemFileContents& contents) {
+  bool firstLineGood = false;
+  std::unique_ptr<TestLight> lighting = ReadLightingRecord(record, firstLineGood);
+  if (lighting) {
+    ++contents.counted;
+    contents.changes.push_back(PendingLighting{std::move(lighting)});
+  }
+  return RecordOutcome::kGoOn;
+}
+
+RecordOutcome ReadSimulation(ArchiveReader& record, GemFileContents& contents) {
+  ++contents.counted;
+  if (std::optional<SimulationReading> reading = ReadSimulationRecord(record))
+    contents.changes.push_back(PendingSimulation{*reading});
+  return RecordOutcome::kGoOn;
+}
+
+RecordOutcome ReadMonitor(ArchiveReader& record, GemFileContents& contents) {
+  ++contents.counted;
+  if (std::optional<double> gamma = ReadMonitorRecord(record)) contents.changes.push_back(PendingMonitor{*gamma});
+  return RecordOutcome::kGoOn;
+}
+
+RecordOutcome ReadObserver(ArchiveReader& record, GemFileContents& contents) {
+  ++contents.counted;
+  if (std::optional<ObserverRecord> observer = ReadObserverRecord(record))
+    contents.changes.push_back(PendingObserver{*observer});
+  return RecordOutcome::kGoOn;
+}
+
+RecordOutcome ReadMovie(ArchiveReader& record, GemFileContents& contents) {
+  ++contents.counted;
+  contents.changes.push_back(PendingMovie{LoadMovieRecord(record)});
+  return RecordOutcome::kGoOn;
+}
+
+// A rejected material leaves the default material; the reading goes on
+// only when something of the record is left after the rejected text.
+RecordOutcome ReadMaterial(ArchiveReader& record, GemFileContents& contents) {
+  std::unique_ptr<CIsotropicCrystal> material;
+  if (ReadCrystalRecord(record, material) > 0) {
+    ++contents.counted;
+    contents.changes.push_back(PendingMaterial{std::move(material)});
+    return RecordOutcome::kGoOn;
+  }
+  ShowDocumentMessage(kMsgUnsupportedFormat);
+  return record.Remaining() > 0 ? RecordOutcome::kGoOn : RecordOutcome::kFail;
+}
+
+RecordOutcome ReadCutModel(ArchiveReader& record, const RecordContext& context, GemFileContents& contents) {
+  const std::uint32_t typeId = record.ReadU32();
+  record.ReadU32();  // not used
+  std::unique_ptr<DIAMOND> cut = CutOfType(context, typeId);
+  if (!cut) return RecordOutcome::kFail;
+  ++contents.counted;
+  ReadScrambled(record, [&](STREAM& s) { cut->Load(&s); });
+  if (LoadedWhole(*cut)) contents.typeIdCut = std::move(cut);
+  return RecordOutcome::kGoOn;
+}
+
+RecordOutcome ReadCutModelVersioned(ArchiveReader& record, const RecordContext& context,
+                                    GemFileContents& contents) {
+  const std::uint32_t typeId = record.ReadU32();
+  std::unique_ptr<DIAMOND> cut = CutOfType(context, typeId);
+  if (!cut) return RecordOutcome::kFail;
+  ++contents.counted;
+  ReadScrambled(record, [&](STREAM& s) { cut->LoadVersioned(&s); });
+  contents.versionedCut = std::move(cut);
+  return RecordOutcome::kGoOn;
+}
+
+RecordOutcome ReadVersionInfo(ArchiveReader& record, const RecordContext& context, GemFileContents& contents) {
+  // A shorter record leaves its missing words 0.
+  for (int i = 0; i < kVersionWordCount; ++i) contents.versionWords[i] = record.ReadU32();
+  const auto newest = static_cast<std::int32_t>(contents.versionWords[3]);
+  return newest > context.buildNumber ? RecordOutcome::kStopReading : RecordOutcome::kGoOn;
+}
+
+RecordOutcome ReadParameterBlock(ArchiveReader& record, GemFileContents& contents) {
+  ++contents.counted;
+  ReadScrambled(record, [&](STREAM& s) { ParameterBlockReader(&contents.parameters).Read(&s); });
+  return RecordOutcome::kGoOn;
+}
+
+// The cut's name as the file gives it, up to its first zero byte.
+std::string NameOfBytes(const std::vector<char>& bytes) {
+  std::string name(bytes.begin(), bytes.end());
+  return name.substr(0, name.find('\0'));
+}
+
+RecordOutcome ReadClassIdCut(ArchiveReader& record, const RecordContext& context, GemFileContents& contents) {
+  ClassId classId;
+  if (!record.ReadExact(classId.data(), static_cast<int>(ClassId::size())) || record.Remaining() < 8)
+    return RecordOutcome::kGoOn;  // nothing of a cut in it
+  const std::uint32_t flags = record.ReadU32();
+  const std::uint32_t nameLength = record.ReadU32();
+  if (nameLength > record.Remaining()) return RecordOutcome::kGoOn;
+  std::vector<char> nameBytes(nameLength);
+  record.ReadExact(nameBytes.data(), static_cast<int>(nameLength));
+
+  std::unique_ptr<DIAMOND> cut(context.registry ? context.registry->CreateCutByClassId(classId) : nullptr);
+  if (cut && cut->IsVersioned()) {
+    ++contents.counted;
+    ReadScrambled(record, [&](STREAM& s) { cut->LoadVersioned(&s); });
+    contents.classIdCut = std::move(cut);
+    return RecordOutcome::kGoOn;
+  }
+  // A file that also holds the stone as a polyhedron opens with that.
+  if (contents.polyhedron) return RecordOutcome::kGoOn;
+  char classIdText[kClassIdTextBuffer];
+  ClassIdToString(classId, classIdText, kClassIdTextBuffer);
+  ShowDocumentMessage((flags & kExternalCutFlag) ? kMsgMissingExternalCut : kMsgUnknownCut,
+                      {NameOfBytes(nameBytes), classIdText});
+  return RecordOutcome::kFail;
+}
+
+RecordOutcome ReadHdrSettings(ArchiveReader& record, const RecordContext& context, GemFileContents& contents) {
+  if (!context.hdrBlock) return RecordOutcome::kGoOn;
+  ++contents.counted;
+  PendingHdrSettings settings;
+  settings.bytes.resize(static_cast<std::size_t>(record.Remaining()));
+  record.Read(settings.bytes.data(), static_cast<int>(settings.bytes.size()));
+  contents.hdrRecordRead = true;
+  contents.changes.push_back(std::move(settings));
+  return RecordOutcome::kGoOn;
+}
+
+RecordOutcome ReadUserCutLibrary(ArchiveReader& record, const RecordContext& context, GemFileContents& contents) {
+  ClassId classId;
+  if (!record.ReadExact(classId.data(), static_cast<int>(ClassId::size()))) return RecordOutcome::kGoOn;
+  ++contents.counted;
+  std::vector<std::uint8_t> definition(static_cast<std::size_t>(record.Remaining()));
+  if (definition.empty()) return RecordOutcome::kGoOn;
+  record.Read(definition.data(), static_cast<int>(definition.size()));
+  int index = 0;
+  if (context.registry && !context.registry->FindByClassId(&index, classId))
+    context.registry->LoadUserCutFromBuffer(definition.data(), static_cast<std::uint32_t>(definition.size()));
+  return RecordOutcome::kGoOn;
+}
+
+RecordOutcome ReadPolyhedron(ArchiveReader& record, GemFileContents& contents) {
+  ++contents.counted;
+  ReadScrambled(record, [&](STREAM& s) { contents.polyhedron = ReadPolyhedronRecord(s); });
+  return RecordOutcome::kGoOn;
+}
+
+RecordOutcome ReadWholeFileRecord(std::uint32_t id, ArchiveReader& record, const RecordContext& context,
+                                  GemFileContents& contents) {
+  switch (id) {
+    case kGemRecMovie: return ReadMovie(record, contents);
+    case kGemRecCrystalText: return ReadMaterial(record, contents);
+    case kGemRecCutModel: return ReadCutModel(record, context, contents);
+    case kGemRecVersionInfo: return ReadVersionInfo(record, context, contents);
+    case kGemRecParameterBlock: return ReadParameterBlock(record, contents);
+    case kGemRecCutModelVersioned: return ReadCutModelVersioned(record, context, contents);
+    case kGemRecClassIdCut: return ReadClassIdCut(record, context, contents);
+    case kGemRecUserCutLibrary: return ReadUserCutLibrary(record, context, contents);
+    case kGemRecPolyhedron: return ReadPolyhedron(record, contents);
+    default: return RecordOutcome::kGoOn;  // skipped by its size
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TestLight> ReadLightingRecord(ArchiveReader& archive, bool& firstLineGood) {
+  std::string line;
+  int version = kDefaultLightingVersion;
+  firstLineGood = archive.ReadLine(line, kLightingFirstLineLimit) && ParseLightingFirstLine(line, version);
+  return firstLineGood ? ParseLightingText(archive, version) : nullptr;
+}
+
+RecordOutcome ReadGemRecord(const GemDirectoryEntry& entry, ArchiveReader& record, const RecordContext& context,
+                            GemFileContents& contents) {
+  const std::uint32_t bit = GemRecordMaskBitOf(entry.id);
+  if (bit != 0 && (context.mask & bit) == 0) return RecordOutcome::kGoOn;
+  switch (entry.id) {
+    case kGemRecLightingText: return ReadLightingRecordInto(record, contents);
+    case kGemRecSimulation: return ReadSimulation(record, contents);
+    case kGemRecMonitor: return ReadMonitor(record, contents);
+    case kGemRecObserver: return ReadObserver(record, contents);
+    case kGemRecHdrSettings: return ReadHdrSettings(record, context, contents);
+    default: break;
+  }
+  if (context.selection != RecordSelection::kWholeFile) return RecordOutcome::kGoOn;
+  return ReadWholeFileRecord(entry.id, record, context, contents);
+}
+
+}  // namespace gem

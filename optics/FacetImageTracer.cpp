@@ -1,0 +1,186 @@
+#include "optics/FacetImageTracer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/Numeric.h"
+
+namespace gem {
+namespace {
+
+// Edges shorter than this (squared) make no side of the viewing pyramid.
+constexpr double kShortestPyramidEdge2 = 1e-8;
+// The eye must lie at least this far inside a facet's plane to see it.
+constexpr double kInsideFacetMargin = 1e-6;
+// A facet whose corners all lie at least this far outside one side of the
+// pyramid is clipped away whole, so it is passed over without being clipped.
+// The margin keeps the shortcut exact under rounding: every point a clip
+// makes between such corners still lies outside that side.
+constexpr double kOutsidePyramidMargin = 1e-9;
+// Sides of the pyramid the shortcut looks at (one bit each).
+constexpr std::size_t kCullingSides = 64;
+
+// Working storage of one recursion level, kept for the whole trace of a
+// facet so that the levels allocate only while they first grow.
+struct LevelScratch {
+  std::vector<Plane3> pyramid;
+  std::vector<std::uint64_t> outside;  // per mesh vertex: the sides it lies outside
+};
+
+// One level per step of the recursion, made before it starts so that no
+// level moves while a deeper one is in use.
+struct TraceScratch {
+  explicit TraceScratch(int depth) : levels(static_cast<std::size_t>(depth) + 1) {}
+  std::vector<LevelScratch> levels;
+};
+
+// The planes through the eye and each edge of the window, oriented by s so
+// that the inside of the pyramid is where n . p + d < 0.
+void BuildViewingPyramid(double s, const RList& window, const Vec3& eye, std::vector<Plane3>& planes) {
+  planes.clear();
+  for (const Rebro* e = window.First(); e; e = RList::NextOf(e)) {
+    if (LengthSquared(e->end - e->start) < kShortestPyramidEdge2) continue;
+    Vec3 m = Cross(e->start - eye, e->end - eye);
+    if (IsNearZero3d(m)) continue;
+    m.SetLength(s);
+    planes.push_back({m, -Dot(m, e->start)});
+  }
+}
+
+void MarkVerticesOutside(const StoneMesh& mesh, LevelScratch& level) {
+  level.outside.assign(mesh.vertexCount, 0);
+  const std::size_t sides = std::min(level.pyramid.size(), kCullingSides);
+  for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
+    std::uint64_t bits = 0;
+    for (std::size_t j = 0; j < sides; ++j) {
+      const Plane3& plane = level.pyramid[j];
+      if (Dot(plane.normal, mesh.vertices[v]) + plane.offset > kOutsidePyramidMargin) bits |= std::uint64_t{1} << j;
+    }
+    level.outside[v] = bits;
+  }
+}
+
+bool LiesOutsideOneSide(const std::uint32_t* ring, const LevelScratch& level) {
+  std::uint64_t common = level.outside[ring[0]];
+  for (const std::uint32_t* r = ring + 1; common && *r != ring[0]; ++r) common &= level.outside[*r];
+  return common != 0;
+}
+
+// Clips the polygon by the planes from the last to the first; false when
+// fewer than three edges are left (the rest then went to the spare list).
+bool ClipByPyramid(RList& polygon, const std::vector<Plane3>& pyramid, RList& spare) {
+  for (auto plane = pyramid.rbegin(); plane != pyramid.rend() && !polygon.IsEmpty(); ++plane)
+    ClipEdgeListByPlaneToSpare(polygon, *plane, spare);
+  if (polygon.Count() >= 3) return true;
+  polygon.MoveAllToLast(spare);
+  return false;
+}
+
+// A new piece holding all the polygon's edges, tagged with the facet.
+RList* TakeAsPiece(RList& polygon, int facet) {
+  auto* piece = new RList;
+  polygon.MoveAllToLast(*piece);
+  piece->SetInfo(facet);
+  return piece;
+}
+
+void TraceImages(double s, RList& window, int windowFacet, const FacetBounds& bounds, const StoneMesh& mesh,
+                 const Vec3& eye, int depth, double minArea, RList& spare, PieceList& out, TraceScratch& scratch,
+                 std::size_t level) {
+  if (window.IsEmpty()) return;
+  LevelScratch& own = scratch.levels[level];
+  BuildViewingPyramid(s, window, eye, own.pyramid);
+  if (own.pyramid.size() < 3) return;
+  MarkVerticesOutside(mesh, own);
+
+  const Plane3& windowPlane = bounds.FacetPlane(static_cast<std::uint32_t>(windowFacet));
+  const std::uint32_t piecesBefore = out.Count();
+  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
+    const Plane3& plane = bounds.FacetPlane(f);
+    const double v = Dot(plane.normal, eye) + plane.offset;
+    if (!(v * s <= -kInsideFacetMargin)) continue;
+    if (LiesOutsideOneSide(mesh.facets[f].ring, own)) continue;
+
+    RList polygon;
+    MeshFacetToEdges(polygon, mesh.facets[f].ring, mesh.vertices, spare);
+    if (!ClipByPyramid(polygon, own.pyramid, spare)) continue;
+
+    const bool terminal = depth == 0 || (minArea != 0.0 && EdgeListArea(polygon) <= minArea);
+    if (terminal) {
+      ProjectBeamOntoPlane(polygon, eye, windowPlane);
+      out.AddLast(TakeAsPiece(polygon, static_cast<int>(f)));
+      continue;
+    }
+    // The facet is a mirror: look into it from the eye's mirror image.
+    const Vec3 mirroredEye = eye - 2.0 * v * plane.normal;
+    PieceList deeper;
+    TraceImages(s, polygon, static_cast<int>(f), bounds, mesh, mirroredEye, depth - 1, minArea, spare, deeper,
+                scratch, level + 1);
+    polygon.MoveAllToLast(spare);
+    for (RList* piece = deeper.First(); piece; piece = PieceList::NextOf(piece)) {
+      ProjectBeamOntoPlane(*piece, eye, windowPlane);
+      piece->Reverse();
+    }
+    deeper.MoveAllToLast(out);
+  }
+  // Nothing seen through the window: the window itself is the piece.
+  if (out.Count() == piecesBefore) {
+    RList* piece = TakeAsPiece(window, windowFacet);
+    piece->Reverse();
+    out.AddLast(piece);
+  }
+}
+
+}  // namespace
+
+void ProjectBeamOntoPlane(RList& polygon, const Vec3& apex, const Plane3& plane) {
+  const double apexSide = Dot(plane.normal, apex);
+  auto project = [&](const Vec3& q) {
+    const double t = (apexSide + plane.offset) / (apexSide - Dot(plane.normal, q));
+    return apex + (q - apex) * t;
+  };
+  for (Rebro* e = polygon.First(); e; e = RList::NextOf(e)) e->start = project(e->start);
+  for (Rebro* e = polygon.First(); e; e = RList::NextOf(e)) {
+    const Rebro* next = RList::NextOf(e);
+    e->end = (next ? next : polygon.First())->start;
+  }
+}
+
+double TwiceClockwiseArea(const RList& polygon) {
+  double sum = 0.0;
+  for (const Rebro* e = polygon.First(); e; e = RList::NextOf(e))
+    sum += e->end.x * e->start.y - e->start.x * e->end.y;
+  return sum;
+}
+
+void TraceReflectedImages(double s, RList& window, int windowFacet, const FacetBounds& bounds,
+                          const StoneMesh& mesh, const Vec3& eye, int depth, double minArea, RList& spare,
+                          PieceList& out) {
+  TraceScratch scratch(depth);
+  TraceImages(s, window, windowFacet, bounds, mesh, eye, depth, minArea, spare, out, scratch, 0);
+}
+
+void TraceFacetImage(double s, int facet, const StoneMesh& mesh, const Vec3& eye, int depth,
+                     const CCrystal& material, double minArea, const FacetBounds& bounds, RList& spare,
+                     PieceList& out, bool noDispersion, std::uint32_t wavelength) {
+  const MeshFacet& meshFacet = mesh.facets[facet];
+  RList window;
+  MeshFacetToEdges(window, meshFacet.ring, mesh.vertices, spare);
+
+  std::vector<Vec3> corners;
+  corners.reserve(window.Count());
+  for (const Rebro* e = window.First(); e; e = RList::NextOf(e)) corners.push_back(e->start);
+  Vec3 apparentEye = s * eye;
+  if (material.ShiftPoint(corners, bounds.FacetPlane(static_cast<std::uint32_t>(facet)).normal, apparentEye,
+                          wavelength, noDispersion))
+    TraceReflectedImages(s, window, facet, bounds, mesh, s * apparentEye, depth, minArea, spare, out);
+  window.MoveAllToLast(spare);
+
+  for (RList* piece = out.First(); piece; piece = PieceList::NextOf(piece)) {
+    piece->MergeCollinearEdges();
+    if (piece->Count() < 3) piece->MoveAllToLast(spare);
+  }
+}
+
+}  // namespace gem

@@ -1,0 +1,139 @@
+// The picture ray pass: every facet that faces the eye is looked through
+// with the facet-image tracer, and each piece of the stone seen through it
+// becomes one image zone whose colour comes from one ray through the
+// piece's centroid.
+
+#include <cmath>
+
+#include "optics/FacetBounds.h"
+#include "optics/FacetImageTracer.h"
+#include "optics/Scene1.h"
+
+namespace gem {
+namespace {
+
+// A facet faces the eye when the eye lies at least this far outside its
+// plane.
+constexpr double kFacingMargin = 0.01;
+// Pieces whose doubled clockwise area is below this make no zone.
+constexpr double kLeastPieceArea = 5e-5;
+// The eye distance of a perspective record too flat to place the eye.
+constexpr double kFarPerspectiveEye = 100000.0;
+
+enum FacetSelector : int { kAllFacets = -1, kAllButFacetZero = -2 };
+
+bool IsSelected(int f, int facetSelector) {
+  if (facetSelector >= 0) return f == facetSelector;
+  return !(facetSelector == kAllButFacetZero && f == 0);
+}
+
+// The eye of the facet-image tracer and the orientation of its tests.
+struct TracerEye {
+  Vec3 point;
+  double s;
+};
+
+TracerEye EyeOfTracer(const PerspectiveView* perspective, double viewingDistance) {
+  if (!perspective) return {{0.0, 0.0, viewingDistance}, 1.0};
+  const double a = perspective->P[0], b = perspective->P[1];
+  const double s = b > 0.0 ? -1.0 : 1.0;
+  const double ez = std::fabs(b) * kFarPerspectiveEye > a * a ? a * a / -b : kFarPerspectiveEye * s;
+  return {{0.0, 0.0, ez}, s};
+}
+
+Vec3 MeanOfStartPoints(const RList& piece) {
+  Vec3 sum{0.0, 0.0, 0.0};
+  for (const Rebro* e = piece.First(); e; e = RList::NextOf(e)) sum = sum + e->start;
+  return sum / static_cast<double>(piece.Count());
+}
+
+}  // namespace
+
+TracePassResult Scene1::MeshPass(const Frame& frame, int facetSelector, ZonePool& pool) {
+  pool.Clear();
+  pool.count = 0;
+  if (!stoneBody_ || !stoneBody_->CurrentPolyhedron()) return TracePassResult::kNoStone;
+  StoneMesh mesh;
+  mesh.BuildFromPolyhedron(*stoneBody_->CurrentPolyhedron(), ComposeFrames(frame, stoneBody_->placement));
+  return RunTracePass(mesh, frame, pool, 1.0, facetSelector);
+}
+
+TracePassResult Scene1::RunTracePass(const StoneMesh& mesh, const Frame& frame, ZonePool& pool,
+                                     double referenceLength, int facetSelector) {
+  if (!lighting_) return TracePassResult::kNoLighting;
+  // The tracers read one facet record per facet of the mesh.
+  if (!stoneBody_ || !stoneBody_->Material() || stoneBody_->FacetRecords().size() < mesh.facetCount)
+    return TracePassResult::kNoStone;
+  // The lights stay with the viewer: they are turned by the view frame
+  // only, while the stone is moved by the view frame and its placement.
+  lighting_->RestoreDirections();
+  lighting_->TransformDirections(FrameMatrix(frame));
+
+  const FacetBounds bounds = BuildFacetBounds(mesh);
+  RayPath path(bounds, mesh, maxRaySegments_);
+  if (perspective_) path.scale = perspective_->P[1] / perspective_->P[0] + 1.0;
+
+  if (traceMode_ == kHdrTrace) {
+    if (facetImagePass_)
+      facetImagePass_->ComputeFacetImages(*this, frame, pool, referenceLength, facetSelector, path,
+                                          stoneBody_->FacetRecords());
+    return TracePassResult::kTraced;
+  }
+  FacetPieceList pieces;
+  CollectFacetPieces(path, facetSelector, pieces);
+  return TraceZone(path, pieces, pool) ? TracePassResult::kTraced : TracePassResult::kZonePoolFull;
+}
+
+void Scene1::CollectFacetPieces(RayPath& path, int facetSelector, FacetPieceList& pieces) {
+  const TracerEye eye = EyeOfTracer(perspective_, ViewingDistance());
+  const StoneMesh& mesh = *path.mesh;
+  const FacetBounds& bounds = *path.facetBounds;
+  const CIsotropicCrystal& material = *stoneBody_->Material();
+  RList spare;
+  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
+    if (!IsSelected(static_cast<int>(f), facetSelector)) continue;
+    const Plane3& plane = bounds.FacetPlane(f);
+    // A facet without area has no finite plane and faces nothing.
+    if (!(eye.s * (Dot(plane.normal, eye.point) + plane.offset) >= kFacingMargin)) continue;
+
+    PieceList seen;
+    TraceFacetImage(eye.s, static_cast<int>(f), mesh, eye.point, facetImageDepth_, material, facetImageMinimum_,
+                    bounds, spare, seen, noDispersion_);
+    for (RList* piece = seen.First(); piece; piece = PieceList::NextOf(piece)) {
+      const double area = TwiceClockwiseArea(*piece);
+      if (piece->Count() < 3 || !(area >= kLeastPieceArea)) {
+        piece->MoveAllToLast(spare);
+        continue;
+      }
+      auto* kept = new RListS;
+      piece->MoveAllToLast(*kept);
+      kept->SetInfo(static_cast<std::int32_t>(f));
+      kept->value = area;
+      pieces.InsertAfter(kept);
+    }
+  }
+}
+
+bool Scene1::TraceZone(RayPath& path, FacetPieceList& pieces, ZonePool& pool) {
+  const EyeProjection eye = GetEyePosition();
+  path.spare = 0.0;
+  for (RListS* piece = pieces.First(); piece; piece = FacetPieceList::NextOf(piece)) {
+    ImageZone* zone = pool.Append();
+    if (!zone) return false;
+    path.facet = piece->Info();
+    path.start = MeanOfStartPoints(*piece);
+    if (perspective_) TracePerspectiveZone(path, *zone);
+    else TraceSpectralZone(path, *zone);
+
+    // The zone runs the other way round: counter-clockwise on the picture.
+    Vector2d* points = zone->AllocatePoints(piece->Count());
+    std::uint32_t k = zone->pointCount;
+    for (const Rebro* e = piece->First(); e; e = RList::NextOf(e)) {
+      const Vec3 p = PerspectiveView::Project(eye, e->start);
+      points[--k] = {p.x, p.y};
+    }
+  }
+  return true;
+}
+
+}  // namespace gem
