@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
@@ -107,6 +108,10 @@ QToolBar* CMainFrame::BuildToolbar(int resourceId, const char* name) {
   toolbar->setObjectName(QString::fromLatin1(name));
   toolbar->setIconSize(QSize(resource->imageWidth, resource->imageHeight));
   toolbar->setFloatable(false);
+  // Tight, so that both toolbars fit side by side in the default width.
+  toolbar->setContentsMargins(0, 0, 0, 0);
+  toolbar->layout()->setContentsMargins(1, 1, 1, 1);
+  toolbar->layout()->setSpacing(0);
   for (int id : resource->commands) {
     if (id == 0) {
       toolbar->addSeparator();
@@ -171,6 +176,20 @@ void CMainFrame::SwitchView(int id) {
   InstallView(view);
 }
 
+void CMainFrame::RecreateView() {
+  if (!activeView_ || currentViewCommand_ == 0) {
+    currentViewCommand_ = kCommandViewPicture;
+    pictureToolbar_->setVisible(true);
+  }
+  ShellView* view = viewFactory_ ? viewFactory_->MakeView(currentViewCommand_, this) : nullptr;
+  if (!view) {
+    currentViewCommand_ = kCommandViewPicture;
+    pictureToolbar_->setVisible(true);
+    view = viewFactory_ ? viewFactory_->MakeView(currentViewCommand_, this) : nullptr;
+  }
+  if (view) InstallView(view);
+}
+
 void CMainFrame::InstallView(ShellView* view) {
   ShellView* old = activeView_;
   if (old) old->OnActivateView(false);
@@ -187,6 +206,8 @@ void CMainFrame::InstallView(ShellView* view) {
     delete old;
   }
   view->setFocus();
+  // The toolbar shows which view is the one now.
+  actions_->Update();
 }
 
 void CMainFrame::OnDisableHdr() {

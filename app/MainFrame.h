@@ -59,6 +59,9 @@ public:
   // view yet or id is the one shown. A view that cannot be made leaves the
   // old one and no View command marked.
   void SwitchView(int id);
+  // Makes the shown kind of view anew (the picture when none is shown), for
+  // a document that took the place of another.
+  void RecreateView();
   int CurrentViewCommand() const { return currentViewCommand_; }
   ShellView* ActiveView() const { return activeView_; }
 

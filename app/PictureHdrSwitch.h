@@ -3,6 +3,8 @@
 // view: the view's two HDR flags, its trace mode and the choice of render
 // mode.
 
+#include <cstdint>
+
 namespace gem {
 
 class PictureHdrSwitch {
@@ -17,7 +19,7 @@ public:
   virtual int TraceMode() const = 0;
   virtual void SelectRenderMode(bool checkLighting) = 0;
   // Marks the picture to be made anew with these update flags.
-  virtual void InvalidatePicture(unsigned flags) = 0;
+  virtual void InvalidatePicture(std::uint32_t flags) = 0;
 };
 
 }  // namespace gem
