@@ -154,7 +154,6 @@ void CGemApp::CreateFrame() {
     return estimator && estimator->IsRunning();
   });
   frame_->SetFileDropped([this](const QString& path) { OpenDocumentFile(path); });
-  router_.SetTarget(CommandRouter::kFrameSlot, frame_.get());
 }
 
 int CGemApp::ExitInstance() {

@@ -66,6 +66,7 @@ CMainFrame::CMainFrame(CommandRouter& router, QWidget* parent)
   pictureToolbar_ = BuildToolbar(kPictureToolbar, "Picture");
   BuildStatusBar();
   RegisterCommands();
+  router_.SetTarget(CommandRouter::kFrameSlot, this);
   setAcceptDrops(true);
   estimateTimer_.setInterval(kEstimateTimerMilliseconds);
   connect(&estimateTimer_, &QTimer::timeout, this, [this] { OnEstimateTimer(); });
@@ -74,8 +75,11 @@ CMainFrame::CMainFrame(CommandRouter& router, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
-  // The view goes before the frame's members it may still reach.
+  // The view goes before the frame's members it may still reach, and the
+  // routing forgets both.
+  router_.SetTarget(CommandRouter::kViewSlot, nullptr);
   delete takeCentralWidget();
+  router_.SetTarget(CommandRouter::kFrameSlot, nullptr);
 }
 
 void CMainFrame::BuildMenuBar() {
