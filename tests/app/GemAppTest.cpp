@@ -27,16 +27,12 @@
 #include "platform/StringTable.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/app/AppTestFiles.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace gem {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
-
-struct RecordingSink : MessageSink {
-  std::vector<std::string> texts;
-  void Show(std::string_view text, MessageIcon) override { texts.emplace_back(text); }
-};
 
 // Takes the URLs the program asks the desktop to open.
 class UrlCatcher : public QObject {
@@ -82,7 +78,7 @@ protected:
   }
 
   QTemporaryDir folder_;
-  RecordingSink messages_;
+  app_test::RecordingSink messages_;
   AppStartOptions options_;
   std::unique_ptr<CGemApp> app_;
 };

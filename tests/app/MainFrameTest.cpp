@@ -19,9 +19,12 @@
 #include "app/PictureHdrSwitch.h"
 #include "app/RecentFileList.h"
 #include "app/res/ResourceIds.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace gem {
 namespace {
+
+using app_test::Pump;
 
 // A view that says which command made it and keeps a log of its life.
 class TestView : public ShellView {
@@ -110,11 +113,6 @@ protected:
   void TearDown() override {
     frame_.reset();
     InstallSettings(nullptr);
-  }
-  static void Pump(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   // The text of each action of a menu; "-" for a separator.
   static std::vector<std::string> Texts(const QMenu* menu) {

@@ -15,16 +15,12 @@
 #include "app/PictureFiles.h"
 #include "optics/device/BitmapLayout.h"
 #include "platform/Messages.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace gem {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RecordingSink : MessageSink {
-  std::vector<std::string> texts;
-  void Show(std::string_view text, MessageIcon) override { texts.emplace_back(text); }
-};
 
 // A folder of its own for each test, removed afterwards.
 class PictureFiles : public ::testing::Test {
@@ -59,7 +55,7 @@ protected:
   }
 
   fs::path folder_;
-  RecordingSink messages_;
+  app_test::RecordingSink messages_;
 };
 
 // A bitmap in the program's layout whose pixels differ one from another.

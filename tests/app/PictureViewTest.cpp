@@ -18,45 +18,13 @@
 #include "geometry/Matrix3d.h"
 #include "geometry/SceneConverters.h"
 #include "optics/device/BitmapLayout.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace gem {
 namespace {
 
-// The picture's pixels that differ from its corner (the background): how
-// many, and their centre in fractions of the picture's size.
-struct Coverage {
-  double share = 0.0;
-  double centreX = 0.0;
-  double centreY = 0.0;
-  int colours = 0;
-};
-
-Coverage CoverageOf(const QImage& image) {
-  const QRgb background = image.pixel(0, 0);
-  double count = 0.0, sumX = 0.0, sumY = 0.0;
-  std::set<QRgb> colours;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
-              std::abs(qBlue(p) - qBlue(background)) < 12) {
-        continue;
-      }
-      count += 1;
-      sumX += x;
-      sumY += y;
-      colours.insert(p);
-    }
-  }
-  Coverage c;
-  c.share = count / (image.width() * image.height());
-  if (count > 0) {
-    c.centreX = sumX / count / image.width();
-    c.centreY = sumY / count / image.height();
-  }
-  c.colours = static_cast<int>(colours.size());
-  return c;
-}
+using app_test::Coverage;
+using app_test::CoverageOf;
 
 // The three columns of a rotation, to compare turns whatever the sign of
 // their quaternions.
@@ -223,16 +191,9 @@ TEST_F(PictureViewTest, SavedPicturesDecodeToThePictureTheWindowShows) {
   ASSERT_EQ(bmp.size(), shown.size());
   ASSERT_EQ(jpeg.size(), shown.size());
   EXPECT_EQ(bmp, shown);
-  double error = 0.0;
-  for (int y = 0; y < shown.height(); ++y) {
-    for (int x = 0; x < shown.width(); ++x) {
-      const QRgb a = shown.pixel(x, y), b = jpeg.pixel(x, y);
-      error += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-    }
-  }
   // A quality-95 JPEG of a picture of hard facet edges: a few levels off on
   // average.
-  EXPECT_LT(error / (3.0 * shown.width() * shown.height()), 3.0);
+  EXPECT_LT(app_test::MeanDifference(shown, jpeg), 3.0);
 }
 
 TEST_F(PictureViewTest, TheChosenNameDecidesTheFormatAndAnOddOneBecomesAJpeg) {

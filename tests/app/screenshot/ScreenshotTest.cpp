@@ -27,22 +27,18 @@
 #include "platform/Messages.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/app/AppTestFiles.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace gem {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-struct RecordingSink : MessageSink {
-  std::vector<std::string> texts;
-  void Show(std::string_view text, MessageIcon) override { texts.emplace_back(text); }
-};
-
-void Pump(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using app_test::Coverage;
+using app_test::CoverageOf;
+using app_test::MeanDifference;
+using app_test::Pump;
+using app_test::RecordingSink;
 
 // What the X server shows of a widget: its pixels taken from the screen.
 QImage FromScreen(QWidget* widget) {
@@ -57,50 +53,6 @@ QImage FromScreen(QWidget* widget) {
 QString OutputFolder() {
   const QString folder = qEnvironmentVariable("GEM_SCREENSHOT_DIR");
   return folder.isEmpty() ? QStringLiteral(".") : folder;
-}
-
-struct Coverage {
-  double share = 0.0, centreX = 0.0, centreY = 0.0;
-  int colours = 0;
-};
-
-// The pixels that differ from the picture's corner (its background).
-Coverage CoverageOf(const QImage& image) {
-  const QRgb background = image.pixel(0, 0);
-  double count = 0.0, sumX = 0.0, sumY = 0.0;
-  std::set<QRgb> colours;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
-              std::abs(qBlue(p) - qBlue(background)) < 12) {
-        continue;
-      }
-      count += 1;
-      sumX += x;
-      sumY += y;
-      colours.insert(p);
-    }
-  }
-  Coverage c;
-  c.share = count / (image.width() * image.height());
-  if (count > 0) {
-    c.centreX = sumX / count / image.width();
-    c.centreY = sumY / count / image.height();
-  }
-  c.colours = static_cast<int>(colours.size());
-  return c;
-}
-
-double MeanDifference(const QImage& a, const QImage& b) {
-  double sum = 0.0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-    }
-  }
-  return sum / (3.0 * a.width() * a.height());
 }
 
 TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSavesThePicture) {
