@@ -37,6 +37,9 @@ void BM_PicturePass(benchmark::State& state) {
     benchmark::DoNotOptimize(pool.count);
   }
   SetZoneCounters(state, pool.count);
+  // The area-weighted mean luminance Y of the zones (1 = the lighting's
+  // equal-energy white).
+  state.counters["meanY"] = optics_test::SumZones(pool).meanY;
 }
 BENCHMARK(BM_PicturePass)->Arg(kOfficeLightingText)->Arg(kDiscoLightingText)->Unit(benchmark::kMillisecond);
 

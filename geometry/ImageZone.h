@@ -30,6 +30,9 @@ public:
   double value = 0.0;
   std::uint32_t word1 = 0;
   std::uint32_t word2 = 0;
+  // The facet of the traced stone the zone is seen through; -1 for a zone
+  // not made by the picture ray pass.
+  std::int32_t facet = -1;
 };
 
 }  // namespace gem

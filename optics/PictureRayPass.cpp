@@ -120,7 +120,7 @@ bool Scene1::TraceZone(RayPath& path, FacetPieceList& pieces, ZonePool& pool) {
   for (RListS* piece = pieces.First(); piece; piece = FacetPieceList::NextOf(piece)) {
     ImageZone* zone = pool.Append();
     if (!zone) return false;
-    path.facet = piece->Info();
+    path.facet = zone->facet = piece->Info();
     path.start = MeanOfStartPoints(*piece);
     if (perspective_) TracePerspectiveZone(path, *zone);
     else TraceSpectralZone(path, *zone);

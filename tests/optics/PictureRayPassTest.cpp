@@ -141,17 +141,11 @@ TEST(PictureRayPass, AnIdealReflectorUnderAUniformWhiteSkyIsWhite) {
   EXPECT_NEAR(shown.z, 1.0, 1e-9);
 }
 
-// A sky brighter to one side: 0.5 + 0.25 d.x along the direction d.
-class SlopedSky : public QueryLighting {
-protected:
-  double Radiance(const Vec3&, const Vec3& d, std::uint32_t) const override { return 0.5 + 0.25 * d.x; }
-};
-
 // A stone of index 1 bends and reflects nothing: all its light leaks out
 // the back, and every zone shows the sky straight behind it along its own
 // viewing ray.
 TEST(PictureRayPass, AStoneThatLetsAllLightThroughShowsTheBackground) {
-  PictureScene picture(std::make_unique<SlopedSky>(), nullptr, MaterialOfIndex(1.0f));
+  PictureScene picture(std::make_unique<SlopedSky>(0.5, 0.25, Vec3{1, 0, 0}), nullptr, MaterialOfIndex(1.0f));
   picture.eyes.distance = 60.0;  // a near eye, so that the viewing rays spread
   ZonePool pool;
   ASSERT_EQ(picture.Trace(pool), TracePassResult::kTraced);

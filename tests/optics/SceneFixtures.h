@@ -17,6 +17,7 @@
 #include "optics/Scene.h"
 #include "optics/StoneBody.h"
 #include "optics/StoneMesh.h"
+#include "tests/optics/OpticsFixtures.h"
 
 namespace optics_test {
 
@@ -89,6 +90,20 @@ struct PictureScene {
 };
 
 inline std::unique_ptr<IOVLighting> Preset(int stringId) { return LoadLightingPresetObject(stringId); }
+
+// A grey sky brighter towards one side: base + slope (axis . d) along the
+// unit direction d.
+class SlopedSky : public QueryLighting {
+public:
+  SlopedSky(double base, double slope, const Vec3& axis) : base_(base), slope_(slope), axis_(axis) {}
+
+protected:
+  double Radiance(const Vec3&, const Vec3& d, std::uint32_t) const override { return base_ + slope_ * Dot(axis_, d); }
+
+private:
+  double base_, slope_;
+  Vec3 axis_;
+};
 
 // Sum of |area| of the zones in use, and the area-weighted mean of their Y.
 struct ZoneSums {
