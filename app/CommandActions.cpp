@@ -108,7 +108,7 @@ void CommandActions::Update(const QList<QAction*>& actions) {
 }
 
 void CommandActions::Trigger(int id) {
-  // As the framework does, a command that its update handler disables is
+  // A command that its update handler disables is
   // not carried out, however it was reached (a shortcut whose state was not
   // brought up to date yet, say).
   if (router_.Update(id).enabled) router_.Route(id);

@@ -1,7 +1,7 @@
 #pragma once
 // Every command of the program by its number. The numbers from 57600 up are
-// the ones the desktop framework of the original program gave its own file,
-// help and about commands; 32771 to 32832 are the program's own. Menu items,
+// those of the standard file, help and about commands; 32771 to 32832 are
+// the program's own. Menu items,
 // toolbar buttons and accelerators carry these numbers, and the prompt of a
 // command is the string-table text of the same number.
 
@@ -10,7 +10,7 @@ namespace gem {
 enum CommandId : int {
   kNoCommand = 0,
 
-  // Framework commands.
+  // Standard commands.
   kCommandFileNew = 57600,
   kCommandFileOpen = 57601,
   kCommandFileSave = 57603,    // never offered: gem files are only read

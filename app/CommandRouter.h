@@ -1,5 +1,5 @@
 #pragma once
-// Routes a command through the targets in the framework's order: the active
+// Routes a command through the targets in this order: the active
 // view, the document, the main frame, the application. The router refers to
 // the targets; it owns none of them.
 

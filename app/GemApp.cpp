@@ -172,7 +172,7 @@ int CGemApp::ExitInstance() {
 
 bool CGemApp::OnIdle(int count) {
   if (count > 0 && document_) return document_->OnIdle(count) != 0;
-  // The framework's idle work: the toolbars follow the command states.
+  // The general idle work: the toolbars follow the command states.
   if (count == 0 && frame_) {
     frame_->UpdateCommandStates();
     return true;

@@ -55,7 +55,7 @@ public:
   bool InitInstance(const QStringList& arguments, const AppStartOptions& options = {});
   int ExitInstance();
   // With count > 0 the document's idle work (the movie), else the
-  // framework's (the toolbars' states); whether more idle time is wanted.
+  // general idle work (the toolbars' states); whether more idle time is wanted.
   bool OnIdle(int count);
 
   CGemDoc* GetDocument() const { return document_.get(); }
@@ -65,7 +65,7 @@ public:
   const RecentFileList& RecentFiles() const { return recentFiles_; }
   CommandRouter& Router() { return router_; }
 
-  // The framework's opening of a document: the file replaces the open
+  // Opening a document: the file replaces the open
   // document's stone; false when it cannot be read (the open document then
   // stays as it was).
   bool OpenDocumentFile(const QString& path);

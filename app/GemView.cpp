@@ -46,6 +46,26 @@ QColor ColourOf(std::uint32_t colour) {
   return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
+// Frame index of the movie as a picture, top row first; null when the
+// movie has no such frame.
+QImage MovieFrameImage(CMovie& movie, std::int64_t index) {
+  const std::uint8_t* frame = movie.GetFrame(index);
+  if (!frame) return {};
+  std::uint32_t w = 0, h = 0;
+  movie.GetSize(w, h);
+  const int width = static_cast<int>(w), height = static_cast<int>(h);
+  if (movie.GetBitsPerPixel() != 8) {
+    return QImage(frame, width, height, static_cast<qsizetype>(w) * 3, QImage::Format_BGR888).mirrored();
+  }
+  // An 8-bit frame is followed by its palette of blue, green, red, 0.
+  QImage image(frame, width, height, static_cast<qsizetype>(w), QImage::Format_Indexed8);
+  const std::uint8_t* palette = movie.GetFramePalette(index);
+  QList<QRgb> colours;
+  for (int i = 0; palette && i < 256; ++i) colours.append(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
+  image.setColorTable(colours);
+  return image.mirrored();
+}
+
 }  // namespace
 
 CGemView::CGemView(CGemDoc& document, QWidget* parent) : ShellView(kCommandViewPicture, parent), document_(document) {
@@ -93,7 +113,8 @@ bool CGemView::IsHdrRenderingOn(bool checkLighting) const {
 }
 
 void CGemView::SelectRenderMode(bool checkLighting) {
-  if (Scene* scene = document_.GetScene()) scene->SetTraceMode(IsHdrRenderingOn(checkLighting) ? kHdrTrace : kZoneTrace);
+  Scene* scene = document_.GetScene();
+  if (scene) scene->SetTraceMode(IsHdrRenderingOn(checkLighting) ? kHdrTrace : kZoneTrace);
 }
 
 // --- layout ---
@@ -365,24 +386,11 @@ void CGemView::DrawStoredMovieFrame(QPainter& painter) {
   const CPath& path = document_.GetMoviePath();
   const std::int64_t index =
       std::clamp<std::int64_t>(path.currentFrame, 0, static_cast<std::int64_t>(movie->GetFrameCount()) - 1);
-  const std::uint8_t* frame = movie->GetFrame(index);
-  std::uint32_t w = 0, h = 0;
-  movie->GetSize(w, h);
   painter.fillRect(rect(), ColourOf(GetBackground()));
-  if (frame) {
-    QImage image;
-    if (movie->GetBitsPerPixel() == 8) {
-      image = QImage(frame, static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(w), QImage::Format_Indexed8);
-      const std::uint8_t* palette = movie->GetFramePalette(index);
-      QList<QRgb> colours;
-      for (int i = 0; palette && i < 256; ++i) colours.append(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
-      image.setColorTable(colours);
-    } else {
-      image = QImage(frame, static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(w) * 3,
-                     QImage::Format_BGR888);
-    }
-    shown_ = image.mirrored();
-    painter.drawImage((width() - static_cast<int>(w)) / 2, (height() - static_cast<int>(h)) / 2, shown_);
+  const QImage frame = MovieFrameImage(*movie, index);
+  if (!frame.isNull()) {
+    shown_ = frame;
+    painter.drawImage((width() - frame.width()) / 2, (height() - frame.height()) / 2, shown_);
   }
   pending_ = 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Idle-time work as the framework does it: once the events that arrived
+// Idle-time work: once the events that arrived
 // are handled, the work is called with the counts 0, 1, 2, ... for as long
 // as it asks for more; any event (other than painting) starts the count
 // again at 0.

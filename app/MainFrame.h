@@ -78,7 +78,7 @@ public:
   QList<QAction*> RecentFileActions() const { return recentFileActions_; }
 
   // Brings the states of the toolbar buttons and shortcuts up to date (the
-  // framework's idle-time work).
+  // idle-time work).
   void UpdateCommandStates();
   // One tick of the 250 ms timer: the estimate pane's text.
   void OnEstimateTimer();

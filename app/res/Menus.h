@@ -43,8 +43,8 @@ struct Accelerator {
   const char* keys;  // in the portable form of key sequences, e.g. "Ctrl+O"
 };
 
-// The keyboard shortcuts: those of the framework's default set that a
-// command takes (Ctrl+S is not one: gem files are only read).
+// The keyboard shortcuts: the standard ones that a command takes (Ctrl+S
+// is not one: gem files are only read).
 std::span<const Accelerator> Accelerators();
 
 }  // namespace gem

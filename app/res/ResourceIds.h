@@ -1,8 +1,7 @@
 #pragma once
-// Numbers of the shell's resources: menus, toolbars and their image strips,
-// cursors and dialogs. A toolbar and the built-in lighting container share
-// the number 220 in the original program; here they are different kinds of
-// resource and never meet.
+// Numbers of the shell's resources: menus, toolbars and their image strips.
+// The cursors are the desktop's own hands (open over the picture, closed
+// while the stone is turned, pointing over a link).
 
 namespace gem {
 
@@ -18,13 +17,5 @@ inline constexpr int kPictureToolbar = 133;
 inline constexpr int kBackgroundImages = 216;
 inline constexpr int kLightingImages = 217;
 inline constexpr int kRotationImages = 220;
-
-// Cursors.
-inline constexpr int kTurnCursor = 131;         // over the picture
-inline constexpr int kTurningCursor = 132;      // while the stone is turned
-inline constexpr int kHandCursor = 179;         // over a link
-
-// Dialogs.
-inline constexpr int kAboutDialog = 100;
 
 }  // namespace gem

@@ -17,7 +17,7 @@ struct NamedTarget : CommandMap {
   CommandMap::Handler handle;
 };
 
-TEST(CommandRouting, TheFirstTargetInFrameworkOrderCarriesOutACommand) {
+TEST(CommandRouting, TheFirstTargetInRoutingOrderCarriesOutACommand) {
   std::vector<std::string> log;
   NamedTarget view("view", log), document("document", log), frame("frame", log), application("app", log);
   view.On(1, view.handle);

@@ -129,7 +129,7 @@ TEST(ShellResources, PromptsAndTooltipsAreTheStringsOfTheCommandNumbers) {
   EXPECT_FALSE(HasResourceString(32817));  // the background button has no prompt
 }
 
-TEST(ShellResources, ShortcutsAreTheFrameworksDefaultsThatACommandTakesAndNeverSave) {
+TEST(ShellResources, ShortcutsAreTheStandardOnesThatACommandTakesAndNeverSave) {
   std::vector<std::pair<int, std::string>> keys;
   for (const Accelerator& a : Accelerators()) {
     keys.emplace_back(a.id, a.keys);
