@@ -97,20 +97,28 @@ std::unique_ptr<HdrSettingsBlock> NewHdrBlock(CGemDoc& document) {
   return document.IsHdrAvailable() ? document.Hdr().CreateSettingsBlock() : nullptr;
 }
 
+// The records of a container into the contents, with the library's data
+// block (when HDR is usable) for its HDR settings; false when the file is
+// not read.
+bool ReadContainer(CGemDoc& document, ArchiveReader& archive, std::uint32_t mask, RecordSelection selection,
+                   std::unique_ptr<HdrSettingsBlock>& hdrBlock, GemFileContents& contents) {
+  if (!document.GetCutRegistry()) return false;
+  std::vector<GemDirectoryEntry> entries;
+  if (!ReadDirectory(archive, entries)) return false;
+  hdrBlock = NewHdrBlock(document);
+  const RecordContext context{document.GetCutRegistry(), document.Services().buildNumber, mask, selection,
+                              hdrBlock.get()};
+  return ReadRecords(archive, entries, context, contents);
+}
+
 }  // namespace
 
 int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask) {
-  if (!document.GetCutRegistry()) return 0;
-  std::vector<GemDirectoryEntry> entries;
-  if (!ReadDirectory(file, entries)) return 0;
-
-  std::unique_ptr<HdrSettingsBlock> hdrBlock = NewHdrBlock(document);
-  const RecordContext context{document.GetCutRegistry(), document.Services().buildNumber, mask,
-                              RecordSelection::kWholeFile, hdrBlock.get()};
+  std::unique_ptr<HdrSettingsBlock> hdrBlock;
   GemFileContents contents;
-  if (!ReadRecords(file, entries, context, contents)) return 0;
+  if (!ReadContainer(document, file, mask, RecordSelection::kWholeFile, hdrBlock, contents)) return 0;
   std::unique_ptr<DIAMOND> cut = ChooseCutModel(contents);
-  if (!cut || !PassesVersionGates(contents, context.buildNumber)) return 0;
+  if (!cut || !PassesVersionGates(contents, document.Services().buildNumber)) return 0;
 
   // The file has been read whole: from here on it replaces the last one.
   document.ResetForFile();
@@ -123,15 +131,9 @@ int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask)
 }
 
 int ReadGemContainerFromMemory(CGemDoc& document, ArchiveReader& memory, std::uint32_t mask) {
-  if (!document.GetCutRegistry()) return 0;
-  std::vector<GemDirectoryEntry> entries;
-  if (!ReadDirectory(memory, entries)) return 0;
-
-  std::unique_ptr<HdrSettingsBlock> hdrBlock = NewHdrBlock(document);
-  const RecordContext context{document.GetCutRegistry(), document.Services().buildNumber, mask,
-                              RecordSelection::kLightingAndOptions, hdrBlock.get()};
+  std::unique_ptr<HdrSettingsBlock> hdrBlock;
   GemFileContents contents;
-  ReadRecords(memory, entries, context, contents);
+  if (!ReadContainer(document, memory, mask, RecordSelection::kLightingAndOptions, hdrBlock, contents)) return 0;
   ApplyChanges(document, contents, hdrBlock.get());
   FinishHdr(document, contents, hdrBlock);
   return contents.counted;

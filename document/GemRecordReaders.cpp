@@ -9,6 +9,7 @@
 #include "document/GemFileContents.h"
 #include "document/GemRecordIds.h"
 #include "document/OstravelStream.h"
+#include "document/RecordBytes.h"
 #include "optics/CrystalRecord.h"
 #include "optics/LightingText.h"
 
@@ -54,23 +55,12 @@ RecordOutcome ReadLightingRecordInto(ArchiveReader& record, GemFileContents& con
   return RecordOutcome::kGoOn;
 }
 
-RecordOutcome ReadSimulation(ArchiveReader& record, GemFileContents& contents) {
+// An options record: counted whatever it holds, applied when it could be
+// read.
+template <class Pending, class Read>
+RecordOutcome ReadOptionsRecord(ArchiveReader& record, GemFileContents& contents, Read read) {
   ++contents.counted;
-  if (std::optional<SimulationReading> reading = ReadSimulationRecord(record))
-    contents.changes.push_back(PendingSimulation{*reading});
-  return RecordOutcome::kGoOn;
-}
-
-RecordOutcome ReadMonitor(ArchiveReader& record, GemFileContents& contents) {
-  ++contents.counted;
-  if (std::optional<double> gamma = ReadMonitorRecord(record)) contents.changes.push_back(PendingMonitor{*gamma});
-  return RecordOutcome::kGoOn;
-}
-
-RecordOutcome ReadObserver(ArchiveReader& record, GemFileContents& contents) {
-  ++contents.counted;
-  if (std::optional<ObserverRecord> observer = ReadObserverRecord(record))
-    contents.changes.push_back(PendingObserver{*observer});
+  if (auto value = read(record)) contents.changes.push_back(Pending{*value});
   return RecordOutcome::kGoOn;
 }
 
@@ -163,11 +153,8 @@ RecordOutcome ReadClassIdCut(ArchiveReader& record, const RecordContext& context
 RecordOutcome ReadHdrSettings(ArchiveReader& record, const RecordContext& context, GemFileContents& contents) {
   if (!context.hdrBlock) return RecordOutcome::kGoOn;
   ++contents.counted;
-  PendingHdrSettings settings;
-  settings.bytes.resize(static_cast<std::size_t>(record.Remaining()));
-  record.Read(settings.bytes.data(), static_cast<int>(settings.bytes.size()));
   contents.hdrRecordRead = true;
-  contents.changes.push_back(std::move(settings));
+  contents.changes.push_back(PendingHdrSettings{ReadRemainingBytes(record)});
   return RecordOutcome::kGoOn;
 }
 
@@ -175,9 +162,8 @@ RecordOutcome ReadUserCutLibrary(ArchiveReader& record, const RecordContext& con
   ClassId classId;
   if (!record.ReadExact(classId.data(), static_cast<int>(ClassId::size()))) return RecordOutcome::kGoOn;
   ++contents.counted;
-  std::vector<std::uint8_t> definition(static_cast<std::size_t>(record.Remaining()));
+  const std::vector<std::uint8_t> definition = ReadRemainingBytes(record);
   if (definition.empty()) return RecordOutcome::kGoOn;
-  record.Read(definition.data(), static_cast<int>(definition.size()));
   int index = 0;
   if (context.registry && !context.registry->FindByClassId(&index, classId))
     context.registry->LoadUserCutFromBuffer(definition.data(), static_cast<std::uint32_t>(definition.size()));
@@ -221,9 +207,9 @@ RecordOutcome ReadGemRecord(const GemDirectoryEntry& entry, ArchiveReader& recor
   if (bit != 0 && (context.mask & bit) == 0) return RecordOutcome::kGoOn;
   switch (entry.id) {
     case kGemRecLightingText: return ReadLightingRecordInto(record, contents);
-    case kGemRecSimulation: return ReadSimulation(record, contents);
-    case kGemRecMonitor: return ReadMonitor(record, contents);
-    case kGemRecObserver: return ReadObserver(record, contents);
+    case kGemRecSimulation: return ReadOptionsRecord<PendingSimulation>(record, contents, ReadSimulationRecord);
+    case kGemRecMonitor: return ReadOptionsRecord<PendingMonitor>(record, contents, ReadMonitorRecord);
+    case kGemRecObserver: return ReadOptionsRecord<PendingObserver>(record, contents, ReadObserverRecord);
     case kGemRecHdrSettings: return ReadHdrSettings(record, context, contents);
     default: break;
   }

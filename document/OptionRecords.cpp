@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace gem {
 namespace {
@@ -15,6 +16,19 @@ bool ReadTag(ArchiveReader& archive, char tag[kRecordTagSize]) {
 
 bool TagIs(const char tag[kRecordTagSize], std::string_view expected) {
   return std::memcmp(tag, expected.data(), kRecordTagSize) == 0;
+}
+
+// The doubles after a tag; false for a short record, another tag or a value
+// that is not a finite number.
+bool ReadTaggedValues(ArchiveReader& archive, std::string_view tag, std::span<double> values) {
+  char stored[kRecordTagSize];
+  if (!ReadTag(archive, stored) || !TagIs(stored, tag)) return false;
+  if (archive.Remaining() < static_cast<std::int64_t>(8 * values.size())) return false;
+  for (double& v : values) {
+    v = archive.ReadF64();
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
 }
 
 void WriteTag(ArchiveWriter& archive, std::string_view tag) { archive.Write(tag.data(), kRecordTagSize); }
@@ -112,16 +126,9 @@ std::int32_t WriteSimulationRecord(ArchiveWriter& archive, const SimulationRecor
 }
 
 std::optional<ObserverRecord> ReadObserverRecord(ArchiveReader& archive) {
-  char tag[kRecordTagSize];
-  if (!ReadTag(archive, tag) || !TagIs(tag, kObserverTag)) return std::nullopt;
-  if (archive.Remaining() < 3 * 8) return std::nullopt;
-  ObserverRecord r;
-  r.diameter = archive.ReadF64();
-  r.angleDegrees = archive.ReadF64();
-  r.viewingDistance = archive.ReadF64();
-  if (!std::isfinite(r.diameter) || !std::isfinite(r.angleDegrees) || !std::isfinite(r.viewingDistance))
-    return std::nullopt;
-  return r;
+  double values[3];
+  if (!ReadTaggedValues(archive, kObserverTag, values)) return std::nullopt;
+  return ObserverRecord{values[0], values[1], values[2]};
 }
 
 std::int32_t WriteObserverRecord(ArchiveWriter& archive, const ObserverRecord& r) {
@@ -133,11 +140,8 @@ std::int32_t WriteObserverRecord(ArchiveWriter& archive, const ObserverRecord& r
 }
 
 std::optional<double> ReadMonitorRecord(ArchiveReader& archive) {
-  char tag[kRecordTagSize];
-  if (!ReadTag(archive, tag) || !TagIs(tag, kMonitorTag)) return std::nullopt;
-  if (archive.Remaining() < 8) return std::nullopt;
-  const double gamma = archive.ReadF64();
-  if (!std::isfinite(gamma)) return std::nullopt;
+  double gamma;
+  if (!ReadTaggedValues(archive, kMonitorTag, {&gamma, 1})) return std::nullopt;
   return gamma;
 }
 
