@@ -15,6 +15,7 @@
 #include "cuts/CutRegistry.h"
 #include "cuts/plugins/PluginCutSource.h"
 #include "document/GemDocument.h"
+#include "platform/PostCommand.h"
 #include "platform/StringTable.h"
 #include "platform/strings/ShellStringIds.h"
 
@@ -67,7 +68,7 @@ CGemApp::~CGemApp() {
   // The views go before the document they show, the document before the
   // registry its cut came from.
   idle_.reset();
-  frame_.reset();
+  DestroyFrame();
   document_.reset();
   if (registry_ && ApplicationCutRegistry() == registry_.get()) SetApplicationCutRegistry(nullptr);
   registry_.reset();
@@ -154,6 +155,17 @@ void CGemApp::CreateFrame() {
     return estimator && estimator->IsRunning();
   });
   frame_->SetFileDropped([this](const QString& path) { OpenDocumentFile(path); });
+  // Workers (the estimate's) post their commands to the main window; they
+  // arrive at the command routing on this thread.
+  InstallPostCommandHook([frame = frame_.get()](NotifyTarget target, int id) {
+    if (target == kMainWindowTarget) frame->PostCommand(id);
+  });
+}
+
+void CGemApp::DestroyFrame() {
+  // No worker posts to the frame once it is going.
+  InstallPostCommandHook({});
+  frame_.reset();
 }
 
 int CGemApp::ExitInstance() {
@@ -162,7 +174,7 @@ int CGemApp::ExitInstance() {
     settings_->Flush();
   }
   idle_.reset();
-  frame_.reset();
+  DestroyFrame();
   document_.reset();
   documentTarget_.SetDocument(nullptr);
   SetApplicationCutRegistry(nullptr);

@@ -5,7 +5,8 @@
 // the document with its main frame and first view (the picture), the
 // command line (a file name opens that file; otherwise the new document
 // holds the default brilliant), the main window shown and open to dropped
-// files. In idle time it advances a playing movie; ExitInstance saves the
+// files; the commands that workers post to the main window reach the command
+// routing. In idle time it advances a playing movie; ExitInstance saves the
 // settings and lets the cut registry go.
 //
 // It is the last target of the command routing: New, Open, the recent
@@ -79,6 +80,7 @@ private:
 
   void RegisterCommands();
   void CreateFrame();
+  void DestroyFrame();
   void OnFileOpen();
   void OnOpenRecentFile(int id);
   void OnAppAbout();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AboutDialog.h"
@@ -23,6 +24,7 @@
 #include "cuts/Brilliant.h"
 #include "document/GemDocument.h"
 #include "platform/Messages.h"
+#include "platform/PostCommand.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StringTable.h"
 #include "platform/strings/LightingPresetIds.h"
@@ -343,6 +345,26 @@ TEST_F(GemAppTest, IdleTimeUpdatesTheToolbarsAndAdvancesOnlyAPlayingMovie) {
   EXPECT_TRUE(app_->MainFrame()->Actions().Action(kCommandMovieStop)->isEnabled());
   app_->Router().Route(kCommandMovieStop);
   EXPECT_FALSE(app_->OnIdle(1));
+}
+
+TEST_F(GemAppTest, CommandsWorkersPostToTheMainWindowReachTheShownViewOnThisThread) {
+  Start();
+  CommandMap receiver;
+  std::vector<std::thread::id> threads;
+  receiver.On(kCommandEstimateProgress, [&](int) { threads.push_back(std::this_thread::get_id()); });
+  CommandTarget* picture = app_->Router().Target(CommandRouter::kViewSlot);
+  app_->Router().SetTarget(CommandRouter::kViewSlot, &receiver);
+  std::thread worker([] {
+    EXPECT_TRUE(PostCommand(kMainWindowTarget, kCommandEstimateProgress));
+    EXPECT_FALSE(PostCommand(kNoNotifyTarget, kCommandEstimateProgress));
+  });
+  worker.join();
+  app_test::Pump(50);
+  EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+  app_->Router().SetTarget(CommandRouter::kViewSlot, picture);
+  // Once the program ends, nothing is posted any more.
+  app_->ExitInstance();
+  EXPECT_FALSE(PostCommand(kMainWindowTarget, kCommandEstimateProgress));
 }
 
 TEST(AboutBox, ShowsTheVersionAndBuildOfTheProgram) {
