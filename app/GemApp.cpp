@@ -92,6 +92,7 @@ void CGemApp::RegisterCommands() {
 bool CGemApp::InitInstance(const QStringList& arguments, const AppStartOptions& options) {
   // 1. The program's own version, compiled in.
   version_ = ProgramVersion();
+  adjustServices_ = options.adjustDocumentServices;
   // 2. The settings, and the nine files opened last.
   settings_ = options.settingsFile.isEmpty() ? std::make_unique<IniSettings>()
                                              : std::make_unique<IniSettings>(options.settingsFile);
@@ -140,6 +141,7 @@ std::unique_ptr<CGemDoc> CGemApp::MakeDocument() const {
   DocumentServices services = ProgramDocumentServices();
   services.cutRegistry = registry_.get();
   services.openHelpPage = [](std::string_view page) { OpenHelpPage(page); };
+  if (adjustServices_) adjustServices_(services);
   return std::make_unique<CGemDoc>(std::move(services));
 }
 
