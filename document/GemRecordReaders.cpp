@@ -9,6 +9,7 @@
 #include "document/GemFileContents.h"
 #include "document/GemRecordIds.h"
 #include "document/OstravelStream.h"
+#include "document/RecordBytes.h"
 #include "optics/CrystalRecord.h"
 #include "optics/LightingText.h"
 
@@ -152,11 +153,8 @@ RecordOutcome ReadClassIdCut(ArchiveReader& record, const RecordContext& context
 RecordOutcome ReadHdrSettings(ArchiveReader& record, const RecordContext& context, GemFileContents& contents) {
   if (!context.hdrBlock) return RecordOutcome::kGoOn;
   ++contents.counted;
-  PendingHdrSettings settings;
-  settings.bytes.resize(static_cast<std::size_t>(record.Remaining()));
-  record.Read(settings.bytes.data(), static_cast<int>(settings.bytes.size()));
   contents.hdrRecordRead = true;
-  contents.changes.push_back(std::move(settings));
+  contents.changes.push_back(PendingHdrSettings{ReadRemainingBytes(record)});
   return RecordOutcome::kGoOn;
 }
 
@@ -164,9 +162,8 @@ RecordOutcome ReadUserCutLibrary(ArchiveReader& record, const RecordContext& con
   ClassId classId;
   if (!record.ReadExact(classId.data(), static_cast<int>(ClassId::size()))) return RecordOutcome::kGoOn;
   ++contents.counted;
-  std::vector<std::uint8_t> definition(static_cast<std::size_t>(record.Remaining()));
+  const std::vector<std::uint8_t> definition = ReadRemainingBytes(record);
   if (definition.empty()) return RecordOutcome::kGoOn;
-  record.Read(definition.data(), static_cast<int>(definition.size()));
   int index = 0;
   if (context.registry && !context.registry->FindByClassId(&index, classId))
     context.registry->LoadUserCutFromBuffer(definition.data(), static_cast<std::uint32_t>(definition.size()));

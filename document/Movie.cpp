@@ -1,6 +1,7 @@
 #include "document/Movie.h"
 
 #include "document/DocumentMessages.h"
+#include "document/RecordBytes.h"
 
 #include <cstring>
 #include <new>
@@ -130,15 +131,7 @@ std::unique_ptr<CMovie> LoadMovieRecord(ArchiveReader& archive) {
 
   std::unique_ptr<CMovie> movie = CMovie::Create(h.width, h.height, h.frameCount, bits, stereo);
   if (!movie) return Corrupted();
-  std::vector<std::uint8_t>& frames = movie->Frames();
-  std::size_t got = 0;
-  while (got < frames.size()) {
-    const int chunk = static_cast<int>(std::min<std::size_t>(frames.size() - got, 1 << 30));
-    const int n = archive.Read(frames.data() + got, chunk);
-    got += static_cast<std::size_t>(n);
-    if (n < chunk) break;
-  }
-  if (got < frames.size()) return Corrupted();
+  if (!ReadBytes(archive, movie->Frames().data(), movie->Frames().size())) return Corrupted();
   movie->SetDelay(h.delay);
   movie->SetFromFile(true);
   return movie;

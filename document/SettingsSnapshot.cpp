@@ -7,8 +7,11 @@
 
 #include "document/GemContainerReader.h"
 #include "document/GemDocument.h"
+#include "document/RecordBytes.h"
 #include "optics/CrystalRecord.h"
 #include "optics/LightingText.h"
+
+#include <cstdint>
 
 namespace gem {
 
@@ -26,6 +29,8 @@ void CGemDoc::StoreSettingsSnapshot() {
   if (IsHdrAvailable()) {
     if (std::unique_ptr<HdrSettingsBlock> block = Hdr().CreateSettingsBlock())
       hdrSettings = block->SettingsOfDocument();
+    // Settings beyond what one write takes are not kept.
+    if (hdrSettings && hdrSettings->size() > INT32_MAX) hdrSettings.reset();
   }
   out.WriteU8(hdrSettings ? 1 : 0);
   if (hdrSettings) {
@@ -37,8 +42,8 @@ void CGemDoc::StoreSettingsSnapshot() {
 
 void CGemDoc::RestoreSettingsSnapshot() {
   if (!snapshot_) return;
-  // A copy: restoring may replace the snapshot's owner's state, never the
-  // bytes being read.
+  // Read from a copy, so that nothing the restore does can change the bytes
+  // under the reader.
   ArchiveReader archive = ArchiveReader::FromBytes(*snapshot_);
   ResetSceneSettings();
   ReplaceMaterial(DefaultMaterial());
@@ -68,11 +73,8 @@ bool CGemDoc::RestoreSnapshotItems(ArchiveReader& archive) {
   const std::uint32_t size = archive.ReadU32();
   ArchiveReader settings = archive.ReadBlock(size);
   if (IsHdrAvailable()) {
-    if (std::unique_ptr<HdrSettingsBlock> block = Hdr().CreateSettingsBlock()) {
-      std::vector<std::uint8_t> bytes(static_cast<std::size_t>(settings.Size()));
-      settings.Read(bytes.data(), static_cast<int>(bytes.size()));
-      block->ReadInto(bytes);
-    }
+    if (std::unique_ptr<HdrSettingsBlock> block = Hdr().CreateSettingsBlock())
+      block->ReadInto(ReadRemainingBytes(settings));
   }
   return true;
 }

@@ -59,7 +59,9 @@ TracePassResult Scene1::RunTracePass(const StoneMesh& mesh, const Frame& frame, 
   }
   FacetPieceList pieces;
   CollectFacetPieces(path, facetSelector, pieces);
-  return TraceZone(path, pieces, pool) ? TracePassResult::kTraced : TracePassResult::kZonePoolFull;
+  const bool whole = TraceZone(path, pieces, pool);
+  if (StopRequested()) return TracePassResult::kStopped;
+  return whole ? TracePassResult::kTraced : TracePassResult::kZonePoolFull;
 }
 
 void Scene1::CollectFacetPieces(RayPath& path, int facetSelector, FacetPieceList& pieces) {
@@ -69,6 +71,7 @@ void Scene1::CollectFacetPieces(RayPath& path, int facetSelector, FacetPieceList
   const CIsotropicCrystal& material = *stoneBody_->Material();
   RList spare;
   for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
+    if (StopRequested()) return;
     if (!IsSelected(static_cast<int>(f), facetSelector)) continue;
     const Plane3& plane = bounds.FacetPlane(f);
     // A facet without area has no finite plane and faces nothing.
@@ -96,6 +99,7 @@ bool Scene1::TraceZone(RayPath& path, FacetPieceList& pieces, ZonePool& pool) {
   const EyeProjection eye = GetEyePosition();
   path.spare = 0.0;
   for (RListS* piece = pieces.First(); piece; piece = FacetPieceList::NextOf(piece)) {
+    if (StopRequested()) return true;
     ImageZone* zone = pool.Append();
     if (!zone) return false;
     path.facet = zone->facet = piece->Info();
