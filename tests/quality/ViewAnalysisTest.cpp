@@ -9,7 +9,7 @@
 #include "optics/LightingPresets.h"
 #include "quality/DarkZone.h"
 #include "quality/ViewAnalysis.h"
-#include "tests/optics/OpticsFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 #include "tests/quality/EstimateFixtures.h"
 #include "tests/quality/ZoneFixtures.h"
 
