@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -199,7 +200,9 @@ void CGemView::OnDraw(QPainter& painter) {
     } else {
       DrawStoredMovieFrame(painter);
     }
-  } else if (!turning_ || TraceMode() == kHdrTrace) {
+  } else if (TraceMode() == kHdrTrace) {
+    PaintHdrPicture(painter);
+  } else if (!turning_) {
     RenderPicture(painter);
   } else {
     RenderTurningPicture(painter);
@@ -245,7 +248,7 @@ bool CGemView::RenderHdrPicture(QPainter& painter, std::uint8_t* copyTarget, QSi
   if (offscreen_.Width() != width || offscreen_.Height() != height) pending_ |= kRedrawPicture;
   if (!offscreen_.Create(width, height) || !offscreen_.Pixels()) return false;
   std::uint8_t* pixels = offscreen_.Pixels();
-  const int result = RenderHdrFrame(width, height, pixels);
+  const int result = hdrResult_ = RenderHdrFrame(width, height, pixels);
   if (result != kHdrRenderDone) std::memset(pixels, 0, BitmapBytes(width, height));
   ShowBitmap(painter, pixels, width, height);
   if (result != kHdrRenderDone) {
@@ -258,6 +261,45 @@ bool CGemView::RenderHdrPicture(QPainter& painter, std::uint8_t* copyTarget, QSi
   }
   if (copyTarget && copySize == QSize(width, height)) std::memcpy(copyTarget, pixels, BitmapBytes(width, height));
   return true;
+}
+
+void CGemView::PaintHdrPicture(QPainter& painter) {
+  hdrPending_ |= pending_;
+  const int width = RoundUp4(client_.width());
+  const bool sizeChanged = offscreen_.Width() != width || offscreen_.Height() != client_.height();
+  if (renderer_ && !hdrFrameAsked_ && ((hdrPending_ & kRedrawPicture) || sizeChanged || !hdrPictureMade_)) {
+    hdrFrameAsked_ = true;
+    QTimer::singleShot(0, this, [this] { RunHdrFrameNow(); });
+  }
+  if (!hdrPictureMade_ || !offscreen_.Pixels()) {
+    DrawPlaceholder(painter);
+    return;
+  }
+  ShowBitmap(painter, offscreen_.Pixels(), offscreen_.Width(), offscreen_.Height());
+  if (hdrResult_ != kHdrRenderDone) {
+    painter.setPen(Qt::white);
+    const int w = offscreen_.Width(), h = offscreen_.Height();
+    if (hdrResult_ == kHdrRenderOutOfMemory) {
+      painter.drawText(w / 2 - 90, h / 2 + 8, QStringLiteral("Not enough VRAM (graphics memory)"));
+    } else {
+      painter.drawText(w / 2 - 10, h / 2 + 8, QStringLiteral("N/A"));
+    }
+  }
+}
+
+void CGemView::RunHdrFrameNow() {
+  hdrFrameAsked_ = false;
+  if (painting_ || TraceMode() != kHdrTrace) return;
+  painting_ = true;
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter unused(&scratch);
+  pending_ = hdrPending_;
+  hdrPending_ = 0;
+  RenderHdrPicture(unused, nullptr, {});
+  pending_ = 0;
+  hdrPictureMade_ = true;
+  painting_ = false;
+  update();
 }
 
 int CGemView::RenderHdrFrame(int width, int height, std::uint8_t* pixels) {

@@ -111,6 +111,12 @@ private:
   bool RenderHdrPicture(QPainter& painter, std::uint8_t* copyTarget, QSize copySize);
   // The frame sequence; 0 or the failing code.
   int RenderHdrFrame(int width, int height, std::uint8_t* pixels);
+  // A paint in HDR mode shows the last HDR picture and, when the picture is
+  // to be made anew, asks for a frame outside the paint: the library's
+  // progress lets the window's events in, and Qt paints no widget from a
+  // paint nested in another.
+  void PaintHdrPicture(QPainter& painter);
+  void RunHdrFrameNow();
   // The scene's picture on the OpenGL context that is current.
   void RenderGLFrame();
   bool RenderToImage(int width, int height, std::uint8_t* pixels);
@@ -134,6 +140,10 @@ private:
   RendererSampleReceiver receiver_;
   SceneFacetImages facetImages_;
   static inline int hdrFramesRunning_ = 0;
+  std::uint32_t hdrPending_ = 0;  // update flags gathered for the next HDR frame
+  bool hdrFrameAsked_ = false;
+  bool hdrPictureMade_ = false;
+  int hdrResult_ = 0;
   bool hdrUsable_ = false;
   bool hdrDisabled_ = true;
   bool painting_ = false;
