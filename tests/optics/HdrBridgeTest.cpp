@@ -153,6 +153,7 @@ TEST(HdrLink, ForwardsToTheSceneObjectAndKeepsTheImageWhenNoneLoads) {
   PictureScene picture(Preset(62114));
   SceneSource source(picture);
   MockScene scene;
+  MockImage first;  // outlives the data, which releases it when it goes
   MockLibrary library;
   library.scene = &scene;
   CHDRData data(&source, &library);
@@ -162,7 +163,6 @@ TEST(HdrLink, ForwardsToTheSceneObjectAndKeepsTheImageWhenNoneLoads) {
   link.SetLightingHdrValue(-1);
   EXPECT_EQ(scene.log, (std::vector<std::string>{"update", "value 446.000000", "value 0.000000"}));
 
-  MockImage first;
   library.nextImage = &first;
   link.ReloadObserverImage();
   EXPECT_EQ(data.GetImage(), &first);
