@@ -11,5 +11,6 @@ namespace gem::strings {
 
 extern const std::span<const StringResource> kLightingPresets;
 extern const std::span<const StringResource> kDocumentMessages;
+extern const std::span<const StringResource> kShellStrings;
 
 }  // namespace gem::strings

@@ -10,6 +10,7 @@
 #include "optics/LightingPresets.h"
 #include "quality/DarkZone.h"
 #include "quality/ViewAnalysis.h"
+#include "tests/support/OpticsFixtures.h"
 #include "tests/quality/EstimateFixtures.h"
 #include "tests/quality/ZoneFixtures.h"
 
@@ -38,26 +39,6 @@ struct TracedStone {
     stone.body->SetFacetMasks(true, false);
   }
   double WhiteLevel(const AnalysisParams& p) const { return lighting->GetLuminance() * p.whiteFraction; }
-};
-
-// The same equal-energy radiance from every direction, and a luminance of
-// the test's choosing.
-class UniformSky : public IOVLighting {
-public:
-  UniformSky(double radiance, double luminance) : radiance_(radiance), luminance_(luminance) {}
-  int GetVersion() const override { return 2; }
-  void RenderLatLong(float**, int, int, const NonLinTrans3d*) override {}
-  double GetLuminance() const override { return luminance_; }
-  double GetAmbient() const override { return 0.0; }
-  double GetRadiance(int, std::uint32_t, const Vec3&, const Vec3&) override { return radiance_; }
-  void Transform(const FrameMatrix&) override {}
-  void TransformDirections(const FrameMatrix&) override {}
-  void RestoreDirections() override {}
-  bool IsModified() const override { return false; }
-  void SetModified(bool) override {}
-
-private:
-  double radiance_, luminance_;
 };
 
 // A pool of squares side by side, each with its own colour Y (X = Z = Y).
@@ -178,7 +159,8 @@ TEST(ViewAnalysis, AnIdealReflectorUnderAUniformSkyShowsTheSkyInEveryZone) {
   // cut at 25 segments lose a little: 0.1 % is allowed.)
   fixtures::DocumentStone stone(fixtures::Brilliant());
   stone.material.SetIdealReflectorSpectra();
-  UniformSky sky(1.0, 1.0);
+  optics_test::UniformSky sky(1.0);
+  sky.luminance = 1.0;
   Eyes eyes;
   auto scene = CreateScene();
   scene->SetDisplayMode(kColourDisplayMode);
@@ -280,7 +262,8 @@ TEST(ViewAnalysis, ViewsThatCannotBeTracedAreToldApartFromDarkOnes) {
   {
     SCOPED_TRACE("a lighting without luminance: the cleared result");
     TracedStone traced;
-    UniformSky black(0.0, 0.0);
+    optics_test::UniformSky black(0.0);
+    black.luminance = 0.0;
     traced.scene->SetLighting(&black);
     EvaluationResult r;
     r.viewValue = 5.0;

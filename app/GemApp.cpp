@@ -1,0 +1,264 @@
+#include "app/GemApp.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "app/AboutDialog.h"
+#include "app/CommandIds.h"
+#include "app/GemInfoView.h"
+#include "app/GemView.h"
+#include "app/HelpPages.h"
+#include "app/HostServices.h"
+#include "app/IdlePump.h"
+#include "app/IniSettings.h"
+#include "app/MainFrame.h"
+#include "app/MessageBoxSink.h"
+#include "cuts/CutRegistry.h"
+#include "cuts/plugins/PluginCutSource.h"
+#include "document/GemDocument.h"
+#include "optics/hdr/HdrModule.h"
+#include "platform/PostCommand.h"
+#include "platform/StringTable.h"
+#include "platform/strings/ShellStringIds.h"
+
+namespace gem {
+namespace {
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The open dialog's filter: the document type's, then every file.
+QString OpenFilter() {
+  const QStringList parts = FromView(ResourceString(kDocumentTemplateString)).split('\n');
+  return parts.value(3) + ";;All Files (*)";
+}
+
+}  // namespace
+
+// The views the frame shows, made for the application's document of the
+// moment.
+class CGemApp::Views : public ViewFactory {
+public:
+  explicit Views(CGemApp& app) : app_(app) {}
+
+  bool CanMakeView(int viewCommand) const override {
+    return viewCommand == kCommandViewPicture || viewCommand == kCommandViewReport;
+  }
+
+  ShellView* MakeView(int viewCommand, QWidget* parent) override {
+    CGemDoc* document = app_.GetDocument();
+    if (!document) return nullptr;
+    switch (viewCommand) {
+      case kCommandViewPicture: return new CGemView(*document, parent);
+      case kCommandViewReport: {
+        CMainFrame* frame = app_.MainFrame();
+        return new CGemInfoView(document, [frame] { return frame ? frame->CurrentViewCommand() : 0; }, parent);
+      }
+      // The cut-quality form is not part of this program yet.
+      default: return nullptr;
+    }
+  }
+
+private:
+  CGemApp& app_;
+};
+
+CGemApp::CGemApp() { RegisterCommands(); }
+
+CGemApp::~CGemApp() {
+  // The views go before the document they show, the document before the
+  // registry its cut came from.
+  idle_.reset();
+  DestroyFrame();
+  document_.reset();
+  if (registry_ && ApplicationCutRegistry() == registry_.get()) SetApplicationCutRegistry(nullptr);
+  registry_.reset();
+  if (messages_) InstallMessageSink(nullptr);
+  if (settings_) InstallSettings(nullptr);
+}
+
+void CGemApp::RegisterCommands() {
+  On(kCommandFileNew, [this](int) { NewDocument(); });
+  On(kCommandFileOpen, [this](int) { OnFileOpen(); });
+  On(kCommandRecentFileFirst, kCommandRecentFileLast, [this](int id) { OnOpenRecentFile(id); });
+  OnUpdate(kCommandRecentFileFirst, kCommandRecentFileLast, [this](int id, CommandState& state) {
+    state.enabled = id - kCommandRecentFileFirst < recentFiles_.Size();
+  });
+  On(kCommandAppAbout, [this](int) { OnAppAbout(); });
+  On(kCommandAppExit, [this](int) {
+    if (frame_) frame_->close();
+  });
+}
+
+bool CGemApp::InitInstance(const QStringList& arguments, const AppStartOptions& options) {
+  // 1. The program's own version, compiled in.
+  version_ = ProgramVersion();
+  adjustServices_ = options.adjustDocumentServices;
+  // 2. The settings, and the nine files opened last.
+  settings_ = options.settingsFile.isEmpty() ? std::make_unique<IniSettings>()
+                                             : std::make_unique<IniSettings>(options.settingsFile);
+  InstallSettings(settings_.get());
+  recentFiles_.Load(*settings_);
+  if (options.messageBoxes) {
+    messages_ = std::make_unique<MessageBoxSink>();
+    InstallMessageSink(messages_.get());
+  }
+  // 3. The cut registry: the built-in cuts, then the plug-ins of "Cuttings"
+  // beside the program.
+  registry_ = std::make_unique<CutRegistry>(std::make_unique<PluginCutSource>());
+  registry_->RegisterCutTypes();
+  SetApplicationCutRegistry(registry_.get());
+  // 4. The document (a new one holds the default brilliant), its frame and
+  // the picture view. The program registers no file types while it runs:
+  // its installation gives the desktop its ".gem" type.
+  document_ = MakeDocument();
+  documentTarget_.SetDocument(document_.get());
+  router_.SetTarget(CommandRouter::kDocumentSlot, &documentTarget_);
+  router_.SetTarget(CommandRouter::kApplicationSlot, this);
+  CreateFrame();
+  if (!frame_->CreateFirstView()) return false;
+  // 5. The command line: a file name opens that file. One that cannot be
+  // read leaves the new document, and the program runs on.
+  AfterDocumentChanged(QString());
+  for (const QString& argument : arguments) {
+    if (argument.startsWith('-')) continue;
+    OpenDocumentFile(argument);
+    break;
+  }
+  // 6. The HDR library's host services.
+  SetHostWindow(frame_.get());
+  if (IHdrLibrary* library = HdrLibrary()) library->SetHostServices(GetAuxGUI());
+  // 7. The main window.
+  if (messages_) messages_->SetOwner(frame_.get());
+  if (options.showWindow) frame_->show();
+  frame_->UpdateCommandStates();
+  if (options.idlePump) {
+    idle_ = std::make_unique<IdlePump>([this](int count) { return OnIdle(count); });
+    idle_->Start();
+  }
+  return true;
+}
+
+std::unique_ptr<CGemDoc> CGemApp::MakeDocument() const {
+  DocumentServices services = ProgramDocumentServices();
+  services.cutRegistry = registry_.get();
+  services.openHelpPage = [](std::string_view page) { OpenHelpPage(page); };
+  if (adjustServices_) adjustServices_(services);
+  return std::make_unique<CGemDoc>(std::move(services));
+}
+
+void CGemApp::CreateFrame() {
+  views_ = std::make_unique<Views>(*this);
+  frame_ = std::make_unique<CMainFrame>(router_);
+  frame_->SetViewFactory(views_.get());
+  frame_->SetViewActivated([this](ShellView* view) {
+    if (document_) document_->SetActiveView(dynamic_cast<DocumentView*>(view));
+  });
+  frame_->SetEstimateQuery([this] {
+    const DocumentEstimator* estimator = document_ ? document_->GetEstimator() : nullptr;
+    return estimator && estimator->IsRunning();
+  });
+  frame_->SetFileDropped([this](const QString& path) { OpenDocumentFile(path); });
+  // Workers (the estimate's) post their commands to the main window; they
+  // arrive at the command routing on this thread.
+  InstallPostCommandHook([frame = frame_.get()](NotifyTarget target, int id) {
+    if (target == kMainWindowTarget) frame->PostCommand(id);
+  });
+}
+
+void CGemApp::DestroyFrame() {
+  // No worker posts to the frame once it is going.
+  InstallPostCommandHook({});
+  frame_.reset();
+}
+
+int CGemApp::ExitInstance() {
+  if (settings_) {
+    recentFiles_.Save(*settings_);
+    settings_->Flush();
+  }
+  idle_.reset();
+  DestroyFrame();
+  document_.reset();
+  documentTarget_.SetDocument(nullptr);
+  SetApplicationCutRegistry(nullptr);
+  registry_.reset();
+  return 0;
+}
+
+bool CGemApp::OnIdle(int count) {
+  if (count > 0 && document_) return document_->OnIdle(count) != 0;
+  // The general idle work: the toolbars follow the command states.
+  if (count == 0 && frame_) {
+    frame_->UpdateCommandStates();
+    return true;
+  }
+  return false;
+}
+
+bool CGemApp::OpenDocumentFile(const QString& path) {
+  // A file opened while an HDR frame is being made waits until the frame
+  // has ended: the frame still uses the stone the file would replace.
+  if (CGemView::IsHdrFrameRunning()) {
+    QTimer::singleShot(kHdrFrameWaitMilliseconds, frame_.get(), [this, path] { OpenDocumentFile(path); });
+    return true;
+  }
+  const QFileInfo file(path);
+  if (!file.isFile() || !file.isReadable()) {
+    ShowMessage(("The file \"" + path + "\" cannot be opened: it does not exist or may not be read.").toStdString(),
+                MessageIcon::kExclamation);
+    return false;
+  }
+  if (!document_ || !document_->LoadGemFile(file.absoluteFilePath().toStdString())) return false;
+  recentFiles_.Add(file.absoluteFilePath().toStdString());
+  if (settings_) recentFiles_.Save(*settings_);
+  AfterDocumentChanged(file.fileName());
+  return true;
+}
+
+void CGemApp::NewDocument() {
+  // The new document takes the old one's place; the view shown is made
+  // anew for it before the old document goes.
+  std::unique_ptr<CGemDoc> old = std::move(document_);
+  if (old) old->SetActiveView(nullptr);
+  document_ = MakeDocument();
+  documentTarget_.SetDocument(document_.get());
+  if (frame_) frame_->RecreateView();
+  old.reset();
+  AfterDocumentChanged(QString());
+}
+
+void CGemApp::AfterDocumentChanged(const QString& title) {
+  if (!frame_) return;
+  frame_->SetDocumentTitle(title);
+  frame_->ShowRecentFiles(recentFiles_);
+  if (ShellView* view = frame_->ActiveView()) view->OnInitialUpdate();
+  frame_->UpdateCommandStates();
+}
+
+void CGemApp::OnFileOpen() {
+  const QString path = chooseFile_ ? chooseFile_()
+                                   : QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), QString(),
+                                                                  OpenFilter());
+  if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+void CGemApp::OnOpenRecentFile(int id) {
+  const int index = id - kCommandRecentFileFirst;
+  if (index < 0 || index >= recentFiles_.Size()) return;
+  // A recent file that no longer opens leaves the list.
+  if (!OpenDocumentFile(QString::fromStdString(recentFiles_.At(index)))) {
+    recentFiles_.Remove(index);
+    if (settings_) recentFiles_.Save(*settings_);
+    if (frame_) frame_->ShowRecentFiles(recentFiles_);
+  }
+}
+
+void CGemApp::OnAppAbout() {
+  CAboutDlg about(version_, frame_.get());
+  about.exec();
+}
+
+}  // namespace gem

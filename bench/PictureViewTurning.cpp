@@ -1,0 +1,95 @@
+// Frames per second of the picture view at the program's default window
+// size (the view of a 360 x 420 main window): while the stone is turned
+// with the mouse (each frame traced anew and drawn at the window's size),
+// the smooth picture drawn when the mouse is let go (traced, drawn at twice
+// the size and averaged), and a repaint that changed nothing (the display
+// list replayed). A frame is what the window shows: the picture made, read
+// back and painted.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "app/GemApp.h"
+#include "app/GemView.h"
+#include "app/MainFrame.h"
+
+namespace {
+
+using namespace gem;
+
+// The program as it starts, without a window on a screen.
+struct Program {
+  Program() {
+    AppStartOptions options;
+    options.settingsFile = folder.filePath("settings.ini");
+    options.showWindow = false;
+    options.messageBoxes = false;
+    options.idlePump = false;
+    app.InitInstance({}, options);
+    QApplication::processEvents();
+    view = dynamic_cast<CGemView*>(app.MainFrame()->ActiveView());
+    view->grab();  // the first paint only says "Rendering..."
+  }
+  QTemporaryDir folder;
+  CGemApp app;
+  CGemView* view = nullptr;
+};
+
+void SetFrameCounters(benchmark::State& state, const CGemView& view) {
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["width"] = view.width();
+  state.counters["height"] = view.height();
+}
+
+void BM_TurningTheStone(benchmark::State& state) {
+  Program program;
+  CGemView* view = program.view;
+  QPoint at(view->width() / 2, view->height() / 2);
+  QTest::mousePress(view, Qt::LeftButton, {}, at);
+  for (auto _ : state) {
+    // A small drag, as a hand moves the mouse between two frames.
+    at += QPoint(3, 1);
+    if (at.x() > view->width() - 10) at = QPoint(10, view->height() / 2);
+    QTest::mouseMove(view, at);
+    view->grab();
+  }
+  QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+  SetFrameCounters(state, *view);
+}
+BENCHMARK(BM_TurningTheStone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SmoothPictureAfterTurning(benchmark::State& state) {
+  Program program;
+  CGemView* view = program.view;
+  for (auto _ : state) {
+    view->InvalidatePicture(kRedrawPicture);
+    view->grab();
+  }
+  SetFrameCounters(state, *view);
+}
+BENCHMARK(BM_SmoothPictureAfterTurning)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RepaintUnchanged(benchmark::State& state) {
+  Program program;
+  CGemView* view = program.view;
+  view->grab();
+  for (auto _ : state) view->grab();
+  SetFrameCounters(state, *view);
+}
+BENCHMARK(BM_RepaintUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

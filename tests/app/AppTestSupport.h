@@ -1,0 +1,79 @@
+#pragma once
+// What the shell's tests share: a message sink that records, a loop that
+// lets the program run a while, and measures of a picture (how much of it
+// is the stone, where the stone's middle is, how far two pictures differ).
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Messages.h"
+
+namespace gem::app_test {
+
+struct RecordingSink : MessageSink {
+  std::vector<std::string> texts;
+  void Show(std::string_view text, MessageIcon) override { texts.emplace_back(text); }
+};
+
+// Handles events for that many milliseconds.
+inline void Pump(int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The pixels that differ from the picture's corner (its background): their
+// share of the picture, their middle in fractions of its size, and how many
+// colours they have.
+struct Coverage {
+  double share = 0.0;
+  double centreX = 0.0;
+  double centreY = 0.0;
+  int colours = 0;
+};
+
+inline int ColourDistance(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+inline Coverage CoverageOf(const QImage& image) {
+  constexpr int kBackgroundTolerance = 12;
+  const QRgb background = image.pixel(0, 0);
+  double count = 0.0, sumX = 0.0, sumY = 0.0;
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (ColourDistance(p, background) < kBackgroundTolerance) continue;
+      count += 1;
+      sumX += x;
+      sumY += y;
+      colours.insert(p);
+    }
+  }
+  Coverage c;
+  c.share = count / (image.width() * image.height());
+  if (count > 0) {
+    c.centreX = sumX / count / image.width();
+    c.centreY = sumY / count / image.height();
+  }
+  c.colours = static_cast<int>(colours.size());
+  return c;
+}
+
+// The mean difference of two pictures of one size, per colour channel.
+inline double MeanDifference(const QImage& a, const QImage& b) {
+  double sum = 0.0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) sum += ColourDistance(a.pixel(x, y), b.pixel(x, y));
+  return sum / (3.0 * a.width() * a.height());
+}
+
+}  // namespace gem::app_test

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/EstimateStatus.h"
+
+namespace gem {
+namespace {
+
+TEST(EstimateStatus, TheDotMovesOnePlacePerTickAndJumpsBackEveryEight) {
+  EstimateStatus status;
+  const std::string head = "estimating cut quality ";
+  // Field widths 0, 1, 2, ..., 7, 0, 1: the first two look the same.
+  const char* expected[] = {".", ".", " .", "  .", "   .", "    .", "     .", "      .", ".", "."};
+  std::string texts[10];
+  for (int tick = 0; tick < 10; ++tick) {
+    SCOPED_TRACE(tick);
+    texts[tick] = status.Tick(true);
+    EXPECT_EQ(texts[tick], head + expected[tick]);
+  }
+  // Width 7: the separating blank and six blanks of padding.
+  EXPECT_EQ(texts[7], "estimating cut quality" + std::string(7, ' ') + ".");
+}
+
+TEST(EstimateStatus, WithoutARunningEstimateTheQualityIsComputed) {
+  EstimateStatus status;
+  EXPECT_EQ(status.Tick(false), "Cut quality computed");
+  status.Tick(true);
+  status.Tick(true);
+  status.Tick(true);
+  EXPECT_EQ(status.Tick(false), "Cut quality computed");
+  // The position carries on where it was: the count is of ticks spent while
+  // an estimate ran.
+  EXPECT_EQ(status.Tick(true), "estimating cut quality   .");
+}
+
+}  // namespace
+}  // namespace gem

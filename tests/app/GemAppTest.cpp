@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontMetricsF>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AboutDialog.h"
+#include "app/CommandIds.h"
+#include "app/GemApp.h"
+#include "app/GemInfoView.h"
+#include "app/GemReport.h"
+#include "app/GemView.h"
+#include "app/HelpPages.h"
+#include "app/MainFrame.h"
+#include "cuts/Brilliant.h"
+#include "document/DocumentEstimator.h"
+#include "document/GemDocument.h"
+#include "platform/Messages.h"
+#include "platform/PostCommand.h"
+#include "platform/ProgramFolder.h"
+#include "platform/StringTable.h"
+#include "platform/strings/LightingPresetIds.h"
+#include "tests/app/AppTestFiles.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace gem {
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+// Takes the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+  ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+  std::vector<QUrl> urls;
+public slots:
+  void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+// An estimator whose worker runs until it is asked to stop, as a real
+// estimate does between its steps; it keeps a share of itself while it runs.
+class WorkerEstimator : public DocumentEstimator, public std::enable_shared_from_this<WorkerEstimator> {
+public:
+  WorkerEstimator() { ++made; }
+  ~WorkerEstimator() override { ++destroyed; }
+  void SetDocument(const EstimatorSubject&) override {}
+  void StartEstimation() override {
+    if (running_) return;
+    running_ = true;
+    stop_ = false;
+    ++started;
+    std::thread([self = shared_from_this()] {
+      while (!self->stop_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      self->running_ = false;
+    }).detach();
+  }
+  void StopEstimation(bool wait) override {
+    stop_ = true;
+    while (wait && running_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  bool IsRunning() const override { return running_; }
+  int GetProgress() const override { return 0; }
+  void SetProgress(int) override {}
+  QualityResult GetResult(int, int) const override { return {}; }
+  void SetResult(int, int, const QualityResult&) override {}
+
+  static inline std::atomic<int> made{0};
+  static inline std::atomic<int> started{0};
+  static inline std::atomic<int> destroyed{0};
+
+private:
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stop_{false};
+};
+
+class GemAppTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InstallMessageSink(&messages_);
+    options_.settingsFile = folder_.filePath("settings.ini");
+    options_.showWindow = false;
+    options_.messageBoxes = false;
+    options_.idlePump = false;
+  }
+  void TearDown() override {
+    app_.reset();
+    InstallMessageSink(nullptr);
+  }
+  void Start(const QStringList& arguments = {}) {
+    app_ = std::make_unique<CGemApp>();
+    ASSERT_TRUE(app_->InitInstance(arguments, options_));
+  }
+  QString WriteFile(const char* name, const gemfile::Bytes& bytes) {
+    const QString path = folder_.filePath(name);
+    app_test::WriteBytes(path.toStdString(), bytes);
+    return path;
+  }
+  double Parameter(int id) const {
+    double value = 0.0;
+    app_->GetDocument()->GetCutModel()->DoGetParameter(id, &value);
+    return value;
+  }
+  // The document's view is the frame's: never one that has gone.
+  void ExpectDocumentSeesTheShownView() const {
+    EXPECT_EQ(app_->GetDocument()->GetActiveView(), dynamic_cast<DocumentView*>(app_->MainFrame()->ActiveView()));
+  }
+
+  QTemporaryDir folder_;
+  app_test::RecordingSink messages_;
+  AppStartOptions options_;
+  std::unique_ptr<CGemApp> app_;
+};
+
+TEST_F(GemAppTest, WithoutAFileTheProgramStartsWithTheDefaultBrilliantInThePicture) {
+  Start();
+  CGemDoc* document = app_->GetDocument();
+  ASSERT_NE(document, nullptr);
+  ASSERT_NE(document->GetCutModel(), nullptr);
+  EXPECT_EQ(document->GetCutModel()->GetTypeId(), BRILLIANT::kTypeId);
+  EXPECT_DOUBLE_EQ(Parameter(3), 0.6021385919380436);
+  EXPECT_DOUBLE_EQ(Parameter(4), 0.7112216701876893);
+  EXPECT_DOUBLE_EQ(Parameter(7), 0.57);
+  EXPECT_DOUBLE_EQ(Parameter(1), 6.0);
+  EXPECT_EQ(app_->MainFrame()->CurrentViewCommand(), kCommandViewPicture);
+  EXPECT_NE(dynamic_cast<CGemView*>(app_->MainFrame()->ActiveView()), nullptr);
+  ExpectDocumentSeesTheShownView();
+  EXPECT_EQ(app_->MainFrame()->windowTitle(), "Untitled - Velmora Travenmoor");
+  EXPECT_EQ(app_->Version().build, ProgramVersion().build);
+  EXPECT_NE(app_->GetCutRegistry(), nullptr);
+  EXPECT_TRUE(messages_.texts.empty());
+  // The cut-quality form is not part of the program yet: its item is
+  // offered disabled.
+  EXPECT_FALSE(app_->Router().Update(kCommandViewQuality).enabled);
+  EXPECT_TRUE(app_->Router().Update(kCommandViewReport).enabled);
+}
+
+TEST_F(GemAppTest, AFileOnTheCommandLineIsOpenedAndRemembered) {
+  const QString path = WriteFile("deep.gem", app_test::BrilliantGemFile(0.55, 42.5 * kDegree, 7.0));
+  Start({"-style=fusion", path});
+  EXPECT_TRUE(messages_.texts.empty());
+  EXPECT_NEAR(Parameter(7), 0.55, 1e-12);
+  EXPECT_NEAR(Parameter(4), 42.5 * kDegree, 1e-12);
+  EXPECT_NEAR(Parameter(1), 7.0, 1e-12);
+  EXPECT_EQ(app_->MainFrame()->windowTitle(), "deep.gem - Velmora Travenmoor");
+  ASSERT_EQ(app_->RecentFiles().Size(), 1);
+  EXPECT_EQ(app_->RecentFiles().At(0), QFileInfo(path).absoluteFilePath().toStdString());
+  // The view was fitted to the bigger stone.
+  auto* view = dynamic_cast<CGemView*>(app_->MainFrame()->ActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_NEAR(view->HalfExtent(), 0.6 * 7.0, 1e-9);
+
+  // The list was saved: the next start shows it in the File menu.
+  app_->ExitInstance();
+  Start();
+  ASSERT_EQ(app_->MainFrame()->RecentFileActions().size(), 1);
+  EXPECT_EQ(app_->MainFrame()->RecentFileActions()[0]->text(), "&1 " + QFileInfo(path).absoluteFilePath());
+}
+
+TEST_F(GemAppTest, AMalformedFileShowsWhyAndKeepsTheDocumentThatWasOpen) {
+  Start();
+  const QString good = WriteFile("good.gem", app_test::BrilliantGemFile(0.6, 41 * kDegree, 6.5));
+  ASSERT_TRUE(app_->OpenDocumentFile(good));
+  const DIAMOND* cut = app_->GetDocument()->GetCutModel();
+
+  // A container without a cut model: the reader's message, the stone and
+  // everything around it as they were.
+  gemfile::GemContainerWriter noCut;
+  noCut.Add(kGemRecInclusions, gemfile::Bytes(20, 0));
+  const QString bad = WriteFile("bad.gem", noCut.Write());
+  EXPECT_FALSE(app_->OpenDocumentFile(bad));
+  EXPECT_EQ(messages_.texts, std::vector<std::string>{std::string(ResourceString(62000))});
+  EXPECT_EQ(app_->GetDocument()->GetCutModel(), cut);
+  EXPECT_NEAR(Parameter(7), 0.6, 1e-12);
+  EXPECT_EQ(app_->MainFrame()->windowTitle(), "good.gem - Velmora Travenmoor");
+  EXPECT_EQ(app_->RecentFiles().Size(), 1);
+
+  // Not a gem container at all: silent, and nothing changes either.
+  messages_.texts.clear();
+  const QString text = WriteFile("notes.gem", gemfile::TextBytes("just some text\n"));
+  EXPECT_FALSE(app_->OpenDocumentFile(text));
+  EXPECT_TRUE(messages_.texts.empty());
+  EXPECT_EQ(app_->GetDocument()->GetCutModel(), cut);
+
+  // A file that is not there says so.
+  EXPECT_FALSE(app_->OpenDocumentFile(folder_.filePath("missing.gem")));
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_NE(messages_.texts[0].find("missing.gem"), std::string::npos);
+  EXPECT_EQ(app_->GetDocument()->GetCutModel(), cut);
+}
+
+TEST_F(GemAppTest, AFileThatCannotBeReadOnTheCommandLineLeavesTheProgramRunning) {
+  Start({folder_.filePath("missing.gem")});
+  EXPECT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(app_->GetDocument()->GetCutModel()->GetTypeId(), BRILLIANT::kTypeId);
+  EXPECT_EQ(app_->MainFrame()->windowTitle(), "Untitled - Velmora Travenmoor");
+  EXPECT_EQ(app_->RecentFiles().Size(), 0);
+}
+
+TEST_F(GemAppTest, NewGivesTheDefaultBrilliantAgainInAFreshDocument) {
+  Start();
+  ASSERT_TRUE(app_->OpenDocumentFile(WriteFile("a.gem", app_test::BrilliantGemFile(0.6, 41 * kDegree, 6.5))));
+  app_->Router().Route(kCommandViewReport);
+  app_->Router().Route(kCommandFileNew);
+  EXPECT_NEAR(Parameter(7), 0.57, 1e-12);
+  EXPECT_NEAR(Parameter(1), 6.0, 1e-12);
+  EXPECT_EQ(app_->MainFrame()->windowTitle(), "Untitled - Velmora Travenmoor");
+  // The view shown stays the report, made anew for the new document.
+  EXPECT_EQ(app_->MainFrame()->CurrentViewCommand(), kCommandViewReport);
+  ExpectDocumentSeesTheShownView();
+  auto* report = dynamic_cast<CGemInfoView*>(app_->MainFrame()->ActiveView());
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(report->ReportText().contains("Table:\t\t57.0 %"));
+}
+
+TEST_F(GemAppTest, TheDocumentAlwaysKnowsTheViewShownAndThePictureComesBackActive) {
+  Start();
+  for (int command : {kCommandViewReport, kCommandViewPicture, kCommandViewReport, kCommandViewReport,
+                      kCommandViewPicture}) {
+    SCOPED_TRACE(command);
+    app_->Router().Route(command);
+    EXPECT_EQ(app_->MainFrame()->CurrentViewCommand(), command);
+    ExpectDocumentSeesTheShownView();
+    // A document command that needs the picture view reaches it only while
+    // it is shown.
+    EXPECT_EQ(app_->GetDocument()->IsHdrAvailable(), false);
+  }
+  EXPECT_EQ(app_->GetDocument()->GetActiveView()->Kind(), DocumentViewKind::kPicture);
+  // Leaving the program leaves the document pointing at no view.
+  app_->MainFrame()->RecreateView();
+  ExpectDocumentSeesTheShownView();
+}
+
+TEST_F(GemAppTest, TheReportShowsTheOpenedStoneAndIsMadeAnewAfterEachLoad) {
+  Start();
+  app_->Router().Route(kCommandViewReport);
+  auto* report = dynamic_cast<CGemInfoView*>(app_->MainFrame()->ActiveView());
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->ReportText().toStdString(),
+            BuildGemReport(app_->GetDocument()->GetCutModel(), app_->GetDocument()->GetMaterial()));
+  ASSERT_TRUE(app_->OpenDocumentFile(WriteFile("b.gem", app_test::BrilliantGemFile(0.62, 40 * kDegree, 5.0))));
+  report = dynamic_cast<CGemInfoView*>(app_->MainFrame()->ActiveView());
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(report->ReportText().contains("Table:\t\t62.0 %"));
+  EXPECT_TRUE(report->ReportText().contains("Pavilion:\t\t40.00 \u00B0"));
+  EXPECT_TRUE(report->ReportText().contains("Dimensions:\t5.000 - 5.000 x"));
+}
+
+TEST_F(GemAppTest, TheReportsLabelsLineUpTheirValues) {
+  Start();
+  app_->Router().Route(kCommandViewReport);
+  auto* report = dynamic_cast<CGemInfoView*>(app_->MainFrame()->ActiveView());
+  ASSERT_NE(report, nullptr);
+  const double tab = report->TextControl()->tabStopDistance();
+  const QFontMetricsF metrics(report->TextControl()->font());
+  // Where the value after a label's tabs begins.
+  auto valueColumn = [&](const QString& label, int tabs) {
+    double x = metrics.horizontalAdvance(label);
+    for (int i = 0; i < tabs; ++i) x = (std::floor(x / tab) + 1) * tab;
+    return x;
+  };
+  const double column = valueColumn("  Weight:", 2);
+  for (const char* label : {"  Table:", "  Crown:", "  Pavilion:", "  Girdle:", "  Culet:", "  Twist:"}) {
+    EXPECT_DOUBLE_EQ(valueColumn(label, 2), column) << label;
+  }
+  for (const char* label : {"  Shape and cut:", "  Dimensions:", "  Total Depth:", "  Star angle:",
+                            "  Pavilion depth:", "  Star:Upper ratio:"}) {
+    EXPECT_DOUBLE_EQ(valueColumn(label, 1), column) << label;
+  }
+}
+
+TEST_F(GemAppTest, F1OpensTheHelpIndexBesideTheProgramThroughTheDocument) {
+  Start();
+  UrlCatcher catcher;
+  // Only a page that is there opens.
+  const std::string index = HelpPagePath("index.htm");
+  EXPECT_EQ(index, ProgramFolder() + "/help/index.htm");
+  const bool present = QFileInfo(QString::fromStdString(index)).isFile();
+  app_->MainFrame()->Actions().Action(kCommandHelpTopics)->trigger();
+  if (present) {
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(QString::fromStdString(index)));
+  } else {
+    EXPECT_TRUE(catcher.urls.empty());
+  }
+  // Names that are not a page of that folder never open.
+  EXPECT_EQ(HelpPagePath("../secret.htm"), "");
+  EXPECT_EQ(HelpPagePath(""), "");
+  EXPECT_FALSE(OpenHelpPage("/etc/passwd"));
+}
+
+TEST_F(GemAppTest, SaveCommandsAreDisabledAndDoNothing) {
+  Start();
+  for (int command : {kCommandFileSave, kCommandFileSaveAs}) {
+    EXPECT_FALSE(app_->Router().Update(command).enabled) << command;
+  }
+}
+
+TEST_F(GemAppTest, TheLightingMenuFollowsTheDocumentsUpdateHandlers) {
+  Start();
+  app_->Router().Route(kCommandLightingDisco);
+  EXPECT_EQ(app_->GetDocument()->GetLightingPreset(), kDiscoLightingText);
+  std::unique_ptr<QMenu> menu(app_->MainFrame()->MakeDropDownMenu(173, 217, {}, nullptr));
+  const QList<QAction*> top = menu->actions();
+  std::vector<QAction*> actions(top.begin(), top.end());
+  for (QAction* nested : top.back()->menu()->actions()) actions.push_back(nested);
+  int checked = 0;
+  for (QAction* action : actions) {
+    const int id = CommandActions::CommandOf(action);
+    if (id == 0) continue;
+    SCOPED_TRACE(id);
+    CommandUi ui;
+    ASSERT_TRUE(app_->GetDocument()->OnUpdateCommand(id, ui));
+    EXPECT_EQ(action->isEnabled(), ui.enabled);
+    EXPECT_EQ(action->isChecked(), ui.checked);
+    checked += action->isChecked();
+  }
+  EXPECT_EQ(checked, 1);
+  EXPECT_TRUE(menu->actions()[1]->isChecked());  // Disco
+  // Without HDR the two HDR lightings cannot be chosen.
+  EXPECT_FALSE(menu->actions()[4]->isEnabled());
+  EXPECT_FALSE(menu->actions()[5]->isEnabled());
+}
+
+TEST_F(GemAppTest, RotationPresetsTurnTheStoneFromItsDefaultPlacement) {
+  Start();
+  CGemDoc* document = app_->GetDocument();
+  app_->Router().Route(kCommandBottomView);
+  const Quat bottom = document->GetStoneBody()->placement.rotation;
+  app_->Router().Route(kCommandTopView);
+  app_->Router().Route(kCommandBottomView);
+  const Quat again = document->GetStoneBody()->placement.rotation;
+  for (const Vec3& axis : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}) {
+    const Vec3 a = bottom.Rotate(axis), b = again.Rotate(axis);
+    EXPECT_NEAR(a.x, b.x, 1e-12);
+    EXPECT_NEAR(a.y, b.y, 1e-12);
+    EXPECT_NEAR(a.z, b.z, 1e-12);
+  }
+}
+
+TEST_F(GemAppTest, ADroppedFileIsOpenedAndARecentFileThatNoLongerOpensLeavesTheList) {
+  Start();
+  const QString path = WriteFile("dropped.gem", app_test::BrilliantGemFile(0.58, 41 * kDegree, 6.2));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(app_->MainFrame(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(app_->MainFrame(), &drop);
+  EXPECT_TRUE(messages_.texts.empty()) << messages_.texts.front();
+  EXPECT_NEAR(Parameter(7), 0.58, 1e-12);
+  ASSERT_EQ(app_->RecentFiles().Size(), 1);
+
+  QFile::remove(path);
+  app_->MainFrame()->RecentFileActions()[0]->trigger();
+  EXPECT_EQ(app_->RecentFiles().Size(), 0);
+  EXPECT_TRUE(app_->MainFrame()->RecentFileActions().isEmpty());
+  EXPECT_NEAR(Parameter(7), 0.58, 1e-12);
+}
+
+TEST_F(GemAppTest, IdleTimeUpdatesTheToolbarsAndAdvancesOnlyAPlayingMovie) {
+  Start();
+  EXPECT_TRUE(app_->OnIdle(0));
+  EXPECT_FALSE(app_->OnIdle(1));
+  app_->Router().Route(kCommandMoviePlay);
+  EXPECT_TRUE(app_->OnIdle(1));
+  EXPECT_TRUE(app_->OnIdle(2));
+  // The toolbar's Play button is marked and disabled while the movie runs.
+  app_->OnIdle(0);
+  EXPECT_FALSE(app_->MainFrame()->Actions().Action(kCommandMoviePlay)->isEnabled());
+  EXPECT_TRUE(app_->MainFrame()->Actions().Action(kCommandMovieStop)->isEnabled());
+  app_->Router().Route(kCommandMovieStop);
+  EXPECT_FALSE(app_->OnIdle(1));
+}
+
+TEST_F(GemAppTest, OpeningAFileWhileTheEstimateRunsStopsItAndStartsTheNewStonesOwn) {
+  options_.adjustDocumentServices = [](DocumentServices& services) {
+    services.makeEstimator = [] { return std::make_shared<WorkerEstimator>(); };
+  };
+  const int made = WorkerEstimator::made, started = WorkerEstimator::started;
+  const int destroyed = WorkerEstimator::destroyed;
+  Start();
+  const QString first = WriteFile("first.gem", app_test::BrilliantGemFile(0.6, 41 * kDegree, 6.5));
+  const QString second = WriteFile("second.gem", app_test::BrilliantGemFile(0.55, 40 * kDegree, 7.0));
+  ASSERT_TRUE(app_->OpenDocumentFile(first));
+  DocumentEstimator* running = app_->GetDocument()->GetEstimator();
+  ASSERT_NE(running, nullptr);
+  EXPECT_TRUE(running->IsRunning());
+  app_->MainFrame()->OnEstimateTimer();
+  EXPECT_EQ(app_->MainFrame()->EstimatePane()->text(), "estimating cut quality .");
+
+  ASSERT_TRUE(app_->OpenDocumentFile(second));
+  // The first estimate was stopped and let go; the second stone's runs.
+  EXPECT_EQ(WorkerEstimator::started - started, 2);
+  EXPECT_GE(WorkerEstimator::destroyed - destroyed, 1);
+  ASSERT_NE(app_->GetDocument()->GetEstimator(), nullptr);
+  EXPECT_TRUE(app_->GetDocument()->GetEstimator()->IsRunning());
+  EXPECT_NEAR(Parameter(7), 0.55, 1e-12);
+
+  // A file that cannot be read leaves the running estimate alone.
+  DocumentEstimator* second_estimate = app_->GetDocument()->GetEstimator();
+  EXPECT_FALSE(app_->OpenDocumentFile(WriteFile("bad.gem", gemfile::TextBytes("no gem\n"))));
+  EXPECT_EQ(app_->GetDocument()->GetEstimator(), second_estimate);
+  EXPECT_TRUE(second_estimate->IsRunning());
+
+  // Leaving the program stops the last one; every estimator goes.
+  app_->ExitInstance();
+  app_.reset();
+  const int all = WorkerEstimator::made - made;
+  for (int i = 0; i < 500 && WorkerEstimator::destroyed - destroyed < all; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(WorkerEstimator::destroyed - destroyed, all);
+}
+
+TEST_F(GemAppTest, CommandsWorkersPostToTheMainWindowReachTheShownViewOnThisThread) {
+  Start();
+  CommandMap receiver;
+  std::vector<std::thread::id> threads;
+  receiver.On(kCommandEstimateProgress, [&](int) { threads.push_back(std::this_thread::get_id()); });
+  CommandTarget* picture = app_->Router().Target(CommandRouter::kViewSlot);
+  app_->Router().SetTarget(CommandRouter::kViewSlot, &receiver);
+  std::thread worker([] {
+    EXPECT_TRUE(PostCommand(kMainWindowTarget, kCommandEstimateProgress));
+    EXPECT_FALSE(PostCommand(kNoNotifyTarget, kCommandEstimateProgress));
+  });
+  worker.join();
+  app_test::Pump(50);
+  EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+  app_->Router().SetTarget(CommandRouter::kViewSlot, picture);
+  // Once the program ends, nothing is posted any more.
+  app_->ExitInstance();
+  EXPECT_FALSE(PostCommand(kMainWindowTarget, kCommandEstimateProgress));
+}
+
+TEST(AboutBox, ShowsTheVersionAndBuildOfTheProgram) {
+  const AppVersion version{2, 0, 5, 55};
+  const QString line = CAboutDlg::ProductLine(version);
+  EXPECT_TRUE(line.startsWith("Velmora Travenmoor\nVersion 2.0.5 (build 55)\n"));
+  EXPECT_EQ(FormatVersionLine(version), "Version 2.0.5 (build 55)");
+  CAboutDlg about(version);
+  EXPECT_EQ(about.ProductLabel()->text(), line);
+  EXPECT_EQ(about.LinkLabel()->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(about.LinkLabel()->font().underline());
+}
+
+}  // namespace
+}  // namespace gem
+
+#include "GemAppTest.moc"

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "app/CommandIds.h"
+#include "app/GemView.h"
+#include "app/IniSettings.h"
+#include "cuts/CutRegistry.h"
+#include "document/GemDocument.h"
+#include "geometry/Matrix3d.h"
+#include "geometry/SceneConverters.h"
+#include "optics/device/BitmapLayout.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace gem {
+namespace {
+
+using app_test::Coverage;
+using app_test::CoverageOf;
+
+// The three columns of a rotation, to compare turns whatever the sign of
+// their quaternions.
+std::array<Vec3, 3> Columns(const Quat& q) {
+  return {q.Rotate(Vec3{1, 0, 0}), q.Rotate(Vec3{0, 1, 0}), q.Rotate(Vec3{0, 0, 1})};
+}
+
+void ExpectSameTurn(const Quat& a, const Quat& b) {
+  const auto ca = Columns(a), cb = Columns(b);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(ca[i].x, cb[i].x, 1e-12);
+    EXPECT_NEAR(ca[i].y, cb[i].y, 1e-12);
+    EXPECT_NEAR(ca[i].z, cb[i].z, 1e-12);
+  }
+}
+
+class PictureViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    settings_ = std::make_unique<IniSettings>(folder_.filePath("settings.ini"));
+    InstallSettings(settings_.get());
+    registry_.RegisterCutTypes();
+    DocumentServices services;
+    services.cutRegistry = &registry_;
+    document_ = std::make_unique<CGemDoc>(services);
+    MakeView(QSize(240, 200));
+  }
+  void TearDown() override {
+    view_.reset();
+    document_.reset();
+    InstallSettings(nullptr);
+  }
+  void MakeView(QSize size) {
+    view_.reset();
+    view_ = std::make_unique<CGemView>(*document_, nullptr);
+    view_->resize(size);
+    document_->SetActiveView(view_.get());
+    view_->OnInitialUpdate();
+  }
+  // What the window shows after it has painted (the first paint shows the
+  // placeholder and asks for the picture).
+  QImage Shown() {
+    view_->grab();
+    QApplication::processEvents();
+    return view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  std::string Path(const char* name) const { return folder_.filePath(name).toStdString(); }
+
+  QTemporaryDir folder_;
+  std::unique_ptr<IniSettings> settings_;
+  CutRegistry registry_;
+  std::unique_ptr<CGemDoc> document_;
+  std::unique_ptr<CGemView> view_;
+};
+
+TEST_F(PictureViewTest, TheFirstPaintSaysRenderingAndTheNextShowsTheStoneInTheMiddle) {
+  const QImage placeholder = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The window's colour with a short text in the middle, nothing else.
+  const Coverage text = CoverageOf(placeholder);
+  EXPECT_GT(text.share, 0.0);
+  EXPECT_LT(text.share, 0.05);
+  EXPECT_NEAR(text.centreX, 0.5, 0.05);
+  EXPECT_NEAR(text.centreY, 0.5, 0.05);
+  EXPECT_TRUE(view_->ShownPicture().isNull());
+
+  QApplication::processEvents();
+  const QImage picture = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const Coverage stone = CoverageOf(picture);
+  // A traced stone of many colours, round about the middle: the 6 mm stone
+  // in a picture 7.2 mm high is 5/6 of the height across, so it covers
+  // pi/4 x (5/6 x 200)^2 / (240 x 200) of the window.
+  EXPECT_GT(stone.colours, 200);
+  EXPECT_NEAR(stone.share, std::numbers::pi / 4 * (200.0 * 5 / 6) * (200.0 * 5 / 6) / (240 * 200), 0.08);
+  EXPECT_NEAR(stone.centreX, 0.5, 0.03);
+  EXPECT_NEAR(stone.centreY, 0.5, 0.03);
+  EXPECT_EQ(view_->PendingFlags(), 0u);
+}
+
+TEST_F(PictureViewTest, TheViewIsFittedToTheStoneAndTracesWithoutHdr) {
+  // 0.5 x 1.2 x the widest top-view width of the 6 mm brilliant.
+  EXPECT_NEAR(view_->HalfExtent(), 3.6, 1e-9);
+  EXPECT_FALSE(view_->IsHdrUsable());
+  EXPECT_TRUE(view_->IsHdrDisabled());
+  EXPECT_FALSE(view_->IsHdrRenderingOn(false));
+  EXPECT_EQ(view_->TraceMode(), kZoneTrace);
+  view_->SetHdrDisabled(false);  // cannot be switched on without a renderer
+  EXPECT_TRUE(view_->IsHdrDisabled());
+}
+
+TEST_F(PictureViewTest, APictureIsMadeForTheWidthRoundedUpToFourAndClippedToTheWindow) {
+  MakeView(QSize(301, 120));
+  Shown();
+  EXPECT_EQ(view_->ShownPicture().size(), QSize(304, 120));
+}
+
+TEST_F(PictureViewTest, DraggingTheMouseTurnsTheStoneOneRadianPer128Pixels) {
+  const Quat start = document_->GetStoneBody()->placement.rotation;
+  view_->TurnStone(128, 0);
+  ExpectSameTurn(document_->GetStoneBody()->placement.rotation,
+                 MultiplyQuats(Quat::FromAxisAngle(Vec3{0, 1, 0}, 1.0), start));
+  EXPECT_EQ(view_->PendingFlags() & 8u, 8u);
+
+  // The same with the mouse: down, a move of 64 pixels down, up.
+  Shown();
+  const Quat before = document_->GetStoneBody()->placement.rotation;
+  QTest::mousePress(view_.get(), Qt::LeftButton, {}, QPoint(100, 50));
+  EXPECT_TRUE(view_->IsTurning());
+  EXPECT_EQ(view_->cursor().shape(), Qt::ClosedHandCursor);
+  QTest::mouseMove(view_.get(), QPoint(100, 114));
+  ExpectSameTurn(document_->GetStoneBody()->placement.rotation,
+                 MultiplyQuats(Quat::FromAxisAngle(Vec3{1, 0, 0}, 0.5), before));
+  // While turning, pictures are drawn at the window's size.
+  const Coverage turning = CoverageOf(Shown());
+  EXPECT_GT(turning.colours, 50);
+  QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, QPoint(100, 114));
+  EXPECT_FALSE(view_->IsTurning());
+  EXPECT_EQ(view_->cursor().shape(), Qt::OpenHandCursor);
+  EXPECT_EQ(view_->PendingFlags() & 8u, 8u);
+}
+
+TEST_F(PictureViewTest, TheBackgroundCommandsSetTheSecondToLastLight) {
+  const TestLight* lighting = document_->GetTestLight();
+  const int light = lighting->LightCount() - 2;
+  struct Case {
+    int command;
+    int grey;
+  };
+  for (const Case& c : {Case{32811, 255}, Case{32812, 192}, Case{32813, 128}, Case{32814, 64}, Case{32815, 0}}) {
+    SCOPED_TRACE(c.command);
+    EXPECT_TRUE(view_->OnCommand(c.command));
+    double intensity = -1.0;
+    lighting->GetLightIntensity(light, intensity);
+    EXPECT_DOUBLE_EQ(intensity, c.grey / 255.0);
+    EXPECT_EQ(lighting->GetLightFlags(light) != 0, c.grey != 0);
+    // The item is always there and never marked.
+    CommandState state;
+    EXPECT_TRUE(view_->OnUpdateCommand(c.command, state));
+    EXPECT_TRUE(state.enabled);
+    EXPECT_FALSE(state.checked);
+    // The picture's background is the colour the view reports.
+    const std::uint32_t background = view_->GetBackground();
+    const QRgb corner = Shown().pixel(1, 1);
+    EXPECT_NEAR(qRed(corner), static_cast<int>(background & 0xFF), 1);
+    EXPECT_NEAR(qGreen(corner), static_cast<int>((background >> 8) & 0xFF), 1);
+    EXPECT_NEAR(qBlue(corner), static_cast<int>((background >> 16) & 0xFF), 1);
+    if (c.grey == 0) {
+      EXPECT_EQ(background, 0u);
+    }
+  }
+  // Lighter lights give lighter backgrounds.
+  view_->OnCommand(32812);
+  const std::uint32_t lightGrey = view_->GetBackground() & 0xFF;
+  view_->OnCommand(32814);
+  EXPECT_GT(lightGrey, view_->GetBackground() & 0xFF);
+}
+
+TEST_F(PictureViewTest, SavedPicturesDecodeToThePictureTheWindowShows) {
+  MakeView(QSize(240, 180));
+  const QImage shown = Shown();
+  ASSERT_TRUE(view_->SavePictureAs(Path("picture.bmp")));
+  ASSERT_TRUE(view_->SavePictureAs(Path("picture.jpg")));
+  const QImage bmp = QImage(QString::fromStdString(Path("picture.bmp"))).convertToFormat(QImage::Format_RGB32);
+  const QImage jpeg = QImage(QString::fromStdString(Path("picture.jpg"))).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(bmp.size(), shown.size());
+  ASSERT_EQ(jpeg.size(), shown.size());
+  EXPECT_EQ(bmp, shown);
+  // A quality-95 JPEG of a picture of hard facet edges: a few levels off on
+  // average.
+  EXPECT_LT(app_test::MeanDifference(shown, jpeg), 3.0);
+}
+
+TEST_F(PictureViewTest, TheChosenNameDecidesTheFormatAndAnOddOneBecomesAJpeg) {
+  MakeView(QSize(123, 80));  // saved at 120 x 80
+  Shown();
+  struct Case {
+    const char* chosen;
+    const char* written;
+    bool bmp;
+  };
+  for (const Case& c : {Case{"a.bmp", "a.bmp", true}, Case{"b.BMP", "b.BMP", true}, Case{"c.jpg", "c.jpg", false},
+                        Case{"d.JpG", "d.JpG", false}, Case{"e.jpeg", "e.jpeg.JPG", false},
+                        Case{"f", "f.JPG", false}, Case{".bmp", ".bmp.JPG", false}}) {
+    SCOPED_TRACE(c.chosen);
+    ASSERT_TRUE(view_->SavePictureAs(Path(c.chosen)));
+    QFile file(QString::fromStdString(Path(c.written)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(2);
+    EXPECT_EQ(head, c.bmp ? QByteArray("BM") : QByteArray("\xFF\xD8"));
+    EXPECT_EQ(QImage(QString::fromStdString(Path(c.written))).size(), QSize(120, 80));
+  }
+}
+
+TEST_F(PictureViewTest, PlayRecordsAMovieOfTheTurningStoneThenShowsItsFrames) {
+  MakeView(QSize(62, 40));  // frames of 64 x 40
+  Shown();
+  document_->OnCommand(kCommandMoviePlay);
+  CMovie* movie = document_->GetMovie();
+  ASSERT_NE(movie, nullptr);
+  std::uint32_t w = 0, h = 0;
+  movie->GetSize(w, h);
+  EXPECT_EQ(w, 64u);
+  EXPECT_EQ(h, 40u);
+  EXPECT_EQ(movie->GetFrameCount(), 100u);
+  EXPECT_FALSE(movie->IsFromFile());
+
+  // Right after Play there is no frame to fill yet: a paint draws the
+  // picture and records nothing.
+  Shown();
+  // Each shown frame turns the stone on and is recorded; after the last
+  // the movie is complete.
+  for (int frame = 0; frame < 100; ++frame) {
+    document_->ShowMovieFrame(-1);
+    view_->grab();
+  }
+  EXPECT_TRUE(movie->IsFromFile());
+  // Frame 25 is tilted by 3 degrees about the vertical from frame 0.
+  const std::uint8_t* first = movie->GetFrame(0);
+  const std::uint8_t* middle = movie->GetFrame(25);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(std::vector<std::uint8_t>(first, first + movie->GetFrameBytes()),
+            std::vector<std::uint8_t>(middle, middle + movie->GetFrameBytes()));
+  // Playing back shows the stored frame.
+  document_->ShowMovieFrame(25);
+  const QImage shown = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage stored =
+      QImage(middle, 64, 40, 64 * 3, QImage::Format_BGR888).mirrored().convertToFormat(QImage::Format_RGB32);
+  // Centred: the 64 pixels wide frame begins one pixel left of the window.
+  EXPECT_EQ(shown, stored.copy(1, 0, 62, 40));
+  document_->OnCommand(kCommandMovieStop);
+  EXPECT_FALSE(document_->GetMoviePath().running);
+}
+
+TEST_F(PictureViewTest, AResizeWhileTheMovieIsRecordedKeepsThePicturesAtTheMoviesSize) {
+  MakeView(QSize(64, 40));
+  Shown();
+  document_->OnCommand(kCommandMoviePlay);
+  document_->ShowMovieFrame(-1);
+  Shown();
+  view_->resize(100, 90);
+  QApplication::processEvents();
+  Shown();
+  EXPECT_EQ(view_->ShownPicture().size(), QSize(64, 40));
+  document_->OnCommand(kCommandMovieStop);
+  view_->resize(104, 90);
+  Shown();
+  EXPECT_EQ(view_->ShownPicture().size(), QSize(104, 90));
+}
+
+TEST_F(PictureViewTest, MoviePacingAdvancesAtTwelveFramesPerSecond) {
+  Shown();
+  document_->OnCommand(kCommandMoviePlay);
+  const int before = document_->GetMoviePath().currentFrame;
+  // Idle work wants more time while the movie runs.
+  EXPECT_EQ(view_->AdvanceMovieOnIdle(1), 1);
+  QElapsedTimer timer;
+  timer.start();
+  while (document_->GetMoviePath().currentFrame == before && timer.elapsed() < 2000) {
+    view_->AdvanceMovieOnIdle(1);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(document_->GetMoviePath().currentFrame, before + 1);
+  EXPECT_GE(timer.elapsed(), 80);  // one interval of 83 ms, less the first call's rounding
+  document_->OnCommand(kCommandMovieStop);
+}
+
+}  // namespace
+}  // namespace gem

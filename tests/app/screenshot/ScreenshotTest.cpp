@@ -1,0 +1,144 @@
+// The program on a real X display (Xvfb in CI): it opens a test file from
+// its command line, shows the stone, switches to the report and back, turns
+// the stone to a preset position and saves the picture as JPEG and BMP
+// files, which must decode to what the window shows. The screenshots it
+// takes go to GEM_SCREENSHOT_DIR (the working folder when unset).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <cmath>
+#include <numbers>
+#include <set>
+
+#include "app/CommandIds.h"
+#include "app/GemApp.h"
+#include "app/GemInfoView.h"
+#include "app/GemView.h"
+#include "app/MainFrame.h"
+#include "document/GemDocument.h"
+#include "platform/Messages.h"
+#include "platform/strings/LightingPresetIds.h"
+#include "tests/app/AppTestFiles.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace gem {
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+using app_test::Coverage;
+using app_test::CoverageOf;
+using app_test::MeanDifference;
+using app_test::Pump;
+using app_test::RecordingSink;
+
+// What the X server shows of a widget: its pixels taken from the screen.
+QImage FromScreen(QWidget* widget) {
+  Pump(300);
+  const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+  QScreen* screen = widget->screen();
+  return screen->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+QString OutputFolder() {
+  const QString folder = qEnvironmentVariable("GEM_SCREENSHOT_DIR");
+  return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSavesThePicture) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under an X server (xvfb-run)";
+  QTemporaryDir folder;
+  RecordingSink messages;
+  InstallMessageSink(&messages);
+  const QString file = folder.filePath("round.gem");
+  app_test::WriteBytes(file.toStdString(),
+                       app_test::BrilliantGemFile(0.56, 40.9 * kDegree, 6.5, kOfficeLightingText));
+
+  CGemApp app;
+  AppStartOptions options;
+  options.settingsFile = folder.filePath("settings.ini");
+  options.messageBoxes = false;
+  ASSERT_TRUE(app.InitInstance({file}, options));
+  CMainFrame* frame = app.MainFrame();
+  frame->move(40, 40);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(frame->windowTitle(), "round.gem - Velmora Travenmoor");
+
+  // The picture: the stone, not a blank, in the middle of the view.
+  auto* picture = dynamic_cast<CGemView*>(frame->ActiveView());
+  ASSERT_NE(picture, nullptr);
+  FromScreen(frame);  // the first paint says "Rendering..."
+  const QImage shot = FromScreen(frame);
+  shot.save(OutputFolder() + "/program.png");
+  const QImage view = FromScreen(picture);
+  const Coverage stone = CoverageOf(view);
+  EXPECT_GT(stone.colours, 300);
+  EXPECT_GT(stone.share, 0.3);
+  EXPECT_LT(stone.share, 0.9);
+  EXPECT_NEAR(stone.centreX, 0.5, 0.03);
+  EXPECT_NEAR(stone.centreY, 0.5, 0.03);
+  // What the screen shows is the view's picture.
+  EXPECT_LT(MeanDifference(view, picture->ShownPicture().copy(0, 0, view.width(), view.height())), 1.0);
+
+  // The report, then the picture again, which is the active view once more.
+  app.Router().Route(kCommandViewReport);
+  auto* report = dynamic_cast<CGemInfoView*>(frame->ActiveView());
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(report->ReportText().contains("Table:\t\t56.0 %"));
+  FromScreen(frame).save(OutputFolder() + "/report.png");
+  EXPECT_TRUE(frame->PictureToolbar()->isHidden());
+  app.Router().Route(kCommandViewPicture);
+  picture = dynamic_cast<CGemView*>(frame->ActiveView());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(app.GetDocument()->GetActiveView(), static_cast<DocumentView*>(picture));
+  EXPECT_FALSE(frame->PictureToolbar()->isHidden());
+  FromScreen(picture);
+  const QImage faceUp = FromScreen(picture);
+
+  // A rotation preset: the stone seen from the side, table up.
+  app.Router().Route(kCommandSideViewTableUp);
+  const QImage side = FromScreen(picture);
+  side.save(OutputFolder() + "/side-view.png");
+  EXPECT_GT(MeanDifference(side, faceUp), 5.0);
+  const Coverage profile = CoverageOf(side);
+  EXPECT_GT(profile.colours, 100);
+  EXPECT_NEAR(profile.centreX, 0.5, 0.05);
+
+  // Saved pictures decode to what the window shows (its width is a
+  // multiple of 4, so the saved picture is the whole view).
+  frame->resize(frame->width() - picture->width() % 4, frame->height());
+  const QImage shown = FromScreen(picture);
+  ASSERT_EQ(picture->width() % 4, 0);
+  ASSERT_TRUE(picture->SavePictureAs(folder.filePath("side.bmp").toStdString()));
+  ASSERT_TRUE(picture->SavePictureAs(folder.filePath("side.jpg").toStdString()));
+  const QImage bmp = QImage(folder.filePath("side.bmp")).convertToFormat(QImage::Format_RGB32);
+  const QImage jpeg = QImage(folder.filePath("side.jpg")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(bmp.size(), shown.size());
+  ASSERT_EQ(jpeg.size(), shown.size());
+  EXPECT_EQ(bmp, shown);
+  EXPECT_LT(MeanDifference(jpeg, shown), 3.0);
+  EXPECT_TRUE(messages.texts.empty());
+
+  app.ExitInstance();
+  InstallMessageSink(nullptr);
+}
+
+}  // namespace
+}  // namespace gem
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
