@@ -67,7 +67,7 @@ CGemApp::~CGemApp() {
   // The views go before the document they show, the document before the
   // registry its cut came from.
   idle_.reset();
-  frame_.reset();
+  DestroyFrame();
   document_.reset();
   if (registry_ && ApplicationCutRegistry() == registry_.get()) SetApplicationCutRegistry(nullptr);
   registry_.reset();
@@ -91,6 +91,7 @@ void CGemApp::RegisterCommands() {
 bool CGemApp::InitInstance(const QStringList& arguments, const AppStartOptions& options) {
   // 1. The program's own version, compiled in.
   version_ = ProgramVersion();
+  adjustServices_ = options.adjustDocumentServices;
   // 2. The settings, and the nine files opened last.
   settings_ = options.settingsFile.isEmpty() ? std::make_unique<IniSettings>()
                                              : std::make_unique<IniSettings>(options.settingsFile);
@@ -139,6 +140,7 @@ std::unique_ptr<CGemDoc> CGemApp::MakeDocument() const {
   DocumentServices services = ProgramDocumentServices();
   services.cutRegistry = registry_.get();
   services.openHelpPage = [](std::string_view page) { OpenHelpPage(page); };
+  if (adjustServices_) adjustServices_(services);
   return std::make_unique<CGemDoc>(std::move(services));
 }
 
@@ -156,13 +158,15 @@ void CGemApp::CreateFrame() {
   frame_->SetFileDropped([this](const QString& path) { OpenDocumentFile(path); });
 }
 
+void CGemApp::DestroyFrame() { frame_.reset(); }
+
 int CGemApp::ExitInstance() {
   if (settings_) {
     recentFiles_.Save(*settings_);
     settings_->Flush();
   }
   idle_.reset();
-  frame_.reset();
+  DestroyFrame();
   document_.reset();
   documentTarget_.SetDocument(nullptr);
   SetApplicationCutRegistry(nullptr);

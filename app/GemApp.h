@@ -23,6 +23,7 @@
 #include "app/DocumentCommandTarget.h"
 #include "app/RecentFileList.h"
 #include "app/ViewFactory.h"
+#include "document/DocumentServices.h"
 
 namespace gem {
 
@@ -41,6 +42,9 @@ struct AppStartOptions {
   bool messageBoxes = true;
   // Idle-time work runs; off, tests call OnIdle themselves.
   bool idlePump = true;
+  // Changes the services every document gets (tests give an estimator of
+  // their own).
+  std::function<void(DocumentServices&)> adjustDocumentServices;
 };
 
 class CGemApp : public CommandMap {
@@ -79,6 +83,7 @@ private:
 
   void RegisterCommands();
   void CreateFrame();
+  void DestroyFrame();
   void OnFileOpen();
   void OnOpenRecentFile(int id);
   void OnAppAbout();
@@ -97,6 +102,7 @@ private:
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<IdlePump> idle_;
   std::function<QString()> chooseFile_;
+  std::function<void(DocumentServices&)> adjustServices_;
 };
 
 }  // namespace gem

@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AboutDialog.h"
@@ -21,6 +24,7 @@
 #include "app/HelpPages.h"
 #include "app/MainFrame.h"
 #include "cuts/Brilliant.h"
+#include "document/DocumentEstimator.h"
 #include "document/GemDocument.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
@@ -43,6 +47,42 @@ public:
   std::vector<QUrl> urls;
 public slots:
   void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+// An estimator whose worker runs until it is asked to stop, as a real
+// estimate does between its steps; it keeps a share of itself while it runs.
+class WorkerEstimator : public DocumentEstimator, public std::enable_shared_from_this<WorkerEstimator> {
+public:
+  WorkerEstimator() { ++made; }
+  ~WorkerEstimator() override { ++destroyed; }
+  void SetDocument(const EstimatorSubject&) override {}
+  void StartEstimation() override {
+    if (running_) return;
+    running_ = true;
+    stop_ = false;
+    ++started;
+    std::thread([self = shared_from_this()] {
+      while (!self->stop_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      self->running_ = false;
+    }).detach();
+  }
+  void StopEstimation(bool wait) override {
+    stop_ = true;
+    while (wait && running_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  bool IsRunning() const override { return running_; }
+  int GetProgress() const override { return 0; }
+  void SetProgress(int) override {}
+  QualityResult GetResult(int, int) const override { return {}; }
+  void SetResult(int, int, const QualityResult&) override {}
+
+  static inline std::atomic<int> made{0};
+  static inline std::atomic<int> started{0};
+  static inline std::atomic<int> destroyed{0};
+
+private:
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stop_{false};
 };
 
 class GemAppTest : public ::testing::Test {
@@ -343,6 +383,45 @@ TEST_F(GemAppTest, IdleTimeUpdatesTheToolbarsAndAdvancesOnlyAPlayingMovie) {
   EXPECT_TRUE(app_->MainFrame()->Actions().Action(kCommandMovieStop)->isEnabled());
   app_->Router().Route(kCommandMovieStop);
   EXPECT_FALSE(app_->OnIdle(1));
+}
+
+TEST_F(GemAppTest, OpeningAFileWhileTheEstimateRunsStopsItAndStartsTheNewStonesOwn) {
+  options_.adjustDocumentServices = [](DocumentServices& services) {
+    services.makeEstimator = [] { return std::make_shared<WorkerEstimator>(); };
+  };
+  const int made = WorkerEstimator::made, started = WorkerEstimator::started;
+  const int destroyed = WorkerEstimator::destroyed;
+  Start();
+  const QString first = WriteFile("first.gem", app_test::BrilliantGemFile(0.6, 41 * kDegree, 6.5));
+  const QString second = WriteFile("second.gem", app_test::BrilliantGemFile(0.55, 40 * kDegree, 7.0));
+  ASSERT_TRUE(app_->OpenDocumentFile(first));
+  DocumentEstimator* running = app_->GetDocument()->GetEstimator();
+  ASSERT_NE(running, nullptr);
+  EXPECT_TRUE(running->IsRunning());
+  app_->MainFrame()->OnEstimateTimer();
+  EXPECT_EQ(app_->MainFrame()->EstimatePane()->text(), "estimating cut quality .");
+
+  ASSERT_TRUE(app_->OpenDocumentFile(second));
+  // The first estimate was stopped and let go; the second stone's runs.
+  EXPECT_EQ(WorkerEstimator::started - started, 2);
+  EXPECT_GE(WorkerEstimator::destroyed - destroyed, 1);
+  ASSERT_NE(app_->GetDocument()->GetEstimator(), nullptr);
+  EXPECT_TRUE(app_->GetDocument()->GetEstimator()->IsRunning());
+  EXPECT_NEAR(Parameter(7), 0.55, 1e-12);
+
+  // A file that cannot be read leaves the running estimate alone.
+  DocumentEstimator* second_estimate = app_->GetDocument()->GetEstimator();
+  EXPECT_FALSE(app_->OpenDocumentFile(WriteFile("bad.gem", gemfile::TextBytes("no gem\n"))));
+  EXPECT_EQ(app_->GetDocument()->GetEstimator(), second_estimate);
+  EXPECT_TRUE(second_estimate->IsRunning());
+
+  // Leaving the program stops the last one; every estimator goes.
+  app_->ExitInstance();
+  app_.reset();
+  const int all = WorkerEstimator::made - made;
+  for (int i = 0; i < 500 && WorkerEstimator::destroyed - destroyed < all; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(WorkerEstimator::destroyed - destroyed, all);
 }
 
 TEST(AboutBox, ShowsTheVersionAndBuildOfTheProgram) {
