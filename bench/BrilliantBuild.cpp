@@ -1,6 +1,6 @@
 // The cost of building the round brilliant from its parameters: the write
 // sequence of a new document's stone, then the rebuild (vertices, girdle
-// trimming, facet planes, volume and mass).
+// trimming, facet planes, the build rule, volume and mass).
 
 #include "cuts/Brilliant.h"
 #include "cuts/ParameterVocabulary.h"
@@ -49,6 +49,15 @@ void BM_BrilliantIsCorrect(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cut.IsCorrect());
 }
 BENCHMARK(BM_BrilliantIsCorrect);
+
+// The build rule alone, which every rebuild applies to its stone.
+void BM_BrilliantBuildRule(benchmark::State& state) {
+  BRILLIANT cut(BRILLIANT::kDefaultBlock);
+  SetStandardProportions(cut);
+  cut.Recalculate();
+  for (auto _ : state) benchmark::DoNotOptimize(cut.CheckBuiltStone());
+}
+BENCHMARK(BM_BrilliantBuildRule);
 
 }  // namespace
 

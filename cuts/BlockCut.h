@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace gem {
 
@@ -48,10 +49,11 @@ protected:
   }
 
   // After the block and diameter were read from s: takes them when s
-  // delivered them and buildable holds, then reads the appraisal part.
+  // delivered them, buildable holds and a copy of the cut builds them into
+  // a sound stone; then reads the appraisal part.
   void TakeStoredBlock(STREAM* s, const Block& read, double diameter, bool buildable, AppraisalPart part) {
     if (!this->LoadSucceeded(s)) return;
-    if (!buildable) {
+    if (!buildable || !BuildsSound(read, diameter)) {
       this->SetLoadStatus(DIAMOND::kLoadFailed);
       return;
     }
@@ -90,6 +92,17 @@ protected:
 
 private:
   static constexpr double kFallbackDiameter = 6.0;
+
+  // A built copy of this cut, given the block and diameter and rebuilt.
+  bool BuildsSound(const Block& block, double diameter) const {
+    const std::unique_ptr<DIAMOND> copy(this->Clone());
+    auto* trial = static_cast<BlockCut*>(copy.get());
+    if (!trial) return false;
+    trial->block_ = block;
+    trial->diameter_ = diameter;
+    trial->Recalculate();
+    return trial->LastBuildSucceeded();
+  }
 };
 
 }  // namespace gem

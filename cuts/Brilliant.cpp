@@ -194,7 +194,11 @@ void BRILLIANT::InitVertex() {
     TrimGirdle(v);
     return true;
   });
-  if (!built) SetBuildFailed();
+  if (built) {
+    NoteCheckedBuild();
+  } else {
+    SetBuildFailed();
+  }
 }
 
 // --- stored forms -------------------------------------------------------

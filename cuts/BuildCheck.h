@@ -1,11 +1,13 @@
 #pragma once
-// The guard around the build of the fancy cuts. Their constructions
+// The guard around the build of the parametric cuts. Their constructions
 // intersect lines and planes, and a block can pass a cut's validity test and
-// still meet parallel lines, planes that do not meet in a point or a facet
-// that collapses. Such a build must not reach the stone: the vertices keep
-// their previous places (the caller marks the cut as failed). A cut that has
-// never been built has no previous places worth keeping; it gets the stone of
-// its default block instead, so that no NaN reaches a facet plane.
+// still meet parallel lines, planes that do not meet in a point, a facet
+// that collapses or a stone that folds. Such a build must not reach the
+// stone: the vertices keep their previous places (the caller marks the cut
+// as failed). A cut that has never been built has no previous places worth
+// keeping; it gets the stone of its default block instead. What a build
+// must give is the build rule (cuts/StoneCheck.h, DIAMOND::CheckBuiltStone),
+// which DIAMOND::Recalculate applies once more to every cut.
 
 #include "cuts/Diamond.h"
 
@@ -33,14 +35,14 @@ bool BuildGuarded(DIAMOND& cut, const Block& block, const Block& fallback, Build
     std::vector<Vector3d> previous(cut.vertices, cut.vertices + cut.vertexCount);
     if (build(b, cut.vertices)) {
       cut.ComputePlanes();
-      if (cut.HasFiniteModel()) return true;
+      if (cut.CheckBuiltStone() == StoneFault::kSound) return true;
     }
     std::copy(previous.begin(), previous.end(), cut.vertices);
     cut.ComputePlanes();
     return false;
   };
   if (attempt(block)) return true;
-  if (!cut.HasFiniteModel()) attempt(fallback);
+  if (cut.CheckBuiltStone() != StoneFault::kSound) attempt(fallback);
   return false;
 }
 

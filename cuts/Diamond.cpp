@@ -169,6 +169,11 @@ bool DIAMOND::DoGetParameter(int id, double* value) const {
   }
 }
 
+bool DIAMOND::SetParameter(int id, double* value) {
+  if (!std::isfinite(*value)) return false;
+  return DoSetParameter(id, value);
+}
+
 bool DIAMOND::DoSetParameter(int id, double* value) {
   switch (id) {
     case kParamDiameter:
@@ -201,8 +206,20 @@ bool DIAMOND::SetParameterPacket(ParameterPacket* packet) {
 
 void DIAMOND::Recalculate() {
   lastBuildSucceeded_ = true;
+  buildChecked_ = false;
+  const POLYHEDRON previous(*this);
   InitVertex();
   ComputePlanes();
+  const bool sound = (buildChecked_ && lastBuildSucceeded_) || CheckBuiltStone() == StoneFault::kSound;
+  if (!sound || !lastBuildSucceeded_) {
+    // A build that failed on its own may have left a default stone in
+    // place of a previous one that was no stone; that one stays.
+    FoldAllowance folds;
+    GetAllowedFolds(&folds);
+    if (!sound || CheckStone(previous, folds) == StoneFault::kSound) POLYHEDRON::operator=(previous);
+    lastBuildSucceeded_ = false;
+    loadStatus_ = kLoadFailed;
+  }
   mass_ = Volume() / 200.0 * GetDiamondDensity();
   UpdateValue("All");
 }
@@ -214,6 +231,20 @@ bool DIAMOND::HasFiniteModel() const {
   for (int i = 0; i < facetCount; ++i)
     if (!finite(facets[i].plane.normal) || !std::isfinite(facets[i].plane.offset)) return false;
   return true;
+}
+
+void DIAMOND::TakeBuiltStone(const DIAMOND& built) {
+  POLYHEDRON::operator=(built);
+  mass_ = built.mass_;
+  roundedMass_ = built.roundedMass_;
+  price_ = built.price_;
+  lastBuildSucceeded_ = built.lastBuildSucceeded_;
+}
+
+StoneFault DIAMOND::CheckBuiltStone() const {
+  FoldAllowance folds;
+  GetAllowedFolds(&folds);
+  return CheckStone(*this, folds);
 }
 
 void DIAMOND::UpdateValue(const char* what) {

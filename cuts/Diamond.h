@@ -33,6 +33,7 @@
 #include "cuts/ClassId.h"
 #include "cuts/Object.h"
 #include "cuts/ParameterVocabulary.h"
+#include "cuts/StoneCheck.h"
 #include "geometry/Placement.h"
 #include "geometry/Polyhedron.h"
 #include "geometry/RoundedConstants.h"
@@ -121,8 +122,10 @@ public:
 
   bool GetParameter(int id, double* value) const { return DoGetParameter(id, value); }
   // value is passed by pointer so that a setter can write a corrected value
-  // back.
-  bool SetParameter(int id, double* value) { return DoSetParameter(id, value); }
+  // back. A value that is not a finite number is refused here, for every
+  // cut: no stone has a NaN or infinite proportion, and one would reach the
+  // vertices.
+  bool SetParameter(int id, double* value);
   // The ids common to all cuts (1, 52, 53, 55, 4097); false and the value
   // untouched for any other id.
   virtual bool DoGetParameter(int id, double* value) const;
@@ -134,8 +137,16 @@ public:
   int Appraise() const { return 0; }
   virtual bool IsCorrect() const { return diameter_ > 1e-6; }
 
+  // Where this cut's stone may fold inward (see cuts/StoneCheck.h); a
+  // convex cut leaves it empty.
+  virtual void GetAllowedFolds(FoldAllowance* /*folds*/) const {}
+
   // --- members every cut and its users call directly ---
   // InitVertex, facet planes, mass from the volume, then UpdateValue("All").
+  // The stone InitVertex leaves must pass the build rule (CheckBuiltStone);
+  // one that does not is not taken: the facet model goes back to what it
+  // was before, and the build is reported as failed (LastBuildSucceeded,
+  // load status -1).
   void Recalculate();
   // "Mass", "Price" or "All" (exact text); anything else changes nothing.
   void UpdateValue(const char* what);
@@ -146,13 +157,16 @@ public:
   // records; rounded mass and price are left for the next Recalculate.
   static void CopyCommonFields(DIAMOND* destination, const DIAMOND* source);
 
-  // True when every vertex and every facet plane is finite: a model that
-  // the renderer and the tracers can take.
+  // True when every vertex and every facet plane is finite.
   bool HasFiniteModel() const;
+  // The build rule applied to the current facet model with this cut's
+  // allowed folds: kSound for a stone the renderer, the tracers and the
+  // estimate can take.
+  StoneFault CheckBuiltStone() const;
 
   // False after a Recalculate whose InitVertex could not build this cut's
-  // own parameters (a guarded build then kept the previous or a default
-  // model); true otherwise.
+  // own parameters, or built a stone that breaks the build rule (the
+  // previous or a default model was kept); true otherwise.
   bool LastBuildSucceeded() const { return lastBuildSucceeded_; }
 
   int GetLoadStatus() const { return loadStatus_; }
@@ -185,13 +199,21 @@ protected:
   // The end of a class's Load for a block read into a scratch copy: the
   // block and diameter are taken only when the stream delivered them and a
   // trial cut built from them (Cut's building constructor) builds them into
-  // a finite model with a positive volume; otherwise the load status becomes -1 and
-  // the cut stays as it was.
+  // a stone that passes the build rule; otherwise the load status becomes
+  // -1 and the cut stays as it was.
   template <class Cut, class Block>
   void AcceptLoadedBlock(STREAM* s, Block Cut::*member, const Block& block, double diameter);
   void SetLoadStatus(int status) { loadStatus_ = status; }
   // Called by InitVertex when it could not build the parameters it has.
   void SetBuildFailed() { lastBuildSucceeded_ = false; }
+  // Called by InitVertex when its build checked the stone with
+  // CheckBuiltStone itself (the guarded build does): Recalculate then need
+  // not check it again.
+  void NoteCheckedBuild() { buildChecked_ = true; }
+  // The facet model, mass, price and build status of a cut that holds this
+  // cut's parameters and was recalculated (a trial cut): what Recalculate
+  // would give, without building it again.
+  void TakeBuiltStone(const DIAMOND& built);
 
   double diameter_ = 6.0;
 
@@ -201,6 +223,7 @@ private:
   std::int32_t attributes_[3] = {3, 3, 0};
   int loadStatus_ = kLoadedAsStored;
   bool lastBuildSucceeded_ = true;
+  bool buildChecked_ = false;
   HashTable* appraisals_ = nullptr;
   double mass_ = 0.0;
   double roundedMass_ = 0.0;
@@ -224,7 +247,7 @@ void DIAMOND::AcceptLoadedBlock(STREAM* s, Block Cut::*member, const Block& bloc
   Cut trial(block);
   trial.diameter_ = diameter;
   trial.Recalculate();
-  if (!trial.LastBuildSucceeded() || !trial.HasFiniteModel() || !(trial.Volume() > 0.0)) {
+  if (!trial.LastBuildSucceeded()) {
     SetLoadStatus(kLoadFailed);
     return;
   }

@@ -285,6 +285,10 @@ void HEART::InitVertex() {
   BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildHeart(b, diameter_, v); });
 }
 
+void HEART::GetAllowedFolds(FoldAllowance* folds) const {
+  folds->edges = {{U(0), L(0)}, {T(0), U(0)}, {J(0), L(0)}};
+}
+
 void HEART::Save(STREAM* s) const { SaveTaggedBlock(s, kCut4, WriteBlock); }
 
 void HEART::Load(STREAM* s) {

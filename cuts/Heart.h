@@ -58,6 +58,9 @@ public:
   void Load(STREAM* s) override;
 
   Placement GetPlacement() const override;
+  // The cleft: the girdle edge at its bottom (U0 to L0) and the crown and
+  // pavilion edges that run into it (T0 to U0, J0 to L0).
+  void GetAllowedFolds(FoldAllowance* folds) const override;
 
   bool DoGetParameter(int id, double* value) const override;
   bool DoSetParameter(int id, double* value) override;

@@ -45,7 +45,9 @@ protected:
   template <class Build>
   bool BuildOrMarkFailed(const ShapeBlock& fallback, Build build) {
     const bool built = BuildGuarded(*this, block_, fallback, build);
-    if (!built) {
+    if (built) {
+      NoteCheckedBuild();
+    } else {
       SetBuildFailed();
       SetLoadStatus(kLoadFailed);
     }

@@ -314,7 +314,13 @@ bool ParameterBlockReader::Read(STREAM* stream) {
   if (stream->Failed()) return false;
   BlockReader reader(stream, store_);
   for (int section = kKnownSections; section >= 1; --section) {
-    if (present >= section && !ReadSection(reader, section)) return false;
+    // A length or count refused before it was read past leaves the stream
+    // in the middle of the block; a caller that checks the stream must not
+    // read on from there.
+    if (present >= section && !ReadSection(reader, section)) {
+      stream->SetFailed();
+      return false;
+    }
   }
   return !stream->Failed();
 }

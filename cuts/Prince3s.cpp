@@ -137,7 +137,12 @@ bool Prince3s::Build(const Block& b, double D, Vector3d* v) {
   for (int k = 0; k < 4; ++k) {
     const bool alongX = k % 2 == 0;
     const double edge = alongX ? lx : R;
-    const double reach = alongX ? (q * q + 1.0) * R : (q * q + 1.0) * R / q;
+    // The central plane rises from the culet by hd over reach along each
+    // axis: z = zC + hd (x / reach(x) + y / reach(y)). It holds the bottom
+    // corner (q R, R, -zg) when q R / reach(x) + R / reach(y) = 1, which
+    // these two reaches give for every outline ratio, so the central quads
+    // are flat. (Exchanged, they agree only at q = 1.)
+    const double reach = alongX ? (q * q + 1.0) * R / q : (q * q + 1.0) * R;
     const double slope = std::tan(b[kPavilionAngle] + tilts[k]);
     // The girdle row falls from the edge; the central plane rises from the
     // culet; they meet at x1.

@@ -32,15 +32,22 @@ bool Unanswered(double* value) {
 
 CUBOID::CUBOID(const CuboidBlock& block) : CutClass(block, kCuboidLoops) {}
 
+// A solid never built falls back to its default block at this diameter.
+constexpr double kFallbackDiameter = 6.0;
+
 void CUBOID::InitVertex() {
   if (vertexCount != 8) return;
-  const double r = diameter_ / 2.0;
-  const double z = block_.h * diameter_ / 2.0;
-  const Vector3d corners[4] = {{r, 0.0, 0.0}, {0.0, r, 0.0}, {-r, 0.0, 0.0}, {0.0, -r, 0.0}};
-  for (int k = 0; k < 4; ++k) {
-    vertices[2 * k] = Vector3d(corners[k].x, corners[k].y, z);
-    vertices[2 * k + 1] = Vector3d(corners[k].x, corners[k].y, -z);
-  }
+  BuildOrMarkFailed(kDefaultBlock, [&](const CuboidBlock& b, Vector3d* v) {
+    const double d = &b == &kDefaultBlock ? kFallbackDiameter : diameter_;
+    const double r = d / 2.0;
+    const double z = b.h * d / 2.0;
+    const Vector3d corners[4] = {{r, 0.0, 0.0}, {0.0, r, 0.0}, {-r, 0.0, 0.0}, {0.0, -r, 0.0}};
+    for (int k = 0; k < 4; ++k) {
+      v[2 * k] = Vector3d(corners[k].x, corners[k].y, z);
+      v[2 * k + 1] = Vector3d(corners[k].x, corners[k].y, -z);
+    }
+    return true;
+  });
 }
 
 void CUBOID::Save(STREAM* s) const {
@@ -91,14 +98,18 @@ PRISM::PRISM(const PrismBlock& block) : CutClass(block, kPrismLoops) {}
 
 void PRISM::InitVertex() {
   if (vertexCount != 6) return;
-  const double c = (diameter_ / 4.0) * std::tan(block_.a);
-  const double z = block_.h * diameter_ / 2.0;
-  const double half = diameter_ / 2.0;
-  const Vector3d corners[3] = {{c, 0.0, 0.0}, {-c, half, 0.0}, {-c, -half, 0.0}};
-  for (int k = 0; k < 3; ++k) {
-    vertices[2 * k] = Vector3d(corners[k].x, corners[k].y, z);
-    vertices[2 * k + 1] = Vector3d(corners[k].x, corners[k].y, -z);
-  }
+  BuildOrMarkFailed(kDefaultBlock, [&](const PrismBlock& b, Vector3d* v) {
+    const double d = &b == &kDefaultBlock ? kFallbackDiameter : diameter_;
+    const double c = (d / 4.0) * std::tan(b.a);
+    const double z = b.h * d / 2.0;
+    const double half = d / 2.0;
+    const Vector3d corners[3] = {{c, 0.0, 0.0}, {-c, half, 0.0}, {-c, -half, 0.0}};
+    for (int k = 0; k < 3; ++k) {
+      v[2 * k] = Vector3d(corners[k].x, corners[k].y, z);
+      v[2 * k + 1] = Vector3d(corners[k].x, corners[k].y, -z);
+    }
+    return true;
+  });
 }
 
 void PRISM::Save(STREAM* s) const {

@@ -171,6 +171,9 @@ bool USERDIAMOND::SetModel(const UserModel& model) {
 
 bool USERDIAMOND::SetFacetOffsets(int facet, double distance, double inclination, double azimuth) {
   if (facet < 0 || static_cast<std::size_t>(facet) >= offsets_.distance.size()) return false;
+  // As every setter: no offset that is not a number (the stored form would
+  // carry it to a reader that refuses it).
+  if (!std::isfinite(distance) || !std::isfinite(inclination) || !std::isfinite(azimuth)) return false;
   offsets_.distance[facet] = distance;
   offsets_.inclination[facet] = inclination;
   offsets_.azimuth[facet] = azimuth;

@@ -95,6 +95,9 @@ public:
   // are raised to it, in the caller's variable too.
   bool DoSetParameter(int id, double* value) override;
   bool IsCorrect() const override;
+  // A model used as it is may be concave anywhere: its own mesh is the
+  // stone. A convex-fit stone is convex.
+  void GetAllowedFolds(FoldAllowance* folds) const override { folds->anywhere = !model_.convexFit; }
 
   // Parameters, offsets, the whole model and the measured parameters into
   // other; not the diameter; nothing rebuilt.
@@ -114,7 +117,8 @@ public:
   // Adopts a model as it is (after CheckUserModel), with zero facet offsets;
   // for callers that hold a model already. Not rebuilt.
   bool SetModel(const UserModel& model);
-  // Sets one facet's plane offsets; false for a facet that does not exist.
+  // Sets one facet's plane offsets; false for a facet that does not exist or
+  // an offset that is not a finite number.
   bool SetFacetOffsets(int facet, double distance, double inclination, double azimuth);
 
   const UserModel& Model() const { return model_; }
@@ -156,12 +160,16 @@ private:
   static void StretchZone(std::vector<Plane>& planes, const StretchSpec& spec,
                           const std::vector<Vector3d>& q, const std::set<int>& vertices,
                           const std::vector<int>& facets, const std::vector<FacetLoop>& loops);
-  // The two halves of SetPolyhedron: the points and loops the polyhedron
-  // gives the model (false when it cannot be one), and the analysis that
-  // makes them the model and rebuilds the cut.
+  // The steps of SetPolyhedron: the points and loops the polyhedron gives
+  // the model (false when it cannot be one); the analysis that makes them
+  // the model; both, on a fresh cut, with the model judged as the analysis
+  // left it (centred and turned) and built once (false when either fails);
+  // and the model, parameters and offsets of such a cut taken over.
   static bool MeshForModel(const POLYHEDRON* p, bool convex, std::vector<Vector3d>* points,
                            std::vector<FacetLoop>* loops);
-  void AdoptMesh(std::vector<Vector3d> points, std::vector<FacetLoop> loops, bool convex);
+  void AnalyseMesh(std::vector<Vector3d> points, std::vector<FacetLoop> loops, bool convex);
+  bool ModelFromPolyhedron(const POLYHEDRON* p, bool convex);
+  void TakeModelOf(USERDIAMOND& trial);
   void RebuildMesh();
   void RebuildConvex();
   // No stone: an empty facet model, and the build reported as failed.

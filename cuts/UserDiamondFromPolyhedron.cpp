@@ -260,7 +260,7 @@ bool USERDIAMOND::MeshForModel(const POLYHEDRON* p, bool convex, std::vector<Vec
   return !loops->empty() && CheckUserMesh(*points, *loops, !convex) == ModelFault::kModelOk;
 }
 
-void USERDIAMOND::AdoptMesh(std::vector<Vector3d> points, std::vector<FacetLoop> loops, bool convex) {
+void USERDIAMOND::AnalyseMesh(std::vector<Vector3d> points, std::vector<FacetLoop> loops, bool convex) {
   UserModel& m = model_;
   m.convexFit = convex;
   m.points = std::move(points);
@@ -274,16 +274,36 @@ void USERDIAMOND::AdoptMesh(std::vector<Vector3d> points, std::vector<FacetLoop>
   offsets_.Reset(planes_.size());
   MeasureModel();
   AssignZoneCodes();
-  Recalculate();
 }
 
-bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
-  // Everything that can refuse the polyhedron is decided before the cut
-  // changes.
+bool USERDIAMOND::ModelFromPolyhedron(const POLYHEDRON* p, bool convex) {
   std::vector<Vector3d> points;
   std::vector<FacetLoop> loops;
   if (!MeshForModel(p, convex, &points, &loops)) return false;
-  AdoptMesh(std::move(points), std::move(loops), convex);
+  AnalyseMesh(std::move(points), std::move(loops), convex);
+  // Centring and turning move every point: coordinates that differed by a
+  // hair before can meet, and a facet lose its area. The model is judged
+  // as it now stands, and built once.
+  if (CheckUserModel(model_) != ModelFault::kModelOk) return false;
+  Recalculate();
+  return LastBuildSucceeded() && facetCount > 0;
+}
+
+void USERDIAMOND::TakeModelOf(USERDIAMOND& trial) {
+  params_ = trial.params_;
+  model_ = std::move(trial.model_);
+  planes_ = std::move(trial.planes_);
+  offsets_ = std::move(trial.offsets_);
+  diameter_ = trial.diameter_;
+}
+
+bool USERDIAMOND::SetPolyhedron(const POLYHEDRON* p, bool convex) {
+  // Everything that can refuse the polyhedron is decided on a trial cut,
+  // before this cut changes; the trial's stone is the one the model builds.
+  USERDIAMOND trial;
+  if (!trial.ModelFromPolyhedron(p, convex)) return false;
+  TakeModelOf(trial);
+  TakeBuiltStone(trial);
   return true;
 }
 

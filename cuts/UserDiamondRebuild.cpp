@@ -105,7 +105,10 @@ void USERDIAMOND::RebuildConvex() {
     CutBodyByPlanes(body, ApplyFacetOffsets(planes_));
   }
   std::unique_ptr<POLYHEDRON> built(BodyToPolyhedron(body));
-  if (built)
+  // Planes that cut the whole cube away leave no stone of a model that has
+  // facets: no stone to take.
+  const bool cutAway = built && built->facetCount == 0 && !m.loops.empty() && !m.points.empty();
+  if (built && !cutAway)
     built->CopyTo(*this);
   else
     FailBuild();

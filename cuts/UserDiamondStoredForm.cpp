@@ -278,13 +278,19 @@ bool USERDIAMOND::LoadModelLayout(STREAM* s, int layout) {
       !ValuesFinite(offsets.inclination) || !ValuesFinite(offsets.azimuth))
     return false;
 
+  // What was read must build: a trial cut with these values, built once.
+  USERDIAMOND trial;
+  trial.params_ = params;
+  trial.model_ = std::move(m);
+  trial.offsets_ = std::move(offsets);
+  trial.diameter_ = diameter;
+  if (layout == 3) trial.AssignZoneCodes();
+  trial.Recalculate();
+  if (!trial.LastBuildSucceeded()) return false;
+
   DIAMOND::Load(s);
   if (s->Failed()) return false;
-  params_ = params;
-  model_ = std::move(m);
-  offsets_ = std::move(offsets);
-  diameter_ = diameter;
-  if (layout == 3) AssignZoneCodes();
+  TakeModelOf(trial);
   return true;
 }
 
@@ -296,15 +302,15 @@ bool USERDIAMOND::LoadPolyhedronLayout(STREAM* s, bool withPadding) {
   if (s->Failed() || !polyhedron.Read(*s)) return false;
   Skip(s, withPadding ? 32 + 8 : 8);
   if (s->Failed()) return false;
-  // The polyhedron is judged before the "APD1" part is read, so that a
-  // refused one leaves the cut's appraisal records as they were too.
-  const bool convex = IsClosedConvexPolyhedron(&polyhedron);
-  std::vector<Vector3d> points;
-  std::vector<FacetLoop> loops;
-  if (!MeshForModel(&polyhedron, convex, &points, &loops)) return false;
+  // The polyhedron is judged (made a model on a trial cut and built) before
+  // the "APD1" part is read, so that a refused one leaves the cut's
+  // appraisal records as they were too.
+  USERDIAMOND trial;
+  if (!trial.ModelFromPolyhedron(&polyhedron, IsClosedConvexPolyhedron(&polyhedron))) return false;
   DIAMOND::Load(s);
   if (s->Failed()) return false;
-  AdoptMesh(std::move(points), std::move(loops), convex);
+  TakeModelOf(trial);
+  TakeBuiltStone(trial);
   return true;
 }
 

@@ -85,6 +85,11 @@ ModelFault CheckUserModel(const UserModel& m) {
   const std::size_t v = m.points.size();
   const std::size_t f = m.loops.size();
   if (v > kMaxIndex || f > kMaxIndex) return ModelFault::kTooLarge;
+  // Every facet has three edges or more and every edge two facets, so a
+  // stone of more facets than this has more edges than its 16-bit counts
+  // hold: a convex fit of them would be cut out of the cube plane by plane
+  // only to be refused.
+  if (m.convexFit && f > 2 * kMaxIndex / 3) return ModelFault::kTooLarge;
   if (!ValuesFinite(m)) return ModelFault::kNotFinite;
   if (!IndicesBelow(m.crownFacets, f) || !IndicesBelow(m.pavilionFacets, f) ||
       !IndicesBelow(m.girdleFacets, f) || !IndicesBelow(m.crownVertices, v) ||

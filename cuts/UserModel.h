@@ -63,7 +63,8 @@ struct UserModel {
 // Why a model cannot be adopted; kModelOk when it can.
 enum class ModelFault {
   kModelOk,
-  kTooLarge,          // more points, facets or loop entries than 16-bit indices hold
+  kTooLarge,          // more points, facets or loop entries than 16-bit indices hold, or a
+                      // convex fit of more facets than a stone of 16-bit edge counts has
   kBadLoop,           // fewer than three corners, not closed, or an index out of range
   kBadZone,           // a zone list or set names a facet or point that does not exist
   kListLength,        // zone codes or names not one per facet

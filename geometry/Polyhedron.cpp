@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace gem {
 
@@ -27,6 +28,10 @@ constexpr std::int64_t kEdgeBytes = 8;
 constexpr std::int64_t kOlderFacetBytes = 36;
 
 }  // namespace
+
+Vector3d FacetAreaVector(const std::uint16_t* loop, const Vector3d* vertices) {
+  return FanSum(loop, FacetLoopLength(loop) - 1, vertices);
+}
 
 int FacetLoopLength(const std::uint16_t* loop) {
   int n = 1;
@@ -115,12 +120,20 @@ int POLYHEDRON::FindEdge(int a, int b, int count) const {
 }
 
 int POLYHEDRON::BuildEdges() {
+  // The edges found so far by their two vertices (smaller index in the high
+  // half): what FindEdge would find among them, without the walk.
+  std::unordered_map<std::uint32_t, int> foundAt;
+  foundAt.reserve(edgeCount);
+  const auto key = [](std::uint16_t a, std::uint16_t b) {
+    return a < b ? std::uint32_t(a) << 16 | b : std::uint32_t(b) << 16 | a;
+  };
   int count = 0;
   for (int f = 0; f < facetCount; ++f) {
     const std::uint16_t* loop = facets[f].loop;
     const int n = FacetLoopLength(loop);
     for (int i = 0; i + 1 < n; ++i) {
-      const int found = FindEdge(loop[i], loop[i + 1], count);
+      const auto it = foundAt.find(key(loop[i], loop[i + 1]));
+      const int found = it == foundAt.end() ? -1 : it->second;
       if (found >= 0) {
         PolyhedronEdge& e = edges[found];
         if (e.f1 != e.f2) return -1;
@@ -128,6 +141,7 @@ int POLYHEDRON::BuildEdges() {
       } else {
         if (count == edgeCount) return -1;
         const auto facet = static_cast<std::uint16_t>(f);
+        foundAt.emplace(key(loop[i], loop[i + 1]), count);
         edges[count++] = {loop[i], loop[i + 1], facet, facet};
       }
     }

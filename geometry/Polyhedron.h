@@ -40,6 +40,10 @@ struct PolyhedronFacet {
 // entry on, counts until the first index occurs again; at least 2.
 int FacetLoopLength(const std::uint16_t* loop);
 
+// Twice the facet's vector area: the sum over a fan of triangles from the
+// loop's first vertex.
+Vector3d FacetAreaVector(const std::uint16_t* loop, const Vector3d* vertices);
+
 // The plane of a facet: the unit normal of its fan-summed vector area
 // (non-finite for a degenerate facet) through the mean of its vertices.
 Plane ComputeFacetPlane(const std::uint16_t* loop, const Vector3d* vertices);

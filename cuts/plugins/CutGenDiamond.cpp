@@ -5,6 +5,8 @@
 #include "platform/Stream.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace gem {
 
@@ -66,11 +68,19 @@ void CutGenCut::InitVertex() {
   }
   if (!result || count <= 0 || second <= 0 || !coordinates || !loops) return;
   POLYHEDRON model(loops);
-  if (model.vertexCount == count) {
-    for (int i = 0; i < count; ++i)
-      model.vertices[i] = Vector3d(coordinates[3 * i], coordinates[3 * i + 1], coordinates[3 * i + 2]);
+  bool finite = model.vertexCount == count;
+  for (int i = 0; finite && i < count; ++i) {
+    model.vertices[i] = Vector3d(coordinates[3 * i], coordinates[3 * i + 1], coordinates[3 * i + 2]);
+    finite = std::isfinite(model.vertices[i].x) && std::isfinite(model.vertices[i].y) &&
+             std::isfinite(model.vertices[i].z);
+  }
+  // A model the library could not place (or that does not match its own
+  // loops) is not taken; the previous one stays and the build has failed.
+  if (finite) {
     model.ComputePlanes();
     POLYHEDRON::operator=(model);
+  } else {
+    SetBuildFailed();
   }
   if (listChanged == 1) BuildParameterList();
 }
@@ -226,7 +236,24 @@ void CDiamondTarbuskUID::LoadVersioned(STREAM* s) {
     value = ReadF64(s);
   }
   if (!LoadSucceeded(s)) return;
-  for (auto& [id, value] : values) DoSetParameter(id, &value);
+  // The values are taken only when every one is a number and a copy of the
+  // cut builds a sound stone from them.
+  bool usable = std::all_of(values.begin(), values.end(), [](const auto& v) { return std::isfinite(v.second); });
+  if (usable) {
+    const std::unique_ptr<DIAMOND> trial(CloneParameters());
+    if (trial) {
+      // From this cut's stone, which a library that places nothing leaves.
+      static_cast<POLYHEDRON&>(*trial) = *this;
+      for (auto [id, value] : values) trial->SetParameter(id, &value);
+      trial->Recalculate();
+      usable = trial->LastBuildSucceeded() && trial->facetCount > 0;
+    }
+  }
+  if (!usable) {
+    SetLoadStatus(kLoadFailed);
+    return;
+  }
+  for (auto& [id, value] : values) SetParameter(id, &value);
 }
 
 }  // namespace gem

@@ -4,6 +4,7 @@
 #include "geometry/Polyhedron.h"
 #include "platform/Stream.h"
 
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -156,11 +157,30 @@ void DiamondUID::LoadVersioned(STREAM* s) {
   s->Read(block.data(), static_cast<int>(size));
   const double diameter = ReadF64(s);
   if (!LoadSucceeded(s)) return;
+  if (!std::isfinite(diameter) || !BuildsWith(block, diameter)) {
+    SetLoadStatus(kLoadFailed);
+    return;
+  }
   std::copy(block.begin(), block.end(), data_.begin());
   dataSize_ = static_cast<std::int32_t>(size);
   diameter_ = diameter;
   DIAMOND::LoadVersioned(s);
   LoadSucceeded(s);
+}
+
+bool DiamondUID::BuildsWith(const std::vector<std::uint8_t>& block, double diameter) const {
+  const std::uint16_t* loops = type_ ? type_->record.loops : nullptr;
+  if (!loops) return true;
+  DiamondUID trial(loops);
+  trial.CopyPluginState(*this);
+  // The library may leave the vertices as they are (a block too small for
+  // it, say): the trial starts from this cut's stone, as the cut would.
+  if (vertexCount == trial.vertexCount) std::copy(vertices, vertices + vertexCount, trial.vertices);
+  std::copy(block.begin(), block.end(), trial.data_.begin());
+  trial.dataSize_ = static_cast<std::int32_t>(block.size());
+  trial.diameter_ = diameter;
+  trial.Recalculate();
+  return trial.LastBuildSucceeded() && trial.facetCount > 0;
 }
 
 void DiamondUID::CopyPluginState(const DiamondUID& from) {

@@ -96,6 +96,10 @@ private:
   // The instance record with its pointers made current: the data block and
   // the vertex array may have moved since the last call.
   CutInstance* PreparedInstance() const;
+  // Whether a copy of this cut with the stored block at the front of its
+  // instance data and the stored diameter builds a sound stone (true when
+  // the cut type has no model to build).
+  bool BuildsWith(const std::vector<std::uint8_t>& block, double diameter) const;
 
   std::string name_ = "DiamUID";
   ParamDescriptorList parameters_;

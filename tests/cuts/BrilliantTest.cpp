@@ -28,6 +28,7 @@ std::unique_ptr<BRILLIANT> Built(const BrilliantBlock& block = BRILLIANT::kDefau
 
 using cut_parameters::Get;
 using cut_parameters::Set;
+using cut_parameters::SetPastTheGuard;
 using cut_test::ExpectNear;
 
 using cut_test::StandardBrilliant;
@@ -589,7 +590,8 @@ TEST(Brilliant, ABuildThatWouldNotBeFiniteKeepsThePreviousStone) {
   const double volume = cut->Volume();
   for (auto [id, value] : {std::pair{10, 0.0}, std::pair{42, 30.0}, std::pair{3, std::nan("")}}) {
     auto copy = Built(UnusualBlock());
-    Set(*copy, id, value);
+    if (std::isfinite(value)) Set(*copy, id, value);
+    else SetPastTheGuard(*copy, id, value);
     copy->Recalculate();
     EXPECT_TRUE(copy->HasFiniteModel()) << id;
     EXPECT_FALSE(copy->LastBuildSucceeded()) << id;

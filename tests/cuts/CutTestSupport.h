@@ -4,6 +4,7 @@
 // stream fixtures and the truncation sweep that every stored form must
 // survive.
 
+#include "cuts/CutRegistry.h"
 #include "cuts/Diamond.h"
 #include "platform/MemoryStream.h"
 #include "tests/cuts/FacetModelChecks.h"
@@ -15,12 +16,32 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <type_traits>
 #include <vector>
 
 namespace gem {
 
+// Failures of the build rule read as words.
+inline void PrintTo(StoneFault fault, std::ostream* os) { *os << StoneFaultText(fault); }
+
 namespace cut_test {
+
+// A parameterised suite over one registry of the built-in cuts, registered
+// once for all its cases.
+template <class Param>
+class RegistrySuite : public ::testing::TestWithParam<Param> {
+protected:
+  static void SetUpTestSuite() {
+    registry_ = new CutRegistry();
+    registry_->RegisterCutTypes();
+  }
+  static void TearDownTestSuite() {
+    delete registry_;
+    registry_ = nullptr;
+  }
+  static inline CutRegistry* registry_ = nullptr;
+};
 
 using Bytes = std::vector<std::uint8_t>;
 

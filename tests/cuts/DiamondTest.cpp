@@ -111,7 +111,11 @@ TEST(Diamond, NewCutHasTheDocumentedDefaults) {
 TEST(Diamond, IsCorrectNeedsAPositiveDiameter) {
   for (double d : {1e-6, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
     TestCube cut;
-    cut.SetParameter(kParamDiameter, &d);
+    // The setter refuses a NaN; the validity test refuses one that reached
+    // the diameter all the same.
+    double set = d;
+    EXPECT_EQ(cut.SetParameter(kParamDiameter, &set), !std::isnan(d)) << d;
+    cut.DoSetParameter(kParamDiameter, &d);
     EXPECT_FALSE(cut.IsCorrect()) << d;
   }
 }

@@ -171,7 +171,7 @@ TEST_P(FancyCutTest, FailedBuildIsReportedThroughTheBase) {
   ASSERT_TRUE(base.LastBuildSucceeded());
   const std::vector<Vector3d> before(cut->vertices, cut->vertices + cut->vertexCount);
   const double w = Get(*cut, 7);
-  cut_parameters::Set(*cut, 7, NAN);
+  cut_parameters::SetPastTheGuard(*cut, 7, NAN);
   EXPECT_FALSE(cut->IsCorrect());
   cut->Recalculate();
   EXPECT_FALSE(base.LastBuildSucceeded());
@@ -423,8 +423,7 @@ TEST_P(FancyCutSweepTest, NoValidityTestAcceptsANaN) {
   for (const Sweep& sweep : c.sweeps) {
     std::unique_ptr<DIAMOND> cut(c.build());
     ASSERT_TRUE(cut->IsCorrect());
-    double value = NAN;
-    cut->SetParameter(sweep.id, &value);
+    cut_parameters::SetPastTheGuard(*cut, sweep.id, NAN);
     EXPECT_FALSE(cut->IsCorrect()) << c.name << " id " << sweep.id;
   }
 }

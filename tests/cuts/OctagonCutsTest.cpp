@@ -149,8 +149,9 @@ std::vector<std::uint8_t> Block(std::uint32_t tag, const std::vector<double>& do
 }
 
 TEST(FlandersCut, OldestLayoutHasNoAppraisalsAndAnyTagIsRead) {
-  std::vector<double> doubles = {0.55, 0.03, 1.1, 0.5, 0.4, 0.01, 0.3, 0.25,
-                                 0.9,  0.6,  0.7, 0.8, 7.0};
+  // Distinct values in every place, of a stone that builds.
+  std::vector<double> doubles = {0.55, 0.03, 1.05, 0.5, 0.4, 0.01, 0.3, 0.25,
+                                 0.9,  0.6,  0.7,  0.8, 7.0};
   {
     FLANDERS cut;
     MemoryStream in(Block(FourCC("CUT1"), doubles, false));
@@ -171,7 +172,7 @@ TEST(FlandersCut, OldestLayoutHasNoAppraisalsAndAnyTagIsRead) {
     cut.Load(&in);
     EXPECT_FALSE(in.Failed());
     EXPECT_EQ(in.Remaining(), 0);
-    EXPECT_EQ(Get(cut, 10), 1.1);
+    EXPECT_EQ(Get(cut, 10), 1.05);
   }
 }
 
@@ -221,8 +222,9 @@ TEST(Happy8Cut, PavilionPeakAboveItsMainIsRejectedWhereTheCrownAllowsIt) {
 }
 
 TEST(Happy8Cut, OlderLayoutsKeepOnlyTheirFiveValues) {
-  const std::vector<double> doubles = {0.55, 0.03, 1.2, 0.5, 0.3, 0.35,
-                                       0.05, 0.6,  0.7, 0.9, 6.5};
+  // Distinct values in every place, of a stone that builds.
+  const std::vector<double> doubles = {0.55, 0.03, 1.05, 0.5, 0.3, 0.35,
+                                       0.05, 0.6,  0.7,  0.9, 6.5};
   struct Row {
     const char* tag;
     bool appraisals;
@@ -252,7 +254,7 @@ TEST(Happy8Cut, OlderLayoutsKeepOnlyTheirFiveValues) {
       EXPECT_EQ(b.p, 0.02);
       EXPECT_EQ(b.gamma, 0.7853981633973);
     } else {
-      EXPECT_EQ(b.q, 1.2);
+      EXPECT_EQ(b.q, 1.05);
       EXPECT_EQ(b.k, 0.5);
       EXPECT_EQ(b.u, 0.3);
       EXPECT_EQ(b.p, 0.05);

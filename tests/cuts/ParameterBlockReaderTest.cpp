@@ -14,6 +14,7 @@ using pbw::Bytes;
 
 struct ReadResult {
   bool ok;
+  bool streamFailed;
   std::int64_t left;
   CStorageDiamondParameters store;
 };
@@ -23,6 +24,7 @@ ReadResult ReadBlock(const Bytes& bytes) {
   MemoryStream stream(bytes);
   ParameterBlockReader reader(&r.store);
   r.ok = reader.Read(&stream);
+  r.streamFailed = stream.Failed();
   r.left = stream.Remaining();
   return r;
 }
@@ -283,6 +285,16 @@ TEST(ParameterBlockReader, OversizedLengthsAndCountsAreRefused) {
     const ReadResult r =
         ReadBlock(pbw::Block({pbw::EmptySection(1), pbw::EmptySection(2), c.section3, c.section4}));
     EXPECT_FALSE(r.ok) << c.what;
+    // A refusal fails the stream too: a caller that checks it does not read
+    // on from the middle of the block.
+    EXPECT_TRUE(r.streamFailed) << c.what;
+  }
+  {
+    // Three sections, then a section-3 text length above INT_MAX.
+    const ReadResult r =
+        ReadBlock(pbw::Block({pbw::EmptySection(1), pbw::EmptySection(2), u32s({0x1, 0x80008080})}));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.streamFailed);
   }
   // A header announcing 65535 sections whose sizes are not there.
   EXPECT_FALSE(ReadBlock(u32s({0xFFFF3256, 1, 2})).ok);

@@ -178,7 +178,10 @@ TEST(Prince, FoldedCrownIsNotBuilt) {
   EXPECT_FALSE(folded->LastBuildSucceeded());
   EXPECT_EQ(folded->GetLoadStatus(), DIAMOND::kLoadFailed);
 
-  // Every bend the build takes gives a crown that faces up.
+  // Every bend the build takes gives a crown that faces up. Steep bends,
+  // from about 0.8 on, fold the table's corner facets over the table's
+  // edges (by 0.1 % of the stone's size at 0.8, 4 % at 1.15): those are
+  // refused as folded stones.
   int built = 0;
   for (double bend = -0.3; bend < 1.5; bend += 0.05) {
     b[PRINCE::kBend] = bend;
@@ -186,8 +189,9 @@ TEST(Prince, FoldedCrownIsNotBuilt) {
     if (!cut->LastBuildSucceeded()) continue;
     ++built;
     EXPECT_TRUE(CrownFacesUp(*cut, {18, 20, 22, 24}, 25)) << bend;
+    EXPECT_EQ(cut->CheckBuiltStone(), StoneFault::kSound) << bend;
   }
-  EXPECT_GE(built, 28);  // from a bend of 0 on
+  EXPECT_EQ(built, 16);  // from a bend of 0 to 0.75
 }
 
 // --- three chevron rows -------------------------------------------------------
@@ -232,25 +236,26 @@ TEST(Prince3s, SymmetryAndTwist) {
   EXPECT_LT(LargestPlaneDistance(*twisted), 1e-9);
 }
 
-TEST(Prince3s, LongerOutlineBendsTheCentralQuads) {
-  Prince3s::Block b = Prince3s::kDefaultBlock;
-  b[Prince3s::kRatio] = 1.3;
-  const auto cut = Built<Prince3s>(b);
-  ASSERT_TRUE(cut->IsCorrect());
-  ASSERT_TRUE(cut->LastBuildSucceeded());
-  const Vector3d* v = cut->vertices;
-  // F1 lies off the plane through L0, F0 and the culet by about 0.0067 mm.
-  const Vector3d n = Cross(v[36] - v[20], v[40] - v[20]).WithLength(1.0);
-  EXPECT_NEAR(std::abs(Dot(n, v[37] - v[20])), 0.006713, 1e-6);
-  // Only the four central quads (facets 29, 37, 45, 53) are bent.
-  for (int f = 0; f < cut->facetCount; ++f) {
-    const bool central = f == 29 || f == 37 || f == 45 || f == 53;
-    if (central) {
-      EXPECT_GT(LargestPlaneDistance(*cut, f), 1e-4) << f;
-    } else {
-      EXPECT_LT(LargestPlaneDistance(*cut, f), 1e-9) << f;
-    }
+TEST(Prince3s, LongerOutlineKeepsTheCentralQuadsFlat) {
+  // The central plane of a quad rises from the culet through both inner
+  // points; the bottom corner (q R, R, -zg) lies on it when the inner
+  // points are placed over (q^2 + 1) R / q along x and (q^2 + 1) R along y.
+  for (double q : {1.0, 1.3, 2.0}) {
+    Prince3s::Block b = Prince3s::kDefaultBlock;
+    b[Prince3s::kRatio] = q;
+    const auto cut = Built<Prince3s>(b);
+    ASSERT_TRUE(cut->IsCorrect()) << q;
+    ASSERT_TRUE(cut->LastBuildSucceeded()) << q;
+    ExpectUprightClosedStone(*cut, 41, 96, 57);
+    // The bottom corner L0 on the plane through F0, the culet and F1.
+    const Vector3d* v = cut->vertices;
+    const Vector3d n = Cross(v[36] - v[40], v[37] - v[40]).WithLength(1.0);
+    EXPECT_NEAR(Dot(n, v[20] - v[40]), 0.0, 1e-12) << q;
+    for (int f : {29, 37, 45, 53}) EXPECT_LT(LargestPlaneDistance(*cut, f), 1e-12) << q << " " << f;
   }
+  // At q = 1 the two reaches are one: the stone the outline ratio leaves
+  // square is the one it always was.
+  EXPECT_NEAR(Built<Prince3s>()->Volume(), 66.4857, 1e-3);
 }
 
 TEST(Prince3s, FoldedCrownIsNotBuilt) {
@@ -272,7 +277,13 @@ TEST(Prince3s, FoldedCrownIsNotBuilt) {
   EXPECT_FALSE(cut->LastBuildSucceeded());
   EXPECT_TRUE(cut->HasFiniteModel());
 
-  b[Prince3s::kBreakShare] = 0.7;  // a lower break keeps the order
+  // A lower break keeps the order; with the steep bend the table's corner
+  // facets still fold over its edge (by 4 % of the size), a gentler bend
+  // leaves a sound crown.
+  b[Prince3s::kBreakShare] = 0.7;
+  ASSERT_TRUE(Prince3s(b).IsCorrect());
+  EXPECT_FALSE(Built<Prince3s>(b)->LastBuildSucceeded());
+  b[Prince3s::kBend] = 0.4;
   ASSERT_TRUE(Prince3s(b).IsCorrect());
   const auto sound = Built<Prince3s>(b);
   ASSERT_TRUE(sound->LastBuildSucceeded());

@@ -270,14 +270,21 @@ TEST(RoundFamily, FoldedStoneIsNotBuilt) {
     EXPECT_EQ(cut.GetLoadStatus(), DIAMOND::kLoadFailed) << b[7];
     EXPECT_TRUE(cut.HasFiniteModel());
   }
-  // A little wider than long: notched at the points, but nothing turns
-  // over, so it is built as specified.
+  // A little wider than long nothing turns over, but the stone is notched
+  // at its points (concave there): no convex stone, so it is refused too.
+  // Long enough, the marquise is convex and built.
   ROUND_DIAMOND::Block notched = blocks[0];
   notched[7] = 0.8;
   MARQUIS cut(notched);
   cut.Recalculate();
-  EXPECT_TRUE(cut.LastBuildSucceeded());
-  for (int f = 0; f < cut.facetCount - 32; ++f) EXPECT_EQ(cut.facets[f].plane.normal.z < 0.0, f < 33) << f;
+  EXPECT_FALSE(cut.LastBuildSucceeded());
+  ROUND_DIAMOND::Block longer = blocks[0];
+  longer[7] = 2.0;
+  MARQUIS sound(longer);
+  sound.Recalculate();
+  EXPECT_TRUE(sound.LastBuildSucceeded());
+  EXPECT_TRUE(facet_checks::IsConvex(sound, 1e-9));
+  for (int f = 0; f < sound.facetCount - 32; ++f) EXPECT_EQ(sound.facets[f].plane.normal.z < 0.0, f < 33) << f;
 }
 
 // --- stored forms -------------------------------------------------------

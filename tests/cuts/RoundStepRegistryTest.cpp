@@ -5,6 +5,7 @@
 #include "cuts/CutRegistry.h"
 #include "tests/cuts/BuiltInCuts.h"
 #include "tests/cuts/CutParameterAccess.h"
+#include "tests/cuts/CutTestSupport.h"
 #include "tests/cuts/FacetModelChecks.h"
 
 #include <gtest/gtest.h>
@@ -33,20 +34,7 @@ std::vector<BuiltInCut> RoundAndStepCuts() {
   return cuts;
 }
 
-class RegisteredCut : public testing::TestWithParam<BuiltInCut> {
-protected:
-  static void SetUpTestSuite() {
-    registry_ = new CutRegistry;
-    registry_->RegisterCutTypes();
-  }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
-  static CutRegistry* registry_;
-};
-
-CutRegistry* RegisteredCut::registry_ = nullptr;
+using RegisteredCut = cut_test::RegistrySuite<BuiltInCut>;
 
 TEST_P(RegisteredCut, EntryCarriesTheIdentity) {
   const BuiltInCut& c = GetParam();
@@ -93,7 +81,11 @@ TEST_P(RegisteredCut, RefusedBuildIsSeenThroughTheBase) {
   ASSERT_TRUE(cut->LastBuildSucceeded());
   const double mass = cut->Mass();
   const Vector3d first = cut->vertices[0];
+  // A NaN never reaches the block; a girdle of 1e300 does, and its facet
+  // areas overflow (normals of length 0).
   double girdle = std::nan("");
+  ASSERT_FALSE(cut->SetParameter(2, &girdle));
+  girdle = 1e300;
   ASSERT_TRUE(cut->SetParameter(2, &girdle));
   cut->Recalculate();
   EXPECT_FALSE(cut->LastBuildSucceeded());

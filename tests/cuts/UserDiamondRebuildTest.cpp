@@ -16,21 +16,7 @@ namespace {
 // (half-width 1, z from -0.1 to 0.1), pavilion down to the culet (half-width
 // 0.1, z = 0.9). Points: ring r (0 table, 1 girdle top, 2 girdle bottom,
 // 3 culet) corner c at 4 r + c, corners counter-clockwise seen from +z.
-POLYHEDRON SquareStone() {
-  const double half[4] = {0.5, 1.0, 1.0, 0.1};
-  const double z[4] = {-0.5, -0.1, 0.1, 0.9};
-  const double sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
-  ucw::Mesh m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m.vertices.push_back({sx[c] * half[r], sy[c] * half[r], z[r]});
-  m.loops = {{3, 2, 1, 0, 3}, {12, 13, 14, 15, 12}};  // table (-z), culet (+z)
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) {
-      const std::uint16_t a = 4 * r + c, b = 4 * r + (c + 1) % 4;
-      m.loops.push_back({a, b, static_cast<std::uint16_t>(b + 4), static_cast<std::uint16_t>(a + 4), a});
-    }
-  return MeshToPolyhedron(m);
-}
+POLYHEDRON SquareStone() { return MeshToPolyhedron(ucw::SquareStoneMesh()); }
 
 POLYHEDRON LPrism() { return MeshToPolyhedron(ucw::LPrismMesh()); }
 
@@ -151,7 +137,8 @@ TEST(UserDiamondRebuild, InclinationOffsetTiltsOnlyThatFacet) {
 
 TEST(UserDiamondRebuild, DiameterThatIsNotPositiveBuildsNoStone) {
   // Scaled by zero every facet collapses (planes of no direction), scaled by
-  // a negative factor the stone is inside out; neither reaches the model.
+  // a negative factor the stone is inside out; neither reaches the model,
+  // which keeps the stone it had.
   const POLYHEDRON l = LPrism();
   const POLYHEDRON stone = SquareStone();
   struct Case {
@@ -170,12 +157,14 @@ TEST(UserDiamondRebuild, DiameterThatIsNotPositiveBuildsNoStone) {
     USERDIAMOND cut;
     ASSERT_TRUE(cut.SetPolyhedron(c.p, c.convex)) << c.what;
     ASSERT_TRUE(cut.LastBuildSucceeded()) << c.what;
+    const int facets = cut.facetCount;
+    const double mass = cut.Mass();
     double d = c.diameter;
     cut.SetParameter(1, &d);
     cut.Recalculate();
     EXPECT_FALSE(cut.LastBuildSucceeded()) << c.what;
-    EXPECT_EQ(cut.facetCount, 0) << c.what;
-    EXPECT_EQ(cut.Mass(), 0.0) << c.what;
+    EXPECT_EQ(cut.facetCount, facets) << c.what;
+    EXPECT_EQ(cut.Mass(), mass) << c.what;
     // A usable diameter builds the stone again.
     d = 3.0;
     cut.SetParameter(1, &d);

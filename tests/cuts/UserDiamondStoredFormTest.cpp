@@ -160,8 +160,17 @@ TEST(UserDiamondStoredForm, EveryModelLayoutRebuildsTheStoredStone) {
   }
 }
 
+UserModel SquareStoneModel() {
+  const POLYHEDRON stone = MeshToPolyhedron(ucw::SquareStoneMesh());
+  USERDIAMOND cut;
+  EXPECT_TRUE(cut.SetPolyhedron(&stone, true));
+  return cut.Model();
+}
+
 TEST(UserDiamondStoredForm, StoredGirdleBelowTheFloorIsNotCorrect) {
-  ucw::UserCutFields f = FieldsOf(BoxModel());
+  // A stone with a crown and a pavilion, which a girdle of nearly nothing
+  // (or less) leaves a stone.
+  ucw::UserCutFields f = FieldsOf(SquareStoneModel());
   struct Case {
     double girdle;
     bool correct;

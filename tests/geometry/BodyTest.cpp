@@ -201,6 +201,31 @@ TEST(Body, ManyObliqueCutsKeepAClosedConvexSolid) {
   ExpectClosedAndOutward(body);
 }
 
+TEST(Body, PrismOfManySidesHasTheAreaOfItsPolygon) {
+  // Every side plane crosses the table and the base (faces of hundreds of
+  // edges), and the last cuts make caps of that many edges: a regular
+  // n-gon of circumradius 1 / cos(pi / n) has area n tan(pi / n).
+  for (int n : {3, 7, 64, 500}) {
+    for (bool capsLast : {false, true}) {
+      Body body;
+      body.MakeCube(1000);
+      if (!capsLast) {
+        Cut(body, 0, 0, 1, -1);
+        Cut(body, 0, 0, -1, -1);
+      }
+      for (int i = 0; i < n; ++i) Cut(body, std::cos(2 * M_PI * i / n), std::sin(2 * M_PI * i / n), 0, -1, i);
+      if (capsLast) {
+        Cut(body, 0, 0, 1, -1);
+        Cut(body, 0, 0, -1, -1);
+      }
+      EXPECT_EQ(body.sides.Count(), std::uint32_t(n + 2)) << n;
+      EXPECT_EQ(body.verts.Count(), std::uint32_t(2 * n)) << n;
+      EXPECT_NEAR(body.VolumeAndCentroid(nullptr), 2 * n * std::tan(M_PI / n), 1e-9 * n) << n;
+      ExpectClosedAndOutward(body);
+    }
+  }
+}
+
 TEST(Body, AVertexLeftWithoutEdgesByACutNearTheCornerItSitsAtGoesToo) {
   // The first plane passes 1.25e-9 from the corner (1000, -1000, -1000), just
   // outside the on-plane band: the corner stays and two crossing points are

@@ -172,6 +172,22 @@ Mesh LPrismMesh() {
   return m;
 }
 
+Mesh SquareStoneMesh() {
+  const double half[4] = {0.5, 1.0, 1.0, 0.1};
+  const double z[4] = {-0.5, -0.1, 0.1, 0.9};
+  const double sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+  Mesh m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m.vertices.push_back({sx[c] * half[r], sy[c] * half[r], z[r]});
+  m.loops = {{3, 2, 1, 0, 3}, {12, 13, 14, 15, 12}};  // table (-z), culet (+z)
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const std::uint16_t a = 4 * r + c, b = 4 * r + (c + 1) % 4;
+      m.loops.push_back({a, b, static_cast<std::uint16_t>(b + 4), static_cast<std::uint16_t>(a + 4), a});
+    }
+  return m;
+}
+
 void SetBoxModel(UserCutFields* f, double hx, double hy, double hz) {
   const Mesh m = BoxMesh(hx, hy, hz);
   f->points = m.vertices;

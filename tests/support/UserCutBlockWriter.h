@@ -80,6 +80,10 @@ Mesh BoxMesh(double hx, double hy, double hz);
 // An L-shaped prism (outline of area 3, height 1 from z = -0.5): closed but
 // not convex; 12 vertices, 8 facets, 18 edges.
 Mesh LPrismMesh();
+// A small square stone, convex: a table of half-width 0.5 at z = -0.5, a
+// girdle band of half-width 1 from z = -0.1 to 0.1 and a culet of
+// half-width 0.1 at z = 0.9; the table faces -z. 16 vertices, 14 facets.
+Mesh SquareStoneMesh();
 // The box as a model: points and loops only (no zones).
 void SetBoxModel(UserCutFields* f, double hx, double hy, double hz);
 

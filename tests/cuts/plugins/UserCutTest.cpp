@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -104,6 +105,70 @@ TEST_F(UserCuts, StoredCountBeyondTheRecordFails) {
   double side = 0;
   c->GetParameter(4136, &side);
   EXPECT_EQ(side, 2.0);
+}
+
+TEST_F(UserCuts, StoredValuesThatBuildNoSoundStoneAreRefused) {
+  // Stored values go to the library only when each is a number and a copy
+  // of the cut builds a sound pyramid from them; otherwise the load fails
+  // and the cut keeps its parameters and its stone.
+  ASSERT_TRUE(FromText("PYRAMID Obelisk\n"));
+  struct Case {
+    const char* what;
+    double side;
+  } const cases[] = {
+      {"a side so small that the normals cannot be made (NaN planes)", 8.7e-313},
+      {"a side of no area", 0.0},
+      {"a side that is not a number", std::nan("")},
+      {"an infinite side", INFINITY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryStream s;
+    const std::int32_t sizes[1] = {4 + 12};
+    WriteVersionHeader(&s, 1, sizes);
+    WriteU32(&s, 1);
+    WriteI32(&s, 4136);
+    WriteF64(&s, c.side);
+    std::unique_ptr<DIAMOND> cut(Cut(0).Clone());
+    ASSERT_EQ(cut->CheckBuiltStone(), StoneFault::kSound);
+    cut->LoadVersioned(&s);
+    EXPECT_FALSE(s.Failed());
+    EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadFailed);
+    double side = 0;
+    cut->GetParameter(4136, &side);
+    EXPECT_EQ(side, 2.0);
+    cut->Recalculate();
+    EXPECT_TRUE(cut->LastBuildSucceeded());
+    EXPECT_NEAR(cut->Volume(), 4.0, 1e-12);
+  }
+  // A value that builds is taken.
+  MemoryStream s;
+  const std::int32_t sizes[1] = {4 + 12};
+  WriteVersionHeader(&s, 1, sizes);
+  WriteU32(&s, 1);
+  WriteI32(&s, 4136);
+  WriteF64(&s, 1.0);
+  std::unique_ptr<DIAMOND> cut(Cut(0).Clone());
+  cut->LoadVersioned(&s);
+  EXPECT_EQ(cut->GetLoadStatus(), 0);
+  cut->Recalculate();
+  EXPECT_NEAR(cut->Volume(), 1.0, 1e-12);
+}
+
+TEST_F(UserCuts, LibraryVerticesThatAreNotFiniteAreNotTaken) {
+  // The setter refuses a NaN; one handed to the library all the same makes
+  // it place NaN vertices, which the cut does not take.
+  ASSERT_TRUE(FromText("PYRAMID Obelisk\n"));
+  std::unique_ptr<DIAMOND> cut(Cut(0).Clone());
+  const Vector3d apex = cut->vertices[4];
+  double side = std::nan("");
+  EXPECT_FALSE(cut->SetParameter(4136, &side));
+  ASSERT_TRUE(cut->DoSetParameter(4136, &side));
+  cut->Recalculate();
+  EXPECT_FALSE(cut->LastBuildSucceeded());
+  EXPECT_EQ(cut->vertices[4], apex);
+  EXPECT_TRUE(cut->HasFiniteModel());
+  EXPECT_NEAR(cut->Volume(), 4.0, 1e-12);
 }
 
 TEST_F(UserCuts, RefusedDefinitionRegistersNothingAndLeavesNoFile) {

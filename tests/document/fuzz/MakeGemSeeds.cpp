@@ -14,6 +14,7 @@
 #include "tests/support/GemRecordWriter.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -57,10 +58,12 @@ Bytes FileAround(std::uint32_t id, const Bytes& cutRecord) {
 int main(int argc, char** argv) {
   using namespace gem;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_gem_seeds <folder>\n");
+    std::fprintf(stderr, "usage: gem_container_seeds <corpus folder>\n");
     return 2;
   }
-  const std::string folder = argv[1];
+  // The corpus of the container reader's fuzz target, named after it.
+  const std::string folder = std::string(argv[1]) + "/fuzz_gem_container";
+  std::filesystem::create_directories(folder);
   CutRegistry registry;
   registry.RegisterCutTypes();
   for (int i = 0; i < registry.Count(); ++i) {
