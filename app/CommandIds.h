@@ -1,10 +1,10 @@
 #pragma once
 // Every command of the program by its number. The numbers from 57600 up are
 // those of the standard file, help and about commands; 32771 to 32832 are
-// the program's own. Menu items,
-// toolbar buttons and accelerators carry these numbers, and the prompt of a
-// command is the string-table text of the same number. The commands the
-// document takes have their numbers from the document.
+// the program's own. Menu items, toolbar buttons and accelerators carry
+// these numbers, and the prompt of a command is the string-table text of the
+// same number. The commands the document takes have their numbers from the
+// document.
 
 #include "document/DocumentCommands.h"
 
@@ -16,7 +16,7 @@ enum CommandId : int {
   // Standard commands.
   kCommandFileNew = 57600,
   kCommandFileOpen = 57601,
-  kCommandFileSave = kCmdFileSave,    // never offered: gem files are only read
+  kCommandFileSave = kCmdFileSave,  // never offered: gem files are only read
   kCommandFileSaveAs = kCmdFileSaveAs,  // never offered
   kCommandRecentFileFirst = 57616,
   kCommandRecentFileLast = 57624,  // nine recent files
@@ -50,7 +50,7 @@ enum CommandId : int {
   kCommandLightingIdealScope = kCmdLightingIdealScope,
   kCommandLightingHeartsAndArrows = kCmdLightingHeartsAndArrows,
   kCommandLightingWhiteOnCyan = kCmdLightingWhiteOnCyan,  // no menu item
-  kCommandLightingTolvane = kCmdLightingTolvane,      // no menu item
+  kCommandLightingTolvane = kCmdLightingTolvane,  // no menu item
   kCommandLightingTolvaneWhite = kCmdLightingTolvaneWhite,
   kCommandLightingPerspective = kCmdLightingPerspectiveLeakage,  // no menu item
   kCommandLightingFromGirdle = kCmdLightingFromGirdle,

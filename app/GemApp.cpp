@@ -2,12 +2,14 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "app/AboutDialog.h"
 #include "app/CommandIds.h"
 #include "app/GemInfoView.h"
 #include "app/GemView.h"
 #include "app/HelpPages.h"
+#include "app/HostServices.h"
 #include "app/IdlePump.h"
 #include "app/IniSettings.h"
 #include "app/MainFrame.h"
@@ -15,6 +17,8 @@
 #include "cuts/CutRegistry.h"
 #include "cuts/plugins/PluginCutSource.h"
 #include "document/GemDocument.h"
+#include "optics/hdr/HdrModule.h"
+#include "platform/PostCommand.h"
 #include "platform/StringTable.h"
 #include "platform/strings/ShellStringIds.h"
 
@@ -123,8 +127,9 @@ bool CGemApp::InitInstance(const QStringList& arguments, const AppStartOptions& 
     OpenDocumentFile(argument);
     break;
   }
-  // 6. The HDR library's host services would be handed over here; the
-  // program has no HDR library yet.
+  // 6. The HDR library's host services.
+  SetHostWindow(frame_.get());
+  if (IHdrLibrary* library = HdrLibrary()) library->SetHostServices(GetAuxGUI());
   // 7. The main window.
   if (messages_) messages_->SetOwner(frame_.get());
   if (options.showWindow) frame_->show();
@@ -156,9 +161,18 @@ void CGemApp::CreateFrame() {
     return estimator && estimator->IsRunning();
   });
   frame_->SetFileDropped([this](const QString& path) { OpenDocumentFile(path); });
+  // Workers (the estimate's) post their commands to the main window; they
+  // arrive at the command routing on this thread.
+  InstallPostCommandHook([frame = frame_.get()](NotifyTarget target, int id) {
+    if (target == kMainWindowTarget) frame->PostCommand(id);
+  });
 }
 
-void CGemApp::DestroyFrame() { frame_.reset(); }
+void CGemApp::DestroyFrame() {
+  // No worker posts to the frame once it is going.
+  InstallPostCommandHook({});
+  frame_.reset();
+}
 
 int CGemApp::ExitInstance() {
   if (settings_) {
@@ -185,6 +199,12 @@ bool CGemApp::OnIdle(int count) {
 }
 
 bool CGemApp::OpenDocumentFile(const QString& path) {
+  // A file opened while an HDR frame is being made waits until the frame
+  // has ended: the frame still uses the stone the file would replace.
+  if (CGemView::IsHdrFrameRunning()) {
+    QTimer::singleShot(kHdrFrameWaitMilliseconds, frame_.get(), [this, path] { OpenDocumentFile(path); });
+    return true;
+  }
   const QFileInfo file(path);
   if (!file.isFile() || !file.isReadable()) {
     ShowMessage(("The file \"" + path + "\" cannot be opened: it does not exist or may not be read.").toStdString(),

@@ -5,7 +5,8 @@
 // the document with its main frame and first view (the picture), the
 // command line (a file name opens that file; otherwise the new document
 // holds the default brilliant), the main window shown and open to dropped
-// files. In idle time it advances a playing movie; ExitInstance saves the
+// files; the commands that workers post to the main window reach the command
+// routing. In idle time it advances a playing movie; ExitInstance saves the
 // settings and lets the cut registry go.
 //
 // It is the last target of the command routing: New, Open, the recent
@@ -73,6 +74,8 @@ public:
   // document's stone; false when it cannot be read (the open document then
   // stays as it was).
   bool OpenDocumentFile(const QString& path);
+  // How often a file opened during an HDR frame asks again.
+  static constexpr int kHdrFrameWaitMilliseconds = 50;
   // A new document holding the default brilliant.
   void NewDocument();
   // Who chooses the file of File > Open (a file dialog unless set).

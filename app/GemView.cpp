@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,9 @@
 #include "app/PictureFiles.h"
 #include "app/SavePictureName.h"
 #include "document/GemDocument.h"
+#include "document/HdrBridge.h"
+#include "geometry/SceneConverters.h"
+#include "optics/hdr/HdrModule.h"
 #include "geometry/PolyhedronMeasures.h"
 #include "optics/DrawContext.h"
 #include "optics/device/BitmapLayout.h"
@@ -69,9 +73,11 @@ QImage MovieFrameImage(CMovie& movie, std::int64_t index) {
 }  // namespace
 
 CGemView::CGemView(CGemDoc& document, QWidget* parent) : ShellView(kCommandViewPicture, parent), document_(document) {
-  // The HDR library gives the view a renderer when it is usable; while the
-  // program has none, HDR is not usable and stays switched off.
-  hdrUsable_ = false;
+  // The HDR library gives the view a renderer when it is usable; without
+  // one HDR is not usable and stays switched off.
+  if (IsHdrLibraryUsable()) renderer_ = HdrLibrary()->CreateRenderer();
+  receiver_.SetRenderer(renderer_);
+  hdrUsable_ = renderer_ != nullptr;
   hdrDisabled_ = !hdrUsable_ || ReadSettingsInt(kDisableHdrSetting) != 0;
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::OpenHandCursor);
@@ -82,6 +88,12 @@ CGemView::CGemView(CGemDoc& document, QWidget* parent) : ShellView(kCommandViewP
 
 CGemView::~CGemView() {
   if (document_.GetActiveView() == this) document_.SetActiveView(nullptr);
+  if (Scene* scene = document_.GetScene()) {
+    if (scene->GetSampleReceiver() == &receiver_) scene->SetSampleReceiver(nullptr);
+    scene->SetFacetImagePass(nullptr);
+  }
+  if (CHDRData* data = HdrDataOf(document_); data && data->GetRenderer() == renderer_) data->SetRenderer(nullptr);
+  if (renderer_) renderer_->Release();
 }
 
 void CGemView::RegisterCommands() {
@@ -172,8 +184,13 @@ void CGemView::OnDraw(QPainter& painter) {
     return;
   }
   if (painting_) {
-    // A paint entered again from a pump of messages during a render.
-    DrawPlaceholder(painter);
+    // A paint entered again from a pump of messages during a render: an HDR
+    // frame shows the picture as far as it is refined.
+    if (hdrFramesRunning_ > 0 && offscreen_.Pixels()) {
+      ShowBitmap(painter, offscreen_.Pixels(), offscreen_.Width(), offscreen_.Height());
+    } else {
+      DrawPlaceholder(painter);
+    }
     return;
   }
   painting_ = true;
@@ -183,7 +200,9 @@ void CGemView::OnDraw(QPainter& painter) {
     } else {
       DrawStoredMovieFrame(painter);
     }
-  } else if (!turning_ || TraceMode() == kHdrTrace) {
+  } else if (TraceMode() == kHdrTrace) {
+    PaintHdrPicture(painter);
+  } else if (!turning_) {
     RenderPicture(painter);
   } else {
     RenderTurningPicture(painter);
@@ -206,11 +225,7 @@ void CGemView::ShowBitmap(QPainter& painter, const std::uint8_t* bitmap, int wid
 }
 
 bool CGemView::RenderPicture(QPainter& painter, std::uint8_t* copyTarget, QSize copySize) {
-  if (TraceMode() == kHdrTrace) {
-    // The HDR library's renderer draws this picture; without one nothing is
-    // drawn.
-    return false;
-  }
+  if (TraceMode() == kHdrTrace) return RenderHdrPicture(painter, copyTarget, copySize);
   const int width = RoundUp4(client_.width());
   const int height = client_.height();
   if (width < 1 || height < 1) return false;
@@ -221,6 +236,111 @@ bool CGemView::RenderPicture(QPainter& painter, std::uint8_t* copyTarget, QSize 
   ShowBitmap(painter, bitmap_.data(), width, height);
   if (copyTarget && copySize == QSize(width, height)) std::memcpy(copyTarget, bitmap_.data(), bitmap_.size());
   return true;
+}
+
+bool CGemView::RenderHdrPicture(QPainter& painter, std::uint8_t* copyTarget, QSize copySize) {
+  const int width = RoundUp4(client_.width());
+  const int height = client_.height();
+  Scene* scene = document_.GetScene();
+  if (!renderer_ || !scene || width < 1 || height < 1) return false;
+  scene->SetSampleReceiver(&receiver_);
+  scene->SetFacetImagePass(&facetImages_);
+  if (offscreen_.Width() != width || offscreen_.Height() != height) pending_ |= kRedrawPicture;
+  if (!offscreen_.Create(width, height) || !offscreen_.Pixels()) return false;
+  std::uint8_t* pixels = offscreen_.Pixels();
+  const int result = hdrResult_ = RenderHdrFrame(width, height, pixels);
+  if (result != kHdrRenderDone) std::memset(pixels, 0, BitmapBytes(width, height));
+  ShowBitmap(painter, pixels, width, height);
+  if (result != kHdrRenderDone) {
+    painter.setPen(Qt::white);
+    if (result == kHdrRenderOutOfMemory) {
+      painter.drawText(width / 2 - 90, height / 2 + 8, QStringLiteral("Not enough VRAM (graphics memory)"));
+    } else {
+      painter.drawText(width / 2 - 10, height / 2 + 8, QStringLiteral("N/A"));
+    }
+  }
+  if (copyTarget && copySize == QSize(width, height)) std::memcpy(copyTarget, pixels, BitmapBytes(width, height));
+  return true;
+}
+
+void CGemView::PaintHdrPicture(QPainter& painter) {
+  hdrPending_ |= pending_;
+  const int width = RoundUp4(client_.width());
+  const bool sizeChanged = offscreen_.Width() != width || offscreen_.Height() != client_.height();
+  if (renderer_ && !hdrFrameAsked_ && ((hdrPending_ & kRedrawPicture) || sizeChanged || !hdrPictureMade_)) {
+    hdrFrameAsked_ = true;
+    QTimer::singleShot(0, this, [this] { RunHdrFrameNow(); });
+  }
+  if (!hdrPictureMade_ || !offscreen_.Pixels()) {
+    DrawPlaceholder(painter);
+    return;
+  }
+  ShowBitmap(painter, offscreen_.Pixels(), offscreen_.Width(), offscreen_.Height());
+  if (hdrResult_ != kHdrRenderDone) {
+    painter.setPen(Qt::white);
+    const int w = offscreen_.Width(), h = offscreen_.Height();
+    if (hdrResult_ == kHdrRenderOutOfMemory) {
+      painter.drawText(w / 2 - 90, h / 2 + 8, QStringLiteral("Not enough VRAM (graphics memory)"));
+    } else {
+      painter.drawText(w / 2 - 10, h / 2 + 8, QStringLiteral("N/A"));
+    }
+  }
+}
+
+void CGemView::RunHdrFrameNow() {
+  hdrFrameAsked_ = false;
+  if (painting_ || TraceMode() != kHdrTrace) return;
+  painting_ = true;
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter unused(&scratch);
+  pending_ = hdrPending_;
+  hdrPending_ = 0;
+  RenderHdrPicture(unused, nullptr, {});
+  pending_ = 0;
+  hdrPictureMade_ = true;
+  painting_ = false;
+  update();
+}
+
+int CGemView::RenderHdrFrame(int width, int height, std::uint8_t* pixels) {
+  CHDRData* data = HdrDataOf(document_);
+  StoneBody* stone = document_.GetStoneBody();
+  Scene* scene = document_.GetScene();
+  if (!renderer_->IsReady() || !data || !stone || !scene) return kHdrRenderNotReady;
+  const Vec3 eyeSide{0.0, 0.0, 0.2};
+  data->SetValueA(halfExtent_);
+  if (const CDocOpt* options = document_.GetOptions()) data->SetViewingDistance(options->GetEyes()->distance);
+  stone->SortFacetsFrom(eyeSide);
+  data->SetRenderer(renderer_);
+  ++hdrFramesRunning_;
+  int result = kHdrRenderDone;
+  if (pending_ & kRedrawPicture) {
+    const Similarity cameraB = data->GetCameraB();
+    data->SetCameraA(ToSimilarity(stone->placement));
+    result = renderer_->Begin(width, height);
+    if (result == kHdrRenderDone) {
+      result = renderer_->Command(kHdrCommandStartFrame, 0, 0);
+      if (result == 0) {
+        const Frame placement = stone->placement;
+        renderer_->BeginSamples();
+        scene->SetSampleOptions(0);
+        renderer_->Command(kHdrCommandSpectralMode, scene->GetSpectralMode(), 0);
+        stone->UseSourcePolyhedron();
+        RenderGLFrame();  // the ray pass hands its regions to the renderer
+        stone->SortFacetsFrom(eyeSide);
+        renderer_->Command(kHdrCommandSamplesDone, 0, 0);
+        renderer_->EndSamples();
+        stone->placement = placement;
+      }
+      renderer_->Command(kHdrCommandEndFrame, 0, 0);
+    }
+    data->SetCameraB(cameraB);
+  }
+  if (result == kHdrRenderDone) result = renderer_->Render(data->GetRenderFactor(), pixels);
+  data->SetRenderer(nullptr);
+  stone->UseSourcePolyhedron();
+  --hdrFramesRunning_;
+  return result;
 }
 
 void CGemView::RenderTurningPicture(QPainter& painter) {
@@ -410,7 +530,17 @@ void CGemView::OnSaveImage() {
 }
 
 bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
-  if (TraceMode() == kHdrTrace) return true;  // the HDR renderer's picture; none without one
+  if (TraceMode() == kHdrTrace) {
+    // The HDR picture at the client size, rows copied into the target.
+    if (!renderer_) return true;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    if (!RenderHdrPicture(painter, nullptr, {})) return false;
+    const std::size_t rowBytes = std::min(BitmapRowBytes(width), offscreen_.RowBytes());
+    for (int y = 0; y < std::min(height, offscreen_.Height()); ++y)
+      std::memcpy(pixels + y * BitmapRowBytes(width), offscreen_.Pixels() + y * offscreen_.RowBytes(), rowBytes);
+    return true;
+  }
   return RenderAveraged2x2(offscreen_, width, height, halfExtent_, [this] { RenderGLFrame(); }, pixels);
 }
 

@@ -22,7 +22,9 @@
 #include "app/PictureHdrSwitch.h"
 #include "app/ShellView.h"
 #include "document/DocumentView.h"
+#include "facetimages/FacetImagePass.h"
 #include "optics/device/OffscreenGLContext.h"
+#include "optics/hdr/RendererSampleReceiver.h"
 
 namespace gem {
 
@@ -82,6 +84,10 @@ public:
   double HalfExtent() const { return halfExtent_; }
   std::uint32_t PendingFlags() const { return pending_; }
   bool IsTurning() const { return turning_; }
+  // An HDR frame is being made: the library's progress lets messages in,
+  // and whatever would free what the frame uses (another file, another
+  // view) waits until it ends.
+  static bool IsHdrFrameRunning() { return hdrFramesRunning_ > 0; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -100,6 +106,17 @@ private:
   // too when the size matches copySize.
   bool RenderPicture(QPainter& painter, std::uint8_t* copyTarget = nullptr, QSize copySize = {});
   void RenderTurningPicture(QPainter& painter);
+  // The HDR library draws the picture at the client size (width rounded up
+  // to a multiple of 4) into the off-screen bitmap.
+  bool RenderHdrPicture(QPainter& painter, std::uint8_t* copyTarget, QSize copySize);
+  // The frame sequence; 0 or the failing code.
+  int RenderHdrFrame(int width, int height, std::uint8_t* pixels);
+  // A paint in HDR mode shows the last HDR picture and, when the picture is
+  // to be made anew, asks for a frame outside the paint: the library's
+  // progress lets the window's events in, and Qt paints no widget from a
+  // paint nested in another.
+  void PaintHdrPicture(QPainter& painter);
+  void RunHdrFrameNow();
   // The scene's picture on the OpenGL context that is current.
   void RenderGLFrame();
   bool RenderToImage(int width, int height, std::uint8_t* pixels);
@@ -119,6 +136,14 @@ private:
   OffscreenGLContext turningContext_; // the window's size, while turning
   std::vector<std::uint8_t> bitmap_;  // the averaged picture
   QImage shown_;
+  IHdrRenderer* renderer_ = nullptr;  // a reference held
+  RendererSampleReceiver receiver_;
+  SceneFacetImages facetImages_;
+  static inline int hdrFramesRunning_ = 0;
+  std::uint32_t hdrPending_ = 0;  // update flags gathered for the next HDR frame
+  bool hdrFrameAsked_ = false;
+  bool hdrPictureMade_ = false;
+  int hdrResult_ = 0;
   bool hdrUsable_ = false;
   bool hdrDisabled_ = true;
   bool painting_ = false;

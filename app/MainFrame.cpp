@@ -8,11 +8,14 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTimer>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QWhatsThis>
 
 #include "app/CommandIds.h"
+#include "app/GemApp.h"
+#include "app/GemView.h"
 #include "app/IniSettings.h"
 #include "app/PictureHdrSwitch.h"
 #include "app/RecentFileList.h"
@@ -167,6 +170,12 @@ bool CMainFrame::CreateFirstView() {
 
 void CMainFrame::SwitchView(int id) {
   if (!activeView_ || id == currentViewCommand_) return;
+  // The picture view is not replaced while its HDR frame runs: the frame
+  // draws into the view's bitmap. The switch comes when the frame ends.
+  if (CGemView::IsHdrFrameRunning()) {
+    QTimer::singleShot(CGemApp::kHdrFrameWaitMilliseconds, this, [this, id] { SwitchView(id); });
+    return;
+  }
   const bool pictureToolbar = id == kCommandViewPicture;
   if (id != kCommandViewPicture && id != kCommandViewReport && id != kCommandViewQuality) return;
   currentViewCommand_ = id;

@@ -11,7 +11,7 @@
 #include "optics/device/BitmapLayout.h"
 #include "optics/device/SupersampledRender.h"
 #include "platform/strings/LightingPresetIds.h"
-#include "tests/optics/SceneFixtures.h"
+#include "tests/support/SceneFixtures.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "optics/FacetImageTracer.h"
 
+#include "optics/Eyes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -181,6 +183,17 @@ void TraceFacetImage(double s, int facet, const StoneMesh& mesh, const Vec3& eye
     piece->MergeCollinearEdges();
     if (piece->Count() < 3) piece->MoveAllToLast(spare);
   }
+}
+
+// The eye distance of a perspective record too flat to place the eye.
+constexpr double kFarPerspectiveEye = 100000.0;
+
+FacetTracerEye EyeOfFacetTracer(const PerspectiveView* perspective, double viewingDistance) {
+  if (!perspective) return {{0.0, 0.0, viewingDistance}, 1.0};
+  const double a = perspective->P[0], b = perspective->P[1];
+  const double s = b > 0.0 ? -1.0 : 1.0;
+  const double ez = std::fabs(b) * kFarPerspectiveEye > a * a ? a * a / -b : kFarPerspectiveEye * s;
+  return {{0.0, 0.0, ez}, s};
 }
 
 }  // namespace gem

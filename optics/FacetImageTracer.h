@@ -28,7 +28,25 @@
 
 namespace gem {
 
+struct PerspectiveView;
+
 using PieceList = List<RList>;
+
+// A facet is looked through when the tracer's eye lies at least this far
+// outside its plane (s x (n . eye + d) >= kFacetFacingMargin).
+inline constexpr double kFacetFacingMargin = 0.01;
+// Pieces whose doubled clockwise area is below this are dropped.
+inline constexpr double kLeastFacetPieceArea = 5e-5;
+
+// The eye of the facet-image tracer and the orientation s of its tests: at
+// (0, 0, viewingDistance) with s = +1; with a perspective record (a, b):
+// s = -1 when b > 0, and the eye at a^2 / -b, or at 100000 s when that is
+// too far.
+struct FacetTracerEye {
+  Vec3 point;
+  double s;
+};
+FacetTracerEye EyeOfFacetTracer(const PerspectiveView* perspective, double viewingDistance);
 
 // Every vertex Q becomes apex + (Q - apex) t, t = (n . apex + d) /
 // (n . apex - n . Q): the central projection of the polygon from the apex

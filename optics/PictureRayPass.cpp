@@ -12,33 +12,11 @@
 namespace gem {
 namespace {
 
-// A facet faces the eye when the eye lies at least this far outside its
-// plane.
-constexpr double kFacingMargin = 0.01;
-// Pieces whose doubled clockwise area is below this make no zone.
-constexpr double kLeastPieceArea = 5e-5;
-// The eye distance of a perspective record too flat to place the eye.
-constexpr double kFarPerspectiveEye = 100000.0;
-
 enum FacetSelector : int { kAllFacets = -1, kAllButFacetZero = -2 };
 
 bool IsSelected(int f, int facetSelector) {
   if (facetSelector >= 0) return f == facetSelector;
   return !(facetSelector == kAllButFacetZero && f == 0);
-}
-
-// The eye of the facet-image tracer and the orientation of its tests.
-struct TracerEye {
-  Vec3 point;
-  double s;
-};
-
-TracerEye EyeOfTracer(const PerspectiveView* perspective, double viewingDistance) {
-  if (!perspective) return {{0.0, 0.0, viewingDistance}, 1.0};
-  const double a = perspective->P[0], b = perspective->P[1];
-  const double s = b > 0.0 ? -1.0 : 1.0;
-  const double ez = std::fabs(b) * kFarPerspectiveEye > a * a ? a * a / -b : kFarPerspectiveEye * s;
-  return {{0.0, 0.0, ez}, s};
 }
 
 Vec3 MeanOfStartPoints(const RList& piece) {
@@ -81,27 +59,30 @@ TracePassResult Scene1::RunTracePass(const StoneMesh& mesh, const Frame& frame, 
   }
   FacetPieceList pieces;
   CollectFacetPieces(path, facetSelector, pieces);
-  return TraceZone(path, pieces, pool) ? TracePassResult::kTraced : TracePassResult::kZonePoolFull;
+  const bool whole = TraceZone(path, pieces, pool);
+  if (StopRequested()) return TracePassResult::kStopped;
+  return whole ? TracePassResult::kTraced : TracePassResult::kZonePoolFull;
 }
 
 void Scene1::CollectFacetPieces(RayPath& path, int facetSelector, FacetPieceList& pieces) {
-  const TracerEye eye = EyeOfTracer(perspective_, ViewingDistance());
+  const FacetTracerEye eye = EyeOfFacetTracer(perspective_, ViewingDistance());
   const StoneMesh& mesh = *path.mesh;
   const FacetBounds& bounds = *path.facetBounds;
   const CIsotropicCrystal& material = *stoneBody_->Material();
   RList spare;
   for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
+    if (StopRequested()) return;
     if (!IsSelected(static_cast<int>(f), facetSelector)) continue;
     const Plane3& plane = bounds.FacetPlane(f);
     // A facet without area has no finite plane and faces nothing.
-    if (!(eye.s * (Dot(plane.normal, eye.point) + plane.offset) >= kFacingMargin)) continue;
+    if (!(eye.s * (Dot(plane.normal, eye.point) + plane.offset) >= kFacetFacingMargin)) continue;
 
     PieceList seen;
     TraceFacetImage(eye.s, static_cast<int>(f), mesh, eye.point, facetImageDepth_, material, facetImageMinimum_,
                     bounds, spare, seen, noDispersion_);
     for (RList* piece = seen.First(); piece; piece = PieceList::NextOf(piece)) {
       const double area = TwiceClockwiseArea(*piece);
-      if (piece->Count() < 3 || !(area >= kLeastPieceArea)) {
+      if (piece->Count() < 3 || !(area >= kLeastFacetPieceArea)) {
         piece->MoveAllToLast(spare);
         continue;
       }
@@ -118,6 +99,7 @@ bool Scene1::TraceZone(RayPath& path, FacetPieceList& pieces, ZonePool& pool) {
   const EyeProjection eye = GetEyePosition();
   path.spare = 0.0;
   for (RListS* piece = pieces.First(); piece; piece = FacetPieceList::NextOf(piece)) {
+    if (StopRequested()) return true;
     ImageZone* zone = pool.Append();
     if (!zone) return false;
     path.facet = zone->facet = piece->Info();

@@ -10,6 +10,7 @@
 // A scene is used by one thread at a time (the document's by the
 // user-interface thread, an estimator's by its worker).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -68,6 +69,7 @@ enum class TracePassResult {
   kNoLighting,         // nothing traced, the pool untouched
   kNoStone,            // no stone body or no facet model: nothing traced
   kZonePoolFull,       // the pool ran out of zones: it holds the zones made so far
+  kStopped,            // the stop flag was set: the pool holds the zones made so far
 };
 
 class Scene;
@@ -190,6 +192,11 @@ public:
   // thread.
   virtual void SetFacetImagePass(FacetImagePass* pass) = 0;
   virtual SampleGrid* GetBigGrid() = 0;
+
+  // A flag another thread may set to end a long ray pass early (the
+  // estimator's stop request). The zone pass reads it before each facet and
+  // each zone and then ends with kStopped. Null (the default): none.
+  virtual void SetStopFlag(const std::atomic<bool>* stop) = 0;
 
 protected:
   Scene() = default;

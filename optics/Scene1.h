@@ -90,6 +90,7 @@ public:
 
   void SetFacetImagePass(FacetImagePass* pass) override { facetImagePass_ = pass; }
   SampleGrid* GetBigGrid() override { return bigGrid_.get(); }
+  void SetStopFlag(const std::atomic<bool>* stop) override { stopFlag_ = stop; }
 
   // The ray pass over a snapshot of the placed stone (frame: the view frame
   // the lights are turned by); referenceLength goes to the HDR pass.
@@ -119,6 +120,7 @@ private:
   Vec3 DisplayColour(const Vec3& xyz, bool colour);
   // The distance to the eye used by the zone rays (the viewer's distance).
   double ViewingDistance() const;
+  bool StopRequested() const { return stopFlag_ && stopFlag_->load(std::memory_order_relaxed); }
   // The stone layer of the drawing: trace, then fill each zone.
   TracePassResult TracedLayer(const StoneMesh& mesh, const Frame& frame, GraphicInterface& device,
                               ZonePool& pool);
@@ -164,6 +166,7 @@ private:
   int sampleOptions_ = 0;
   Matrix3d adaptationGain_ = Matrix3d::Identity();
   FacetImagePass* facetImagePass_ = nullptr;
+  const std::atomic<bool>* stopFlag_ = nullptr;
 };
 
 }  // namespace gem

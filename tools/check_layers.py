@@ -13,8 +13,11 @@ it that is not below). The layers, lowest first:
     document
     app
 
-hdrlib, the HDR library loaded at run time, stands on platform alone; optics
-and what is above it may include its interface. A test folder tests/<layer>
+hdrlib, the HDR library, is a shared module of its own loaded at run time:
+nothing of the program includes it. It is built from the optics it shares
+with the program (the sample grid, the HDR interfaces of optics/hdr, the
+material and the Fresnel split) and reads the document through the one
+interface document/IOVSceneDoc.h, so it sits above the document. A test folder tests/<layer>
 may include what its layer may, tests/support and its own folder;
 tests/support and bench/ may include any library. Adding a library: give it
 a line in BELOW with the layers directly beneath it.
@@ -33,12 +36,12 @@ BELOW = {
     "cuts": ["geometry"],
     "cuts/plugins": ["cuts"],
     "colour": ["geometry"],
-    "hdrlib": ["platform"],
-    "optics": ["cuts", "colour", "hdrlib"],
+    "optics": ["cuts", "colour"],
     "quality": ["optics"],
     "facetimages": ["optics"],
     "document": ["quality", "facetimages", "cuts/plugins"],
     "app": ["document"],
+    "hdrlib": ["document"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

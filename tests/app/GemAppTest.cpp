@@ -27,6 +27,7 @@
 #include "document/DocumentEstimator.h"
 #include "document/GemDocument.h"
 #include "platform/Messages.h"
+#include "platform/PostCommand.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StringTable.h"
 #include "platform/strings/LightingPresetIds.h"
@@ -422,6 +423,26 @@ TEST_F(GemAppTest, OpeningAFileWhileTheEstimateRunsStopsItAndStartsTheNewStonesO
   for (int i = 0; i < 500 && WorkerEstimator::destroyed - destroyed < all; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(WorkerEstimator::destroyed - destroyed, all);
+}
+
+TEST_F(GemAppTest, CommandsWorkersPostToTheMainWindowReachTheShownViewOnThisThread) {
+  Start();
+  CommandMap receiver;
+  std::vector<std::thread::id> threads;
+  receiver.On(kCommandEstimateProgress, [&](int) { threads.push_back(std::this_thread::get_id()); });
+  CommandTarget* picture = app_->Router().Target(CommandRouter::kViewSlot);
+  app_->Router().SetTarget(CommandRouter::kViewSlot, &receiver);
+  std::thread worker([] {
+    EXPECT_TRUE(PostCommand(kMainWindowTarget, kCommandEstimateProgress));
+    EXPECT_FALSE(PostCommand(kNoNotifyTarget, kCommandEstimateProgress));
+  });
+  worker.join();
+  app_test::Pump(50);
+  EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+  app_->Router().SetTarget(CommandRouter::kViewSlot, picture);
+  // Once the program ends, nothing is posted any more.
+  app_->ExitInstance();
+  EXPECT_FALSE(PostCommand(kMainWindowTarget, kCommandEstimateProgress));
 }
 
 TEST(AboutBox, ShowsTheVersionAndBuildOfTheProgram) {

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "tests/optics/OpticsFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 
 namespace optics_test {
 namespace {

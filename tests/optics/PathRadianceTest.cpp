@@ -9,7 +9,7 @@
 #include "optics/Fresnel.h"
 #include "optics/InternalPath.h"
 #include "optics/PathRadiance.h"
-#include "tests/optics/OpticsFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 
 namespace {
 

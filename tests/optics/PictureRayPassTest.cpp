@@ -13,8 +13,8 @@
 #include "optics/MaterialTables.h"
 #include "optics/Scene1.h"
 #include "platform/strings/LightingPresetIds.h"
-#include "tests/optics/OpticsFixtures.h"
-#include "tests/optics/SceneFixtures.h"
+#include "tests/support/OpticsFixtures.h"
+#include "tests/support/SceneFixtures.h"
 
 namespace optics_test {
 namespace {

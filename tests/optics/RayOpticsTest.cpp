@@ -7,7 +7,7 @@
 #include "optics/Fresnel.h"
 #include "optics/IsotropicCrystal.h"
 #include "optics/Ray.h"
-#include "tests/optics/OpticsFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 
 namespace {
 

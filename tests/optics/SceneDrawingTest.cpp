@@ -16,8 +16,8 @@
 #include "optics/device/SupersampledRender.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/optics/DeviceTestSupport.h"
-#include "tests/optics/OpticsFixtures.h"
-#include "tests/optics/SceneFixtures.h"
+#include "tests/support/OpticsFixtures.h"
+#include "tests/support/SceneFixtures.h"
 
 namespace optics_test {
 namespace {

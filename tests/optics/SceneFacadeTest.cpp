@@ -11,7 +11,7 @@
 #include "colour/ColourConstants.h"
 #include "optics/Scene.h"
 #include "optics/SpectralSampling.h"
-#include "tests/optics/OpticsFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 
 namespace optics_test {
 namespace {

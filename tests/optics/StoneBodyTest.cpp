@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "optics/StoneBody.h"
-#include "tests/optics/OpticsFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 
 namespace {
 

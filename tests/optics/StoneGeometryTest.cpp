@@ -8,7 +8,7 @@
 #include "geometry/SceneConverters.h"
 #include "optics/HaltonSequence.h"
 #include "optics/InternalPath.h"
-#include "tests/optics/OpticsFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 
 namespace {
 

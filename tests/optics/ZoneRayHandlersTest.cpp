@@ -10,7 +10,7 @@
 #include <random>
 
 #include "optics/Scene1.h"
-#include "tests/optics/OpticsFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 
 namespace optics_test {
 namespace {

@@ -15,7 +15,7 @@
 #include "geometry/SceneConverters.h"
 #include "optics/InternalPath.h"
 #include "optics/PathRadiance.h"
-#include "tests/optics/OpticsFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 
 namespace {
 std::atomic<long> g_allocations{0};

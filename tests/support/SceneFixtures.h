@@ -17,7 +17,7 @@
 #include "optics/Scene.h"
 #include "optics/StoneBody.h"
 #include "optics/StoneMesh.h"
-#include "tests/optics/OpticsFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 
 namespace optics_test {
 

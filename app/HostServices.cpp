@@ -1,0 +1,165 @@
+#include "app/HostServices.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/CLocaleText.h"
+
+namespace gem {
+namespace {
+
+QPointer<QMainWindow>& HostWindow() {
+  static QPointer<QMainWindow> window;
+  return window;
+}
+
+QStatusBar* HostStatusBar() {
+  QMainWindow* window = HostWindow();
+  return window ? window->findChild<QStatusBar*>() : nullptr;
+}
+
+// The status bar's text when nothing runs.
+const QString kIdleMessage = QStringLiteral("Ready");
+const QString kPleaseWait = QStringLiteral("Please wait...");
+
+void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text) {
+  QMessageBox box(icon, title, QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+}  // namespace
+
+void PumpPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void SetHostWindow(QMainWindow* window) { HostWindow() = window; }
+
+std::string FormatHostMessage(const char* format, va_list values) {
+  if (!format) return {};
+  char buffer[4096];
+  ScopedCLocale cLocale;
+  std::vsnprintf(buffer, sizeof buffer, format, values);
+  return buffer;
+}
+
+// --- CLongOperation ---
+
+CLongOperation::CLongOperation(const QString& text, bool start) : text_(text) {
+  if (start) Start();
+}
+
+CLongOperation::~CLongOperation() {
+  if (started_) End();
+}
+
+void CLongOperation::Start() {
+  if (started_) End();
+  ShowText(text_);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  started_ = true;
+}
+
+void CLongOperation::SetText(const QString& text) {
+  text_ = text;
+  ShowText(text);
+}
+
+void CLongOperation::SetPos(int percent) {
+  if (!started_) Start();
+  QApplication::changeOverrideCursor(Qt::WaitCursor);
+  if (percent < 0) return;
+  if (!bar_) CreateProgressBar();
+  if (bar_) bar_->setValue(percent);
+}
+
+void CLongOperation::End() {
+  if (!started_) return;
+  if (bar_) {
+    if (QStatusBar* status = HostStatusBar()) status->removeWidget(bar_);
+    delete bar_.data();
+  }
+  ShowText(kIdleMessage);
+  QApplication::restoreOverrideCursor();
+  started_ = false;
+}
+
+int CLongOperation::BarValue() const { return bar_ ? bar_->value() : -1; }
+
+void CLongOperation::ShowText(const QString& text) {
+  if (QStatusBar* status = HostStatusBar()) status->showMessage(text);
+}
+
+// The bar takes the room the text leaves in the status bar, at most 200
+// pixels; with less than 20 there is none.
+void CLongOperation::CreateProgressBar() {
+  QStatusBar* status = HostStatusBar();
+  if (!status) return;
+  const QFontMetrics metrics(status->font());
+  int room = status->width();
+  if (!text_.isEmpty()) room -= metrics.horizontalAdvance(text_) + 2 * metrics.averageCharWidth();
+  if (room < kLeastBarWidth) return;
+  auto* bar = new QProgressBar(status);
+  bar->setRange(0, 100);
+  bar->setTextVisible(false);
+  bar->setMaximumWidth(std::min(room, kMaxBarWidth));
+  status->addPermanentWidget(bar);
+  bar->show();
+  bar_ = bar;
+}
+
+// --- InternalGUI ---
+
+std::uint32_t InternalGUI::Release() {
+  const std::uint32_t left = --count_;
+  if (left == 0) delete this;
+  return left;
+}
+
+void InternalGUI::Error(const char* format, ...) {
+  va_list values;
+  va_start(values, format);
+  const std::string text = FormatHostMessage(format, values);
+  va_end(values);
+  ShowBox(QMessageBox::Critical, QStringLiteral("Error"), text);
+}
+
+void InternalGUI::Warning(const char* format, ...) {
+  va_list values;
+  va_start(values, format);
+  const std::string text = FormatHostMessage(format, values);
+  va_end(values);
+  ShowBox(QMessageBox::Warning, QStringLiteral("Warning"), text);
+}
+
+void InternalGUI::BeginProgress(std::uint32_t) {
+  operation_.reset();
+  operation_ = std::make_unique<CLongOperation>(kPleaseWait, true);
+  PumpPendingMessages();
+}
+
+void InternalGUI::SetProgress(double fraction) {
+  if (!operation_) return;
+  operation_->SetText(kPleaseWait);
+  operation_->SetPos(static_cast<int>(fraction * 100.0));
+  PumpPendingMessages();
+}
+
+void InternalGUI::EndProgress() {
+  if (!operation_) return;
+  operation_.reset();
+  PumpPendingMessages();
+}
+
+InternalGUI* GetAuxGUI() {
+  static InternalGUI* services = new CSimpleAuxGUI;
+  return services;
+}
+
+}  // namespace gem

@@ -1,0 +1,93 @@
+// The HDR picture of the default brilliant face up at 800 x 600 under the
+// office lighting, 16 bounces, on every processor: the time to the first
+// full frame after the stone changed (the environment kept, as while the
+// stone is turned), the same with the environment made anew (after a change
+// of lighting), and one refining pass. Rays are viewing rays, one per pixel
+// and pass (each followed inside the stone at every spectral sample).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/SceneConverters.h"
+#include "hdrlib/HdrLibraryObject.h"
+#include "hdrlib/HdrRenderer.h"
+#include "platform/strings/LightingPresetIds.h"
+#include "tests/hdrlib/HdrTestSupport.h"
+
+namespace {
+
+using namespace gem;
+using gem::hdr::HdrLibraryObject;
+using gem::hdr::HdrRendererImpl;
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr double kHalfExtent = 3.6;
+
+struct Frame {
+  optics_test::PictureScene picture{optics_test::Preset(kOfficeLightingText)};
+  hdr_test::SceneDocument document{picture};
+  CHDRData data{&document, &HdrLibraryObject::Instance()};
+  HdrRendererImpl* renderer = static_cast<HdrRendererImpl*>(HdrLibraryObject::Instance().CreateRenderer());
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kHeight * 3);
+
+  Frame() {
+    data.SetRenderer(renderer);
+    data.SetValueA(kHalfExtent);
+    data.SetViewingDistance(picture.eyes.distance);
+    data.SetCameraA(ToSimilarity(picture.body->placement));
+    renderer->Begin(kWidth, kHeight);
+  }
+  ~Frame() {
+    data.SetRenderer(nullptr);
+    renderer->Release();
+  }
+  void NewFrame() {
+    renderer->Command(kHdrCommandStartFrame, 0, 0);
+    renderer->Command(kHdrCommandSpectralMode, picture.scene->GetSpectralMode(), 0);
+    renderer->Command(kHdrCommandEndFrame, 0, 0);
+  }
+};
+
+void SetRayCounters(benchmark::State& state, double raysPerIteration) {
+  state.counters["rays/s"] = benchmark::Counter(raysPerIteration * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+
+void BM_HdrFirstFrame(benchmark::State& state) {
+  Frame frame;
+  const bool newEnvironment = state.range(0) != 0;
+  frame.renderer->LimitPassesPerRender(1);
+  frame.NewFrame();
+  frame.renderer->Render(1.0, frame.pixels.data());  // the environment once
+  for (auto _ : state) {
+    if (newEnvironment) frame.data.GetSceneObject()->Update();
+    frame.NewFrame();
+    benchmark::DoNotOptimize(frame.renderer->Render(1.0, frame.pixels.data()));
+  }
+  SetRayCounters(state, static_cast<double>(kWidth) * kHeight);
+}
+BENCHMARK(BM_HdrFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HdrRefiningPass(benchmark::State& state) {
+  Frame frame;
+  frame.renderer->LimitPassesPerRender(1);
+  frame.NewFrame();
+  frame.renderer->Render(1.0, frame.pixels.data());
+  double rays = 0.0;
+  for (auto _ : state) {
+    if (frame.renderer->PassesDone() >= 16) {
+      state.PauseTiming();
+      frame.NewFrame();
+      frame.renderer->Render(1.0, frame.pixels.data());
+      state.ResumeTiming();
+    }
+    frame.renderer->Render(1.0, frame.pixels.data());
+  }
+  rays = static_cast<double>(kWidth) * kHeight;
+  SetRayCounters(state, rays);
+}
+BENCHMARK(BM_HdrRefiningPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

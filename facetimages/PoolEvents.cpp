@@ -1,0 +1,65 @@
+#include "facetimages/PoolEvents.h"
+
+namespace gem {
+
+std::size_t PoolEvents::Create(EventReset reset) {
+  std::lock_guard lock(mutex_);
+  flags_.push_back({false, reset});
+  return flags_.size() - 1;
+}
+
+std::size_t PoolEvents::Count() const {
+  std::lock_guard lock(mutex_);
+  return flags_.size();
+}
+
+void PoolEvents::Set(std::size_t event) {
+  {
+    std::lock_guard lock(mutex_);
+    flags_[event].set = true;
+  }
+  changed_.notify_all();
+}
+
+void PoolEvents::Reset(std::size_t event) {
+  std::lock_guard lock(mutex_);
+  flags_[event].set = false;
+}
+
+void PoolEvents::Wait(std::size_t event) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return flags_[event].set; });
+  Consume(flags_[event]);
+}
+
+std::size_t PoolEvents::WaitAny(std::size_t first, std::size_t count) {
+  std::unique_lock lock(mutex_);
+  std::size_t found = first + count;
+  changed_.wait(lock, [&] {
+    for (std::size_t i = first; i < first + count; ++i) {
+      if (flags_[i].set) {
+        found = i;
+        return true;
+      }
+    }
+    return false;
+  });
+  Consume(flags_[found]);
+  return found;
+}
+
+void PoolEvents::WaitAll(std::size_t first, std::size_t count) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] {
+    for (std::size_t i = first; i < first + count; ++i)
+      if (!flags_[i].set) return false;
+    return true;
+  });
+}
+
+bool PoolEvents::IsSet(std::size_t event) const {
+  std::lock_guard lock(mutex_);
+  return flags_[event].set;
+}
+
+}  // namespace gem

@@ -1,0 +1,358 @@
+#include "hdrlib/HdrRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "document/IOVSceneDoc.h"
+#include "geometry/SceneConverters.h"
+#include "hdrlib/HdrLibraryObject.h"
+#include "hdrlib/HdrSceneObject.h"
+#include "hdrlib/RenderWorkers.h"
+#include "optics/Eyes.h"
+#include "optics/SpectralMatching.h"
+#include "optics/SpectralSampling.h"
+
+namespace gem::hdr {
+namespace {
+
+// A pass traces its pixels in bands of this many rows.
+constexpr int kRowsPerPiece = 4;
+// The refined passes trace every this many-th sample along its own path.
+constexpr int kOwnPathGroups = 5;
+// Sub-pixel positions of the refined passes: the plastic number's
+// low-discrepancy sequence.
+constexpr double kJitterX = 0.7548776662466927, kJitterY = 0.5698402909980532;
+constexpr int kMaxSamples = 77;
+constexpr double kDefaultHalfExtent = 5.0;
+
+double Fraction(double v) { return v - std::floor(v); }
+
+// The samples a refined pass traces at a pixel (one group of them in
+// turn), and the factor that makes their sum stand for all samples.
+struct SampleGroup {
+  std::uint8_t traced[kMaxSamples];
+  double scale;
+};
+
+SampleGroup GroupOf(int group, int samples) {
+  SampleGroup g{};
+  const int groups = std::min(kOwnPathGroups, samples);
+  for (int s = 0; s < samples; ++s) g.traced[s] = s % groups == group % groups;
+  g.scale = groups;
+  return g;
+}
+
+double SafeGamma(double v, double gamma) { return v > 0.0 ? std::pow(v, gamma) : 0.0; }
+
+std::uint8_t ToByte(double v) { return static_cast<std::uint8_t>(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); }
+
+}  // namespace
+
+// --- the camera ---
+
+Vec3 PictureCamera::PlanePoint(double x, double y) const {
+  return {-halfWidth + x * 2.0 * halfWidth / width, -halfHeight + y * 2.0 * halfHeight / height, 0.0};
+}
+
+void PictureCamera::Ray(const Vec3& q, Vec3& origin, Vec3& direction) const {
+  if (eye.z <= 0.0) {
+    origin = {q.x, q.y, 1e6};
+    direction = {0.0, 0.0, -1.0};
+    return;
+  }
+  origin = eye;
+  direction = q - eye;
+  direction.SetLength(1.0);
+}
+
+bool PictureCamera::Project(const Vec3& p, double& x, double& y) const {
+  Vec3 q = p;
+  if (eye.z > 0.0) {
+    if (p.z >= eye.z) return false;
+    const double s = eye.z / (eye.z - p.z);
+    q = {eye.x + s * (p.x - eye.x), s * p.y, 0.0};
+  }
+  x = (q.x + halfWidth) * width / (2.0 * halfWidth);
+  y = (q.y + halfHeight) * height / (2.0 * halfHeight);
+  return std::isfinite(x) && std::isfinite(y);
+}
+
+// --- the frame sequence ---
+
+int HdrRendererImpl::Begin(int width, int height) {
+  if (width < 1 || height < 1 || static_cast<long long>(width) * height > kMaxPixels) return kHdrRenderOutOfMemory;
+  const std::size_t pixels = static_cast<std::size_t>(width) * height;
+  try {
+    sums_.assign(3 * pixels, 0.0f);
+    weights_.assign(pixels, 0.0f);
+    edges_.assign(pixels, 0);
+  } catch (const std::bad_alloc&) {
+    sums_.clear(), weights_.clear(), edges_.clear();
+    begun_ = false;
+    return kHdrRenderOutOfMemory;
+  }
+  camera_.width = width;
+  camera_.height = height;
+  begun_ = true;
+  passesDone_ = 0;
+  return kHdrRenderDone;
+}
+
+int HdrRendererImpl::Command(int code, int value, int) {
+  switch (code) {
+  case kHdrCommandStartFrame:
+    if (!begun_) return 1;
+    frameOpen_ = true;
+    gridsReceived_ = 0;
+    std::fill(edges_.begin(), edges_.end(), 0);
+    return 0;
+  case kHdrCommandSpectralMode:
+    spectralMode_ = value;
+    return 0;
+  case kHdrCommandSamplesDone:
+    return 0;
+  case kHdrCommandEndFrame:
+    if (frameOpen_) frameToTrace_ = true;
+    frameOpen_ = false;
+    return 0;
+  default:
+    return 1;
+  }
+}
+
+void HdrRendererImpl::ReceiveSamples(int, SampleGrid* grid, int, std::uint32_t) {
+  if (!grid || !frameOpen_) return;
+  ++gridsReceived_;
+  MarkEdges(*grid);
+}
+
+// --- the region edges of the facet-image pass ---
+
+void HdrRendererImpl::MarkEdges(const SampleGrid& grid) {
+  if (!grid.vertices || grid.vertexCount < 3 || grid.vertexCount > static_cast<std::uint32_t>(grid.width)) return;
+  double px = 0.0, py = 0.0, fx = 0.0, fy = 0.0;
+  for (std::uint32_t i = 0; i <= grid.vertexCount; ++i) {
+    double x = 0.0, y = 0.0;
+    if (!camera_.Project(grid.vertices[i % grid.vertexCount], x, y)) return;
+    if (i == 0) fx = x, fy = y;
+    else MarkLine(px, py, x, y);
+    px = x, py = y;
+  }
+  (void)fx, (void)fy;
+}
+
+void HdrRendererImpl::MarkLine(double x0, double y0, double x1, double y1) {
+  const double length = std::max(std::fabs(x1 - x0), std::fabs(y1 - y0));
+  const int steps = static_cast<int>(std::min(length * 2.0, 1e5)) + 1;
+  for (int k = 0; k <= steps; ++k) {
+    const double t = static_cast<double>(k) / steps;
+    const int x = static_cast<int>(std::floor(x0 + t * (x1 - x0)));
+    const int y = static_cast<int>(std::floor(y0 + t * (y1 - y0)));
+    if (x >= 0 && y >= 0 && x < camera_.width && y < camera_.height) edges_[Index(x, y)] = 1;
+  }
+}
+
+// --- rendering ---
+
+int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
+  if (!pixels || !begun_ || rendering_) return kHdrRenderNotReady;
+  // The host's progress may let the program release this renderer: it
+  // stays alive until the picture is written.
+  AddRef();
+  rendering_ = true;
+  int result = kHdrRenderDone;
+  IHDRData* data = HdrLibraryObject::Instance().DataOf(this);
+  if (!data || !document_) {
+    result = kHdrRenderNotReady;
+  } else if (frameToTrace_ || (passesDone_ == 0 && !tracer_)) {
+    frameToTrace_ = false;
+    if (!PrepareFrame(*data)) result = kHdrRenderOutOfMemory;
+  }
+  if (result == kHdrRenderDone) Refine(factor, pixels);
+  rendering_ = false;
+  Release();
+  return result;
+}
+
+
+// A new picture: the camera and the stone from the HDR data, the sampling of
+// the frame, the environment (made anew only when the lighting or the
+// settings changed), and empty sums.
+bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
+  const HdrSceneObject* scene = HdrSceneObject::FromInterface(data.GetSceneObject());
+  settings_ = scene ? scene->Settings() : HdrSettings{};
+  workers_ = WorkerCount(settings_.threads);
+
+  // The view's box: the shorter side spans the half extent each way.
+  const double half = data.GetValueA() > 0.0 ? data.GetValueA() : kDefaultHalfExtent;
+  const double w = camera_.width, h = camera_.height;
+  camera_.halfWidth = w >= h ? half * w / h : half;
+  camera_.halfHeight = w >= h ? half : half * h / w;
+  const double distance = data.GetViewingDistance() > 0.0 ? data.GetViewingDistance() : viewingDistance_;
+  const int eyeMode = data.GetEyeMode();
+  const double side = eyeMode == kLeftEye ? -0.5 : eyeMode == kRightEye ? 0.5 : 0.0;
+  camera_.eye = {side * data.GetEyeSeparation(), 0.0, distance};
+
+  samples_ = std::clamp(SpectralSampleCount(spectralMode_), 1, kMaxSamples);
+  wavelengths_ = SpectralWavelengths(spectralMode_);
+  matching_.assign(static_cast<std::size_t>(samples_), Vec3{1.0, 1.0, 1.0});
+  const double(*table)[3] = MatchingTable(spectralMode_);
+  if (table) {
+    const Vec3 sums = MatchingSums(spectralMode_);
+    for (int s = 0; s < samples_; ++s) matching_[s] = {table[s][0] / sums.x, table[s][1] / sums.y, table[s][2] / sums.z};
+  }
+
+  IOVLighting* lighting = document_->GetLighting();
+  if (!lighting || !PrepareEnvironment(*lighting, scene, settings_)) return false;
+
+  tracer_.reset();
+  const POLYHEDRON* polyhedron = data.GetPolyhedron();
+  if (polyhedron && polyhedron->facetCount > 0) {
+    TracerSettings tracing{settings_.bounces, settings_.energyCutoff, scene ? scene->EnvironmentRadius() : 0.0};
+    try {
+      tracer_ = std::make_unique<StoneTracer>(*polyhedron, ToFrame(data.GetCameraA()),
+                                              ShiftedDiamondIndices(data.GetRefractiveIndex(), wavelengths_, samples_),
+                                              environment_, tracing);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  std::fill(sums_.begin(), sums_.end(), 0.0f);
+  std::fill(weights_.begin(), weights_.end(), 0.0f);
+  passesDone_ = 0;
+  if (document_->IsModified()) document_->ClearModified();
+  return true;
+}
+
+bool HdrRendererImpl::PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene,
+                                         const HdrSettings& settings) {
+  EnvironmentRequest request;
+  request.faceSize = settings.environmentSize;
+  request.spectralMode = spectralMode_;
+  request.sampleCount = samples_;
+  request.wavelengths = wavelengths_;
+  request.observer = scene && settings.observerImage ? scene->Observer() : nullptr;
+  request.observerAngle = settings.observerAngle;
+  request.workers = workers_;
+  // The lighting's answers in a few directions, and what else the map was
+  // made from: the same key, the same map.
+  std::vector<double> key = EnvironmentMap::Fingerprint(lighting, request);
+  key.push_back(request.faceSize);
+  key.push_back(request.spectralMode);
+  key.push_back(request.observerAngle);
+  key.push_back(static_cast<double>(reinterpret_cast<std::uintptr_t>(request.observer)));
+  const std::uint64_t generation = scene ? scene->Generation() : 0;
+  if (!environment_.Empty() && key == environmentKey_ && generation == environmentGeneration_) return true;
+  environmentKey_ = std::move(key);
+  environmentGeneration_ = generation;
+  return environment_.Build(lighting, request);
+}
+
+// One pass over the picture, on the workers.
+void HdrRendererImpl::RunPass(int pass) {
+  const int pieces = (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece;
+  RunOnWorkers(pieces, workers_, [&](int piece) {
+    TraceRows(pass, piece * kRowsPerPiece, std::min(camera_.height, (piece + 1) * kRowsPerPiece));
+  });
+}
+
+void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
+  float radiance[kMaxSamples];
+  for (int y = firstRow; y < endRow; ++y) {
+    for (int x = 0; x < camera_.width; ++x) {
+      const std::size_t pixel = Index(x, y);
+      Vec3 origin, direction;
+      if (pass == 0) {
+        // The first picture: the pixel's centre, every sample on one path.
+        camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
+        if (tracer_) tracer_->TraceShared(origin, direction, radiance);
+        else environment_.LookupAll(direction, radiance);
+        AddSample(pixel, radiance, nullptr, 1.0);
+        continue;
+      }
+      const int subsamples = edges_[pixel] ? settings_.edgeSamples : 1;
+      for (int k = 0; k < subsamples; ++k) {
+        const int n = (pass - 1) * subsamples + k + 1;
+        camera_.Ray(camera_.PlanePoint(x + Fraction(0.5 + n * kJitterX), y + Fraction(0.5 + n * kJitterY)), origin,
+                    direction);
+        // Neighbouring pixels take other groups, so that each pass already
+        // spreads every sample over the picture.
+        const SampleGroup group = GroupOf(pass + x + 2 * y + k, samples_);
+        if (tracer_) {
+          tracer_->TraceOwn(origin, direction, group.traced, radiance);
+        } else {
+          environment_.LookupAll(direction, radiance);
+        }
+        AddSample(pixel, radiance, group.traced, group.scale);
+      }
+    }
+  }
+}
+
+void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale) {
+  Vec3 xyz{0.0, 0.0, 0.0};
+  for (int s = 0; s < samples_; ++s)
+    if (!traced || traced[s]) xyz = xyz + static_cast<double>(radiance[s]) * matching_[s];
+  xyz = scale * xyz;
+  sums_[3 * pixel] += static_cast<float>(xyz.x);
+  sums_[3 * pixel + 1] += static_cast<float>(xyz.y);
+  sums_[3 * pixel + 2] += static_cast<float>(xyz.z);
+  weights_[pixel] += 1.0f;
+}
+
+Vec3 HdrRendererImpl::PixelXyz(int x, int y) const {
+  const std::size_t pixel = Index(x, y);
+  const double w = weights_[pixel];
+  if (w <= 0.0) return {0.0, 0.0, 0.0};
+  return Vec3{sums_[3 * pixel], sums_[3 * pixel + 1], sums_[3 * pixel + 2]} / w;
+}
+
+// The passes still to make, each written out and its progress shown; the
+// host's progress lets the program handle its messages, and a document
+// changed meanwhile ends the refinement here (the next frame traces anew).
+void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
+  IGUI* host = HdrLibraryObject::Instance().HostServices();
+  const int total = settings_.passes;
+  const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
+  const bool showProgress = host && limit - passesDone_ > 1;
+  if (showProgress) host->BeginProgress(0);
+  while (passesDone_ < limit) {
+    RunPass(passesDone_);
+    ++passesDone_;
+    WritePicture(factor, pixels);
+    if (showProgress) host->SetProgress(static_cast<double>(passesDone_) / total);
+    if (document_ && document_->IsModified()) break;
+  }
+  if (showProgress) host->EndProgress();
+  WritePicture(factor, pixels);
+}
+
+// XYZ to the display as the scene shows its zones: the document's display
+// transform, scaled down to a largest component of 1, then the gamma; blue,
+// green, red, rows bottom-up.
+void HdrRendererImpl::WritePicture(double factor, std::uint8_t* pixels) {
+  const NonLinTrans3d* transform = document_ ? document_->GetDisplayTransform() : nullptr;
+  double gamma = kDefaultDisplayGamma;
+  if (document_) document_->GetGamma(gamma);
+  const double scale = factor * settings_.exposure;
+  const std::size_t rowBytes = static_cast<std::size_t>(camera_.width) * 3;
+  const int pieces = (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece;
+  RunOnWorkers(pieces, workers_, [&](int piece) {
+    for (int y = piece * kRowsPerPiece; y < std::min(camera_.height, (piece + 1) * kRowsPerPiece); ++y) {
+      std::uint8_t* row = pixels + y * rowBytes;
+      for (int x = 0; x < camera_.width; ++x) {
+        const Vec3 xyz = scale * PixelXyz(x, y);
+        double in[3] = {xyz.x, xyz.y, xyz.z}, out[3] = {xyz.y, xyz.y, xyz.y};
+        if (transform) transform->Transform(out, in);
+        const double largest = std::max({out[0], out[1], out[2]});
+        const double down = largest > 1.0 ? 1.0 / largest : 1.0;
+        row[3 * x] = ToByte(SafeGamma(out[2] * down, gamma));
+        row[3 * x + 1] = ToByte(SafeGamma(out[1] * down, gamma));
+        row[3 * x + 2] = ToByte(SafeGamma(out[0] * down, gamma));
+      }
+    }
+  });
+}
+
+}  // namespace gem::hdr

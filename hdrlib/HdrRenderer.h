@@ -1,0 +1,117 @@
+#pragma once
+// The renderer of one picture view. A frame of the view (begin, start,
+// spectral mode, the ray pass delivering its sample grids, end) asks for a
+// new picture; the next Render traces it and later Renders show it again.
+//
+// The picture is made per pixel by the spectral tracer (StoneTracer) under
+// the environment image of the document's lighting, and refined
+// progressively: the first pass traces each pixel's centre along one
+// shared path for all samples (a complete picture at once); every further
+// pass traces each pixel at another point inside it, every few samples
+// along their own paths, and is averaged in. The edges of the regions the
+// facet-image pass delivers are where the light's path changes, so pixels
+// on them take several samples per pass. Passes run on the workers; between
+// them the picture is written out and the host shows the progress (which
+// lets the program handle its messages), and a document that changed
+// meanwhile ends the refinement until the next Render.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "hdrlib/EnvironmentMap.h"
+#include "hdrlib/HdrSettings.h"
+#include "hdrlib/RefCounted.h"
+#include "hdrlib/StoneTracer.h"
+#include "optics/hdr/HdrInterfaces.h"
+
+namespace gem::hdr {
+
+class HdrSceneObject;
+
+// How the picture plane is seen: the view's orthographic box and the eye.
+struct PictureCamera {
+  int width = 0, height = 0;
+  double halfWidth = 5.0, halfHeight = 5.0;  // the picture plane's half extents
+  Vec3 eye{0.0, 0.0, 1000.0};                // eye.z <= 0: parallel rays along -z
+  // The picture-plane point of a position in the bitmap (x to the right,
+  // y upwards from the bottom row, in pixels).
+  Vec3 PlanePoint(double x, double y) const;
+  // The viewing ray through a plane point.
+  void Ray(const Vec3& q, Vec3& origin, Vec3& direction) const;
+  // The bitmap position of a point of the stone (central projection).
+  bool Project(const Vec3& p, double& x, double& y) const;
+};
+
+class HdrRendererImpl final : public RefCounted<IHdrRenderer>, public IHdrRendererInner {
+public:
+  static constexpr long long kMaxPixels = 1LL << 26;
+
+  HdrRendererImpl() = default;
+
+  bool IsReady() override { return true; }
+  void Bind(IOVSceneDoc* document) override { document_ = document; }
+  // kHdrRenderOutOfMemory when the buffers cannot be had.
+  int Begin(int width, int height) override;
+  void BeginSamples() override { receiving_ = true; }
+  int Render(double factor, std::uint8_t* pixels) override;
+  void ReceiveSamples(int reserved, SampleGrid* grid, int spectralMode, std::uint32_t sampleIndex) override;
+  int Command(int code, int value, int reserved) override;
+  void EndSamples() override { receiving_ = false; }
+  IHdrRendererInner* GetInner() override { return this; }
+  void SetViewingDistance(double distance) override { viewingDistance_ = distance; }
+
+  // What tests and the benchmark look at.
+  int PassesDone() const { return passesDone_; }
+  std::uint32_t GridsReceived() const { return gridsReceived_; }
+  const PictureCamera& Camera() const { return camera_; }
+  // The mean CIE XYZ of pixel (x, y) (bottom row 0) so far.
+  Vec3 PixelXyz(int x, int y) const;
+  bool IsEdgePixel(int x, int y) const { return edges_[Index(x, y)] != 0; }
+  const StoneTracer* Tracer() const { return tracer_.get(); }
+  // The passes each Render makes at most (the settings' count when 0).
+  void LimitPassesPerRender(int passes) { passesPerRender_ = passes; }
+
+private:
+  ~HdrRendererImpl() override = default;
+  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * camera_.width + x; }
+  bool PrepareFrame(IHDRData& data);
+  bool PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene, const HdrSettings& settings);
+  void RunPass(int pass);
+  void TraceRows(int pass, int firstRow, int endRow);
+  void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale);
+  void WritePicture(double factor, std::uint8_t* pixels);
+  void Refine(double factor, std::uint8_t* pixels);
+  void MarkEdges(const SampleGrid& grid);
+  void MarkLine(double x0, double y0, double x1, double y1);
+
+  IOVSceneDoc* document_ = nullptr;
+  double viewingDistance_ = 0.0;
+  PictureCamera camera_;
+  bool begun_ = false;
+  bool frameOpen_ = false;     // between the start and the end of a frame
+  bool frameToTrace_ = false;  // a frame ended since the last trace
+  bool receiving_ = false;
+  bool rendering_ = false;
+  int spectralMode_ = 2;
+  std::uint32_t gridsReceived_ = 0;
+  int passesDone_ = 0;
+  int passesPerRender_ = 0;
+  HdrSettings settings_;
+  int workers_ = 1;
+
+  // The spectral sampling of the frame.
+  int samples_ = 1;
+  const std::uint32_t* wavelengths_ = nullptr;
+  std::vector<Vec3> matching_;  // per sample its (x, y, z) weight, divided by the sums
+  EnvironmentMap environment_;
+  std::vector<double> environmentKey_;
+  std::uint64_t environmentGeneration_ = 0;
+  std::unique_ptr<StoneTracer> tracer_;
+
+  std::vector<float> sums_;     // XYZ sums, three per pixel
+  std::vector<float> weights_;  // samples per pixel
+  std::vector<std::uint8_t> edges_;
+};
+
+}  // namespace gem::hdr

@@ -1,0 +1,268 @@
+#include "hdrlib/StoneTracer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "optics/Fresnel.h"
+#include "optics/IsotropicCrystal.h"
+
+namespace gem::hdr {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// A ray direction this close to parallel with a plane never meets it.
+constexpr double kParallel = 1e-15;
+// Points this far outside a facet's edges still lie on it (rounding along
+// a path).
+constexpr double kEdgeTolerance = 1e-7;
+// A stone is convex when no vertex lies further than this outside a facet
+// plane.
+constexpr double kConvexTolerance = 1e-7;
+// Samples a tracer follows at once at most (the 77-sample mode).
+constexpr int kMaxSamples = 77;
+
+// The unit direction of d refracted into the material through a surface of
+// outward normal n (d . n = c < 0); at grazing geometry where no refracted
+// ray exists the tangential part is kept (as the traced picture does).
+Vec3 RefractInto(const Vec3& d, const Vec3& n, double c, double eta) {
+  Vec3 t = (d - c * n) / eta;
+  const double squared = LengthSquared(t);
+  if (squared < 1.0) t = t - std::sqrt(1.0 - squared) * n;
+  return t;
+}
+
+bool MeshIsConvex(const StoneMesh& mesh) {
+  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
+    const Plane3& plane = mesh.facets[f].plane;
+    for (std::uint32_t v = 0; v < mesh.vertexCount; ++v)
+      if (Dot(plane.normal, mesh.vertices[v]) + plane.offset > kConvexTolerance) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<double> ShiftedDiamondIndices(double indexAt589, const std::uint32_t* wavelengths, int count) {
+  const CIsotropicCrystal diamond;
+  // Without a material the stone is natural diamond.
+  const double shift = indexAt589 > 1.0 ? indexAt589 - diamond.GetIndexAt589() : 0.0;
+  std::vector<double> indices;
+  for (int s = 0; s < count; ++s) {
+    const std::uint32_t w = wavelengths ? wavelengths[s] : 0u;
+    indices.push_back(diamond.GetRefractiveIndex(w, w == 0) + shift);
+  }
+  indices.push_back(diamond.GetRefractiveIndex(0, true) + shift);
+  return indices;
+}
+
+StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, std::vector<double> indices,
+                         const EnvironmentMap& environment, const TracerSettings& settings)
+    : indices_(std::move(indices)), environment_(environment), settings_(settings) {
+  mesh_.BuildFromPolyhedron(polyhedron, placement);
+  bounds_ = BuildFacetBounds(mesh_);
+  for (std::uint32_t f = 0; f < mesh_.facetCount; ++f) {
+    const Plane3& plane = bounds_.FacetPlane(f);
+    planes_.push_back(plane);
+    nx_.push_back(plane.normal.x), ny_.push_back(plane.normal.y), nz_.push_back(plane.normal.z);
+    offset_.push_back(plane.offset);
+  }
+  convex_ = MeshIsConvex(mesh_);
+  for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v) centre_ = centre_ + mesh_.vertices[v];
+  if (mesh_.vertexCount) centre_ = centre_ / static_cast<double>(mesh_.vertexCount);
+  for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v)
+    radiusSquared_ = std::max(radiusSquared_, LengthSquared(mesh_.vertices[v] - centre_));
+  radiusSquared_ *= 1.0 + 1e-9;
+  if (indices_.size() > static_cast<std::size_t>(kMaxSamples) + 1) {
+    const double mean = indices_.back();
+    indices_.resize(kMaxSamples);
+    indices_.push_back(mean);
+  }
+}
+
+bool StoneTracer::Holds(int facet, const Vec3& q) const {
+  for (const Plane3* edge = bounds_.Facet(static_cast<std::uint32_t>(facet)) + 1; !IsFacetBoundsEnd(*edge); ++edge)
+    if (Dot(edge->normal, q) + edge->offset > kEdgeTolerance) return false;
+  return true;
+}
+
+bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit) const {
+  const int n = FacetCount();
+  const Vec3 toCentre = centre_ - o;
+  const double along = Dot(toCentre, v);
+  if (LengthSquared(toCentre) - along * along > radiusSquared_) return false;
+  if (convex_) {
+    // A convex stone is the meet of its facets' half-spaces: the ray is
+    // inside between the last plane it enters and the first it leaves.
+    double enter = -kInfinity, leave = kInfinity;
+    int facet = -1;
+    for (int j = 0; j < n; ++j) {
+      const double dn = Dot(planes_[j].normal, v);
+      const double height = Dot(planes_[j].normal, o) + planes_[j].offset;
+      if (std::fabs(dn) < kParallel) {
+        if (height > 0.0) return false;
+        continue;
+      }
+      const double s = -height / dn;
+      if (dn < 0.0) {
+        if (s > enter) enter = s, facet = j;
+      } else if (s < leave) {
+        leave = s;
+      }
+    }
+    if (facet < 0 || !(enter <= leave) || !(enter > 0.0)) return false;
+    hit = {facet, o + enter * v};
+    return true;
+  }
+  double best = kInfinity;
+  for (int j = 0; j < n; ++j) {
+    const double dn = Dot(planes_[j].normal, v);
+    if (!(dn < -kParallel)) continue;
+    const double s = -(Dot(planes_[j].normal, o) + planes_[j].offset) / dn;
+    if (s > 0.0 && s < best && Holds(j, o + s * v)) best = s, hit.facet = j;
+  }
+  if (best == kInfinity) return false;
+  hit.point = o + best * v;
+  return true;
+}
+
+int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  const int n = FacetCount();
+  constexpr int kBatch = 64;
+  double best = kInfinity;
+  int next = -1;
+  // In batches the distances to every plane ahead vectorise; planes behind
+  // or beside the ray (and the one it starts on) are infinitely far.
+  for (int first = 0; first < n; first += kBatch) {
+    const int count = std::min(kBatch, n - first);
+    double s[kBatch];
+    const double* nx = nx_.data() + first;
+    const double* ny = ny_.data() + first;
+    const double* nz = nz_.data() + first;
+    const double* off = offset_.data() + first;
+    for (int j = 0; j < count; ++j) {
+      const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
+      const double height = nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j];
+      const double along = std::max(-height / dn, 0.0);
+      s[j] = dn > kParallel ? along : kInfinity;
+    }
+    if (from >= first && from < first + count) s[from - first] = kInfinity;
+    for (int j = 0; j < count; ++j) {
+      // Inside a convex stone the nearest plane ahead is where the ray
+      // leaves; otherwise the nearest one whose facet holds the point.
+      if (s[j] < best && (convex_ || Holds(first + j, p + s[j] * t))) best = s[j], next = first + j;
+    }
+  }
+  distance = best;
+  return next;
+}
+
+Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) const {
+  const double radius = settings_.environmentRadius;
+  if (radius <= 0.0) return d;
+  // Where the ray meets the sphere of the environment, seen from its centre.
+  const double b = Dot(p, d), c = LengthSquared(p) - radius * radius;
+  if (c >= 0.0) return d;
+  // Not made unit: the environment is looked up by the direction alone.
+  return p + (-b + std::sqrt(b * b - c)) * d;
+}
+
+float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
+  return environment_.Lookup(EnvironmentDirection(p, d), s);
+}
+
+// The Fresnel split where light of sample s inside meets a facet at p: the
+// part that refracts out brings the environment's light in its direction
+// (nothing leaves under total internal reflection, nor where no refracted
+// direction exists); the rest reflects on with the weight that is left.
+double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const {
+  const double n = indices_[s];
+  const double c = Dot(normal, direction);
+  const double r = FresnelReflectance(c, n);
+  double light = 0.0;
+  if (r < 1.0) {
+    Vec3 out = n * (direction - c * normal);
+    const double squared = LengthSquared(out);
+    if (squared <= 1.0) {
+      out = out + std::sqrt(1.0 - squared) * normal;
+      light = (1.0 - r) * weight * Environment(p, out, s);
+    }
+    weight *= r;
+  }
+  direction = direction - 2.0 * c * normal;
+  return light;
+}
+
+void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance) const {
+  StoneHit hit;
+  if (!Enter(o, v, hit)) return Background(v, radiance);
+  const int samples = SampleCount();
+  const Vec3& n0 = planes_[hit.facet].normal;
+  const double c0 = Dot(v, n0);
+  environment_.LookupAll(EnvironmentDirection(hit.point, v - 2.0 * c0 * n0), radiance);
+
+  double weight[kMaxSamples];
+  Vec3 direction[kMaxSamples];
+  for (int s = 0; s < samples; ++s) {
+    const double r0 = FresnelReflectance(c0, indices_[s]);
+    radiance[s] *= static_cast<float>(r0);
+    weight[s] = 1.0 - r0;
+    direction[s] = RefractInto(v, n0, c0, indices_[s]);
+  }
+  Vec3 t = RefractInto(v, n0, c0, indices_[samples]);  // the shared path, at the mean index
+  Vec3 p = hit.point;
+  int facet = hit.facet;
+  for (int i = 0; i <= settings_.bounces; ++i) {
+    double distance = 0.0;
+    const int next = NextFacet(p, t, facet, distance);
+    if (next < 0) break;
+    p = p + distance * t;
+    const Vec3& normal = planes_[next].normal;
+    bool alive = false;
+    for (int s = 0; s < samples; ++s) {
+      if (weight[s] < settings_.energyCutoff) continue;
+      radiance[s] += static_cast<float>(SplitAtFacet(p, normal, s, direction[s], weight[s]));
+      alive = alive || weight[s] >= settings_.energyCutoff;
+    }
+    if (!alive) break;
+    t = t - 2.0 * Dot(normal, t) * normal;
+    facet = next;
+  }
+}
+
+float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s) const {
+  const double n = indices_[s];
+  const Vec3& n0 = planes_[hit.facet].normal;
+  const double c0 = Dot(v, n0);
+  const double r0 = FresnelReflectance(c0, n);
+  double radiance = r0 * Environment(hit.point, v - 2.0 * c0 * n0, s);
+  double weight = 1.0 - r0;
+  Vec3 t = RefractInto(v, n0, c0, n);
+  Vec3 p = hit.point;
+  int facet = hit.facet;
+  for (int i = 0; i <= settings_.bounces && weight >= settings_.energyCutoff; ++i) {
+    double distance = 0.0;
+    const int next = NextFacet(p, t, facet, distance);
+    if (next < 0) break;
+    p = p + distance * t;
+    const Vec3& normal = planes_[next].normal;
+    radiance += SplitAtFacet(p, normal, s, t, weight);
+    facet = next;
+  }
+  return static_cast<float>(radiance);
+}
+
+void StoneTracer::TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance) const {
+  StoneHit hit;
+  if (!Enter(o, v, hit)) {
+    float all[kMaxSamples];
+    Background(v, all);
+    for (int s = 0; s < SampleCount(); ++s)
+      if (traced[s]) radiance[s] = all[s];
+    return;
+  }
+  for (int s = 0; s < SampleCount(); ++s)
+    if (traced[s]) radiance[s] = FollowOwn(hit, v, s);
+}
+
+}  // namespace gem::hdr

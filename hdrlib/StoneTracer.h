@@ -1,0 +1,99 @@
+#pragma once
+// The library's spectral ray tracer of the stone: one viewing ray at a time,
+// from the eye through a point of the picture plane. At the entry facet the
+// light the facet reflects comes from the environment; the rest refracts in
+// at the sample wavelength's index and is followed from facet to facet: at
+// each one the Fresnel split sends part out, refracted towards the
+// environment, and reflects the rest inside (all of it under total internal
+// reflection), until little energy is left or the bounces run out.
+//
+// Two ways of following the light inside:
+//   Shared: one geometric path, refracted in at the mean index, serves all
+//     samples; each sample keeps its own direction along it and its own
+//     Fresnel split and exit refraction (the traced picture's model, and
+//     the first full frame's).
+//   Own: each sample refracts in at its own index and follows its own path,
+//     so the colours part wherever the paths part (the refined frames).
+//
+// A tracer is built once per frame and only read afterwards: any number of
+// threads may trace with it at once.
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/Frame.h"
+#include "geometry/Polyhedron.h"
+#include "geometry/Vec3.h"
+#include "hdrlib/EnvironmentMap.h"
+#include "optics/FacetBounds.h"
+#include "optics/StoneMesh.h"
+
+namespace gem::hdr {
+
+struct TracerSettings {
+  int bounces = 16;
+  double energyCutoff = 0.004;
+  double environmentRadius = 0.0;  // mm; 0: the environment is infinitely far
+};
+
+// Where a viewing ray enters the stone.
+struct StoneHit {
+  int facet = -1;
+  Vec3 point{0.0, 0.0, 0.0};
+};
+
+class StoneTracer {
+public:
+  // The polyhedron placed by the frame; indices: one per sample, then the
+  // mean. The map must outlive the tracer.
+  StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, std::vector<double> indices,
+              const EnvironmentMap& environment, const TracerSettings& settings);
+
+  int SampleCount() const { return static_cast<int>(indices_.size()) - 1; }
+  bool IsConvex() const { return convex_; }
+  int FacetCount() const { return static_cast<int>(planes_.size()); }
+
+  // The entry of the ray from o in unit direction v; false when it misses.
+  bool Enter(const Vec3& o, const Vec3& v, StoneHit& hit) const;
+  // The radiance at every sample along the ray (radiance[SampleCount()]),
+  // following one shared path or each sample's own path.
+  void TraceShared(const Vec3& o, const Vec3& v, float* radiance) const;
+  // Only the samples whose flag is set are traced (each along its own
+  // path); the others are left as they are.
+  void TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance) const;
+  // The environment seen along the ray at every sample (a ray that misses).
+  void Background(const Vec3& v, float* radiance) const { environment_.LookupAll(v, radiance); }
+
+  // The facet where the ray from p (on facet `from`) in direction t leaves
+  // or reflects, and the distance to it; -1 when none holds the point.
+  int NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const;
+
+private:
+  // The environment's radiance of sample s met by light leaving at p in
+  // unit direction d.
+  float Environment(const Vec3& p, const Vec3& d, int s) const;
+  Vec3 EnvironmentDirection(const Vec3& p, const Vec3& d) const;
+  float FollowOwn(const StoneHit& hit, const Vec3& v, int s) const;
+  double SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const;
+  bool Holds(int facet, const Vec3& q) const;
+
+  StoneMesh mesh_;
+  FacetBounds bounds_;
+  std::vector<Plane3> planes_;
+  // The facet planes again, one array per component, for the searches.
+  std::vector<double> nx_, ny_, nz_, offset_;
+  // A sphere about the stone: rays that miss it miss the stone.
+  Vec3 centre_{0.0, 0.0, 0.0};
+  double radiusSquared_ = 0.0;
+  bool convex_ = true;
+  std::vector<double> indices_;
+  const EnvironmentMap& environment_;
+  TracerSettings settings_;
+};
+
+// The refractive index of diamond's dispersion shifted to the given index
+// at the sodium line, at each wavelength (null: the mean only), followed by
+// the mean.
+std::vector<double> ShiftedDiamondIndices(double indexAt589, const std::uint32_t* wavelengths, int count);
+
+}  // namespace gem::hdr

@@ -1,0 +1,108 @@
+// The estimator's worker thread: starting, stopping, releasing, and the two
+// passes of eight steps with their progress and posts.
+
+#include <exception>
+#include <thread>
+
+#include "quality/CalcGemPerformance.h"
+#include "quality/EstimationWorkers.h"
+#include "quality/ViewStations.h"
+
+namespace gem {
+
+bool CCalcGemPerformance::StartEstimation() {
+  if (IsRunning() || !ownStone_) return false;
+  std::shared_ptr<CCalcGemPerformance> share = weak_from_this().lock();
+  if (!share) return false;
+  // Running from here on, not from the worker's first line: a release or a
+  // second start in between sees the worker that is about to run.
+  interrupted_.store(false);
+  deleteWhenDone_.store(false);
+  progress_.store(0);
+  running_.store(true, std::memory_order_release);
+  BeginEstimationWorker();
+  try {
+    std::thread([share = std::move(share)]() mutable {
+      share->EstimationThreadProc();
+      // The worker's share goes last: when the document has let go, this
+      // frees the estimator, here on the worker thread.
+      share.reset();
+      EndEstimationWorker();
+    }).detach();
+  } catch (const std::exception&) {
+    running_.store(false, std::memory_order_release);
+    AbandonEstimationWorker();
+    return false;
+  }
+  return true;
+}
+
+void CCalcGemPerformance::StopEstimation(bool wait) {
+  if (wait) {
+    StopEstimationWithin(kStopWait);
+    return;
+  }
+  if (!IsRunning()) return;
+  RequestStop();
+  interrupted_.store(true);
+}
+
+void CCalcGemPerformance::StopEstimationWithin(std::chrono::milliseconds limit) {
+  if (!IsRunning()) return;
+  RequestStop();
+  {
+    std::unique_lock<std::mutex> guard(runLock_);
+    finished_.wait_for(guard, limit, [this] { return !IsRunning(); });
+  }
+  interrupted_.store(true);
+  // A worker that runs on keeps its request, or it would go on with the
+  // whole estimate.
+  if (!IsRunning()) ClearStopRequest();
+}
+
+void CCalcGemPerformance::ReleaseEstimator(std::shared_ptr<CCalcGemPerformance>& estimator) {
+  if (!estimator) return;
+  if (estimator->IsRunning()) {
+    estimator->StopEstimation(false);
+    std::unique_lock<std::mutex> guard(estimator->runLock_);
+    estimator->finished_.wait_for(guard, kReleaseWait, [&] { return !estimator->IsRunning(); });
+    if (estimator->IsRunning()) estimator->deleteWhenDone_.store(true);
+  }
+  // A worker that still runs holds its own share.
+  estimator.reset();
+}
+
+void CCalcGemPerformance::PostProgress() const {
+  PostCommand(GetNotifyTarget(), kEstimateProgressCommand);
+}
+
+void CCalcGemPerformance::MarkFinished() {
+  {
+    std::lock_guard<std::mutex> guard(runLock_);
+    running_.store(false, std::memory_order_release);
+  }
+  finished_.notify_all();
+}
+
+void CCalcGemPerformance::EstimationThreadProc() {
+  LowerCurrentThreadPriority();
+  try {
+    for (int pass = 0; pass < kEstimationPassCount; ++pass) {
+      for (int step = 0; step < kEstimationStepCount; ++step) {
+        // The receiver of the post reads the progress of the step to come.
+        progress_.store(StepProgress(pass, step));
+        if (!StopRequested()) PostProgress();
+        RunEstimationStep(step, pass);
+        if (StopRequested()) break;
+      }
+    }
+  } catch (const std::exception&) {
+    // Out of memory: the estimate ends with what it has.
+  }
+  progress_.store(kProgressComplete);
+  const bool postEnd = !StopRequested();
+  MarkFinished();
+  if (postEnd) PostProgress();
+}
+
+}  // namespace gem

@@ -1,0 +1,176 @@
+// The HDR renderer against the traced picture: the same stone under the
+// same lighting, seen the same way, must show each facet as bright (within
+// 10 %) as the traced zones seen through it; and the frame sequence, the
+// progress of the refinement and the written bitmap behave as the picture
+// view relies on.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "geometry/SceneConverters.h"
+#include "hdrlib/HdrLibraryObject.h"
+#include "hdrlib/HdrRenderer.h"
+#include "platform/strings/LightingPresetIds.h"
+#include "tests/hdrlib/HdrTestSupport.h"
+
+namespace hdr_test {
+namespace {
+
+using gem::hdr::HdrLibraryObject;
+using gem::hdr::HdrRendererImpl;
+using gem::hdr::PictureCamera;
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr double kHalfExtent = 3.6;  // the view fitted to the 6 mm stone
+
+// Writes the bitmap as a PNG when GEM_TEST_PICTURES names a folder.
+void SavePicture(const std::vector<std::uint8_t>& bgr, int width, int height, const std::string& name) {
+  const char* folder = std::getenv("GEM_TEST_PICTURES");
+  if (!folder) return;
+  std::vector<std::uint8_t> rgb(bgr.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c)
+        rgb[(static_cast<std::size_t>(height - 1 - y) * width + x) * 3 + c] =
+            bgr[(static_cast<std::size_t>(y) * width + x) * 3 + 2 - c];
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB;
+  png_image_write_to_file(&image, (std::string(folder) + "/" + name + ".png").c_str(), 0, rgb.data(), 0, nullptr);
+}
+
+// The picture view's HDR frame around one picture scene.
+struct HdrFrame {
+  optics_test::PictureScene picture;
+  SceneDocument document{picture};
+  CHDRData data{&document, &HdrLibraryObject::Instance()};
+  HdrRendererImpl* renderer = static_cast<HdrRendererImpl*>(HdrLibraryObject::Instance().CreateRenderer());
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kHeight * 3);
+
+  explicit HdrFrame(int lighting) : picture(optics_test::Preset(lighting)) {
+    data.SetRenderer(renderer);
+    data.SetValueA(kHalfExtent);
+    data.SetViewingDistance(picture.eyes.distance);
+    data.SetCameraA(ToSimilarity(picture.body->placement));
+  }
+  ~HdrFrame() {
+    data.SetRenderer(nullptr);
+    renderer->Release();
+  }
+
+  // begin, start, spectral mode, the ray pass, end; then render.
+  int Run(int passes) {
+    renderer->LimitPassesPerRender(passes);
+    if (renderer->Begin(kWidth, kHeight) != 0 || renderer->Command(kHdrCommandStartFrame, 0, 0) != 0) return -1;
+    renderer->Command(kHdrCommandSpectralMode, picture.scene->GetSpectralMode(), 0);
+    renderer->Command(kHdrCommandEndFrame, 0, 0);
+    return renderer->Render(1.0, pixels.data());
+  }
+};
+
+// Mean Y per entry facet: of the renderer's pixels, and of the traced zones
+// (area-weighted).
+std::map<int, std::pair<double, double>> PixelMeansByFacet(const HdrRendererImpl& r) {
+  std::map<int, std::pair<double, double>> sums;  // facet -> (sum of Y, pixels)
+  const PictureCamera& camera = r.Camera();
+  for (int y = 0; y < camera.height; ++y) {
+    for (int x = 0; x < camera.width; ++x) {
+      Vec3 origin, direction;
+      camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), origin, direction);
+      gem::hdr::StoneHit hit;
+      if (!r.Tracer()->Enter(origin, direction, hit)) continue;
+      auto& s = sums[hit.facet];
+      s.first += r.PixelXyz(x, y).y;
+      s.second += 1.0;
+    }
+  }
+  return sums;
+}
+
+std::map<int, std::pair<double, double>> ZoneMeansByFacet(const ZonePool& pool) {
+  std::map<int, std::pair<double, double>> sums;  // facet -> (sum of area x Y, area)
+  for (std::uint32_t i = 0; i < pool.count; ++i) {
+    const ImageZone* z = pool.Find(i);
+    const double a = std::fabs(z->SignedArea());
+    sums[z->facet].first += a * z->colour[1];
+    sums[z->facet].second += a;
+  }
+  return sums;
+}
+
+struct Agreement {
+  double worstFacet = 0.0;  // the largest relative difference of a facet's mean
+  double whole = 0.0;       // the relative difference of the means over the facets compared
+  int facets = 0;
+};
+
+// Every facet the pixels see (with enough of them to count) against the
+// zones; with `tolerance`, each must agree within it.
+Agreement CompareFacets(const HdrRendererImpl& r, const ZonePool& pool, double tolerance) {
+  const auto pixels = PixelMeansByFacet(r);
+  const auto zones = ZoneMeansByFacet(pool);
+  Agreement agreement;
+  double hdrSum = 0.0, tracedSum = 0.0;
+  for (const auto& [facet, sum] : pixels) {
+    // Facets a few hundred pixels across; the thin girdle facets are too
+    // small for a mean.
+    if (sum.second < 300 || !zones.count(facet)) continue;
+    const double hdr = sum.first / sum.second;
+    const double traced = zones.at(facet).first / zones.at(facet).second;
+    SCOPED_TRACE(testing::Message() << "facet " << facet << ": traced " << traced << ", HDR " << hdr);
+    const double difference = std::fabs(hdr - traced) / std::max(traced, 1e-3);
+    if (tolerance > 0.0) {
+      EXPECT_LT(difference, tolerance);
+    }
+    agreement.worstFacet = std::max(agreement.worstFacet, difference);
+    hdrSum += hdr;
+    tracedSum += traced;
+    ++agreement.facets;
+  }
+  agreement.whole = std::fabs(hdrSum - tracedSum) / std::max(tracedSum, 1e-9);
+  return agreement;
+}
+
+// Under the default lighting every facet agrees within 10 %. Under the disco
+// lighting the environment image cannot stand for the lights at 100 mm and
+// the flare at 446 mm at once (the image lies on one sphere): there only the
+// stone as a whole is held to agree.
+TEST(HdrPicture, EachFacetIsAsBrightAsInTheTracedPictureFirstFrameAndRefined) {
+  struct Case {
+    const char* name;
+    int lighting;
+    double facetTolerance;  // 0: facets not held to it
+    double wholeTolerance;
+  };
+  for (const Case c : {Case{"office", kOfficeLightingText, 0.10, 0.03}, Case{"disco", kDiscoLightingText, 0.0, 0.10}}) {
+    SCOPED_TRACE(c.name);
+    HdrFrame frame(c.lighting);
+    ZonePool pool;
+    ASSERT_EQ(frame.picture.Trace(pool), TracePassResult::kTraced);
+    ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+    ASSERT_NE(frame.renderer->Tracer(), nullptr);
+    const Agreement first = CompareFacets(*frame.renderer, pool, c.facetTolerance);
+    EXPECT_GE(first.facets, 25);  // the table, stars, bezels and upper halves at least
+    EXPECT_LT(first.whole, c.wholeTolerance);
+    SavePicture(frame.pixels, kWidth, kHeight, std::string("hdr_") + c.name + "_first");
+
+    // Three refined passes, which follow every sample's own path.
+    frame.renderer->LimitPassesPerRender(3);
+    ASSERT_EQ(frame.renderer->Render(1.0, frame.pixels.data()), kHdrRenderDone);
+    EXPECT_EQ(frame.renderer->PassesDone(), 4);
+    const Agreement refined = CompareFacets(*frame.renderer, pool, c.facetTolerance);
+    EXPECT_LT(refined.whole, c.wholeTolerance);
+    SavePicture(frame.pixels, kWidth, kHeight, std::string("hdr_") + c.name + "_refined");
+    std::printf("%s: %d facets, worst facet %.3f / %.3f, whole %.3f / %.3f (first frame / refined)\n", c.name,
+                first.facets, first.worstFacet, refined.worstFacet, first.whole, refined.whole);
+  }
+}
+
+}  // namespace
+}  // namespace hdr_test
