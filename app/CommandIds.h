@@ -1,9 +1,12 @@
 #pragma once
 // Every command of the program by its number. The numbers from 57600 up are
 // those of the standard file, help and about commands; 32771 to 32832 are
-// the program's own. Menu items,
-// toolbar buttons and accelerators carry these numbers, and the prompt of a
-// command is the string-table text of the same number.
+// the program's own. Menu items, toolbar buttons and accelerators carry
+// these numbers, and the prompt of a command is the string-table text of the
+// same number. The commands the document takes have their numbers from the
+// document.
+
+#include "document/DocumentCommands.h"
 
 namespace gem {
 
@@ -13,15 +16,15 @@ enum CommandId : int {
   // Standard commands.
   kCommandFileNew = 57600,
   kCommandFileOpen = 57601,
-  kCommandFileSave = 57603,    // never offered: gem files are only read
-  kCommandFileSaveAs = 57604,  // never offered
+  kCommandFileSave = kCmdFileSave,  // never offered: gem files are only read
+  kCommandFileSaveAs = kCmdFileSaveAs,  // never offered
   kCommandRecentFileFirst = 57616,
   kCommandRecentFileLast = 57624,  // nine recent files
   kCommandAppAbout = 57664,
   kCommandAppExit = 57665,
   kCommandHelpFinder = 57667,
   kCommandContextHelp = 57669,
-  kCommandHelpTopics = 57670,
+  kCommandHelpTopics = kCmdHelpTopics,
   kCommandHelpFinderDefault = 57671,
 
   // Views (main toolbar and the View menu).
@@ -31,41 +34,41 @@ enum CommandId : int {
   kCommandViewLast = 32775,  // the highest id the view switch accepts
 
   // Movie (picture toolbar).
-  kCommandMoviePlay = 32778,
-  kCommandMovieStop = 32779,
+  kCommandMoviePlay = kCmdMoviePlay,
+  kCommandMovieStop = kCmdMovieStop,
 
   // Posted by the estimator's worker before each step and at the end.
-  kCommandEstimateProgress = 32780,
+  kCommandEstimateProgress = kCmdEstimateProgress,
 
   // Lighting presets (the lighting drop-down, menu 173).
-  kCommandLightingFirst = 32785,
-  kCommandLightingOriginal = 32785,
-  kCommandLightingOffice = 32786,
-  kCommandLightingDisco = 32787,
-  kCommandLightingLeakage = 32788,
-  kCommandLightingLightReturn = 32789,  // no menu item
-  kCommandLightingIdealScope = 32790,
-  kCommandLightingHeartsAndArrows = 32791,
-  kCommandLightingWhiteOnCyan = 32792,  // no menu item
-  kCommandLightingTolvane = 32793,      // no menu item
-  kCommandLightingTolvaneWhite = 32794,
-  kCommandLightingPerspective = 32795,  // no menu item
-  kCommandLightingFromGirdle = 32796,
-  kCommandLightingAngularSpectrum = 32797,
-  kCommandLightingHdrDefault = 32798,
-  kCommandLightingHdrDisco = 32799,
-  kCommandLightingLast = 32799,
+  kCommandLightingFirst = kCmdLightingFirst,
+  kCommandLightingOriginal = kCmdLightingOriginal,
+  kCommandLightingOffice = kCmdLightingOffice,
+  kCommandLightingDisco = kCmdLightingDisco,
+  kCommandLightingLeakage = kCmdLightingLeakage,
+  kCommandLightingLightReturn = kCmdLightingLightReturn,  // no menu item
+  kCommandLightingIdealScope = kCmdLightingIdealScope,
+  kCommandLightingHeartsAndArrows = kCmdLightingHeartsAndArrows,
+  kCommandLightingWhiteOnCyan = kCmdLightingWhiteOnCyan,  // no menu item
+  kCommandLightingTolvane = kCmdLightingTolvane,  // no menu item
+  kCommandLightingTolvaneWhite = kCmdLightingTolvaneWhite,
+  kCommandLightingPerspective = kCmdLightingPerspectiveLeakage,  // no menu item
+  kCommandLightingFromGirdle = kCmdLightingFromGirdle,
+  kCommandLightingAngularSpectrum = kCmdLightingAngularSpectrum,
+  kCommandLightingHdrDefault = kCmdLightingHdrDefault,
+  kCommandLightingHdrDisco = kCmdLightingHdrDisco,
+  kCommandLightingLast = kCmdLightingLast,
 
   // Picture toolbar buttons that open drop-down menus.
   kCommandLightingMenu = 32801,
-  kCommandNoEffect = 32804,  // handled by the document, does nothing
+  kCommandNoEffect = kCmdNoEffect,  // handled by the document, does nothing
   kCommandRotationMenu = 32805,
 
   // Rotation presets (menu 201).
-  kCommandSideViewTableUp = 32807,
-  kCommandSideViewTableDown = 32808,
-  kCommandBottomView = 32809,
-  kCommandTopView = 32810,
+  kCommandSideViewTableUp = kCmdSideViewTableUp,
+  kCommandSideViewTableDown = kCmdSideViewTableDown,
+  kCommandBottomView = kCmdBottomView,
+  kCommandTopView = kCmdTopView,
 
   // Backgrounds (menu 202).
   kCommandBackgroundWhite = 32811,

@@ -200,12 +200,12 @@ void CGemView::OnDraw(QPainter& painter) {
     } else {
       DrawStoredMovieFrame(painter);
     }
+  } else if (turning_) {
+    RenderTurningPicture(painter);
   } else if (TraceMode() == kHdrTrace) {
     PaintHdrPicture(painter);
-  } else if (!turning_) {
-    RenderPicture(painter);
   } else {
-    RenderTurningPicture(painter);
+    RenderPicture(painter);
   }
   if (!MovieIsShown()) pending_ = 0;
   painting_ = false;
@@ -348,7 +348,14 @@ void CGemView::RenderTurningPicture(QPainter& painter) {
   const int height = client_.height();
   if (width < 1 || height < 1) return;
   if (!turningContext_.Create(width, height) || !turningContext_.MakeCurrent(halfExtent_)) return;
+  // An HDR frame takes seconds: while the stone is turned, the traced
+  // picture follows the mouse, and the HDR picture is made anew once the
+  // button is let go (which asks for the picture to be made anew).
+  Scene* scene = document_.GetScene();
+  const int mode = TraceMode();
+  if (scene && mode == kHdrTrace) scene->SetTraceMode(kZoneTrace);
   RenderGLFrame();
+  if (scene && mode == kHdrTrace) scene->SetTraceMode(kHdrTrace);
   if (!turningContext_.ReadBack()) return;
   ShowBitmap(painter, turningContext_.Pixels(), width, height);
 }

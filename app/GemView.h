@@ -8,9 +8,10 @@
 // painted as an image. Normally the scene draws at twice the window's size
 // and the picture is averaged 2 x 2 down to it, which smooths the edges of
 // the facets; while the stone is turned it draws at the window's size into
-// a second context, which keeps the turning quick. A picture is traced anew
-// only when the pending update flags ask for it (flag 8); otherwise the
-// scene replays its display list.
+// a second context, which keeps the turning quick. In HDR mode the turning
+// pictures are traced too, and the HDR library draws the picture anew once
+// the stone is let go. A picture is traced anew only when the pending update
+// flags ask for it (flag 8); otherwise the scene replays its display list.
 
 #include <QImage>
 #include <QTimer>

@@ -25,8 +25,6 @@ QStatusBar* HostStatusBar() {
   return window ? window->findChild<QStatusBar*>() : nullptr;
 }
 
-// The status bar's text when nothing runs.
-const QString kIdleMessage = QStringLiteral("Ready");
 const QString kPleaseWait = QStringLiteral("Please wait...");
 
 void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text) {
@@ -85,7 +83,8 @@ void CLongOperation::End() {
     if (QStatusBar* status = HostStatusBar()) status->removeWidget(bar_);
     delete bar_.data();
   }
-  ShowText(kIdleMessage);
+  // The status bar's own text when nothing runs ("Ready") shows again.
+  if (QStatusBar* status = HostStatusBar()) status->clearMessage();
   QApplication::restoreOverrideCursor();
   started_ = false;
 }

@@ -1,10 +1,12 @@
 // Frames per second of the picture view at the program's default window
 // size (the view of a 360 x 420 main window): while the stone is turned
-// with the mouse (each frame traced anew and drawn at the window's size),
-// the smooth picture drawn when the mouse is let go (traced, drawn at twice
-// the size and averaged), and a repaint that changed nothing (the display
-// list replayed). A frame is what the window shows: the picture made, read
-// back and painted.
+// with the mouse, in the program's own traced picture (each frame traced
+// anew and drawn at the window's size) and in HDR mode (each frame made by
+// the HDR library); the smooth traced picture drawn when the mouse is let go
+// (traced, drawn at twice the size and averaged); and a repaint that changed
+// nothing (the display list replayed). A frame is what the window shows: the
+// picture made, read back and painted. The program is built beside the
+// program's own, so that it finds the HDR library there.
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +24,10 @@ namespace {
 
 using namespace gem;
 
-// The program as it starts, without a window on a screen.
+// The program as it starts, without a window on a screen; with hdr false,
+// HDR rendering switched off as the Options menu does.
 struct Program {
-  Program() {
+  explicit Program(bool hdr = false) {
     AppStartOptions options;
     options.settingsFile = folder.filePath("settings.ini");
     options.showWindow = false;
@@ -33,7 +36,12 @@ struct Program {
     app.InitInstance({}, options);
     QApplication::processEvents();
     view = dynamic_cast<CGemView*>(app.MainFrame()->ActiveView());
+    if (!hdr) {
+      view->SetHdrDisabled(true);
+      view->SelectRenderMode(true);
+    }
     view->grab();  // the first paint only says "Rendering..."
+    QApplication::processEvents();
   }
   QTemporaryDir folder;
   CGemApp app;
@@ -62,6 +70,30 @@ void BM_TurningTheStone(benchmark::State& state) {
   SetFrameCounters(state, *view);
 }
 BENCHMARK(BM_TurningTheStone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// In HDR mode a paint asks for the frame, which is made outside the paint;
+// the next paint shows it.
+void BM_TurningTheStoneHdr(benchmark::State& state) {
+  Program program(true);
+  CGemView* view = program.view;
+  if (!view->IsHdrRenderingOn(true)) {
+    state.SkipWithError("the HDR library is not usable beside this program");
+    return;
+  }
+  QPoint at(view->width() / 2, view->height() / 2);
+  QTest::mousePress(view, Qt::LeftButton, {}, at);
+  for (auto _ : state) {
+    at += QPoint(3, 1);
+    if (at.x() > view->width() - 10) at = QPoint(10, view->height() / 2);
+    QTest::mouseMove(view, at);
+    view->grab();
+    QApplication::processEvents();
+    view->grab();
+  }
+  QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+  SetFrameCounters(state, *view);
+}
+BENCHMARK(BM_TurningTheStoneHdr)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SmoothPictureAfterTurning(benchmark::State& state) {
   Program program;

@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks the layout a desktop
 # expects: the command, the program's own folder with its "Cuttings" and
-# "help" folders beside the program, the desktop entry naming the installed
+# "help" folders, the HDR library and the observer's picture beside the
+# program, the desktop entry naming the installed
 # command, the ".gem" file type and the icon.
 #   cmake -DBUILD=<build folder> -DPREFIX=<empty folder> -P InstallLayout.cmake
 file(REMOVE_RECURSE ${PREFIX})
@@ -11,7 +12,7 @@ endif()
 
 include(GNUInstallDirs)
 set(program ${PREFIX}/${CMAKE_INSTALL_LIBDIR}/quillomet)
-foreach(path ${PREFIX}/bin/quillomet ${program}/quillomet)
+foreach(path ${PREFIX}/bin/quillomet ${program}/quillomet ${program}/hdrlib.so ${program}/Observer.png)
   if(NOT EXISTS ${path})
     message(FATAL_ERROR "missing: ${path}")
   endif()

@@ -78,6 +78,11 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
   // The picture: the stone, not a blank, in the middle of the view.
   auto* picture = dynamic_cast<CGemView*>(frame->ActiveView());
   ASSERT_NE(picture, nullptr);
+#ifdef GEM_TEST_HDR_LIBRARY_BESIDE
+  // The HDR library beside the program draws the picture.
+  EXPECT_TRUE(picture->IsHdrUsable());
+  EXPECT_FALSE(picture->IsHdrDisabled());
+#endif
   FromScreen(frame);  // the first paint says "Rendering..."
   const QImage shot = FromScreen(frame);
   shot.save(OutputFolder() + "/program.png");
@@ -105,6 +110,24 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
   EXPECT_FALSE(frame->PictureToolbar()->isHidden());
   FromScreen(picture);
   const QImage faceUp = FromScreen(picture);
+
+#ifdef GEM_TEST_HDR_LIBRARY_BESIDE
+  // Turning with the mouse in HDR mode: the traced pictures follow the
+  // mouse, the view stays in HDR mode, and the HDR picture is asked for
+  // anew when the button is let go.
+  const QPoint middle(picture->width() / 2, picture->height() / 2);
+  QTest::mousePress(picture, Qt::LeftButton, {}, middle);
+  QTest::mouseMove(picture, middle + QPoint(64, 0));
+  picture->repaint();
+  EXPECT_EQ(picture->TraceMode(), kHdrTrace);
+  EXPECT_FALSE(CGemView::IsHdrFrameRunning());
+  const Coverage turning = CoverageOf(picture->ShownPicture());
+  EXPECT_GT(turning.colours, 30);
+  EXPECT_NEAR(turning.centreX, 0.5, 0.05);
+  QTest::mouseRelease(picture, Qt::LeftButton, {}, middle + QPoint(64, 0));
+  EXPECT_EQ(picture->TraceMode(), kHdrTrace);
+  EXPECT_EQ(picture->PendingFlags() & kRedrawPicture, kRedrawPicture);
+#endif
 
   // A rotation preset: the stone seen from the side, table up.
   app.Router().Route(kCommandSideViewTableUp);
