@@ -201,9 +201,14 @@ TEST(Estimator, ValuesCarryTheirGradeAndTheFirstPassSaysSoFar) {
 TEST(EstimationWorker, PostsBeforeEachStepAndAtTheEndWithTheProgressOfThePart) {
   auto fake = FakeSteps::Make(SmallStone());
   PostRecorder recorder(fake.get());
+  // Held at its first step, so that the run cannot have ended (on a busy
+  // machine it could) before it is seen running.
+  fake->HoldAt(0, 0, false);
   ASSERT_TRUE(fake->StartEstimation());
+  fake->WaitUntilHeld();
   EXPECT_TRUE(fake->IsRunning());
   EXPECT_FALSE(fake->StartEstimation());  // one worker at a time
+  fake->LetGo();
   recorder.WaitForPosts(17);
   fixtures::WaitUntilEnded(*fake);
 
