@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -423,6 +424,48 @@ TEST_F(GemAppTest, OpeningAFileWhileTheEstimateRunsStopsItAndStartsTheNewStonesO
   for (int i = 0; i < 500 && WorkerEstimator::destroyed - destroyed < all; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(WorkerEstimator::destroyed - destroyed, all);
+}
+
+// The same with the program's own estimator: the old stone's run stops and
+// its estimator is freed, the new stone's runs, and leaving the program in
+// the middle of a run frees every estimator it made.
+TEST_F(GemAppTest, TheProgramsEstimatorStopsWhenAnotherFileOpensAndWhenTheProgramEnds) {
+  auto made = std::make_shared<std::vector<std::weak_ptr<DocumentEstimator>>>();
+  options_.adjustDocumentServices = [made](DocumentServices& services) {
+    services.makeEstimator = [made, real = services.makeEstimator] {
+      std::shared_ptr<DocumentEstimator> estimator = real();
+      made->push_back(estimator);
+      return estimator;
+    };
+  };
+  const auto allFreed = [&made] {
+    for (int i = 0; i < 2000; ++i) {
+      if (std::all_of(made->begin(), made->end(), [](const auto& e) { return e.expired(); })) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  };
+  Start();
+  const QString first = WriteFile("first.gem", app_test::BrilliantGemFile(0.6, 41 * kDegree, 6.5));
+  const QString second = WriteFile("second.gem", app_test::BrilliantGemFile(0.55, 40 * kDegree, 7.0));
+  ASSERT_TRUE(app_->OpenDocumentFile(first));
+  ASSERT_FALSE(made->empty());
+  std::weak_ptr<DocumentEstimator> firstEstimate = made->back();
+  ASSERT_FALSE(firstEstimate.expired());
+  EXPECT_TRUE(firstEstimate.lock()->IsRunning());
+
+  ASSERT_TRUE(app_->OpenDocumentFile(second));
+  for (int i = 0; i < 2000 && !firstEstimate.expired(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(firstEstimate.expired());
+  DocumentEstimator* secondEstimate = app_->GetDocument()->GetEstimator();
+  ASSERT_NE(secondEstimate, nullptr);
+  EXPECT_EQ(secondEstimate, made->back().lock().get());
+  EXPECT_TRUE(secondEstimate->IsRunning());
+
+  app_->ExitInstance();
+  app_.reset();
+  EXPECT_TRUE(allFreed());
 }
 
 TEST_F(GemAppTest, CommandsWorkersPostToTheMainWindowReachTheShownViewOnThisThread) {
