@@ -7,6 +7,7 @@
 #include "app/AboutDialog.h"
 #include "app/CommandIds.h"
 #include "app/GemInfoView.h"
+#include "app/GemPerformanceView.h"
 #include "app/GemView.h"
 #include "app/HelpPages.h"
 #include "app/HostServices.h"
@@ -44,7 +45,8 @@ public:
   explicit Views(CGemApp& app) : app_(app) {}
 
   bool CanMakeView(int viewCommand) const override {
-    return viewCommand == kCommandViewPicture || viewCommand == kCommandViewReport;
+    return viewCommand == kCommandViewPicture || viewCommand == kCommandViewReport ||
+           viewCommand == kCommandViewQuality;
   }
 
   ShellView* MakeView(int viewCommand, QWidget* parent) override {
@@ -56,7 +58,7 @@ public:
         CMainFrame* frame = app_.MainFrame();
         return new CGemInfoView(document, [frame] { return frame ? frame->CurrentViewCommand() : 0; }, parent);
       }
-      // The cut-quality form is not part of this program yet.
+      case kCommandViewQuality: return new CGemPerformanceView(document, parent);
       default: return nullptr;
     }
   }

@@ -141,9 +141,8 @@ TEST_F(GemAppTest, WithoutAFileTheProgramStartsWithTheDefaultBrilliantInThePictu
   EXPECT_EQ(app_->Version().build, ProgramVersion().build);
   EXPECT_NE(app_->GetCutRegistry(), nullptr);
   EXPECT_TRUE(messages_.texts.empty());
-  // The cut-quality form is not part of the program yet: its item is
-  // offered disabled.
-  EXPECT_FALSE(app_->Router().Update(kCommandViewQuality).enabled);
+  // Every view can be chosen.
+  EXPECT_TRUE(app_->Router().Update(kCommandViewQuality).enabled);
   EXPECT_TRUE(app_->Router().Update(kCommandViewReport).enabled);
 }
 
