@@ -276,7 +276,7 @@ const BitmapEntry kBitmaps[] = {
     {175, {23, 20}, BUTTON(LightReturnMono, false)},
     {176, {32, 32}, PICTURE(MeasureStone)},
     {178, {24, 23}, PICTURE(Help)},
-    {181, {35, 145}, GradeScale},
+    {181, {24, 145}, GradeScale},
     {184, {30, 33}, PICTURE(Logo)},
     {187, {96, 64}, GirdleReflection},
     {189, {110, 20}, PICTURE(GradeDiamonds)},
