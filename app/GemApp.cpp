@@ -15,6 +15,7 @@
 #include "app/IniSettings.h"
 #include "app/MainFrame.h"
 #include "app/MessageBoxSink.h"
+#include "app/QtText.h"
 #include "cuts/CutRegistry.h"
 #include "cuts/plugins/PluginCutSource.h"
 #include "document/GemDocument.h"
@@ -26,13 +27,9 @@
 namespace gem {
 namespace {
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The open dialog's filter: the document type's, then every file.
 QString OpenFilter() {
-  const QStringList parts = FromView(ResourceString(kDocumentTemplateString)).split('\n');
+  const QStringList parts = ResourceText(kDocumentTemplateString).split('\n');
   return parts.value(3) + ";;All Files (*)";
 }
 

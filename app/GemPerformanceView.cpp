@@ -11,6 +11,7 @@
 #include "app/DialogTemplate.h"
 #include "app/FeatureInfoDialog.h"
 #include "app/HelpPages.h"
+#include "app/QtText.h"
 #include "app/ReturnInfoDialog.h"
 #include "app/TrackLookButton.h"
 #include "app/WindowsColours.h"
@@ -51,13 +52,9 @@ constexpr ButtonSetUp kButtonSetUps[] = {
 // of control-colour request (a near black).
 const QColor kNoticeColour(255, 0, 0);
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The notice: string 62009 with the document's reason in place of its %s.
 QString NoticeText(const std::string& reason) {
-  QString text = FromView(ResourceString(kCannotEstimateText));
+  QString text = ResourceText(kCannotEstimateText);
   const qsizetype at = text.indexOf(QStringLiteral("%s"));
   if (at >= 0) text.replace(at, 2, QString::fromStdString(reason));
   return text;

@@ -6,6 +6,7 @@
 #include "app/DialogControls.h"
 #include "app/DialogTemplate.h"
 #include "app/HelpPages.h"
+#include "app/QtText.h"
 #include "app/WindowsColours.h"
 #include "app/res/DialogTemplates.h"
 #include "platform/CLocaleText.h"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr char kBadMeasureTitle[] = "??? ERROR! please reoprt this error to developers";
 constexpr std::int32_t kLastMeasureNumber = 7;
-
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool IsContrast(std::int32_t m) { return m == kContrastRaw || m == kContrastNorm; }
 // The measures whose zonality is shown: the two light returns.
@@ -56,7 +53,7 @@ void CReturnInfoDialog::SetMeasure(std::int32_t measureNumber, const QualityMeas
 
 QString CReturnInfoDialog::MeasureTitle(std::int32_t m) {
   if (m < 0 || m > kLastMeasureNumber) return QString::fromLatin1(kBadMeasureTitle);
-  QString titles = FromView(ResourceString(kMeasureTitlesText));
+  QString titles = ResourceText(kMeasureTitlesText);
   // The first m lines go; with fewer lines than that, the last one stays.
   for (std::int32_t i = 0; i < m; ++i) titles = titles.mid(titles.indexOf('\n') + 1);
   return titles.left(titles.indexOf('\n'));

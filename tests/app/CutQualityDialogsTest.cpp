@@ -27,6 +27,7 @@
 #include "app/res/DialogTemplates.h"
 #include "platform/ProgramFolder.h"
 #include "quality/GradeBands.h"
+#include "tests/app/DesktopUrlCatcher.h"
 
 namespace gem {
 namespace {
@@ -48,15 +49,12 @@ std::string Grade(double value) {
   return text;
 }
 
-class PageCatcher : public QObject {
-  Q_OBJECT
-public:
-  PageCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-  ~PageCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-  std::vector<QString> pages;
-public slots:
-  void Open(const QUrl& url) { pages.push_back(QFileInfo(url.toLocalFile()).fileName()); }
-};
+// The file names of the pages the desktop was asked to open.
+std::vector<QString> PageNames(const app_test::DesktopUrlCatcher& catcher) {
+  std::vector<QString> names;
+  for (const QUrl& url : catcher.urls) names.push_back(QFileInfo(url.toLocalFile()).fileName());
+  return names;
+}
 
 // A measure as the estimator has it after the first pass: the total so
 // far, the two views from above computed, the tilted ones not yet.
@@ -164,12 +162,12 @@ TEST(DetailDialog, ZonalityOnlyForTheLightReturnsAndZoneNamesByMeasure) {
 }
 
 TEST(DetailDialog, TheLinkAndTheHelpPictureOpenTheMeasuresPage) {
-  PageCatcher catcher;
+  app_test::DesktopUrlCatcher catcher;
   const QualityMeasure measure;
   const char* pages[] = {"l_ret.htm", "l_ret.htm", "ll_mono.htm", "ll_stereo.htm", "contrast.htm"};
   for (int m = 0; m < 5; ++m) {
     SCOPED_TRACE(m);
-    catcher.pages.clear();
+    catcher.urls.clear();
     CReturnInfoDialog dialog;
     dialog.SetMeasure(m, &measure);
     dialog.OnInitDialog();
@@ -177,15 +175,15 @@ TEST(DetailDialog, TheLinkAndTheHelpPictureOpenTheMeasuresPage) {
     EXPECT_EQ(dialog.Link()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(dialog.Link(), Qt::LeftButton);
     QTest::mouseClick(FindDialogItem(dialog, kDetailHelpPicture), Qt::LeftButton);
-    EXPECT_EQ(catcher.pages, (std::vector<QString>{pages[m], pages[m]}));
+    EXPECT_EQ(PageNames(catcher), (std::vector<QString>{pages[m], pages[m]}));
   }
   // A measure without a page of its own opens nothing.
-  catcher.pages.clear();
+  catcher.urls.clear();
   CReturnInfoDialog fishEye;
   fishEye.SetMeasure(kFishEye, &measure);
   fishEye.OnInitDialog();
   fishEye.OpenMeasureHelp();
-  EXPECT_TRUE(catcher.pages.empty());
+  EXPECT_TRUE(catcher.urls.empty());
 }
 
 TEST(FishEyeDialog, ExplainsTheEffectWithItsPicturesOnTheFaceColour) {
@@ -447,4 +445,3 @@ TEST(CutQualityDialogPictures, TheDialogsAsTheyOpen) {
 }  // namespace
 }  // namespace gem
 
-#include "CutQualityDialogsTest.moc"

@@ -40,23 +40,13 @@
 #include "quality/GradeBands.h"
 #include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopUrlCatcher.h"
 #include "tests/support/GemRecordWriter.h"
 
 namespace gem {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
-
-// Takes the URLs the program asks the desktop to open.
-class PageCatcher : public QObject {
-  Q_OBJECT
-public:
-  PageCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-  ~PageCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-  std::vector<QUrl> urls;
-public slots:
-  void Open(const QUrl& url) { urls.push_back(url); }
-};
 
 QUrl HelpUrl(const char* page) {
   return QUrl::fromLocalFile(QString::fromStdString(ProgramFolder() + "/help/" + page));
@@ -374,7 +364,7 @@ TEST_F(CutQualityFormTest, TheResultLinesOpenTheDetailsOfTheirMeasure) {
 
 TEST_F(CutQualityFormTest, ExplainBrillianceOpensItsHelpPageBesideTheProgram) {
   CGemPerformanceView* form = ShowForm();
-  PageCatcher pages;
+  app_test::DesktopUrlCatcher pages;
   auto* link = DialogItem<DialogStatic>(*form->Form(), kExplainBrillianceLink);
   auto* picture = FindDialogItem(*form->Form(), kBrillianceHelpPicture);
   EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
@@ -449,4 +439,3 @@ TEST_F(CutQualityFormTest, TheFormIsDrawnOnTheFaceColourWithItsPicturesAndLines)
 }  // namespace
 }  // namespace gem
 
-#include "CutQualityFormTest.moc"

@@ -33,22 +33,12 @@
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopUrlCatcher.h"
 
 namespace gem {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
-
-// Takes the URLs the program asks the desktop to open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-public:
-  UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-  ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-  std::vector<QUrl> urls;
-public slots:
-  void Open(const QUrl& url) { urls.push_back(url); }
-};
 
 // An estimator whose worker runs until it is asked to stop, as a real
 // estimate does between its steps; it keeps a share of itself while it runs.
@@ -282,7 +272,7 @@ TEST_F(GemAppTest, TheReportsLabelsLineUpTheirValues) {
 
 TEST_F(GemAppTest, F1OpensTheHelpIndexBesideTheProgramThroughTheDocument) {
   Start();
-  UrlCatcher catcher;
+  app_test::DesktopUrlCatcher catcher;
   // Only a page that is there opens.
   const std::string index = HelpPagePath("index.htm");
   EXPECT_EQ(index, ProgramFolder() + "/help/index.htm");
@@ -458,4 +448,3 @@ TEST(AboutBox, ShowsTheVersionAndBuildOfTheProgram) {
 }  // namespace
 }  // namespace gem
 
-#include "GemAppTest.moc"
