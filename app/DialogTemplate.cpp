@@ -72,7 +72,14 @@ QWidget* MakeControl(const DialogControl& c, QWidget& window) {
       bar->setTextVisible(false);
       return bar;
     }
-    case ControlKind::kGroupBox: return new QGroupBox(QString::fromUtf8(c.text), &window);
+    case ControlKind::kGroupBox: {
+      auto* box = new QGroupBox(QString::fromUtf8(c.text), &window);
+      // A group box's title asks for its colour as a static text does.
+      QPalette colours = box->palette();
+      colours.setColor(QPalette::WindowText, NearBlackOfRequest(kStaticColourRequest));
+      box->setPalette(colours);
+      return box;
+    }
   }
   return nullptr;
 }

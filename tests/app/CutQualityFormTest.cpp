@@ -252,6 +252,12 @@ TEST_F(CutQualityFormTest, AStoneThatIsNotAColourlessDiamondShowsTheRedNotice) {
   EXPECT_EQ(s.status, "");
   EXPECT_FALSE(s.progressShown);
   EXPECT_TRUE(form->Notice()->geometry().contains(form->StatusLine()->geometry()));
+  // The long reason wraps and the notice holds every line of it, inside the
+  // form.
+  const QRect lines = form->Notice()->fontMetrics().boundingRect(
+      form->Notice()->contentsRect().adjusted(0, 0, 0, 1000), Qt::TextWordWrap, form->Notice()->Text());
+  EXPECT_GE(form->Notice()->contentsRect().height(), lines.height());
+  EXPECT_TRUE(form->Form()->rect().contains(form->Notice()->geometry()));
   EXPECT_EQ(s.darkZone, "Dark zone mono:    0.00   not computed");
 
   // A colourless diamond again: the notice goes.
@@ -276,6 +282,19 @@ TEST_F(CutQualityFormTest, ProgressReachesTheFormOnlyWhileItIsTheShownView) {
   EXPECT_FALSE(app_->Router().Route(kCommandEstimateProgress));
 }
 
+TEST_F(CutQualityFormTest, AnEstimateStoppedOnTheWaySaysSoAndHidesTheBar) {
+  CGemPerformanceView* form = ShowForm();
+  ASSERT_TRUE(app_->OpenDocumentFile(WriteFile("stone.gem", app_test::BrilliantGemFile(0.6, 41 * kDegree, 6.5))));
+  form = dynamic_cast<CGemPerformanceView*>(app_->MainFrame()->ActiveView());
+  DocumentEstimator* estimator = app_->GetDocument()->GetEstimator();
+  ASSERT_TRUE(estimator->IsRunning());
+  estimator->StopEstimation(true);
+  ASSERT_FALSE(estimator->IsRunning());
+  app_->GetDocument()->RefreshActiveView();
+  EXPECT_EQ(form->StatusLine()->Text(), "Estimation was interrupted by user");
+  EXPECT_FALSE(form->ProgressBar()->isVisibleTo(form->Form()));
+}
+
 TEST_F(CutQualityFormTest, TheStatusLineAndTheBarFollowTheEstimatorsFlags) {
   CGemPerformanceView* form = ShowForm();
   struct Case {
@@ -296,6 +315,8 @@ TEST_F(CutQualityFormTest, TheStatusLineAndTheBarFollowTheEstimatorsFlags) {
     SCOPED_TRACE(c.name);
     form->UpdateButtonStates(c.running, c.stop, c.interrupted, c.progress);
     EXPECT_EQ(form->StatusLine()->Text().toStdString(), c.status);
+    // The whole text shows, however long.
+    EXPECT_GE(form->StatusLine()->contentsRect().width(), form->StatusLine()->fontMetrics().horizontalAdvance(c.status));
     EXPECT_EQ(form->ProgressBar()->isVisibleTo(form->Form()), c.bar);
     if (c.bar) {
       EXPECT_EQ(form->ProgressBar()->minimum(), 0);
