@@ -48,8 +48,8 @@ constexpr ButtonSetUp kButtonSetUps[] = {
     {kLightReturnStereoButton, 174, 152}, {kContrastButton, 154, 190},
 };
 
-// The notice's colour, and every other text's: the colour value of the kind
-// of control-colour request (a near black).
+// The notice is red; every other text keeps the near black of static texts
+// (DialogControls.h).
 const QColor kNoticeColour(255, 0, 0);
 
 // The notice: string 62009 with the document's reason in place of its %s.

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "app/ShellView.h"
+#include "app/res/DialogTemplates.h"
 #include "document/DocumentView.h"
 #include "quality/WindowsColour.h"
 
@@ -30,7 +31,9 @@ class DialogStatic;
 class CGemPerformanceView : public ShellView, public DocumentView {
 public:
   // The buttons' numbers in the order they are bound.
-  static constexpr std::array<int, 6> kButtonIds = {1009, 1008, 1007, 1010, 1011, 1012};
+  static constexpr std::array<int, 6> kButtonIds = {kContrastRawButton,     kDarkZoneButton,
+                                                    kFishEyeButton,         kLightReturnMonoButton,
+                                                    kLightReturnStereoButton, kContrastButton};
   // The text colour of the result lines other than the fish eye's until
   // they are filled.
   static constexpr WindowsColour kResultLineColour = RgbColour(64, 64, 64);
