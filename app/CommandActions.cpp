@@ -3,6 +3,7 @@
 #include <QKeySequence>
 
 #include "app/CommandIds.h"
+#include "app/QtText.h"
 #include "app/res/Icons.h"
 #include "app/res/Menus.h"
 #include "app/res/ResourceIds.h"
@@ -15,14 +16,10 @@ namespace {
 // The property under which an action keeps its command.
 constexpr char kCommandProperty[] = "gemCommand";
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The two parts of a prompt: the status-bar text and, after "\n", the
 // tooltip.
 QString PromptPart(int id, int part) {
-  const QString prompt = FromView(ResourceString(id));
+  const QString prompt = ResourceText(id);
   const qsizetype split = prompt.indexOf('\n');
   if (part == 0) return split < 0 ? prompt : prompt.left(split);
   return split < 0 ? QString() : prompt.mid(split + 1);

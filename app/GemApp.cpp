@@ -7,6 +7,7 @@
 #include "app/AboutDialog.h"
 #include "app/CommandIds.h"
 #include "app/GemInfoView.h"
+#include "app/GemPerformanceView.h"
 #include "app/GemView.h"
 #include "app/HelpPages.h"
 #include "app/HostServices.h"
@@ -14,6 +15,7 @@
 #include "app/IniSettings.h"
 #include "app/MainFrame.h"
 #include "app/MessageBoxSink.h"
+#include "app/QtText.h"
 #include "cuts/CutRegistry.h"
 #include "cuts/plugins/PluginCutSource.h"
 #include "document/GemDocument.h"
@@ -25,13 +27,9 @@
 namespace gem {
 namespace {
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The open dialog's filter: the document type's, then every file.
 QString OpenFilter() {
-  const QStringList parts = FromView(ResourceString(kDocumentTemplateString)).split('\n');
+  const QStringList parts = ResourceText(kDocumentTemplateString).split('\n');
   return parts.value(3) + ";;All Files (*)";
 }
 
@@ -44,7 +42,8 @@ public:
   explicit Views(CGemApp& app) : app_(app) {}
 
   bool CanMakeView(int viewCommand) const override {
-    return viewCommand == kCommandViewPicture || viewCommand == kCommandViewReport;
+    return viewCommand == kCommandViewPicture || viewCommand == kCommandViewReport ||
+           viewCommand == kCommandViewQuality;
   }
 
   ShellView* MakeView(int viewCommand, QWidget* parent) override {
@@ -56,7 +55,7 @@ public:
         CMainFrame* frame = app_.MainFrame();
         return new CGemInfoView(document, [frame] { return frame ? frame->CurrentViewCommand() : 0; }, parent);
       }
-      // The cut-quality form is not part of this program yet.
+      case kCommandViewQuality: return new CGemPerformanceView(document, parent);
       default: return nullptr;
     }
   }

@@ -4,18 +4,25 @@
 // page is named by its plain file name, and the program asks for a local
 // file, never a web address.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace gem {
 
-inline constexpr char kHelpFolder[] = "help";
-
 // The full path of a page ("index.htm" -> <program folder>/help/index.htm);
-// empty for a name that is not a plain file name.
+// empty for a name that is not a plain file name, or when the program's
+// folder is not known.
 std::string HelpPagePath(std::string_view page);
 
-// Opens the page; false when it does not exist or nothing opened it.
+// Whether path is a file of the help folder itself: a link that leads out
+// of the folder is not.
+bool IsPageOfHelpFolder(const std::string& path);
+
+// Opens the page; false when it does not exist or nothing opened it. The
+// mouse shows the busy cursor while the desktop is asked.
 bool OpenHelpPage(std::string_view page);
+// Opens the page whose file name is the string of that id.
+bool OpenHelpPage(std::uint32_t pageStringId);
 
 }  // namespace gem

@@ -18,6 +18,7 @@
 #include "app/GemView.h"
 #include "app/IniSettings.h"
 #include "app/PictureHdrSwitch.h"
+#include "app/QtText.h"
 #include "app/RecentFileList.h"
 #include "app/res/Icons.h"
 #include "app/res/Menus.h"
@@ -29,13 +30,9 @@
 namespace gem {
 namespace {
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The n-th line of the document template's string (window title first).
 QString TemplatePart(int n) {
-  return FromView(ResourceString(kDocumentTemplateString)).split('\n').value(n);
+  return ResourceText(kDocumentTemplateString).split('\n').value(n);
 }
 
 // A command posted from another thread.
@@ -131,8 +128,8 @@ QToolBar* CMainFrame::BuildToolbar(int resourceId, const char* name) {
 }
 
 void CMainFrame::BuildStatusBar() {
-  promptPane_ = new QLabel(FromView(ResourceString(kIdlePromptString)));
-  estimatePane_ = new QLabel(FromView(ResourceString(kNoFileOpenedString)));
+  promptPane_ = new QLabel(ResourceText(kIdlePromptString));
+  estimatePane_ = new QLabel(ResourceText(kNoFileOpenedString));
   estimatePane_->setFixedWidth(kEstimatePaneWidth);
   statusBar()->addWidget(promptPane_, 1);
   statusBar()->addPermanentWidget(estimatePane_);

@@ -12,5 +12,6 @@ namespace gem::strings {
 extern const std::span<const StringResource> kLightingPresets;
 extern const std::span<const StringResource> kDocumentMessages;
 extern const std::span<const StringResource> kShellStrings;
+extern const std::span<const StringResource> kCutQualityStrings;
 
 }  // namespace gem::strings

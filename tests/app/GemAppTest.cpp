@@ -34,22 +34,12 @@
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesktopUrlCatcher.h"
 
 namespace gem {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
-
-// Takes the URLs the program asks the desktop to open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-public:
-  UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-  ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-  std::vector<QUrl> urls;
-public slots:
-  void Open(const QUrl& url) { urls.push_back(url); }
-};
 
 // An estimator whose worker runs until it is asked to stop, as a real
 // estimate does between its steps; it keeps a share of itself while it runs.
@@ -142,9 +132,8 @@ TEST_F(GemAppTest, WithoutAFileTheProgramStartsWithTheDefaultBrilliantInThePictu
   EXPECT_EQ(app_->Version().build, ProgramVersion().build);
   EXPECT_NE(app_->GetCutRegistry(), nullptr);
   EXPECT_TRUE(messages_.texts.empty());
-  // The cut-quality form is not part of the program yet: its item is
-  // offered disabled.
-  EXPECT_FALSE(app_->Router().Update(kCommandViewQuality).enabled);
+  // Every view can be chosen.
+  EXPECT_TRUE(app_->Router().Update(kCommandViewQuality).enabled);
   EXPECT_TRUE(app_->Router().Update(kCommandViewReport).enabled);
 }
 
@@ -284,7 +273,7 @@ TEST_F(GemAppTest, TheReportsLabelsLineUpTheirValues) {
 
 TEST_F(GemAppTest, F1OpensTheHelpIndexBesideTheProgramThroughTheDocument) {
   Start();
-  UrlCatcher catcher;
+  app_test::DesktopUrlCatcher catcher;
   // Only a page that is there opens.
   const std::string index = HelpPagePath("index.htm");
   EXPECT_EQ(index, ProgramFolder() + "/help/index.htm");
@@ -502,4 +491,3 @@ TEST(AboutBox, ShowsTheVersionAndBuildOfTheProgram) {
 }  // namespace
 }  // namespace gem
 
-#include "GemAppTest.moc"

@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks the layout a desktop
 # expects: the command, the program's own folder with its "Cuttings" and
-# "help" folders, the HDR library and the observer's picture beside the
+# "help" folders (the help pages in it), the HDR library and the observer's picture beside the
 # program, the desktop entry naming the installed
 # command, the ".gem" file type and the icon.
 #   cmake -DBUILD=<build folder> -DPREFIX=<empty folder> -P InstallLayout.cmake
@@ -20,6 +20,12 @@ endforeach()
 foreach(folder ${program}/Cuttings ${program}/help)
   if(NOT IS_DIRECTORY ${folder})
     message(FATAL_ERROR "missing folder: ${folder}")
+  endif()
+endforeach()
+# The help pages the program opens, as files of their own.
+foreach(page index.htm brilliance.htm l_ret.htm ll_mono.htm ll_stereo.htm contrast.htm)
+  if(NOT EXISTS ${program}/help/${page} OR IS_SYMLINK ${program}/help/${page})
+    message(FATAL_ERROR "missing help page: ${page}")
   endif()
 endforeach()
 if(NOT IS_SYMLINK ${PREFIX}/bin/quillomet)

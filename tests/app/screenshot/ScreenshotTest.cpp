@@ -20,7 +20,11 @@
 
 #include "app/CommandIds.h"
 #include "app/GemApp.h"
+#include "app/DialogControls.h"
 #include "app/GemInfoView.h"
+#include "app/GemPerformanceView.h"
+#include "app/TrackLookButton.h"
+#include "app/res/DialogTemplates.h"
 #include "app/GemView.h"
 #include "app/MainFrame.h"
 #include "document/GemDocument.h"
@@ -103,6 +107,16 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
   EXPECT_TRUE(report->ReportText().contains("Table:\t\t56.0 %"));
   FromScreen(frame).save(OutputFolder() + "/report.png");
   EXPECT_TRUE(frame->PictureToolbar()->isHidden());
+
+  // The cut-quality form, once the estimate of the opened stone is done.
+  app.Router().Route(kCommandViewQuality);
+  auto* quality = dynamic_cast<CGemPerformanceView*>(frame->ActiveView());
+  ASSERT_NE(quality, nullptr);
+  while (app.GetDocument()->GetEstimator()->IsRunning()) Pump(20);
+  FromScreen(frame).save(OutputFolder() + "/cut-quality.png");
+  EXPECT_EQ(quality->StatusLine()->Text(), "Estimation complete");
+  for (int id : {kLightReturnMonoButton, kLightReturnStereoButton, kDarkZoneButton, kFishEyeButton})
+    EXPECT_TRUE(quality->Button(id)->text().endsWith(']')) << quality->Button(id)->text().toStdString();
   app.Router().Route(kCommandViewPicture);
   picture = dynamic_cast<CGemView*>(frame->ActiveView());
   ASSERT_NE(picture, nullptr);
