@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -182,6 +183,55 @@ TEST(HdrTracer, UnderAUniformSkyTheBrilliantGivesBackWhatEntersIt) {
   ASSERT_GT(rays, 20 * 2000);
   EXPECT_GT(sum / rays, 0.99);
   EXPECT_GT(least, 0.5);  // paths held by total internal reflection beyond 16 bounces keep the rest
+}
+
+// A worker tries the facets its last ray met before it searches them all:
+// over whole rows of pixels, face up and tilted, with a perspective eye and
+// the environment at a finite radius, every ray's light at every sample is
+// the same with the hints as without, along the shared and the own paths.
+TEST(HdrTracer, TheLastPathsFacetsAsHintsLeaveEveryRayAsItIsTracedWithout) {
+  DirectionalSky sky([](const Vec3& d) { return 0.6 + 0.4 * d.z + 0.3 * d.x * d.y; });
+  EnvironmentRequest request;
+  request.sampleCount = 20;
+  request.wavelengths = SpectralWavelengths(kSamples20);
+  request.faceSize = 16;
+  EnvironmentMap map;
+  ASSERT_TRUE(map.Build(sky, request));
+  const auto cut = optics_test::DocumentBrilliant();
+  TracerSettings settings;
+  settings.environmentRadius = 100.0;
+  const Frame faceUp = ToFrame(cut->GetPlacement());
+  Frame tilted = faceUp;
+  tilted.rotation = MultiplyQuats(Quat::FromAxisAngle(Vec3{1.0, 0.3, 0.0}, 0.5), faceUp.rotation);
+  for (const auto& [name, placement] : {std::pair{"face up", faceUp}, std::pair{"tilted", tilted}}) {
+    SCOPED_TRACE(name);
+    StoneTracer tracer(*cut, placement, ShiftedDiamondIndices(2.41625, request.wavelengths, 20), map, settings);
+    ASSERT_TRUE(tracer.IsConvex());
+    const Vec3 eye{0.0, 0.0, 250.0};
+    PathHint shared;
+    PathHint own[20];
+    std::uint8_t traced[20];
+    for (int s = 0; s < 20; ++s) traced[s] = 1;
+    int differing = 0, rays = 0;
+    for (double y = -3.2; y <= 3.2; y += 0.029) {
+      for (double x = -3.2; x <= 3.2; x += 0.029) {
+        Vec3 v = Vec3{x, y, 0.0} - eye;
+        v.SetLength(1.0);
+        float plain[20], hinted[20];
+        tracer.TraceShared(eye, v, plain);
+        tracer.TraceShared(eye, v, hinted, &shared);
+        differing += !std::equal(plain, plain + 20, hinted);
+        if (static_cast<int>(std::lround(x / 0.029)) % 7 == 0) {
+          tracer.TraceOwn(eye, v, traced, plain);
+          tracer.TraceOwn(eye, v, traced, hinted, own);
+          differing += !std::equal(plain, plain + 20, hinted);
+        }
+        ++rays;
+      }
+    }
+    EXPECT_GT(rays, 45000);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // The index the library gives each wavelength: the program's natural
