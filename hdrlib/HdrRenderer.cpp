@@ -320,6 +320,7 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
   const int total = settings_.passes;
   const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
   const bool showProgress = host && limit - passesDone_ > 1;
+  const int before = passesDone_;
   if (showProgress) host->BeginProgress(0);
   while (passesDone_ < limit) {
     RunPass(passesDone_);
@@ -329,7 +330,8 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
     if (document_ && document_->IsModified()) break;
   }
   if (showProgress) host->EndProgress();
-  WritePicture(factor, pixels);
+  // A Render that made no pass (the picture is finished) shows it again.
+  if (passesDone_ == before) WritePicture(factor, pixels);
 }
 
 // XYZ to the display as the scene shows its zones: the document's display

@@ -185,6 +185,43 @@ TEST(HdrTracer, UnderAUniformSkyTheBrilliantGivesBackWhatEntersIt) {
   EXPECT_GT(least, 0.5);  // paths held by total internal reflection beyond 16 bounces keep the rest
 }
 
+// The environment's cube map: at the centre of every texel of every face,
+// a direction of any length finds that texel's own value (the lighting in
+// that direction); between texel centres and across face edges a smooth sky
+// is read back closely.
+TEST(HdrEnvironment, EveryTexelIsFoundInItsOwnDirectionAndASmoothSkyReadsBackBetweenThem) {
+  auto radiance = [](const Vec3& d) { return 2.0 + d.x + 0.5 * d.y * d.y - 0.7 * d.z; };
+  DirectionalSky sky([&](const Vec3& d) { return radiance(d); });
+  EnvironmentRequest request;
+  request.sampleCount = 1;
+  request.faceSize = 16;
+  EnvironmentMap map;
+  ASSERT_TRUE(map.Build(sky, request));
+  for (int face = 0; face < 6; ++face) {
+    SCOPED_TRACE(face);
+    for (int row = 0; row < 16; ++row) {
+      for (int column = 0; column < 16; ++column) {
+        const Vec3 d = CubeTexelDirection(face, column, row, 16);
+        ASSERT_FLOAT_EQ(map.Lookup(2.5 * d, 0), static_cast<float>(radiance(d)));
+      }
+    }
+  }
+  double worst = 0.0;
+  for (int k = 0; k < 5000; ++k) {
+    // Directions spread over the sphere (a spiral of even area).
+    const double z = 1.0 - (k + 0.5) / 2500.0, r = std::sqrt(1.0 - z * z), phi = 2.399963229728653 * k;
+    const Vec3 d{r * std::cos(phi), r * std::sin(phi), z};
+    float all[1];
+    map.LookupAll(d, all);
+    EXPECT_EQ(all[0], map.Lookup(d, 0));
+    worst = std::max(worst, std::fabs(all[0] - radiance(d)));
+  }
+  // Bilinear over the faces; within half a texel of a face's rim the
+  // lookup holds the rim texels' values (a sky that changes by about 1.2
+  // per radian moves 0.04 over half a texel there).
+  EXPECT_LT(worst, 0.05);
+}
+
 // A worker tries the facets its last ray met before it searches them all:
 // over whole rows of pixels, face up and tilted, with a perspective eye and
 // the environment at a finite radius, every ray's light at every sample is
