@@ -31,6 +31,22 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// The environment of a sky at the twenty samples of the picture's spectral
+// mode, and the stone's indices there (the document's diamond).
+EnvironmentMap TwentySampleMap(IOVLighting& sky, int faceSize) {
+  EnvironmentRequest request;
+  request.sampleCount = 20;
+  request.wavelengths = SpectralWavelengths(kSamples20);
+  request.faceSize = faceSize;
+  EnvironmentMap map;
+  EXPECT_TRUE(map.Build(sky, request));
+  return map;
+}
+
+std::vector<double> TwentySampleDiamondIndices() {
+  return ShiftedDiamondIndices(2.41625, SpectralWavelengths(kSamples20), 20);
+}
+
 // --- settings ---
 
 class HdrSettingsInCommaLocale : public CommaLocale {};
@@ -153,16 +169,10 @@ TEST(HdrTracer, ASlabSeenFaceOnPassesAndReflectsAsTheSeriesOfItsReflections) {
 // tracer stops; and no more.
 TEST(HdrTracer, UnderAUniformSkyTheBrilliantGivesBackWhatEntersIt) {
   DirectionalSky sky([](const Vec3&) { return 1.0; });
-  EnvironmentRequest request;
-  request.sampleCount = 20;
-  request.wavelengths = SpectralWavelengths(kSamples20);
-  request.faceSize = 8;
-  EnvironmentMap map;
-  ASSERT_TRUE(map.Build(sky, request));
+  const EnvironmentMap map = TwentySampleMap(sky, 8);
   const auto cut = optics_test::DocumentBrilliant();
   TracerSettings settings;
-  StoneTracer tracer(*cut, ToFrame(cut->GetPlacement()), ShiftedDiamondIndices(2.41625, request.wavelengths, 20),
-                     map, settings);
+  StoneTracer tracer(*cut, ToFrame(cut->GetPlacement()), TwentySampleDiamondIndices(), map, settings);
   EXPECT_TRUE(tracer.IsConvex());
   double least = 1.0, sum = 0.0;
   int rays = 0;
@@ -228,12 +238,7 @@ TEST(HdrEnvironment, EveryTexelIsFoundInItsOwnDirectionAndASmoothSkyReadsBackBet
 // the same with the hints as without, along the shared and the own paths.
 TEST(HdrTracer, TheLastPathsFacetsAsHintsLeaveEveryRayAsItIsTracedWithout) {
   DirectionalSky sky([](const Vec3& d) { return 0.6 + 0.4 * d.z + 0.3 * d.x * d.y; });
-  EnvironmentRequest request;
-  request.sampleCount = 20;
-  request.wavelengths = SpectralWavelengths(kSamples20);
-  request.faceSize = 16;
-  EnvironmentMap map;
-  ASSERT_TRUE(map.Build(sky, request));
+  const EnvironmentMap map = TwentySampleMap(sky, 16);
   const auto cut = optics_test::DocumentBrilliant();
   TracerSettings settings;
   settings.environmentRadius = 100.0;
@@ -242,7 +247,7 @@ TEST(HdrTracer, TheLastPathsFacetsAsHintsLeaveEveryRayAsItIsTracedWithout) {
   tilted.rotation = MultiplyQuats(Quat::FromAxisAngle(Vec3{1.0, 0.3, 0.0}, 0.5), faceUp.rotation);
   for (const auto& [name, placement] : {std::pair{"face up", faceUp}, std::pair{"tilted", tilted}}) {
     SCOPED_TRACE(name);
-    StoneTracer tracer(*cut, placement, ShiftedDiamondIndices(2.41625, request.wavelengths, 20), map, settings);
+    StoneTracer tracer(*cut, placement, TwentySampleDiamondIndices(), map, settings);
     ASSERT_TRUE(tracer.IsConvex());
     const Vec3 eye{0.0, 0.0, 250.0};
     PathHint shared;
