@@ -203,7 +203,7 @@ int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& dista
   return next;
 }
 
-Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) const {
+inline Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) const {
   const double radius = settings_.environmentRadius;
   if (radius <= 0.0) return d;
   // Where the ray meets the sphere of the environment, seen from its centre.
@@ -213,7 +213,7 @@ Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) const {
   return p + (-b + std::sqrt(b * b - c)) * d;
 }
 
-float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
+inline float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
   return environment_.Lookup(EnvironmentDirection(p, d), s);
 }
 
@@ -221,7 +221,7 @@ float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
 // part that refracts out brings the environment's light in its direction
 // (nothing leaves under total internal reflection, nor where no refracted
 // direction exists); the rest reflects on with the weight that is left.
-double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const {
+inline double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const {
   const double n = indices_[s];
   const double c = Dot(normal, direction);
   const double r = FresnelReflectance(c, n);
