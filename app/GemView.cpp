@@ -166,6 +166,10 @@ bool CGemView::MovieIsRecorded() const { return MovieIsShown() && !document_.Get
 
 void CGemView::InvalidatePicture(std::uint32_t flags) {
   pending_ |= flags;
+  // What is asked for while an HDR frame runs (from the messages its
+  // progress lets in) is for the next frame: the running one clears its
+  // flags when it ends.
+  if (hdrFramesRunning_ > 0) hdrPending_ |= flags;
   update();
 }
 
@@ -183,9 +187,9 @@ void CGemView::OnDraw(QPainter& painter) {
     QTimer::singleShot(0, this, [this] { update(); });
     return;
   }
-  if (painting_) {
+  if (painting_ || hdrFramesRunning_ > 0) {
     // A paint entered again from a pump of messages during a render: an HDR
-    // frame shows the picture as far as it is refined.
+    // frame shows the picture as far as it is refined, and starts no other.
     if (hdrFramesRunning_ > 0 && offscreen_.Pixels()) {
       ShowBitmap(painter, offscreen_.Pixels(), offscreen_.Width(), offscreen_.Height());
     } else {
@@ -242,7 +246,9 @@ bool CGemView::RenderHdrPicture(QPainter& painter, std::uint8_t* copyTarget, QSi
   const int width = RoundUp4(client_.width());
   const int height = client_.height();
   Scene* scene = document_.GetScene();
-  if (!renderer_ || !scene || width < 1 || height < 1) return false;
+  // One frame at a time: the renderer and the off-screen bitmap are the
+  // running frame's until it ends.
+  if (!renderer_ || !scene || width < 1 || height < 1 || hdrFramesRunning_ > 0) return false;
   scene->SetSampleReceiver(&receiver_);
   scene->SetFacetImagePass(&facetImages_);
   if (offscreen_.Width() != width || offscreen_.Height() != height) pending_ |= kRedrawPicture;
@@ -289,7 +295,13 @@ void CGemView::PaintHdrPicture(QPainter& painter) {
 
 void CGemView::RunHdrFrameNow() {
   hdrFrameAsked_ = false;
-  if (painting_ || TraceMode() != kHdrTrace) return;
+  if (TraceMode() != kHdrTrace) return;
+  if (painting_ || hdrFramesRunning_ > 0) {
+    // Another paint or frame is in hand (its progress let this call in):
+    // the frame is asked for again once it has ended.
+    update();
+    return;
+  }
   painting_ = true;
   QImage scratch(1, 1, QImage::Format_RGB32);
   QPainter unused(&scratch);
@@ -298,6 +310,7 @@ void CGemView::RunHdrFrameNow() {
   RenderHdrPicture(unused, nullptr, {});
   pending_ = 0;
   hdrPictureMade_ = true;
+  ++hdrFramesMade_;
   painting_ = false;
   update();
 }

@@ -89,6 +89,8 @@ public:
   // and whatever would free what the frame uses (another file, another
   // view) waits until it ends.
   static bool IsHdrFrameRunning() { return hdrFramesRunning_ > 0; }
+  // The HDR frames this view has made for its paints.
+  int HdrFramesMade() const { return hdrFramesMade_; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -145,6 +147,7 @@ private:
   bool hdrFrameAsked_ = false;
   bool hdrPictureMade_ = false;
   int hdrResult_ = 0;
+  int hdrFramesMade_ = 0;
   bool hdrUsable_ = false;
   bool hdrDisabled_ = true;
   bool painting_ = false;

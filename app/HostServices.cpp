@@ -5,10 +5,13 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSizeGrip>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 #include "platform/CLocaleText.h"
 
@@ -31,6 +34,23 @@ void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& te
   QMessageBox box(icon, title, QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
+}
+
+// The status bar's panes other than the first, where a message shows: its
+// widgets that stay while a message shows (the others it hides meanwhile).
+std::vector<QWidget*> PanesBesideTheMessage(const QStatusBar& status) {
+  std::vector<QWidget*> panes;
+  for (QWidget* child : status.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && !qobject_cast<QSizeGrip*>(child)) panes.push_back(child);
+  }
+  return panes;
+}
+
+int HiddenWidgetCount(const QStatusBar& status) {
+  int hidden = 0;
+  for (QWidget* child : status.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    hidden += child->isHidden() && !qobject_cast<QSizeGrip*>(child);
+  return hidden;
 }
 
 }  // namespace
@@ -92,25 +112,46 @@ void CLongOperation::End() {
 int CLongOperation::BarValue() const { return bar_ ? bar_->value() : -1; }
 
 void CLongOperation::ShowText(const QString& text) {
-  if (QStatusBar* status = HostStatusBar()) status->showMessage(text);
+  QStatusBar* status = HostStatusBar();
+  if (!status) return;
+  status->showMessage(text);
+  // Laying the panes out anew (a bar added or taken away) has the status
+  // bar show the widgets its message hides, a moment later (a queued call):
+  // the message is shown anew after that.
+  QMetaObject::invokeMethod(
+      status,
+      [status, text] {
+        if (status->currentMessage() != text) return;
+        status->clearMessage();
+        status->showMessage(text);
+      },
+      Qt::QueuedConnection);
 }
 
-// The bar takes the room the text leaves in the status bar, at most 200
-// pixels; with less than 20 there is none.
+// The bar takes the room the text leaves at the end of the first pane, at
+// most 200 pixels; with less than 20 there is none.
 void CLongOperation::CreateProgressBar() {
   QStatusBar* status = HostStatusBar();
   if (!status) return;
   const QFontMetrics metrics(status->font());
-  int room = status->width();
-  if (!text_.isEmpty()) room -= metrics.horizontalAdvance(text_) + 2 * metrics.averageCharWidth();
+  int left = status->contentsRect().left();
+  if (!text_.isEmpty()) left += metrics.horizontalAdvance(text_) + 2 * metrics.averageCharWidth();
+  // The first pane ends where the other panes begin.
+  int right = status->contentsRect().right() + 1;
+  for (const QWidget* pane : PanesBesideTheMessage(*status)) right = std::min(right, pane->x());
+  const int room = right - left;
   if (room < kLeastBarWidth) return;
+  // First of the panes that stay, after the widgets the message hides: the
+  // first pane now ends where the bar begins.
+  const int index = HiddenWidgetCount(*status);
   auto* bar = new QProgressBar(status);
   bar->setRange(0, 100);
   bar->setTextVisible(false);
-  bar->setMaximumWidth(std::min(room, kMaxBarWidth));
-  status->addPermanentWidget(bar);
+  bar->setFixedWidth(std::min(room, kMaxBarWidth));
+  status->insertPermanentWidget(index, bar);
   bar->show();
   bar_ = bar;
+  ShowText(text_);
 }
 
 // --- InternalGUI ---
@@ -156,8 +197,24 @@ void InternalGUI::EndProgress() {
   PumpPendingMessages();
 }
 
+namespace {
+
+InternalGUI*& AuxGUI() {
+  static InternalGUI* services = nullptr;
+  return services;
+}
+
+}  // namespace
+
+InternalGUI::~InternalGUI() {
+  // The one object's last reference went: the next GetAuxGUI makes another
+  // rather than hand out this one.
+  if (AuxGUI() == this) AuxGUI() = nullptr;
+}
+
 InternalGUI* GetAuxGUI() {
-  static InternalGUI* services = new CSimpleAuxGUI;
+  InternalGUI*& services = AuxGUI();
+  if (!services) services = new CSimpleAuxGUI;
   return services;
 }
 

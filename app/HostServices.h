@@ -61,6 +61,7 @@ private:
 
 class InternalGUI : public IGUI {
 public:
+  ~InternalGUI() override;
   std::uint32_t AddRef() override { return ++count_; }
   std::uint32_t Release() override;
   void Error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
@@ -86,7 +87,8 @@ private:
 
 class CSimpleAuxGUI final : public InternalGUI {};
 
-// The one host-services object, made on the first call.
+// The one host-services object, made on the first call (and again after a
+// Release took its count to 0 and deleted it).
 InternalGUI* GetAuxGUI();
 
 // The text a message of the library shows: the printf-style format with its

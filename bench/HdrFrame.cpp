@@ -13,6 +13,7 @@
 #include "geometry/SceneConverters.h"
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrRenderer.h"
+#include "hdrlib/HdrSceneObject.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/hdrlib/HdrTestSupport.h"
 
@@ -21,6 +22,8 @@ namespace {
 using namespace gem;
 using gem::hdr::HdrLibraryObject;
 using gem::hdr::HdrRendererImpl;
+using gem::hdr::HdrSceneObject;
+using gem::hdr::HdrSettings;
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr double kHalfExtent = 3.6;
@@ -69,6 +72,26 @@ void BM_HdrFirstFrame(benchmark::State& state) {
   SetRayCounters(state, static_cast<double>(kWidth) * kHeight);
 }
 BENCHMARK(BM_HdrFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first frame on one worker: the work a frame takes, whatever else the
+// machine runs meanwhile (the time on all cores is this over the cores that
+// are free).
+void BM_HdrFirstFrameOneWorker(benchmark::State& state) {
+  Frame frame;
+  HdrSceneObject* scene = HdrSceneObject::FromInterface(frame.data.GetSceneObject());
+  HdrSettings settings = scene->Settings();
+  settings.threads = 1;
+  scene->SetSettings(settings);
+  frame.renderer->LimitPassesPerRender(1);
+  frame.NewFrame();
+  frame.renderer->Render(1.0, frame.pixels.data());
+  for (auto _ : state) {
+    frame.NewFrame();
+    benchmark::DoNotOptimize(frame.renderer->Render(1.0, frame.pixels.data()));
+  }
+  SetRayCounters(state, static_cast<double>(kWidth) * kHeight);
+}
+BENCHMARK(BM_HdrFirstFrameOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HdrRefiningPass(benchmark::State& state) {
   Frame frame;

@@ -26,13 +26,6 @@ constexpr double kDegree = 0.017453292519943295;
 // The viewer looks at the stone along -z: the observer's disc is about +z.
 constexpr Vec3 kTowardsViewer{0.0, 0.0, 1.0};
 
-int FaceOf(const Vec3& d) {
-  const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
-  if (ax >= ay && ax >= az) return d.x >= 0.0 ? 0 : 1;
-  if (ay >= az) return d.y >= 0.0 ? 2 : 3;
-  return d.z >= 0.0 ? 4 : 5;
-}
-
 double Radiance(IOVLighting& lighting, const EnvironmentRequest& request, int s, const Vec3& d, double ambient) {
   const std::uint32_t wavelength = request.wavelengths ? request.wavelengths[s] : 0u;
   return lighting.GetRadiance(request.spectralMode, wavelength, kQueryStart * d, d) + ambient;
@@ -84,30 +77,6 @@ void EnvironmentMap::BuildRow(IOVLighting& lighting, const EnvironmentRequest& r
     float* texel = &texels_[((static_cast<std::size_t>(face) * size_ + row) * size_ + column) * samples_];
     for (int s = 0; s < samples_; ++s) texel[s] = static_cast<float>(factor * Radiance(lighting, request, s, d, ambient));
   }
-}
-
-EnvironmentMap::Footprint EnvironmentMap::Locate(const Vec3& d) const {
-  const int face = FaceOf(d);
-  const FaceBasis& b = kFaces[face];
-  const double along = Dot(d, b.axis);
-  const double u = Dot(d, b.u) / along, v = Dot(d, b.v) / along;
-  // Texel centres sit at (i + 0.5) / size; clamped at the face's rim.
-  const double x = std::clamp((u + 1.0) * 0.5 * size_ - 0.5, 0.0, size_ - 1.0);
-  const double y = std::clamp((v + 1.0) * 0.5 * size_ - 0.5, 0.0, size_ - 1.0);
-  const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-  const int x1 = std::min(x0 + 1, size_ - 1), y1 = std::min(y0 + 1, size_ - 1);
-  const float fx = static_cast<float>(x - x0), fy = static_cast<float>(y - y0);
-  const std::size_t base = static_cast<std::size_t>(face) * size_ * size_;
-  auto at = [&](int cx, int cy) { return (base + static_cast<std::size_t>(cy) * size_ + cx) * samples_; };
-  return {{at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)},
-          {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy}};
-}
-
-float EnvironmentMap::Lookup(const Vec3& d, int s) const {
-  if (texels_.empty()) return 0.0f;
-  const Footprint f = Locate(d);
-  return f.weight[0] * texels_[f.texel[0] + s] + f.weight[1] * texels_[f.texel[1] + s] +
-         f.weight[2] * texels_[f.texel[2] + s] + f.weight[3] * texels_[f.texel[3] + s];
 }
 
 void EnvironmentMap::LookupAll(const Vec3& d, float* out) const {

@@ -259,6 +259,10 @@ void HdrRendererImpl::RunPass(int pass) {
 
 void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
   float radiance[kMaxSamples];
+  // The facets the previous pixel's paths met, the shared one and each
+  // sample's own.
+  PathHint shared;
+  PathHint own[kMaxSamples];
   for (int y = firstRow; y < endRow; ++y) {
     for (int x = 0; x < camera_.width; ++x) {
       const std::size_t pixel = Index(x, y);
@@ -266,7 +270,7 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
       if (pass == 0) {
         // The first picture: the pixel's centre, every sample on one path.
         camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
-        if (tracer_) tracer_->TraceShared(origin, direction, radiance);
+        if (tracer_) tracer_->TraceShared(origin, direction, radiance, &shared);
         else environment_.LookupAll(direction, radiance);
         AddSample(pixel, radiance, nullptr, 1.0);
         continue;
@@ -280,7 +284,7 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
         // spreads every sample over the picture.
         const SampleGroup group = GroupOf(pass + x + 2 * y + k, samples_);
         if (tracer_) {
-          tracer_->TraceOwn(origin, direction, group.traced, radiance);
+          tracer_->TraceOwn(origin, direction, group.traced, radiance, own);
         } else {
           environment_.LookupAll(direction, radiance);
         }
@@ -316,6 +320,7 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
   const int total = settings_.passes;
   const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
   const bool showProgress = host && limit - passesDone_ > 1;
+  const int before = passesDone_;
   if (showProgress) host->BeginProgress(0);
   while (passesDone_ < limit) {
     RunPass(passesDone_);
@@ -325,7 +330,8 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
     if (document_ && document_->IsModified()) break;
   }
   if (showProgress) host->EndProgress();
-  WritePicture(factor, pixels);
+  // A Render that made no pass (the picture is finished) shows it again.
+  if (passesDone_ == before) WritePicture(factor, pixels);
 }
 
 // XYZ to the display as the scene shows its zones: the document's display

@@ -21,6 +21,9 @@ constexpr double kEdgeTolerance = 1e-7;
 constexpr double kConvexTolerance = 1e-7;
 // Samples a tracer follows at once at most (the 77-sample mode).
 constexpr int kMaxSamples = 77;
+// A hinted facet is taken only for points this far inside all its edges
+// (mm): no other plane can then be nearer, whatever the rounding.
+constexpr double kHintMargin = 1e-9;
 
 // The unit direction of d refracted into the material through a surface of
 // outward normal n (d . n = c < 0); at grazing geometry where no refracted
@@ -86,11 +89,37 @@ bool StoneTracer::Holds(int facet, const Vec3& q) const {
   return true;
 }
 
-bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit) const {
+bool StoneTracer::HintHolds(int facet, const Vec3& o, const Vec3& v, bool entering, double& distance) const {
+  if (facet < 0 || facet >= FacetCount()) return false;
+  const Plane3& plane = planes_[facet];
+  const double dn = Dot(plane.normal, v);
+  if (entering ? !(dn < -kParallel) : !(dn > kParallel)) return false;
+  const double s = -(Dot(plane.normal, o) + plane.offset) / dn;
+  if (!(s > 0.0)) return false;
+  if (!WellInside(facet, o + s * v)) return false;
+  distance = s;
+  return true;
+}
+
+bool StoneTracer::WellInside(int facet, const Vec3& q) const {
+  for (const Plane3* edge = bounds_.Facet(static_cast<std::uint32_t>(facet)) + 1; !IsFacetBoundsEnd(*edge); ++edge)
+    if (!(Dot(edge->normal, q) + edge->offset < -kHintMargin)) return false;
+  return true;
+}
+
+bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint) const {
   const int n = FacetCount();
   const Vec3 toCentre = centre_ - o;
   const double along = Dot(toCentre, v);
   if (LengthSquared(toCentre) - along * along > radiusSquared_) return false;
+  double hinted = 0.0;
+  if (convex_ && hint && HintHolds(hint->entry, o, v, true, hinted)) {
+    // Seen from outside, a convex stone is entered where the ray meets the
+    // inside of a facet that faces it.
+    hit = {hint->entry, o + hinted * v};
+    hint->clear = true;
+    return true;
+  }
   if (convex_) {
     // A convex stone is the meet of its facets' half-spaces: the ray is
     // inside between the last plane it enters and the first it leaves.
@@ -112,6 +141,10 @@ bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit) const {
     }
     if (facet < 0 || !(enter <= leave) || !(enter > 0.0)) return false;
     hit = {facet, o + enter * v};
+    if (hint) {
+      hint->entry = facet;
+      hint->clear = WellInside(facet, hit.point);
+    }
     return true;
   }
   double best = kInfinity;
@@ -157,7 +190,20 @@ int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& dista
   return next;
 }
 
-Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) const {
+int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& distance, PathHint* hint,
+                           int bounce) const {
+  if (!hint || !convex_ || bounce > PathHint::kBounces) return NextFacet(p, t, from, distance);
+  // Inside a convex stone the ray leaves where it meets the inside of a
+  // facet it runs towards.
+  const int guess = hint->facets[bounce];
+  if (hint->clear && guess != from && HintHolds(guess, p, t, false, distance)) return guess;
+  const int next = NextFacet(p, t, from, distance);
+  hint->facets[bounce] = next;
+  hint->clear = next >= 0 && WellInside(next, p + distance * t);
+  return next;
+}
+
+inline Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) const {
   const double radius = settings_.environmentRadius;
   if (radius <= 0.0) return d;
   // Where the ray meets the sphere of the environment, seen from its centre.
@@ -167,7 +213,7 @@ Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) const {
   return p + (-b + std::sqrt(b * b - c)) * d;
 }
 
-float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
+inline float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
   return environment_.Lookup(EnvironmentDirection(p, d), s);
 }
 
@@ -175,7 +221,7 @@ float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
 // part that refracts out brings the environment's light in its direction
 // (nothing leaves under total internal reflection, nor where no refracted
 // direction exists); the rest reflects on with the weight that is left.
-double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const {
+inline double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const {
   const double n = indices_[s];
   const double c = Dot(normal, direction);
   const double r = FresnelReflectance(c, n);
@@ -193,9 +239,9 @@ double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3&
   return light;
 }
 
-void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance) const {
+void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint) const {
   StoneHit hit;
-  if (!Enter(o, v, hit)) return Background(v, radiance);
+  if (!Enter(o, v, hit, hint)) return Background(v, radiance);
   const int samples = SampleCount();
   const Vec3& n0 = planes_[hit.facet].normal;
   const double c0 = Dot(v, n0);
@@ -214,7 +260,7 @@ void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance) con
   int facet = hit.facet;
   for (int i = 0; i <= settings_.bounces; ++i) {
     double distance = 0.0;
-    const int next = NextFacet(p, t, facet, distance);
+    const int next = NextFacet(p, t, facet, distance, hint, i);
     if (next < 0) break;
     p = p + distance * t;
     const Vec3& normal = planes_[next].normal;
@@ -230,7 +276,7 @@ void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance) con
   }
 }
 
-float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s) const {
+float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint* hint) const {
   const double n = indices_[s];
   const Vec3& n0 = planes_[hit.facet].normal;
   const double c0 = Dot(v, n0);
@@ -242,7 +288,7 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s) const {
   int facet = hit.facet;
   for (int i = 0; i <= settings_.bounces && weight >= settings_.energyCutoff; ++i) {
     double distance = 0.0;
-    const int next = NextFacet(p, t, facet, distance);
+    const int next = NextFacet(p, t, facet, distance, hint, i);
     if (next < 0) break;
     p = p + distance * t;
     const Vec3& normal = planes_[next].normal;
@@ -252,17 +298,23 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s) const {
   return static_cast<float>(radiance);
 }
 
-void StoneTracer::TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance) const {
+void StoneTracer::TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,
+                           PathHint* hints) const {
   StoneHit hit;
-  if (!Enter(o, v, hit)) {
+  if (!Enter(o, v, hit, hints)) {
     float all[kMaxSamples];
     Background(v, all);
     for (int s = 0; s < SampleCount(); ++s)
       if (traced[s]) radiance[s] = all[s];
     return;
   }
-  for (int s = 0; s < SampleCount(); ++s)
-    if (traced[s]) radiance[s] = FollowOwn(hit, v, s);
+  // Every sample's path starts where the ray entered.
+  const bool clear = hints && hints[0].clear;
+  for (int s = 0; s < SampleCount(); ++s) {
+    if (!traced[s]) continue;
+    if (hints) hints[s].clear = clear;
+    radiance[s] = FollowOwn(hit, v, s, hints ? hints + s : nullptr);
+  }
 }
 
 }  // namespace gem::hdr

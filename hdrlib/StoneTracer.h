@@ -18,6 +18,7 @@
 // A tracer is built once per frame and only read afterwards: any number of
 // threads may trace with it at once.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,22 @@ struct StoneHit {
   Vec3 point{0.0, 0.0, 0.0};
 };
 
+// The facets the last ray of a worker met: neighbouring pixels mostly meet
+// the same ones in the same order, so a convex stone's tracer tries them
+// first and searches every plane only when the guess fails. A guess is
+// taken only where the point lies inside the facet's edges by a margin,
+// where no other plane can be nearer: the picture is the same with or
+// without hints. One hint per worker, never shared.
+struct PathHint {
+  static constexpr int kBounces = 64;  // the first bounces of a path are hinted
+  int entry = -1;
+  // The path's last point lies well inside its facet: no plane but that
+  // facet's passes near it, so the next guess may be taken.
+  bool clear = false;
+  int facets[kBounces + 1];
+  PathHint() { std::fill(facets, facets + kBounces + 1, -1); }
+};
+
 class StoneTracer {
 public:
   // The polyhedron placed by the frame; indices: one per sample, then the
@@ -54,26 +71,34 @@ public:
   int FacetCount() const { return static_cast<int>(planes_.size()); }
 
   // The entry of the ray from o in unit direction v; false when it misses.
-  bool Enter(const Vec3& o, const Vec3& v, StoneHit& hit) const;
+  bool Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint = nullptr) const;
   // The radiance at every sample along the ray (radiance[SampleCount()]),
   // following one shared path or each sample's own path.
-  void TraceShared(const Vec3& o, const Vec3& v, float* radiance) const;
+  void TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint = nullptr) const;
   // Only the samples whose flag is set are traced (each along its own
-  // path); the others are left as they are.
-  void TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance) const;
+  // path); the others are left as they are. hints: none, or one per sample.
+  void TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,
+                PathHint* hints = nullptr) const;
   // The environment seen along the ray at every sample (a ray that misses).
   void Background(const Vec3& v, float* radiance) const { environment_.LookupAll(v, radiance); }
 
   // The facet where the ray from p (on facet `from`) in direction t leaves
   // or reflects, and the distance to it; -1 when none holds the point.
   int NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const;
+  // The same, trying the hinted facet of this bounce first (convex stones),
+  // and keeping the facet found as the next ray's hint.
+  int NextFacet(const Vec3& p, const Vec3& t, int from, double& distance, PathHint* hint, int bounce) const;
 
 private:
   // The environment's radiance of sample s met by light leaving at p in
   // unit direction d.
   float Environment(const Vec3& p, const Vec3& d, int s) const;
   Vec3 EnvironmentDirection(const Vec3& p, const Vec3& d) const;
-  float FollowOwn(const StoneHit& hit, const Vec3& v, int s) const;
+  float FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint* hint) const;
+  // The facet's plane meets the ray from o along v ahead of it (entering
+  // when `entering`, else leaving) at a point well inside its edges.
+  bool HintHolds(int facet, const Vec3& o, const Vec3& v, bool entering, double& distance) const;
+  bool WellInside(int facet, const Vec3& q) const;
   double SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const;
   bool Holds(int facet, const Vec3& q) const;
 

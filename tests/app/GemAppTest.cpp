@@ -27,6 +27,7 @@
 #include "cuts/Brilliant.h"
 #include "document/DocumentEstimator.h"
 #include "document/GemDocument.h"
+#include "optics/hdr/HdrModule.h"
 #include "platform/Messages.h"
 #include "platform/PostCommand.h"
 #include "platform/ProgramFolder.h"
@@ -322,6 +323,22 @@ TEST_F(GemAppTest, TheLightingMenuFollowsTheDocumentsUpdateHandlers) {
   // Without HDR the two HDR lightings cannot be chosen.
   EXPECT_FALSE(menu->actions()[4]->isEnabled());
   EXPECT_FALSE(menu->actions()[5]->isEnabled());
+}
+
+// This program has no HDR library beside it (the shell's tests run from a
+// folder of their own): its three commands are not offered, and the picture
+// is traced.
+TEST_F(GemAppTest, WithoutTheHdrLibraryItsThreeCommandsAreNotOfferedAndThePictureIsTraced) {
+  Start();
+  EXPECT_FALSE(IsHdrLibraryUsable());
+  for (int id : {kCommandLightingHdrDefault, kCommandLightingHdrDisco, kCommandDisableHdr}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(app_->Router().Update(id).enabled);
+  }
+  auto* picture = dynamic_cast<CGemView*>(app_->MainFrame()->ActiveView());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(picture->IsHdrUsable());
+  EXPECT_EQ(picture->TraceMode(), kZoneTrace);
 }
 
 TEST_F(GemAppTest, RotationPresetsTurnTheStoneFromItsDefaultPlacement) {

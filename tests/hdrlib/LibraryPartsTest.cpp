@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,22 @@ using namespace gem::hdr;
 
 std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The environment of a sky at the twenty samples of the picture's spectral
+// mode, and the stone's indices there (the document's diamond).
+EnvironmentMap TwentySampleMap(IOVLighting& sky, int faceSize) {
+  EnvironmentRequest request;
+  request.sampleCount = 20;
+  request.wavelengths = SpectralWavelengths(kSamples20);
+  request.faceSize = faceSize;
+  EnvironmentMap map;
+  EXPECT_TRUE(map.Build(sky, request));
+  return map;
+}
+
+std::vector<double> TwentySampleDiamondIndices() {
+  return ShiftedDiamondIndices(2.41625, SpectralWavelengths(kSamples20), 20);
 }
 
 // --- settings ---
@@ -152,16 +169,10 @@ TEST(HdrTracer, ASlabSeenFaceOnPassesAndReflectsAsTheSeriesOfItsReflections) {
 // tracer stops; and no more.
 TEST(HdrTracer, UnderAUniformSkyTheBrilliantGivesBackWhatEntersIt) {
   DirectionalSky sky([](const Vec3&) { return 1.0; });
-  EnvironmentRequest request;
-  request.sampleCount = 20;
-  request.wavelengths = SpectralWavelengths(kSamples20);
-  request.faceSize = 8;
-  EnvironmentMap map;
-  ASSERT_TRUE(map.Build(sky, request));
+  const EnvironmentMap map = TwentySampleMap(sky, 8);
   const auto cut = optics_test::DocumentBrilliant();
   TracerSettings settings;
-  StoneTracer tracer(*cut, ToFrame(cut->GetPlacement()), ShiftedDiamondIndices(2.41625, request.wavelengths, 20),
-                     map, settings);
+  StoneTracer tracer(*cut, ToFrame(cut->GetPlacement()), TwentySampleDiamondIndices(), map, settings);
   EXPECT_TRUE(tracer.IsConvex());
   double least = 1.0, sum = 0.0;
   int rays = 0;
@@ -182,6 +193,87 @@ TEST(HdrTracer, UnderAUniformSkyTheBrilliantGivesBackWhatEntersIt) {
   ASSERT_GT(rays, 20 * 2000);
   EXPECT_GT(sum / rays, 0.99);
   EXPECT_GT(least, 0.5);  // paths held by total internal reflection beyond 16 bounces keep the rest
+}
+
+// The environment's cube map: at the centre of every texel of every face,
+// a direction of any length finds that texel's own value (the lighting in
+// that direction); between texel centres and across face edges a smooth sky
+// is read back closely.
+TEST(HdrEnvironment, EveryTexelIsFoundInItsOwnDirectionAndASmoothSkyReadsBackBetweenThem) {
+  auto radiance = [](const Vec3& d) { return 2.0 + d.x + 0.5 * d.y * d.y - 0.7 * d.z; };
+  DirectionalSky sky([&](const Vec3& d) { return radiance(d); });
+  EnvironmentRequest request;
+  request.sampleCount = 1;
+  request.faceSize = 16;
+  EnvironmentMap map;
+  ASSERT_TRUE(map.Build(sky, request));
+  for (int face = 0; face < 6; ++face) {
+    SCOPED_TRACE(face);
+    for (int row = 0; row < 16; ++row) {
+      for (int column = 0; column < 16; ++column) {
+        const Vec3 d = CubeTexelDirection(face, column, row, 16);
+        ASSERT_FLOAT_EQ(map.Lookup(2.5 * d, 0), static_cast<float>(radiance(d)));
+      }
+    }
+  }
+  double worst = 0.0;
+  for (int k = 0; k < 5000; ++k) {
+    // Directions spread over the sphere (a spiral of even area).
+    const double z = 1.0 - (k + 0.5) / 2500.0, r = std::sqrt(1.0 - z * z), phi = 2.399963229728653 * k;
+    const Vec3 d{r * std::cos(phi), r * std::sin(phi), z};
+    float all[1];
+    map.LookupAll(d, all);
+    EXPECT_EQ(all[0], map.Lookup(d, 0));
+    worst = std::max(worst, std::fabs(all[0] - radiance(d)));
+  }
+  // Bilinear over the faces; within half a texel of a face's rim the
+  // lookup holds the rim texels' values (a sky that changes by about 1.2
+  // per radian moves 0.04 over half a texel there).
+  EXPECT_LT(worst, 0.05);
+}
+
+// A worker tries the facets its last ray met before it searches them all:
+// over whole rows of pixels, face up and tilted, with a perspective eye and
+// the environment at a finite radius, every ray's light at every sample is
+// the same with the hints as without, along the shared and the own paths.
+TEST(HdrTracer, TheLastPathsFacetsAsHintsLeaveEveryRayAsItIsTracedWithout) {
+  DirectionalSky sky([](const Vec3& d) { return 0.6 + 0.4 * d.z + 0.3 * d.x * d.y; });
+  const EnvironmentMap map = TwentySampleMap(sky, 16);
+  const auto cut = optics_test::DocumentBrilliant();
+  TracerSettings settings;
+  settings.environmentRadius = 100.0;
+  const Frame faceUp = ToFrame(cut->GetPlacement());
+  Frame tilted = faceUp;
+  tilted.rotation = MultiplyQuats(Quat::FromAxisAngle(Vec3{1.0, 0.3, 0.0}, 0.5), faceUp.rotation);
+  for (const auto& [name, placement] : {std::pair{"face up", faceUp}, std::pair{"tilted", tilted}}) {
+    SCOPED_TRACE(name);
+    StoneTracer tracer(*cut, placement, TwentySampleDiamondIndices(), map, settings);
+    ASSERT_TRUE(tracer.IsConvex());
+    const Vec3 eye{0.0, 0.0, 250.0};
+    PathHint shared;
+    PathHint own[20];
+    std::uint8_t traced[20];
+    for (int s = 0; s < 20; ++s) traced[s] = 1;
+    int differing = 0, rays = 0;
+    for (double y = -3.2; y <= 3.2; y += 0.029) {
+      for (double x = -3.2; x <= 3.2; x += 0.029) {
+        Vec3 v = Vec3{x, y, 0.0} - eye;
+        v.SetLength(1.0);
+        float plain[20], hinted[20];
+        tracer.TraceShared(eye, v, plain);
+        tracer.TraceShared(eye, v, hinted, &shared);
+        differing += !std::equal(plain, plain + 20, hinted);
+        if (static_cast<int>(std::lround(x / 0.029)) % 7 == 0) {
+          tracer.TraceOwn(eye, v, traced, plain);
+          tracer.TraceOwn(eye, v, traced, hinted, own);
+          differing += !std::equal(plain, plain + 20, hinted);
+        }
+        ++rays;
+      }
+    }
+    EXPECT_GT(rays, 45000);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // The index the library gives each wavelength: the program's natural
