@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GemApp.h"
 #include "platform/Messages.h"
 
 namespace gem::app_test {
@@ -21,6 +22,18 @@ struct RecordingSink : MessageSink {
   std::vector<std::string> texts;
   void Show(std::string_view text, MessageIcon) override { texts.emplace_back(text); }
 };
+
+// How the tests start the program: its settings in the test's own file,
+// messages to the installed sink in place of message boxes, and no idle
+// pump (a test calls OnIdle itself).
+inline AppStartOptions TestStartOptions(const QString& settingsFile, bool showWindow) {
+  AppStartOptions options;
+  options.settingsFile = settingsFile;
+  options.showWindow = showWindow;
+  options.messageBoxes = false;
+  options.idlePump = false;
+  return options;
+}
 
 // Handles events for that many milliseconds.
 inline void Pump(int milliseconds) {

@@ -82,10 +82,7 @@ class GemAppTest : public ::testing::Test {
 protected:
   void SetUp() override {
     InstallMessageSink(&messages_);
-    options_.settingsFile = folder_.filePath("settings.ini");
-    options_.showWindow = false;
-    options_.messageBoxes = false;
-    options_.idlePump = false;
+    options_ = app_test::TestStartOptions(folder_.filePath("settings.ini"), false);
   }
   void TearDown() override {
     app_.reset();

@@ -74,9 +74,7 @@ class PictureViewHdrTest : public ::testing::Test {
 protected:
   void SetUp() override {
     InstallMessageSink(&messages_);
-    options_.settingsFile = folder_.filePath("settings.ini");
-    options_.messageBoxes = false;
-    options_.idlePump = false;
+    options_ = app_test::TestStartOptions(folder_.filePath("settings.ini"), true);
     app_ = std::make_unique<CGemApp>();
     ASSERT_TRUE(app_->InitInstance({}, options_));
     app_->MainFrame()->resize(460, 380);
