@@ -82,6 +82,8 @@ protected:
   void TearDown() override {
     app_.reset();
     InstallMessageSink(nullptr);
+    // The view and the document let their renderer go.
+    EXPECT_EQ(mock_hdr::TheScript().renderers, 0);
   }
   CGemView* View() const { return dynamic_cast<CGemView*>(app_->MainFrame()->ActiveView()); }
   bool WaitForFrames(int frames) {
