@@ -494,6 +494,7 @@ void CGemView::SetMovieTimer(bool on) {
     return;
   }
   movieStart_ = 0;
+  movieFrameOwed_ = false;
   hdrMovieFrame_.reset();
   CPath& path = document_.GetMoviePath();
   if (!document_.GetMovie()) {
@@ -512,7 +513,7 @@ int CGemView::AdvanceMovieOnIdle(int) {
   // The next movie frame waits while an HDR frame runs and until the frame
   // shown has been recorded: otherwise the stone would turn under the
   // running frame, and the frames passed meanwhile stay empty in the movie.
-  if (hdrFramesRunning_ > 0 || movieFrameOwed_) return 1;
+  if (hdrFramesRunning_ > 0 || (movieFrameOwed_ && MovieIsRecorded())) return 1;
   if (AdvanceMoviePacing(movieStart_, NowMilliseconds(), MovieFrameInterval(path.framesPerSecond))) {
     document_.ShowMovieFrame(-1);
   }
