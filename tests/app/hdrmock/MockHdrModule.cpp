@@ -2,18 +2,32 @@
 
 #include <cstring>
 
-#include "hdrlib/RefCounted.h"
 #include "optics/device/BitmapLayout.h"
 
 namespace mock_hdr {
 namespace {
 
 using namespace gem;
-using gem::hdr::RefCounted;
+
+// A new object holds one reference, its maker's; the last release deletes it.
+template <class Interface>
+class Counted : public Interface {
+public:
+  std::uint32_t AddRef() override { return ++references_; }
+  std::uint32_t Release() override {
+    const std::uint32_t left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  virtual ~Counted() = default;
+
+private:
+  std::uint32_t references_ = 1;
+};
 
 void Log(const std::string& call) { TheScript().calls.push_back(call); }
 
-class Renderer final : public RefCounted<IHdrRenderer>, public IHdrRendererInner {
+class Renderer final : public Counted<IHdrRenderer>, public IHdrRendererInner {
 public:
   Renderer() { ++TheScript().renderers; }
   ~Renderer() override { --TheScript().renderers; }
@@ -51,7 +65,7 @@ private:
   int width_ = 0, height_ = 0;
 };
 
-class SceneObject final : public RefCounted<IHdrSceneObject> {
+class SceneObject final : public Counted<IHdrSceneObject> {
 public:
   void Update() override {}
   void SetLightingValue(double) override {}
