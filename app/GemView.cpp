@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/CommandIds.h"
+#include "app/GemApp.h"
 #include "app/IniSettings.h"
 #include "app/PictureFiles.h"
 #include "app/SavePictureName.h"
@@ -43,6 +44,14 @@ constexpr int kRoundUpTo4 = 3;
 constexpr char kRecordingMark[] = "[REC]";
 constexpr int kRecordingFontPixels = 10;
 
+// What an HDR picture that could not be made shows instead, and where the
+// top left of the text stands relative to the picture's middle.
+constexpr char kHdrOutOfMemoryText[] = "Not enough VRAM (graphics memory)";
+constexpr char kHdrFailedText[] = "N/A";
+constexpr int kHdrOutOfMemoryTextLeft = -90;
+constexpr int kHdrFailedTextLeft = -10;
+constexpr int kHdrFailureTextTop = -8;
+
 int RoundUp4(int width) { return (width + kRoundUpTo4) & ~kRoundUpTo4; }
 int RoundDown4(int width) { return width & ~kRoundUpTo4; }
 
@@ -68,6 +77,30 @@ QImage MovieFrameImage(CMovie& movie, std::int64_t index) {
   for (int i = 0; palette && i < 256; ++i) colours.append(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
   image.setColorTable(colours);
   return image.mirrored();
+}
+
+// The picture of a failed HDR frame: the bitmap (rows bottom-up) becomes
+// black with the failure's text in white. The text is part of the bitmap,
+// so a saved picture or a recorded movie frame shows it as the window does.
+void WriteHdrFailure(std::uint8_t* bitmap, int width, int height, int result) {
+  QImage picture(width, height, QImage::Format_BGR888);
+  picture.fill(Qt::black);
+  {
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    const bool outOfMemory = result == kHdrRenderOutOfMemory;
+    const int left = width / 2 + (outOfMemory ? kHdrOutOfMemoryTextLeft : kHdrFailedTextLeft);
+    const int top = height / 2 + kHdrFailureTextTop;
+    // The point is the top left of the text, not its baseline.
+    painter.drawText(QRect(left, top, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                     QString::fromLatin1(outOfMemory ? kHdrOutOfMemoryText : kHdrFailedText));
+  }
+  const std::size_t rowBytes = BitmapRowBytes(width);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = bitmap + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+    std::memset(row, 0, rowBytes);
+    std::memcpy(row, picture.constScanLine(y), static_cast<std::size_t>(width) * 3);
+  }
 }
 
 }  // namespace
@@ -190,6 +223,8 @@ void CGemView::OnDraw(QPainter& painter) {
   if (painting_ || hdrFramesRunning_ > 0) {
     // A paint entered again from a pump of messages during a render: an HDR
     // frame shows the picture as far as it is refined, and starts no other.
+    // A movie frame to be recorded is recorded once the frame has ended.
+    if (MovieIsRecorded()) movieFrameOwed_ = true;
     if (hdrFramesRunning_ > 0 && offscreen_.Pixels()) {
       ShowBitmap(painter, offscreen_.Pixels(), offscreen_.Width(), offscreen_.Height());
     } else {
@@ -254,17 +289,9 @@ bool CGemView::RenderHdrPicture(QPainter& painter, std::uint8_t* copyTarget, QSi
   if (offscreen_.Width() != width || offscreen_.Height() != height) pending_ |= kRedrawPicture;
   if (!offscreen_.Create(width, height) || !offscreen_.Pixels()) return false;
   std::uint8_t* pixels = offscreen_.Pixels();
-  const int result = hdrResult_ = RenderHdrFrame(width, height, pixels);
-  if (result != kHdrRenderDone) std::memset(pixels, 0, BitmapBytes(width, height));
+  const int result = RenderHdrFrame(width, height, pixels);
+  if (result != kHdrRenderDone) WriteHdrFailure(pixels, width, height, result);
   ShowBitmap(painter, pixels, width, height);
-  if (result != kHdrRenderDone) {
-    painter.setPen(Qt::white);
-    if (result == kHdrRenderOutOfMemory) {
-      painter.drawText(width / 2 - 90, height / 2 + 8, QStringLiteral("Not enough VRAM (graphics memory)"));
-    } else {
-      painter.drawText(width / 2 - 10, height / 2 + 8, QStringLiteral("N/A"));
-    }
-  }
   if (copyTarget && copySize == QSize(width, height)) std::memcpy(copyTarget, pixels, BitmapBytes(width, height));
   return true;
 }
@@ -282,15 +309,6 @@ void CGemView::PaintHdrPicture(QPainter& painter) {
     return;
   }
   ShowBitmap(painter, offscreen_.Pixels(), offscreen_.Width(), offscreen_.Height());
-  if (hdrResult_ != kHdrRenderDone) {
-    painter.setPen(Qt::white);
-    const int w = offscreen_.Width(), h = offscreen_.Height();
-    if (hdrResult_ == kHdrRenderOutOfMemory) {
-      painter.drawText(w / 2 - 90, h / 2 + 8, QStringLiteral("Not enough VRAM (graphics memory)"));
-    } else {
-      painter.drawText(w / 2 - 10, h / 2 + 8, QStringLiteral("N/A"));
-    }
-  }
 }
 
 void CGemView::RunHdrFrameNow() {
@@ -476,6 +494,8 @@ void CGemView::SetMovieTimer(bool on) {
     return;
   }
   movieStart_ = 0;
+  movieFrameOwed_ = false;
+  hdrMovieFrame_.reset();
   CPath& path = document_.GetMoviePath();
   if (!document_.GetMovie()) {
     const std::uint32_t width = static_cast<std::uint32_t>(RoundDown4(client_.width() + kRoundUpTo4));
@@ -490,6 +510,10 @@ void CGemView::SetMovieTimer(bool on) {
 int CGemView::AdvanceMovieOnIdle(int) {
   CPath& path = document_.GetMoviePath();
   if (!path.running) return 1;
+  // The next movie frame waits while an HDR frame runs and until the frame
+  // shown has been recorded: otherwise the stone would turn under the
+  // running frame, and the frames passed meanwhile stay empty in the movie.
+  if (hdrFramesRunning_ > 0 || (movieFrameOwed_ && MovieIsRecorded())) return 1;
   if (AdvanceMoviePacing(movieStart_, NowMilliseconds(), MovieFrameInterval(path.framesPerSecond))) {
     document_.ShowMovieFrame(-1);
   }
@@ -499,13 +523,68 @@ int CGemView::AdvanceMovieOnIdle(int) {
 void CGemView::RecordMovieFrame(QPainter& painter) {
   CMovie* movie = document_.GetMovie();
   const CPath& path = document_.GetMoviePath();
+  if (TraceMode() == kHdrTrace) {
+    PaintHdrMovieFrame(painter);
+  } else {
+    std::uint32_t movieWidth = 0, movieHeight = 0;
+    movie->GetSize(movieWidth, movieHeight);
+    // Right after Play the current frame is -1: there is no frame to fill
+    // yet, and a movie of another size than the picture takes none of it.
+    std::uint8_t* frame = movie->GetFrame(path.currentFrame);
+    RenderPicture(painter, frame, QSize(static_cast<int>(movieWidth), static_cast<int>(movieHeight)));
+    if (path.currentFrame == path.lastFrame) movie->SetFromFile(true);
+    movieFrameOwed_ = false;
+  }
+  DrawRecordingMarks(painter);
+}
+
+void CGemView::PaintHdrMovieFrame(QPainter& painter) {
+  // The HDR frame of a movie frame is made outside the paint, as every HDR
+  // frame is; until it is recorded the movie waits.
+  const bool recorded = hdrMovieFrame_ && *hdrMovieFrame_ == document_.GetMoviePath().currentFrame;
+  if (!recorded) {
+    movieFrameOwed_ = true;
+    if (!hdrFrameAsked_) {
+      hdrFrameAsked_ = true;
+      QTimer::singleShot(0, this, [this] { RecordHdrMovieFrameNow(); });
+    }
+  }
+  if (hdrPictureMade_ && offscreen_.Pixels()) {
+    ShowBitmap(painter, offscreen_.Pixels(), offscreen_.Width(), offscreen_.Height());
+  } else {
+    DrawPlaceholder(painter);
+  }
+}
+
+void CGemView::RecordHdrMovieFrameNow() {
+  hdrFrameAsked_ = false;
+  if (!MovieIsRecorded() || TraceMode() != kHdrTrace) return;
+  if (painting_ || hdrFramesRunning_ > 0) {
+    // Asked for again by the paint after the running frame.
+    update();
+    return;
+  }
+  CMovie* movie = document_.GetMovie();
+  const CPath& path = document_.GetMoviePath();
   std::uint32_t movieWidth = 0, movieHeight = 0;
   movie->GetSize(movieWidth, movieHeight);
-  // Right after Play the current frame is -1: there is no frame to fill
-  // yet, and a movie of another size than the picture takes none of it.
-  std::uint8_t* frame = movie->GetFrame(path.currentFrame);
-  RenderPicture(painter, frame, QSize(static_cast<int>(movieWidth), static_cast<int>(movieHeight)));
-  if (path.currentFrame == path.lastFrame) movie->SetFromFile(true);
+  painting_ = true;
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter unused(&scratch);
+  const std::int32_t current = path.currentFrame;
+  RenderHdrPicture(unused, movie->GetFrame(current),
+                   QSize(static_cast<int>(movieWidth), static_cast<int>(movieHeight)));
+  hdrMovieFrame_ = current;
+  hdrPictureMade_ = true;
+  ++hdrFramesMade_;
+  if (current == path.lastFrame) movie->SetFromFile(true);
+  movieFrameOwed_ = false;
+  painting_ = false;
+  update();
+}
+
+void CGemView::DrawRecordingMarks(QPainter& painter) {
+  const CPath& path = document_.GetMoviePath();
   const int w = width(), h = height();
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(kRecordingFontPixels);
@@ -565,6 +644,13 @@ bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
 }
 
 bool CGemView::SavePictureAs(const std::string& chosenPath) {
+  if (hdrFramesRunning_ > 0) {
+    // Asked for from the messages a running HDR frame lets in: the frame
+    // holds the renderer and the bitmap, so the picture is made and written
+    // once it has ended.
+    QTimer::singleShot(CGemApp::kHdrFrameWaitMilliseconds, this, [this, chosenPath] { SavePictureAs(chosenPath); });
+    return true;
+  }
   const PictureTarget target = SavePictureTarget(chosenPath);
   const int width = RoundDown4(client_.width());
   const int height = client_.height();
@@ -573,6 +659,8 @@ bool CGemView::SavePictureAs(const std::string& chosenPath) {
   const std::uint32_t saved = pending_;
   const bool made = RenderToImage(width, height, pixels.data());
   pending_ = saved;
+  // A movie frame passed over during the save's HDR frame is recorded now.
+  if (movieFrameOwed_) update();
   if (!made) return false;
   const auto w = static_cast<std::uint32_t>(width);
   const auto h = static_cast<std::uint32_t>(height);

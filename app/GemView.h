@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ public:
   // Writes the picture the view shows (at its width rounded down to a
   // multiple of 4) to chosenPath under the save-name rule
   // (SavePictureName.h); false when no picture could be made or written.
+  // Asked for while an HDR frame runs, the save is taken (true) and made
+  // once the frame has ended.
   bool SavePictureAs(const std::string& chosenPath);
   // Turns the stone as dragging the mouse by (dx, dy) pixels does.
   void TurnStone(int dx, int dy);
@@ -125,6 +128,11 @@ private:
   bool RenderToImage(int width, int height, std::uint8_t* pixels);
   void ShowBitmap(QPainter& painter, const std::uint8_t* bitmap, int width, int height);
   void RecordMovieFrame(QPainter& painter);
+  // In HDR mode the paint shows the last picture and asks for the movie
+  // frame's HDR frame outside the paint (RecordHdrMovieFrameNow).
+  void PaintHdrMovieFrame(QPainter& painter);
+  void RecordHdrMovieFrameNow();
+  void DrawRecordingMarks(QPainter& painter);
   void DrawStoredMovieFrame(QPainter& painter);
   void ClearToBackground(QPainter& painter);
   bool MovieIsShown() const;
@@ -146,13 +154,15 @@ private:
   std::uint32_t hdrPending_ = 0;  // update flags gathered for the next HDR frame
   bool hdrFrameAsked_ = false;
   bool hdrPictureMade_ = false;
-  int hdrResult_ = 0;
   int hdrFramesMade_ = 0;
   bool hdrUsable_ = false;
   bool hdrDisabled_ = true;
   bool painting_ = false;
   bool firstPaint_ = true;
   bool turning_ = false;
+  // The movie frame shown is still to be recorded: the movie waits for it.
+  bool movieFrameOwed_ = false;
+  std::optional<std::int32_t> hdrMovieFrame_;  // the movie frame the last HDR frame recorded
   QPoint lastMouse_;
   std::uint32_t movieStart_ = 0;  // the movie stopwatch's start tick
   QTimer movieTimer_;

@@ -42,6 +42,13 @@ inline void Pump(int milliseconds) {
   while (timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// Writes the picture to $GEM_TEST_PICTURES/name when that folder is named,
+// to look at.
+inline void SaveTestPicture(const QImage& image, const QString& name) {
+  const QString folder = qEnvironmentVariable("GEM_TEST_PICTURES");
+  if (!folder.isEmpty()) image.save(folder + "/" + name);
+}
+
 // The pixels that differ from the picture's corner (its background): their
 // share of the picture, their middle in fractions of its size, and how many
 // colours they have.

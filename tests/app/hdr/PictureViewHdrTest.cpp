@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -23,6 +25,7 @@
 #include "app/GemView.h"
 #include "app/MainFrame.h"
 #include "document/GemDocument.h"
+#include "document/Movie.h"
 #include "optics/hdr/HdrModule.h"
 #include "platform/Messages.h"
 #include "tests/app/AppTestFiles.h"
@@ -47,11 +50,6 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = kFrameTi
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return true;
-}
-
-void SavePicture(const QImage& image, const char* name) {
-  const QString folder = qEnvironmentVariable("GEM_TEST_PICTURES");
-  if (!folder.isEmpty()) image.save(folder + "/" + name);
 }
 
 // The mean of the pixels' grey values that differ from the corner's.
@@ -120,7 +118,7 @@ TEST_F(PictureViewHdrTest, WithTheLibraryTheHdrCommandsAreOfferedAndTheViewShows
 
   ASSERT_TRUE(WaitForFrames(1));
   const QImage hdr = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  SavePicture(hdr, "picture-view-hdr.png");
+  app_test::SaveTestPicture(hdr, "picture-view-hdr.png");
   // What the window shows is the library's picture: the stone in the
   // middle, in far more colours than the traced picture's facet pieces.
   EXPECT_EQ(hdr, view->ShownPicture().copy(0, 0, hdr.width(), hdr.height()).convertToFormat(QImage::Format_RGB32));
@@ -137,7 +135,7 @@ TEST_F(PictureViewHdrTest, WithTheLibraryTheHdrCommandsAreOfferedAndTheViewShows
   EXPECT_FALSE(app_->Router().Update(kCommandLightingHdrDefault).enabled);
   QApplication::processEvents();
   const QImage traced = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  SavePicture(traced, "picture-view-traced.png");
+  app_test::SaveTestPicture(traced, "picture-view-traced.png");
   const Coverage tracedStone = CoverageOf(traced);
   EXPECT_GT(stone.colours, 2 * tracedStone.colours);
   EXPECT_NEAR(stone.share, tracedStone.share, 0.03);
@@ -213,6 +211,99 @@ TEST_F(PictureViewHdrTest, AFileOpenedDuringAFrameOpensOnceTheFrameHasEnded) {
   app_->GetDocument()->GetCutModel()->DoGetParameter(7, &table);
   EXPECT_NEAR(table, 0.62, 1e-9);
   EXPECT_TRUE(WaitFor([&] { return !CGemView::IsHdrFrameRunning() && Picture() && Picture()->HdrFramesMade() >= 1; }));
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+// A picture saved from the messages a frame lets in is made once the frame
+// has ended (the frame holds the renderer and the bitmap): the file is
+// written after the frame, and it holds the picture the frame finished.
+TEST_F(PictureViewHdrTest, APictureSavedDuringAFrameIsWrittenOnceTheFrameHasEnded) {
+  CGemView* view = Picture();
+  ASSERT_TRUE(WaitForFrames(1));
+  const QString file = folder_.filePath("during-the-frame.bmp");
+  const std::string path = file.toStdString();
+  bool asked = false, answered = false, writtenDuringAFrame = false;
+  int framesWhenAsked = -1;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (!CGemView::IsHdrFrameRunning()) return;
+    writtenDuringAFrame = writtenDuringAFrame || QFile::exists(file);
+    if (asked) return;
+    asked = true;
+    framesWhenAsked = view->HdrFramesMade();
+    answered = view->SavePictureAs(path);
+  });
+  probe.start();
+  view->InvalidatePicture(kRedrawPicture);
+  ASSERT_TRUE(WaitFor([&] { return asked; }));
+  ASSERT_TRUE(answered);
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(file) && !CGemView::IsHdrFrameRunning(); }));
+  probe.stop();
+  QApplication::processEvents();
+  EXPECT_FALSE(writtenDuringAFrame);
+  // The frame asked for was made in full, and no other was started for the
+  // paints meanwhile.
+  EXPECT_EQ(framesWhenAsked, 1);
+  EXPECT_EQ(view->HdrFramesMade(), 2);
+  const QImage saved = QImage(file).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(saved.size(), QSize(view->width() & ~3, view->height()));
+  const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  app_test::SaveTestPicture(saved, "picture-saved-during-a-frame.png");
+  EXPECT_EQ(saved, shown.copy(0, 0, saved.width(), saved.height()));
+  const Coverage stone = CoverageOf(saved);
+  EXPECT_GT(stone.share, 0.2);
+  EXPECT_NEAR(stone.centreX, 0.5, 0.03);
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+// A movie recorded in HDR mode: each movie frame is an HDR frame made in
+// the paint, and the idle time that would turn the stone on to the next
+// movie frame waits while one runs. Every frame is recorded, none skipped.
+TEST_F(PictureViewHdrTest, WhileAMovieIsRecordedTheNextFrameWaitsForTheRunningOne) {
+  CGemView* view = Picture();
+  ASSERT_TRUE(WaitForFrames(1));
+  CGemDoc* document = app_->GetDocument();
+  // Three frames, a third of a turn apart: the stone's eightfold symmetry
+  // would make a half turn look the same.
+  document->GetMoviePath().lastFrame = 2;
+  document->OnCommand(kCommandMoviePlay);
+  CMovie* movie = document->GetMovie();
+  ASSERT_NE(movie, nullptr);
+  ASSERT_EQ(movie->GetFrameCount(), 3u);
+  bool turnedDuringAFrame = false;
+  QTimer idle;  // stands for the program's idle time
+  idle.setInterval(0);
+  QObject::connect(&idle, &QTimer::timeout, [&] {
+    const bool running = CGemView::IsHdrFrameRunning();
+    const std::int32_t frame = document->GetMoviePath().currentFrame;
+    view->AdvanceMovieOnIdle(1);
+    turnedDuringAFrame = turnedDuringAFrame || (running && document->GetMoviePath().currentFrame != frame);
+  });
+  idle.start();
+  ASSERT_TRUE(WaitFor([&] { return movie->IsFromFile(); }));
+  idle.stop();
+  document->OnCommand(kCommandMovieStop);
+  EXPECT_FALSE(turnedDuringAFrame);
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (std::int64_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::uint8_t* frame = movie->GetFrame(i);
+    ASSERT_NE(frame, nullptr);
+    frames.emplace_back(frame, frame + movie->GetFrameBytes());
+    EXPECT_TRUE(std::any_of(frames.back().begin(), frames.back().end(), [](std::uint8_t b) { return b != 0; }));
+  }
+  std::uint32_t width = 0, height = 0;
+  movie->GetSize(width, height);
+  const QImage second = QImage(frames[1].data(), static_cast<int>(width), static_cast<int>(height),
+                               static_cast<qsizetype>(width) * 3, QImage::Format_BGR888)
+                            .mirrored()
+                            .convertToFormat(QImage::Format_RGB32);
+  app_test::SaveTestPicture(second, "picture-movie-frame.png");
+  // The stone turned from frame to frame, and each frame shows it.
+  EXPECT_NE(frames[0], frames[1]);
+  EXPECT_NE(frames[1], frames[2]);
+  EXPECT_GT(CoverageOf(second).share, 0.2);
   EXPECT_TRUE(messages_.texts.empty());
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// A mock HDR library for the picture view's tests: a shared module with the
+// library's export, loaded by the program as its HDR library and linked by
+// the test as well, so that the test steers what its renderer answers and
+// reads what the view asked of it.
+//
+// The renderer logs every call of the frame (but the sample grids, which are
+// counted) and draws a picture of one colour.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "optics/hdr/HdrInterfaces.h"
+
+namespace mock_hdr {
+
+struct Script {
+  // What the renderer answers.
+  bool ready = true;
+  int beginResult = 0;
+  int startFrameResult = 0;  // command 0
+  int renderResult = 0;
+  // The picture's colour, blue, green, red as in the bitmap.
+  std::uint8_t colour[3] = {200, 120, 40};
+  // What it was asked.
+  std::vector<std::string> calls;
+  int sampleGrids = 0;
+  int renderers = 0;  // renderers alive
+};
+
+// The one script of the module (the test's and the program's alike).
+Script& TheScript();
+// Back to the answers above, with nothing logged.
+void ResetScript();
+
+}  // namespace mock_hdr

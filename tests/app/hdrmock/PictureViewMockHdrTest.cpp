@@ -1,0 +1,234 @@
+// The picture view's HDR frame against a mock library (MockHdrModule.h),
+// whose renderer answers as each test says: the calls of a frame in their
+// order, and what the view shows when the renderer cannot make the picture
+// (a black picture with the failure's text, which a saved picture holds as
+// well). A program of its own: the library is chosen once per process. The
+// pictures go to GEM_TEST_PICTURES when it names a folder.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "app/GemApp.h"
+#include "app/GemView.h"
+#include "app/MainFrame.h"
+#include "document/GemDocument.h"
+#include "optics/hdr/HdrModule.h"
+#include "platform/Messages.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/hdrmock/MockHdrModule.h"
+
+namespace gem {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+constexpr char kOutOfMemoryText[] = "Not enough VRAM (graphics memory)";
+constexpr char kFailedText[] = "N/A";
+
+// A pixel of the text: white drawn over black, edges smoothed.
+bool IsTextPixel(QRgb pixel) { return qGray(pixel) > 60; }
+
+// Where the white text stands in a black picture, and how much of it is
+// bright; everything else must be black.
+struct TextFound {
+  QRect box;
+  int brightPixels = 0;
+  int otherPixels = 0;  // neither black nor grey: not the failure picture
+};
+
+TextFound FindText(const QImage& image) {
+  TextFound found;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) ++found.otherPixels;
+      if (!IsTextPixel(p)) continue;
+      found.box |= QRect(x, y, 1, 1);
+      if (qGray(p) > 200) ++found.brightPixels;
+    }
+  }
+  return found;
+}
+
+// The ink of the text as the view's picture draws it with its top left at
+// (left, top).
+QRect ExpectedInk(const char* text, int left, int top) {
+  const QFontMetrics metrics(QApplication::font());
+  const QRect ink = metrics.tightBoundingRect(QString::fromLatin1(text));
+  return ink.translated(left, top + metrics.ascent());
+}
+
+class PictureViewMockHdrTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mock_hdr::ResetScript();
+    InstallMessageSink(&messages_);
+    app_ = std::make_unique<CGemApp>();
+    ASSERT_TRUE(app_->InitInstance({}, app_test::TestStartOptions(folder_.filePath("settings.ini"), true)));
+    app_->MainFrame()->resize(463, 380);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->MainFrame()));
+    ASSERT_TRUE(WaitForFrames(1));
+    ASSERT_EQ(View()->TraceMode(), kHdrTrace);
+  }
+  void TearDown() override {
+    app_.reset();
+    InstallMessageSink(nullptr);
+    // The view and the document let their renderer go.
+    EXPECT_EQ(mock_hdr::TheScript().renderers, 0);
+  }
+  CGemView* View() const { return dynamic_cast<CGemView*>(app_->MainFrame()->ActiveView()); }
+  bool WaitForFrames(int frames) {
+    QElapsedTimer timer;
+    timer.start();
+    while (View()->HdrFramesMade() < frames || CGemView::IsHdrFrameRunning()) {
+      if (timer.elapsed() > 30000) return false;
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QApplication::processEvents();
+    return true;
+  }
+  // The stone is to be drawn anew: one frame, from a clean log.
+  bool RunFrame() {
+    mock_hdr::TheScript().calls.clear();
+    mock_hdr::TheScript().sampleGrids = 0;
+    const int made = View()->HdrFramesMade();
+    View()->InvalidatePicture(kRedrawPicture);
+    return WaitForFrames(made + 1);
+  }
+  int SpectralMode() const { return app_->GetDocument()->GetScene()->GetSpectralMode(); }
+  QImage Grab() const { return View()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  // The width of the view's bitmap: the window's, rounded up to a multiple of 4.
+  int BitmapWidth() const { return (View()->width() + 3) & ~3; }
+  std::string BeginCall() const {
+    return std::string("begin ").append(std::to_string(BitmapWidth())).append("x").append(
+        std::to_string(View()->height()));
+  }
+
+  QTemporaryDir folder_;
+  app_test::RecordingSink messages_;
+  std::unique_ptr<CGemApp> app_;
+};
+
+TEST_F(PictureViewMockHdrTest, AFrameAsksTheRendererInItsOrderAndShowsItsPicture) {
+  ASSERT_TRUE(RunFrame());
+  const std::string spectralCall =
+      std::string("command 3 ").append(std::to_string(SpectralMode()));
+  EXPECT_EQ(mock_hdr::TheScript().calls,
+            (Calls{"ready", "bind", BeginCall(), "command 0", "begin samples",
+                   spectralCall, "command 7", "end samples", "command 9", "render",
+                   "unbind"}));
+  // The ray pass between them handed the renderer its samples.
+  EXPECT_GT(mock_hdr::TheScript().sampleGrids, 0);
+  const QImage shown = Grab();
+  const QRgb colour = qRgb(40, 120, 200);
+  EXPECT_EQ(shown.pixel(0, 0), colour);
+  EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), colour);
+  EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1), colour);
+
+  // Nothing changed since: a save's picture is a pass of the renderer alone,
+  // and the file holds it.
+  mock_hdr::TheScript().calls.clear();
+  const QString file = folder_.filePath("picture.bmp");
+  ASSERT_TRUE(View()->SavePictureAs(file.toStdString()));
+  EXPECT_EQ(mock_hdr::TheScript().calls, (Calls{"ready", "bind", "render", "unbind"}));
+  const QImage saved(file);
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.width(), View()->width() & ~3);
+  EXPECT_EQ(saved.pixel(saved.width() / 2, saved.height() / 2), colour);
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+// Each way a frame can fail: the calls made up to the failure, and the black
+// picture with the text of the failure, white, its top left where the
+// renderer's answer puts it.
+TEST_F(PictureViewMockHdrTest, AFailedFrameShowsItsTextInWhiteOnBlack) {
+  struct Case {
+    const char* name;
+    bool ready;
+    int beginResult, startFrameResult, renderResult;
+    const char* text;
+    Calls calls;  // "begin" stands for the begin call with the bitmap's size
+  };
+  const Calls whole{"ready", "bind", "begin", "command 0", "begin samples", "command 3", "command 7",
+                    "end samples", "command 9", "render", "unbind"};
+  const Case cases[] = {
+      {"the renderer is not ready", false, 0, 0, 0, kFailedText, {"ready"}},
+      {"no memory for the picture", true, 3, 0, 0, kOutOfMemoryText, {"ready", "bind", "begin", "unbind"}},
+      {"the picture cannot begin", true, 2, 0, 0, kFailedText, {"ready", "bind", "begin", "unbind"}},
+      {"the frame cannot start", true, 0, 5, 0, kFailedText,
+       {"ready", "bind", "begin", "command 0", "command 9", "unbind"}},
+      {"the render runs out of memory", true, 0, 0, 3, kOutOfMemoryText, whole},
+      {"the render is not ready", true, 0, 0, 1, kFailedText, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mock_hdr::Script& script = mock_hdr::TheScript();
+    script.ready = c.ready;
+    script.beginResult = c.beginResult;
+    script.startFrameResult = c.startFrameResult;
+    script.renderResult = c.renderResult;
+    ASSERT_TRUE(RunFrame());
+    Calls expected = c.calls;
+    for (std::string& call : expected) {
+      if (call == "begin") call = BeginCall();
+      if (call == "command 3") call.append(" ").append(std::to_string(SpectralMode()));
+    }
+    EXPECT_EQ(script.calls, expected);
+
+    const QImage shown = Grab();
+    app_test::SaveTestPicture(shown, QStringLiteral("hdr-failure-%1.png").arg(&c - cases));
+    const TextFound text = FindText(shown);
+    EXPECT_EQ(text.otherPixels, 0);
+    EXPECT_GT(text.brightPixels, 10);  // to be read, not a speck
+    const bool outOfMemory = c.text == kOutOfMemoryText;
+    const QRect ink = ExpectedInk(c.text, BitmapWidth() / 2 + (outOfMemory ? -90 : -10), View()->height() / 2 - 8);
+    EXPECT_NEAR(text.box.left(), ink.left(), 1);
+    EXPECT_NEAR(text.box.top(), ink.top(), 1);
+    EXPECT_NEAR(text.box.right(), ink.right(), 2);
+    EXPECT_NEAR(text.box.bottom(), ink.bottom(), 1);
+    // What the window shows is the view's picture: the text is in it.
+    EXPECT_EQ(FindText(View()->ShownPicture()).box, text.box);
+  }
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+// The text belongs to the picture: a saved picture of a failed frame holds
+// it where the window shows it.
+TEST_F(PictureViewMockHdrTest, ASavedPictureOfAFailedFrameHoldsItsText) {
+  mock_hdr::TheScript().renderResult = kHdrRenderOutOfMemory;
+  ASSERT_TRUE(RunFrame());
+  const TextFound shown = FindText(Grab());
+  ASSERT_GT(shown.brightPixels, 10);
+  for (const char* name : {"failed.bmp", "failed.jpg"}) {
+    SCOPED_TRACE(name);
+    const QString file = folder_.filePath(name);
+    ASSERT_TRUE(View()->SavePictureAs(file.toStdString()));
+    const QImage saved = QImage(file).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(saved.isNull());
+    const TextFound text = FindText(saved);
+    EXPECT_GT(text.brightPixels, 10);
+    EXPECT_NEAR(text.box.left(), shown.box.left(), 2);
+    EXPECT_NEAR(text.box.top(), shown.box.top(), 2);
+    EXPECT_NEAR(text.box.width(), shown.box.width(), 3);
+  }
+}
+
+}  // namespace
+}  // namespace gem
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  gem::SetHdrLibraryPath(GEM_MOCK_HDR_MODULE);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
