@@ -54,16 +54,21 @@ void SetFrameCounters(benchmark::State& state, const CGemView& view) {
   state.counters["height"] = view.height();
 }
 
+// A small drag, as a hand moves the mouse between two frames; back to the
+// left edge when it nears the right one.
+void DragOnALittle(CGemView* view, QPoint& at) {
+  at += QPoint(3, 1);
+  if (at.x() > view->width() - 10) at = QPoint(10, view->height() / 2);
+  QTest::mouseMove(view, at);
+}
+
 void BM_TurningTheStone(benchmark::State& state) {
   Program program;
   CGemView* view = program.view;
   QPoint at(view->width() / 2, view->height() / 2);
   QTest::mousePress(view, Qt::LeftButton, {}, at);
   for (auto _ : state) {
-    // A small drag, as a hand moves the mouse between two frames.
-    at += QPoint(3, 1);
-    if (at.x() > view->width() - 10) at = QPoint(10, view->height() / 2);
-    QTest::mouseMove(view, at);
+    DragOnALittle(view, at);
     view->grab();
   }
   QTest::mouseRelease(view, Qt::LeftButton, {}, at);
@@ -83,9 +88,7 @@ void BM_TurningTheStoneHdr(benchmark::State& state) {
   QPoint at(view->width() / 2, view->height() / 2);
   QTest::mousePress(view, Qt::LeftButton, {}, at);
   for (auto _ : state) {
-    at += QPoint(3, 1);
-    if (at.x() > view->width() - 10) at = QPoint(10, view->height() / 2);
-    QTest::mouseMove(view, at);
+    DragOnALittle(view, at);
     view->grab();
     QApplication::processEvents();
     view->grab();
