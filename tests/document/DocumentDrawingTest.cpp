@@ -6,12 +6,11 @@
 #include "optics/device/SupersampledRender.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 
 namespace gem {
 
@@ -73,16 +72,9 @@ TEST(DocumentDrawing, AnOpenedFileIsDrawnByTheDocumentsScene) {
   EXPECT_NEAR(c.centreX, 0.5, 0.05);
   EXPECT_NEAR(c.centreY, 0.5, 0.08);
 
-  // $GEM_TEST_PICTURES/document_princess.ppm, to look at.
-  if (const char* folder = std::getenv("GEM_TEST_PICTURES")) {
-    std::ofstream out(std::string(folder) + "/document_princess.ppm", std::ios::binary);
-    out << "P6\n" << kWidth << ' ' << kHeight << "\n255\n";
-    for (int y = kHeight - 1; y >= 0; --y)
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t* p = pixels.data() + y * BitmapRowBytes(kWidth) + x * kBitmapBytesPerPixel;
-        out.put(static_cast<char>(p[2])).put(static_cast<char>(p[1])).put(static_cast<char>(p[0]));
-      }
-  }
+  // $GEM_TEST_PICTURES/document_princess.png, to look at.
+  EXPECT_TRUE(test_pictures::SaveBitmapIfAsked("document_princess", pixels.data(), kWidth, kHeight,
+                                               BitmapRowBytes(kWidth)));
 }
 
 }  // namespace

@@ -5,9 +5,7 @@
 // view relies on.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "hdrlib/HdrRenderer.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/hdrlib/HdrTestSupport.h"
+#include "tests/support/TestPictures.h"
 
 namespace hdr_test {
 namespace {
@@ -29,20 +28,8 @@ constexpr double kHalfExtent = 3.6;  // the view fitted to the 6 mm stone
 
 // Writes the bitmap as a PNG when GEM_TEST_PICTURES names a folder.
 void SavePicture(const std::vector<std::uint8_t>& bgr, int width, int height, const std::string& name) {
-  const char* folder = std::getenv("GEM_TEST_PICTURES");
-  if (!folder) return;
-  std::vector<std::uint8_t> rgb(bgr.size());
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c)
-        rgb[(static_cast<std::size_t>(height - 1 - y) * width + x) * 3 + c] =
-            bgr[(static_cast<std::size_t>(y) * width + x) * 3 + 2 - c];
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGB;
-  png_image_write_to_file(&image, (std::string(folder) + "/" + name + ".png").c_str(), 0, rgb.data(), 0, nullptr);
+  EXPECT_TRUE(gem::test_pictures::SaveBitmapIfAsked(name, bgr.data(), width, height,
+                                                    static_cast<std::size_t>(width) * 3));
 }
 
 // The picture view's HDR frame around one picture scene.

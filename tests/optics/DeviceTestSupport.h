@@ -1,15 +1,13 @@
 #pragma once
 // Helpers of the drawing-device tests: a device that logs every call, a
 // recorder of the messages shown to the user, pixel access to an off-screen
-// picture, and a PNG writer to look at a test picture.
+// picture, and the saving of a test picture to look at.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,6 +17,7 @@
 #include "optics/device/GraphicInterface.h"
 #include "optics/device/OffscreenGLContext.h"
 #include "platform/Messages.h"
+#include "tests/support/TestPictures.h"
 
 namespace gem::device_test {
 
@@ -217,85 +216,10 @@ private:
   bool made_ = false;
 };
 
-// --- PNG, to look at a test picture -------------------------------------
-
-inline std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-inline void AppendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-inline void AppendChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-  AppendBigEndian(out, static_cast<std::uint32_t>(data.size()));
-  std::vector<std::uint8_t> typed(type, type + 4);
-  typed.insert(typed.end(), data.begin(), data.end());
-  out.insert(out.end(), typed.begin(), typed.end());
-  AppendBigEndian(out, Crc32(typed.data(), typed.size()));
-}
-
-// A zlib stream of stored (uncompressed) blocks: large files, no library.
-inline std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& raw) {
-  std::vector<std::uint8_t> out{0x78, 0x01};
-  constexpr std::size_t kMaxStored = 65535;
-  std::size_t at = 0;
-  do {
-    const std::size_t n = std::min(kMaxStored, raw.size() - at);
-    out.push_back(at + n == raw.size() ? 1 : 0);
-    out.push_back(static_cast<std::uint8_t>(n));
-    out.push_back(static_cast<std::uint8_t>(n >> 8));
-    out.push_back(static_cast<std::uint8_t>(~n));
-    out.push_back(static_cast<std::uint8_t>(~n >> 8));
-    out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-               raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-    at += n;
-  } while (at < raw.size());
-  std::uint32_t a = 1, b = 0;
-  for (std::uint8_t byte : raw) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  AppendBigEndian(out, (b << 16) | a);
-  return out;
-}
-
-// Writes a picture in the bitmap layout as an 8-bit RGB PNG.
-inline bool WritePng(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height) {
-  std::vector<std::uint8_t> raw;
-  for (int y = height - 1; y >= 0; --y) {  // PNG rows run top-down
-    raw.push_back(0);                      // no filter
-    for (int x = 0; x < width; ++x) {
-      const Bgr c = PixelAt(pixels, width, x, y);
-      raw.insert(raw.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
-                             static_cast<std::uint8_t>(c.b)});
-    }
-  }
-  std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  AppendBigEndian(header, static_cast<std::uint32_t>(width));
-  AppendBigEndian(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter method, no interlace
-  AppendChunk(file, "IHDR", header);
-  AppendChunk(file, "IDAT", StoredZlib(raw));
-  AppendChunk(file, "IEND", {});
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  return static_cast<bool>(out);
-}
-
 // Writes the picture to $GEM_TEST_PICTURES/<name>.png when that folder is
 // named, so that a developer can look at what a test drew.
 inline void SavePictureIfAsked(const char* name, const std::uint8_t* pixels, int width, int height) {
-  const char* folder = std::getenv("GEM_TEST_PICTURES");
-  if (folder == nullptr || *folder == '\0') return;
-  const std::filesystem::path path = std::filesystem::path(folder) / (std::string(name) + ".png");
-  EXPECT_TRUE(WritePng(path, pixels, width, height)) << path;
+  EXPECT_TRUE(test_pictures::SaveBitmapIfAsked(name, pixels, width, height, BitmapRowBytes(width))) << name;
 }
 
 }  // namespace gem::device_test
