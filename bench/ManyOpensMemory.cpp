@@ -6,7 +6,8 @@
 // keeps must not grow with the number of files it has shown. The good files
 // go through every cut of the registry. hdr:0 shows the traced picture,
 // hdr:1 the HDR picture (each open waits for the frame it interrupts, so it
-// runs for many minutes). GEM_OPENS sets another number of opens and
+// runs for many minutes); maximised:1 a main window of 1600 x 1200 in
+// place of the program's first size. GEM_OPENS sets another number of opens and
 // GEM_SHOWN_MS how long each file is shown (longer lets its estimate run
 // further). The program is built beside the program's own, so that it
 // finds the HDR library there.
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include "app/GemApp.h"
+#include "app/MainFrame.h"
 #include "app/IniSettings.h"
 #include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
@@ -31,6 +33,8 @@ namespace {
 using namespace gem;
 
 constexpr int kEarlyOpens = 50;
+constexpr int kMaximisedWidth = 1600;
+constexpr int kMaximisedHeight = 1200;
 
 // The environment's number, or the fallback where it names none.
 int EnvironmentNumber(const char* name, int fallback) {
@@ -80,6 +84,7 @@ void BM_ResidentMemoryOverManyOpens(benchmark::State& state) {
   InstallMessageSink(&messages);
   CGemApp program;
   program.InitInstance({}, app_test::TestStartOptions(folder.filePath("settings.ini"), true));
+  if (state.range(1) != 0) program.MainFrame()->resize(kMaximisedWidth, kMaximisedHeight);
   app_test::Pump(millisecondsShown);
   const double atStart = ResidentMegabytes();
   double afterEarly = 0.0;
@@ -99,7 +104,12 @@ void BM_ResidentMemoryOverManyOpens(benchmark::State& state) {
   state.counters["MB_after_all"] = afterAll;
   state.counters["growth_after_50"] = afterAll / afterEarly - 1.0;
 }
-BENCHMARK(BM_ResidentMemoryOverManyOpens)->ArgName("hdr")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ResidentMemoryOverManyOpens)
+    ->ArgNames({"hdr", "maximised"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
