@@ -617,15 +617,26 @@ void CGemView::DrawStoredMovieFrame(QPainter& painter) {
 // --- saving the picture ---
 
 void CGemView::OnSaveImage() {
+  const QString jpegFilter = QStringLiteral("JPEG files (*.jpg)");
+  const QString bmpFilter = QStringLiteral("BMP files (*.bmp)");
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("bmp"));
-  dialog.setNameFilters({QStringLiteral("JPEG files (*.jpg)"), QStringLiteral("BMP files (*.bmp)")});
+  dialog.setNameFilters({jpegFilter, bmpFilter});
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  // A name typed without an extension takes the selected filter's, so that
+  // the dialog asks about overwriting the file that will be written.
+  const auto formatOf = [bmpFilter](const QString& filter) {
+    return filter == bmpFilter ? PictureFormat::kBmp : PictureFormat::kJpeg;
+  };
+  const auto followFilter = [&dialog, formatOf](const QString& filter) {
+    dialog.setDefaultSuffix(QString::fromLatin1(PictureExtension(formatOf(filter))));
+  };
+  followFilter(jpegFilter);
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   // The writers' results are not shown: a file that cannot be created says
   // so itself, and a failed write leaves what was there.
-  SavePictureAs(dialog.selectedFiles().front().toStdString());
+  SavePictureAs(dialog.selectedFiles().front().toStdString(), formatOf(dialog.selectedNameFilter()));
 }
 
 bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
@@ -643,15 +654,16 @@ bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
   return RenderAveraged2x2(offscreen_, width, height, halfExtent_, [this] { RenderGLFrame(); }, pixels);
 }
 
-bool CGemView::SavePictureAs(const std::string& chosenPath) {
+bool CGemView::SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter) {
   if (hdrFramesRunning_ > 0) {
     // Asked for from the messages a running HDR frame lets in: the frame
     // holds the renderer and the bitmap, so the picture is made and written
     // once it has ended.
-    QTimer::singleShot(CGemApp::kHdrFrameWaitMilliseconds, this, [this, chosenPath] { SavePictureAs(chosenPath); });
+    QTimer::singleShot(CGemApp::kHdrFrameWaitMilliseconds, this,
+                       [this, chosenPath, selectedFilter] { SavePictureAs(chosenPath, selectedFilter); });
     return true;
   }
-  const PictureTarget target = SavePictureTarget(chosenPath);
+  const PictureTarget target = SavePictureTarget(chosenPath, selectedFilter);
   const int width = RoundDown4(client_.width());
   const int height = client_.height();
   if (width < 1 || height < 1) return false;

@@ -196,19 +196,24 @@ TEST_F(PictureViewTest, SavedPicturesDecodeToThePictureTheWindowShows) {
   EXPECT_LT(app_test::MeanDifference(shown, jpeg), 3.0);
 }
 
-TEST_F(PictureViewTest, TheChosenNameDecidesTheFormatAndAnOddOneBecomesAJpeg) {
+TEST_F(PictureViewTest, TheChosenNameDecidesTheFormatANameWithoutOneTakesTheFiltersAndAnOddOneBecomesAJpeg) {
   MakeView(QSize(123, 80));  // saved at 120 x 80
   Shown();
+  constexpr PictureFormat kJpegFilter = PictureFormat::kJpeg, kBmpFilter = PictureFormat::kBmp;
   struct Case {
     const char* chosen;
+    PictureFormat filter;
     const char* written;
     bool bmp;
   };
-  for (const Case& c : {Case{"a.bmp", "a.bmp", true}, Case{"b.BMP", "b.BMP", true}, Case{"c.jpg", "c.jpg", false},
-                        Case{"d.JpG", "d.JpG", false}, Case{"e.jpeg", "e.jpeg.JPG", false},
-                        Case{"f", "f.JPG", false}, Case{".bmp", ".bmp.JPG", false}}) {
+  for (const Case& c : {Case{"a.bmp", kJpegFilter, "a.bmp", true}, Case{"b.BMP", kJpegFilter, "b.BMP", true},
+                        Case{"c.jpg", kBmpFilter, "c.jpg", false}, Case{"d.JpG", kJpegFilter, "d.JpG", false},
+                        Case{"e.jpeg", kBmpFilter, "e.jpeg", false}, Case{"E.JPEG", kJpegFilter, "E.JPEG", false},
+                        Case{"f", kJpegFilter, "f.JPG", false}, Case{"g", kBmpFilter, "g.BMP", true},
+                        Case{"h.", kBmpFilter, "h.BMP", true}, Case{"i.png", kBmpFilter, "i.png.JPG", false},
+                        Case{".bmp", kJpegFilter, ".bmp.JPG", false}}) {
     SCOPED_TRACE(c.chosen);
-    ASSERT_TRUE(view_->SavePictureAs(Path(c.chosen)));
+    ASSERT_TRUE(view_->SavePictureAs(Path(c.chosen), c.filter));
     QFile file(QString::fromStdString(Path(c.written)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray head = file.read(2);
