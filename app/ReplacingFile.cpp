@@ -29,7 +29,11 @@ std::string NameOf(const std::string& path) {
 }
 
 // The start of the hidden names of target's temporary files.
-std::string HiddenPrefix(const std::string& target) { return "." + NameOf(target) + "."; }
+std::string HiddenPrefix(const std::string& target) {
+  std::string prefix(1, '.');
+  prefix.append(NameOf(target)).push_back('.');
+  return prefix;
+}
 
 // The permissions of a new file: read and write for all, less the umask
 // (which can only be read by setting it).
