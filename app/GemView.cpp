@@ -605,12 +605,23 @@ void CGemView::DrawStoredMovieFrame(QPainter& painter) {
   const CPath& path = document_.GetMoviePath();
   const std::int64_t index =
       std::clamp<std::int64_t>(path.currentFrame, 0, static_cast<std::int64_t>(movie->GetFrameCount()) - 1);
-  painter.fillRect(rect(), ColourOf(GetBackground()));
   const QImage frame = MovieFrameImage(*movie, index);
+  QImage shown(size(), QImage::Format_RGB32);
+  shown.fill(ColourOf(GetBackground()));
   if (!frame.isNull()) {
-    shown_ = frame;
-    painter.drawImage((width() - frame.width()) / 2, (height() - frame.height()) / 2, shown_);
+    // Fitted as the picture is: the picture spans its smaller side with the
+    // stone, and so did the frame when it was made; scaled to match, in the
+    // middle of the view. A frame of the view's own size stays as it is.
+    const int viewSide = std::min(width(), height());
+    const int frameSide = std::min(frame.width(), frame.height());
+    const QSize fitted(frame.width() * viewSide / std::max(frameSide, 1),
+                       frame.height() * viewSide / std::max(frameSide, 1));
+    QPainter onto(&shown);
+    onto.setRenderHint(QPainter::SmoothPixmapTransform);
+    onto.drawImage(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), frame);
   }
+  shown_ = shown;
+  painter.drawImage(0, 0, shown_);
   pending_ = 0;
 }
 

@@ -262,6 +262,42 @@ TEST_F(PictureViewTest, PlayRecordsAMovieOfTheTurningStoneThenShowsItsFrames) {
   EXPECT_FALSE(document_->GetMoviePath().running);
 }
 
+TEST_F(PictureViewTest, AStoredMovieOfSmallerFramesIsFittedToTheViewAsThePictureIs) {
+  // A movie from a file of 32 x 20 frames, each red left of its middle and
+  // blue right of it, into a view of 200 x 80: the frames' smaller side is
+  // fitted to the view's, four times the frame, in the middle.
+  MakeView(QSize(200, 80));
+  Shown();
+  std::unique_ptr<CMovie> stored = CMovie::Create(32, 20, 4, 24, false);
+  ASSERT_NE(stored, nullptr);
+  for (std::int64_t f = 0; f < 4; ++f) {
+    std::uint8_t* frame = stored->GetFrame(f);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 32; ++x) {
+        std::uint8_t* p = frame + (y * 32 + x) * 3;  // blue, green, red
+        p[0] = x < 16 ? 0 : 255;
+        p[1] = 0;
+        p[2] = x < 16 ? 255 : 0;
+      }
+  }
+  stored->SetFromFile(true);
+  document_->ReplaceMovie(std::move(stored));
+  document_->OnCommand(kCommandMoviePlay);
+  document_->ShowMovieFrame(1);
+  const QImage shown = Shown();
+  EXPECT_EQ(view_->ShownPicture().size(), QSize(200, 80));
+  const QRgb background = qRgb(qRed(shown.pixel(1, 40)), qGreen(shown.pixel(1, 40)), qBlue(shown.pixel(1, 40)));
+  EXPECT_NE(background, qRgb(255, 0, 0));
+  // The frame spans x 36 to 163 and every row.
+  EXPECT_EQ(shown.pixel(40, 2), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(96, 77), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(104, 2), qRgb(0, 0, 255));
+  EXPECT_EQ(shown.pixel(160, 77), qRgb(0, 0, 255));
+  EXPECT_EQ(shown.pixel(30, 40), background);
+  EXPECT_EQ(shown.pixel(170, 40), background);
+  document_->OnCommand(kCommandMovieStop);
+}
+
 TEST_F(PictureViewTest, AResizeWhileTheMovieIsRecordedKeepsThePicturesAtTheMoviesSize) {
   MakeView(QSize(64, 40));
   Shown();
