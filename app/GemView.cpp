@@ -12,6 +12,7 @@
 
 #include "app/CommandIds.h"
 #include "app/GemApp.h"
+#include "app/GroundColour.h"
 #include "app/IniSettings.h"
 #include "app/PictureFiles.h"
 #include "app/SavePictureName.h"
@@ -416,30 +417,22 @@ void CGemView::RenderGLFrame() {
 // --- background ---
 
 std::uint32_t CGemView::GetBackground() const {
-  const TestLight* lighting = document_.GetTestLight();
+  TestLight* lighting = document_.GetTestLight();
   Scene* scene = document_.GetScene();
   if (!lighting || !scene) return 0;
-  const int light = lighting->LightCount() - 2;
-  if (!lighting->HasLight(light) || (lighting->GetLightFlags(light) & 1) == 0) return 0;
-  double x = 0.0, y = 0.0, z = 0.0;
-  lighting->GetLightColourXYZ(light, x, y, z);
-  const double scale = lighting->Scale();
-  const Vec3 rgb = scene->ColourToDisplay(Vec3{x * scale, y * scale, z * scale});
-  std::uint32_t colour = 0;
-  const double components[3] = {rgb.x, rgb.y, rgb.z};
-  for (int i = 0; i < 3; ++i) {
-    // Truncated, as a conversion to an integer does; NaN counts as 0.
-    const double byte = components[i] * 255.0;
-    const std::uint32_t value = byte >= 255.0 ? 255u : byte > 0.0 ? static_cast<std::uint32_t>(byte) : 0u;
-    colour |= value << (8 * i);
-  }
-  return colour;
+  return GroundColour(*scene, *lighting);
 }
 
 void CGemView::SetBackground(std::uint32_t colour) {
-  const TestLight* lighting = document_.GetTestLight();
-  const int kind = lighting ? lighting->GetLightKind(lighting->LightCount() - 2) : 0;
+  TestLight* lighting = document_.GetTestLight();
+  const int light = lighting ? lighting->LightCount() - 2 : 0;
+  const int kind = lighting ? lighting->GetLightKind(light) : 0;
   document_.SetAuxLight(true, colour, kind);
+  // The colour chosen is what the ground shows: the light behind the stone
+  // gets the intensity that the lighting's scale and the display show so.
+  Scene* scene = document_.GetScene();
+  if (lighting && scene && lighting->HasLight(light) && (colour & 0xFF) != 0)
+    ShowGroundAs(*scene, *lighting, light, static_cast<int>(colour & 0xFF));
   document_.InvalidatePicture(kRedrawPicture);
 }
 

@@ -70,9 +70,10 @@ public:
   // also false under the two evaluation lightings.
   bool IsHdrRenderingOn(bool checkLighting) const;
 
-  // The background: the colour of the lighting's second-to-last light as
-  // the display shows it (black when that light is off), red in the low
-  // byte; and setting it, which makes that light the background's colour.
+  // The background: what lies straight behind the stone as the display
+  // shows it (GroundColour.h), red in the low byte; and setting it, which
+  // gives the lighting's second-to-last light, behind the stone, the
+  // intensity at which the ground shows that colour (off for black).
   std::uint32_t GetBackground() const;
   void SetBackground(std::uint32_t colour);
 

@@ -145,40 +145,35 @@ TEST_F(PictureViewTest, DraggingTheMouseTurnsTheStoneOneRadianPer128Pixels) {
   EXPECT_EQ(view_->PendingFlags() & 8u, 8u);
 }
 
-TEST_F(PictureViewTest, TheBackgroundCommandsSetTheSecondToLastLight) {
+TEST_F(PictureViewTest, TheBackgroundCommandsShowTheirGreyOnTheGroundThroughTheLightBehindTheStone) {
   const TestLight* lighting = document_->GetTestLight();
   const int light = lighting->LightCount() - 2;
   struct Case {
     int command;
     int grey;
   };
-  for (const Case& c : {Case{32811, 255}, Case{32812, 192}, Case{32813, 128}, Case{32814, 64}, Case{32815, 0}}) {
+  double darker = 0.0;
+  for (const Case& c : {Case{32815, 0}, Case{32814, 64}, Case{32813, 128}, Case{32812, 192}, Case{32811, 255}}) {
     SCOPED_TRACE(c.command);
     EXPECT_TRUE(view_->OnCommand(c.command));
+    // The light behind the stone: off for black, otherwise brighter for a
+    // lighter grey.
     double intensity = -1.0;
     lighting->GetLightIntensity(light, intensity);
-    EXPECT_DOUBLE_EQ(intensity, c.grey / 255.0);
     EXPECT_EQ(lighting->GetLightFlags(light) != 0, c.grey != 0);
+    if (c.grey != 0) {
+      EXPECT_GT(intensity, darker);
+    }
+    darker = intensity;
     // The item is always there and never marked.
     CommandState state;
     EXPECT_TRUE(view_->OnUpdateCommand(c.command, state));
     EXPECT_TRUE(state.enabled);
     EXPECT_FALSE(state.checked);
-    // The picture's background is the colour the view reports.
-    const std::uint32_t background = view_->GetBackground();
-    const QRgb corner = Shown().pixel(1, 1);
-    EXPECT_NEAR(qRed(corner), static_cast<int>(background & 0xFF), 1);
-    EXPECT_NEAR(qGreen(corner), static_cast<int>((background >> 8) & 0xFF), 1);
-    EXPECT_NEAR(qBlue(corner), static_cast<int>((background >> 16) & 0xFF), 1);
-    if (c.grey == 0) {
-      EXPECT_EQ(background, 0u);
-    }
+    // The picture's ground is the grey of the command.
+    EXPECT_EQ(view_->GetBackground(), static_cast<std::uint32_t>(c.grey * 0x010101));
+    EXPECT_EQ(Shown().pixel(1, 1), qRgb(c.grey, c.grey, c.grey));
   }
-  // Lighter lights give lighter backgrounds.
-  view_->OnCommand(32812);
-  const std::uint32_t lightGrey = view_->GetBackground() & 0xFF;
-  view_->OnCommand(32814);
-  EXPECT_GT(lightGrey, view_->GetBackground() & 0xFF);
 }
 
 TEST_F(PictureViewTest, SavedPicturesDecodeToThePictureTheWindowShows) {
