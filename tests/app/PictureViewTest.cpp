@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -148,13 +151,11 @@ TEST_F(PictureViewTest, DraggingTheMouseTurnsTheStoneOneRadianPer128Pixels) {
 TEST_F(PictureViewTest, TheBackgroundCommandsShowTheirGreyOnTheGroundThroughTheLightBehindTheStone) {
   const TestLight* lighting = document_->GetTestLight();
   const int light = lighting->LightCount() - 2;
-  struct Case {
-    int command;
-    int grey;
-  };
   double darker = 0.0;
-  for (const Case& c : {Case{32815, 0}, Case{32814, 64}, Case{32813, 128}, Case{32812, 192}, Case{32811, 255}}) {
-    SCOPED_TRACE(c.command);
+  // From black up.
+  for (auto b = std::rbegin(app_test::kBackgroundCases); b != std::rend(app_test::kBackgroundCases); ++b) {
+    const app_test::BackgroundCase& c = *b;
+    SCOPED_TRACE(c.name);
     EXPECT_TRUE(view_->OnCommand(c.command));
     // The light behind the stone: off for black, otherwise brighter for a
     // lighter grey.
@@ -214,6 +215,33 @@ TEST_F(PictureViewTest, TheChosenNameDecidesTheFormatANameWithoutOneTakesTheFilt
     const QByteArray head = file.read(2);
     EXPECT_EQ(head, c.bmp ? QByteArray("BM") : QByteArray("\xFF\xD8"));
     EXPECT_EQ(QImage(QString::fromStdString(Path(c.written))).size(), QSize(120, 80));
+  }
+}
+
+TEST_F(PictureViewTest, InTheSaveDialogANameWithoutAnExtensionTakesTheSelectedFiltersOne) {
+  MakeView(QSize(40, 40));
+  Shown();
+  for (int filter : {0, 1}) {
+    SCOPED_TRACE(filter);
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->setDirectory(folder_.path());
+      // As the user chooses: the filter from its list, then the name.
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      ASSERT_NE(types, nullptr);
+      types->setCurrentIndex(filter);
+      emit types->activated(filter);  // the two signals of a user's choice
+      emit types->textActivated(types->itemText(filter));
+      dialog->selectFile(QStringLiteral("picture%1").arg(filter));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    view_->OnCommand(kCommandSaveImage);
+  }
+  for (const char* name : {"picture0.JPG", "picture1.BMP"}) {
+    QFile file(QString::fromStdString(Path(name)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    EXPECT_EQ(file.read(2), std::string(name).ends_with("BMP") ? QByteArray("BM") : QByteArray("\xFF\xD8")) << name;
   }
 }
 

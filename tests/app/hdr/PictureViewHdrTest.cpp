@@ -166,16 +166,7 @@ TEST_F(PictureViewHdrTest, BothPicturesHaveTheSameGroundAndTheBackgroundsShowThe
     app_test::SaveTestPicture(hdr, QStringLiteral("ground-%1-hdr.png").arg(QLatin1String(name)));
     return std::pair{Ground(traced), Ground(hdr)};
   };
-  struct Background {
-    int command;
-    int grey;
-    const char* name;
-  };
-  for (const Background& b : {Background{kCommandBackgroundWhite, 255, "white"},
-                              Background{kCommandBackgroundLightGrey, 192, "light-grey"},
-                              Background{kCommandBackgroundGrey, 128, "grey"},
-                              Background{kCommandBackgroundDarkGrey, 64, "dark-grey"},
-                              Background{kCommandBackgroundBlack, 0, "black"}}) {
+  for (const app_test::BackgroundCase& b : app_test::kBackgroundCases) {
     SCOPED_TRACE(b.name);
     app_->Router().Route(b.command);
     const auto [traced, hdr] = grounds(b.name);

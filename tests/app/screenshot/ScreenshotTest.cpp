@@ -180,18 +180,9 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
 
   // The five backgrounds: the screen shows their grey on the ground, in
   // the picture the program starts with and in the other mode.
-  struct Background {
-    int command;
-    int grey;
-    const char* name;
-  };
   for (bool switched : {false, true}) {
     if (switched) app.Router().Route(kCommandDisableHdr);
-    for (const Background& b : {Background{kCommandBackgroundWhite, 255, "white"},
-                                Background{kCommandBackgroundLightGrey, 192, "light-grey"},
-                                Background{kCommandBackgroundGrey, 128, "grey"},
-                                Background{kCommandBackgroundDarkGrey, 64, "dark-grey"},
-                                Background{kCommandBackgroundBlack, 0, "black"}}) {
+    for (const app_test::BackgroundCase& b : app_test::kBackgroundCases) {
       SCOPED_TRACE(b.name);
       app.Router().Route(b.command);
       const QImage ground = ShownOnScreen(picture);
