@@ -428,8 +428,9 @@ void CGemView::SetBackground(std::uint32_t colour) {
   const int light = lighting ? lighting->LightCount() - 2 : 0;
   const int kind = lighting ? lighting->GetLightKind(light) : 0;
   document_.SetAuxLight(true, colour, kind);
-  // The colour chosen is what the ground shows: the light behind the stone
-  // gets the intensity that the lighting's scale and the display show so.
+  // The colour chosen is a display colour, what the ground is to show: the
+  // light behind the stone gets the intensity at which the picture shows it
+  // so, whatever the lighting's scale and the display's gamma.
   Scene* scene = document_.GetScene();
   if (lighting && scene && lighting->HasLight(light) && (colour & 0xFF) != 0)
     ShowGroundAs(*scene, *lighting, light, static_cast<int>(colour & 0xFF));
