@@ -100,6 +100,7 @@ bool CGemApp::InitInstance(const QStringList& arguments, const AppStartOptions& 
                                              : std::make_unique<IniSettings>(options.settingsFile);
   InstallSettings(settings_.get());
   recentFiles_.Load(*settings_);
+  placement_.Load(*settings_);
   if (options.messageBoxes) {
     messages_ = std::make_unique<MessageBoxSink>();
     InstallMessageSink(messages_.get());
@@ -117,6 +118,7 @@ bool CGemApp::InitInstance(const QStringList& arguments, const AppStartOptions& 
   router_.SetTarget(CommandRouter::kDocumentSlot, &documentTarget_);
   router_.SetTarget(CommandRouter::kApplicationSlot, this);
   CreateFrame();
+  placement_.Restore(*frame_);
   if (!frame_->CreateFirstView()) return false;
   // 5. The command line: a file name opens that file. One that cannot be
   // read leaves the new document, and the program runs on.
@@ -176,6 +178,8 @@ void CGemApp::DestroyFrame() {
 int CGemApp::ExitInstance() {
   if (settings_) {
     recentFiles_.Save(*settings_);
+    if (frame_) placement_.Take(*frame_);
+    placement_.Save(*settings_);
     settings_->Flush();
   }
   idle_.reset();
@@ -212,7 +216,11 @@ bool CGemApp::OpenDocumentFile(const QString& path) {
   }
   if (!document_ || !document_->LoadGemFile(file.absoluteFilePath().toStdString())) return false;
   recentFiles_.Add(file.absoluteFilePath().toStdString());
-  if (settings_) recentFiles_.Save(*settings_);
+  placement_.SetLastFolder(file.absolutePath());
+  if (settings_) {
+    recentFiles_.Save(*settings_);
+    placement_.Save(*settings_);
+  }
   AfterDocumentChanged(file.fileName());
   return true;
 }
@@ -238,8 +246,9 @@ void CGemApp::AfterDocumentChanged(const QString& title) {
 }
 
 void CGemApp::OnFileOpen() {
-  const QString path = chooseFile_ ? chooseFile_()
-                                   : QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), QString(),
+  const QString folder = placement_.LastFolder();
+  const QString path = chooseFile_ ? chooseFile_(folder)
+                                   : QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), folder,
                                                                   OpenFilter());
   if (!path.isEmpty()) OpenDocumentFile(path);
 }

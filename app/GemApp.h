@@ -4,10 +4,11 @@
 // recent files, the cut registry filled with the built-in and plug-in cuts,
 // the document with its main frame and first view (the picture), the
 // command line (a file name opens that file; otherwise the new document
-// holds the default brilliant), the main window shown and open to dropped
-// files; the commands that workers post to the main window reach the command
-// routing. In idle time it advances a playing movie; ExitInstance saves the
-// settings and lets the cut registry go.
+// holds the default brilliant), the main window shown at its last size and
+// place and open to dropped files; the commands that workers post to the
+// main window reach the command routing. In idle time it advances a playing
+// movie; ExitInstance saves the settings (the window's size and place among
+// them) and lets the cut registry go.
 //
 // It is the last target of the command routing: New, Open, the recent
 // files, About and Exit.
@@ -24,6 +25,7 @@
 #include "app/DocumentCommandTarget.h"
 #include "app/RecentFileList.h"
 #include "app/ViewFactory.h"
+#include "app/WindowPlacement.h"
 #include "document/DocumentServices.h"
 
 namespace gem {
@@ -78,8 +80,13 @@ public:
   static constexpr int kHdrFrameWaitMilliseconds = 50;
   // A new document holding the default brilliant.
   void NewDocument();
-  // Who chooses the file of File > Open (a file dialog unless set).
-  void SetOpenFileChooser(std::function<QString()> chooser) { chooseFile_ = std::move(chooser); }
+  // Who chooses the file of File > Open (a file dialog unless set), given
+  // the folder to start in.
+  using OpenFileChooser = std::function<QString(const QString& startFolder)>;
+  void SetOpenFileChooser(OpenFileChooser chooser) { chooseFile_ = std::move(chooser); }
+  // The window's last size and place and the folder a file was last
+  // opened from, as the settings keep them.
+  const WindowPlacement& Placement() const { return placement_; }
 
 private:
   class Views;
@@ -104,7 +111,8 @@ private:
   std::unique_ptr<Views> views_;
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<IdlePump> idle_;
-  std::function<QString()> chooseFile_;
+  OpenFileChooser chooseFile_;
+  WindowPlacement placement_;
   std::function<void(DocumentServices&)> adjustServices_;
 };
 

@@ -223,13 +223,14 @@ void CGemPerformanceView::ShowMeasureDetails(std::int32_t measure) {
   const DocumentEstimator* estimator = document_ ? document_->GetEstimator() : nullptr;
   for (int r = 0; r < kQualityResultCount && estimator; ++r)
     results.results[static_cast<std::size_t>(r)] = estimator->GetResult(measure, r);
-  CReturnInfoDialog dialog;
+  // Owned by the main window, the dialog opens over it.
+  CReturnInfoDialog dialog(window());
   dialog.SetMeasure(measure, &results);
   dialog.exec();
 }
 
 void CGemPerformanceView::OnFishEye() {
-  CFeatureInfoDialog dialog;
+  CFeatureInfoDialog dialog(window());
   dialog.exec();
 }
 

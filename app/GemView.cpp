@@ -12,6 +12,7 @@
 
 #include "app/CommandIds.h"
 #include "app/GemApp.h"
+#include "app/GroundColour.h"
 #include "app/IniSettings.h"
 #include "app/PictureFiles.h"
 #include "app/SavePictureName.h"
@@ -416,30 +417,23 @@ void CGemView::RenderGLFrame() {
 // --- background ---
 
 std::uint32_t CGemView::GetBackground() const {
-  const TestLight* lighting = document_.GetTestLight();
+  TestLight* lighting = document_.GetTestLight();
   Scene* scene = document_.GetScene();
   if (!lighting || !scene) return 0;
-  const int light = lighting->LightCount() - 2;
-  if (!lighting->HasLight(light) || (lighting->GetLightFlags(light) & 1) == 0) return 0;
-  double x = 0.0, y = 0.0, z = 0.0;
-  lighting->GetLightColourXYZ(light, x, y, z);
-  const double scale = lighting->Scale();
-  const Vec3 rgb = scene->ColourToDisplay(Vec3{x * scale, y * scale, z * scale});
-  std::uint32_t colour = 0;
-  const double components[3] = {rgb.x, rgb.y, rgb.z};
-  for (int i = 0; i < 3; ++i) {
-    // Truncated, as a conversion to an integer does; NaN counts as 0.
-    const double byte = components[i] * 255.0;
-    const std::uint32_t value = byte >= 255.0 ? 255u : byte > 0.0 ? static_cast<std::uint32_t>(byte) : 0u;
-    colour |= value << (8 * i);
-  }
-  return colour;
+  return GroundColour(*scene, *lighting);
 }
 
 void CGemView::SetBackground(std::uint32_t colour) {
-  const TestLight* lighting = document_.GetTestLight();
-  const int kind = lighting ? lighting->GetLightKind(lighting->LightCount() - 2) : 0;
+  TestLight* lighting = document_.GetTestLight();
+  const int light = lighting ? lighting->LightCount() - 2 : 0;
+  const int kind = lighting ? lighting->GetLightKind(light) : 0;
   document_.SetAuxLight(true, colour, kind);
+  // The colour chosen is a display colour, what the ground is to show: the
+  // light behind the stone gets the intensity at which the picture shows it
+  // so, whatever the lighting's scale and the display's gamma.
+  Scene* scene = document_.GetScene();
+  if (lighting && scene && lighting->HasLight(light) && (colour & 0xFF) != 0)
+    ShowGroundAs(*scene, *lighting, light, static_cast<int>(colour & 0xFF));
   document_.InvalidatePicture(kRedrawPicture);
 }
 
@@ -605,27 +599,49 @@ void CGemView::DrawStoredMovieFrame(QPainter& painter) {
   const CPath& path = document_.GetMoviePath();
   const std::int64_t index =
       std::clamp<std::int64_t>(path.currentFrame, 0, static_cast<std::int64_t>(movie->GetFrameCount()) - 1);
-  painter.fillRect(rect(), ColourOf(GetBackground()));
   const QImage frame = MovieFrameImage(*movie, index);
+  QImage shown(size(), QImage::Format_RGB32);
+  shown.fill(ColourOf(GetBackground()));
   if (!frame.isNull()) {
-    shown_ = frame;
-    painter.drawImage((width() - frame.width()) / 2, (height() - frame.height()) / 2, shown_);
+    // Fitted as the picture is: the picture spans its smaller side with the
+    // stone, and so did the frame when it was made; scaled to match, in the
+    // middle of the view. A frame of the view's own size stays as it is.
+    const int viewSide = std::min(width(), height());
+    const int frameSide = std::min(frame.width(), frame.height());
+    const QSize fitted(frame.width() * viewSide / std::max(frameSide, 1),
+                       frame.height() * viewSide / std::max(frameSide, 1));
+    QPainter onto(&shown);
+    onto.setRenderHint(QPainter::SmoothPixmapTransform);
+    onto.drawImage(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), frame);
   }
+  shown_ = shown;
+  painter.drawImage(0, 0, shown_);
   pending_ = 0;
 }
 
 // --- saving the picture ---
 
 void CGemView::OnSaveImage() {
+  const QString jpegFilter = QStringLiteral("JPEG files (*.jpg)");
+  const QString bmpFilter = QStringLiteral("BMP files (*.bmp)");
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("bmp"));
-  dialog.setNameFilters({QStringLiteral("JPEG files (*.jpg)"), QStringLiteral("BMP files (*.bmp)")});
+  dialog.setNameFilters({jpegFilter, bmpFilter});
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  // A name typed without an extension takes the selected filter's, so that
+  // the dialog asks about overwriting the file that will be written.
+  const auto formatOf = [bmpFilter](const QString& filter) {
+    return filter == bmpFilter ? PictureFormat::kBmp : PictureFormat::kJpeg;
+  };
+  const auto followFilter = [&dialog, formatOf](const QString& filter) {
+    dialog.setDefaultSuffix(QString::fromLatin1(PictureExtension(formatOf(filter))));
+  };
+  followFilter(jpegFilter);
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   // The writers' results are not shown: a file that cannot be created says
   // so itself, and a failed write leaves what was there.
-  SavePictureAs(dialog.selectedFiles().front().toStdString());
+  SavePictureAs(dialog.selectedFiles().front().toStdString(), formatOf(dialog.selectedNameFilter()));
 }
 
 bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
@@ -643,15 +659,16 @@ bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
   return RenderAveraged2x2(offscreen_, width, height, halfExtent_, [this] { RenderGLFrame(); }, pixels);
 }
 
-bool CGemView::SavePictureAs(const std::string& chosenPath) {
+bool CGemView::SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter) {
   if (hdrFramesRunning_ > 0) {
     // Asked for from the messages a running HDR frame lets in: the frame
     // holds the renderer and the bitmap, so the picture is made and written
     // once it has ended.
-    QTimer::singleShot(CGemApp::kHdrFrameWaitMilliseconds, this, [this, chosenPath] { SavePictureAs(chosenPath); });
+    QTimer::singleShot(CGemApp::kHdrFrameWaitMilliseconds, this,
+                       [this, chosenPath, selectedFilter] { SavePictureAs(chosenPath, selectedFilter); });
     return true;
   }
-  const PictureTarget target = SavePictureTarget(chosenPath);
+  const PictureTarget target = SavePictureTarget(chosenPath, selectedFilter);
   const int width = RoundDown4(client_.width());
   const int height = client_.height();
   if (width < 1 || height < 1) return false;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/PictureHdrSwitch.h"
+#include "app/SavePictureName.h"
 #include "app/ShellView.h"
 #include "document/DocumentView.h"
 #include "facetimages/FacetImagePass.h"
@@ -69,18 +70,20 @@ public:
   // also false under the two evaluation lightings.
   bool IsHdrRenderingOn(bool checkLighting) const;
 
-  // The background: the colour of the lighting's second-to-last light as
-  // the display shows it (black when that light is off), red in the low
-  // byte; and setting it, which makes that light the background's colour.
+  // The background: what lies straight behind the stone as the display
+  // shows it (GroundColour.h), red in the low byte; and setting it, which
+  // gives the lighting's second-to-last light, behind the stone, the
+  // intensity at which the ground shows that colour (off for black).
   std::uint32_t GetBackground() const;
   void SetBackground(std::uint32_t colour);
 
   // Writes the picture the view shows (at its width rounded down to a
   // multiple of 4) to chosenPath under the save-name rule
-  // (SavePictureName.h); false when no picture could be made or written.
-  // Asked for while an HDR frame runs, the save is taken (true) and made
-  // once the frame has ended.
-  bool SavePictureAs(const std::string& chosenPath);
+  // (SavePictureName.h), a name without an extension in the format of the
+  // dialog's selected filter; false when no picture could be made or
+  // written. Asked for while an HDR frame runs, the save is taken (true)
+  // and made once the frame has ended.
+  bool SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter = PictureFormat::kJpeg);
   // Turns the stone as dragging the mouse by (dx, dy) pixels does.
   void TurnStone(int dx, int dy);
   // The picture last painted (empty before the first).

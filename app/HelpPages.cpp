@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StringTable.h"
 #include "platform/strings/CutQualityStringIds.h"
@@ -30,13 +31,25 @@ bool IsPageOfHelpFolder(const std::string& path) {
   return !folder.isEmpty() && QFileInfo(file.canonicalFilePath()).absolutePath() == folder;
 }
 
+std::string UnopenedHelpPageText(std::string_view page, const std::string& path) {
+  if (path.empty()) return "The help page \"" + std::string(page) + "\" could not be found.";
+  if (!IsPageOfHelpFolder(path)) return "The help page could not be found. It belongs at\n" + path;
+  return "The help page could not be opened: no program to show web pages is set up on this desktop. "
+         "The page is the file\n" + path;
+}
+
 bool OpenHelpPage(std::string_view page) {
   const std::string path = HelpPagePath(page);
-  if (!IsPageOfHelpFolder(path)) return false;
-  // The desktop may take a moment to start the browser.
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-  QApplication::restoreOverrideCursor();
+  bool opened = false;
+  if (IsPageOfHelpFolder(path)) {
+    // The desktop may take a moment to start the browser.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    opened = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    QApplication::restoreOverrideCursor();
+  }
+  // Asked for a page, the user sees either the page or why not, and where
+  // the page is to be read some other way.
+  if (!opened) ShowMessage(UnopenedHelpPageText(page, path), MessageIcon::kExclamation);
   return opened;
 }
 

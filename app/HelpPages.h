@@ -19,9 +19,13 @@ std::string HelpPagePath(std::string_view page);
 // of the folder is not.
 bool IsPageOfHelpFolder(const std::string& path);
 
-// Opens the page; false when it does not exist or nothing opened it. The
-// mouse shows the busy cursor while the desktop is asked.
+// Opens the page; false when it does not exist or nothing opened it, and
+// then a message says so and where the page is. The mouse shows the busy
+// cursor while the desktop is asked.
 bool OpenHelpPage(std::string_view page);
+// The message of a page that did not open: not found, or found at path and
+// shown by nothing.
+std::string UnopenedHelpPageText(std::string_view page, const std::string& path);
 // Opens the page whose file name is the string of that id.
 bool OpenHelpPage(std::uint32_t pageStringId);
 

@@ -1,9 +1,9 @@
 #pragma once
 // The picture files the picture view saves: a 24-bit BMP file of the bitmap
 // as it is in memory, and a baseline JPEG file through libjpeg. Both are
-// written under a temporary name beside the target and put in its place
-// only when complete (ReplacingFile.h): a failed write leaves no partial
-// file and never damages one the user had.
+// written to a temporary file beside the target and put in its place only
+// when complete (ReplacingFile.h): a failed or killed write leaves no
+// partial file and never damages one the user had.
 //
 // Bitmaps are in the program's layout (optics/device/BitmapLayout.h): 3
 // bytes per pixel in blue, green, red order, rows bottom-up, each row padded

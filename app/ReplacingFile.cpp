@@ -1,14 +1,21 @@
 #include "app/ReplacingFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace gem {
 namespace {
+
+// mkostemp's pattern ends in six characters it chooses.
+constexpr char kUniqueSuffix[] = "XXXXXX";
+constexpr std::size_t kUniqueLength = sizeof(kUniqueSuffix) - 1;
 
 // The folder part of a path, with its final '/', or "" for a bare name.
 std::string FolderOf(const std::string& path) {
@@ -21,6 +28,13 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The start of the hidden names of target's temporary files.
+std::string HiddenPrefix(const std::string& target) {
+  std::string prefix(1, '.');
+  prefix.append(NameOf(target)).push_back('.');
+  return prefix;
+}
+
 // The permissions of a new file: read and write for all, less the umask
 // (which can only be read by setting it).
 mode_t NewFileMode() {
@@ -29,27 +43,85 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// The path by which the kernel reaches an open descriptor's file: linking it
+// gives an unnamed file its first name.
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string prefix = HiddenPrefix(target);
+  DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
+  if (!directory) return;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string path = folder + name;
+    // Its writer holds the lock while it lives; a lock that can be had
+    // means the file was left by a writer that has gone.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlink(path.c_str());
+    }
+    close(fd);
+  }
+  closedir(directory);
+}
+
+ReplacingFile::ReplacingFile(std::string target, Temporary kind) : target_(std::move(target)) {
   if (target_.empty() || NameOf(target_).empty()) return;
-  // A hidden name beside the target: the same file system, so that the
-  // rename cannot fail half way.
-  std::string pattern = FolderOf(target_) + "." + NameOf(target_) + ".XXXXXX";
+  RemoveStaleTemporaries(target_);
+  if (kind == Temporary::kUnnamedWherePossible && OpenUnnamed()) return;
+  OpenHidden();
+}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+bool ReplacingFile::OpenUnnamed() {
+#ifdef O_TMPFILE
+  // In the target's folder, so that naming it and the rename stay on one
+  // file system.
+  const std::string folder = FolderOf(target_);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  // Locked like a hidden file, for the moment it has that name.
+  flock(fd, LOCK_EX | LOCK_NB);
+  stream_ = fdopen(fd, "wb");
+  if (!stream_) close(fd);
+  return stream_ != nullptr;
+#else
+  return false;
+#endif
+}
+
+bool ReplacingFile::MakeHidden(int& fd) {
+  const std::string pattern = FolderOf(target_) + HiddenPrefix(target_) + kUniqueSuffix;
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return;
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
   temporary_ = name.data();
+  // Held until the descriptor closes, and by the kernel's account of the
+  // process: a writer killed half way lets it go.
+  flock(fd, LOCK_EX | LOCK_NB);
+  return true;
+}
+
+bool ReplacingFile::OpenHidden() {
+  int fd = -1;
+  if (!MakeHidden(fd)) return false;
   stream_ = fdopen(fd, "wb");
   if (!stream_) {
     close(fd);
     unlink(temporary_.c_str());
     temporary_.clear();
   }
+  return stream_ != nullptr;
 }
-
-ReplacingFile::~ReplacingFile() { Discard(); }
 
 void ReplacingFile::Discard() {
   if (stream_) std::fclose(stream_);
@@ -58,19 +130,34 @@ void ReplacingFile::Discard() {
   temporary_.clear();
 }
 
+bool ReplacingFile::NameUnnamed(int fd) {
+  // A name cannot be linked over an existing file: the unnamed file takes
+  // a fresh hidden name first, which the rename takes away at once.
+  int placeholder = -1;
+  if (!MakeHidden(placeholder)) return false;
+  close(placeholder);
+  unlink(temporary_.c_str());
+  if (linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  temporary_.clear();
+  return false;
+}
+
 bool ReplacingFile::Commit() {
   if (!stream_) return false;
   const int fd = fileno(stream_);
-  bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
-  written = written && fsync(fd) == 0 && fchmod(fd, NewFileMode()) == 0;
-  const bool closed = std::fclose(stream_) == 0;
-  stream_ = nullptr;
-  if (!written || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  bool done = std::fflush(stream_) == 0 && !std::ferror(stream_) && fsync(fd) == 0 && fchmod(fd, NewFileMode()) == 0;
+  if (done && temporary_.empty()) done = NameUnnamed(fd);
+  // Renamed while the file is still open and locked, so that no other
+  // writer takes it for a stale one meanwhile.
+  done = done && std::rename(temporary_.c_str(), target_.c_str()) == 0;
+  if (!done) {
     Discard();
     return false;
   }
   temporary_.clear();
-  return true;
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  return closed;
 }
 
 }  // namespace gem

@@ -64,10 +64,12 @@ constexpr DialogControl kDetailDialog[] = {
     {kResultCells[0], K::kStaticText, "?", 0, {48, 14, 116, 8}, kStyleNone},
     {kNoControlId, K::kStaticText, "Static view", 0, {48, 28, 58, 8}, kStyleNone},
     {kNoControlId, K::kStaticText, "Tilting to 30\u00b0", 0, {108, 28, 58, 8}, kStyleNone},
-    {kFirstZoneLabel, K::kStaticText, "Whole crown", 0, {8, 42, 40, 8}, kStyleNone},
+    // The zone names stand left of their rows' values, on two lines where
+    // one is too short for them.
+    {kFirstZoneLabel, K::kStaticText, "Whole crown", 0, {8, 42, 38, 17}, kStyleNone},
     {kResultCells[1], K::kStaticText, "?", 0, {48, 42, 58, 17}, kStyleNone},
     {kResultCells[3], K::kStaticText, "?", 0, {108, 42, 58, 17}, kStyleNone},
-    {kSecondZoneLabel, K::kStaticText, "Table only", 0, {8, 62, 40, 8}, kStyleNone},
+    {kSecondZoneLabel, K::kStaticText, "Table only", 0, {8, 62, 38, 17}, kStyleNone},
     {kResultCells[2], K::kStaticText, "?", 0, {48, 62, 58, 17}, kStyleNone},
     {kResultCells[4], K::kStaticText, "?", 0, {108, 62, 58, 17}, kStyleNone},
     {kZonalityControls[0], K::kGroupBox, "", 0, {4, 84, 164, 20}, kStyleGroup},

@@ -13,10 +13,24 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CommandIds.h"
 #include "app/GemApp.h"
 #include "platform/Messages.h"
 
 namespace gem::app_test {
+
+// The five backgrounds: the command, the grey its ground shows, and a name
+// for the pictures.
+struct BackgroundCase {
+  int command;
+  int grey;
+  const char* name;
+};
+inline constexpr BackgroundCase kBackgroundCases[] = {
+    {kCommandBackgroundWhite, 255, "white"},    {kCommandBackgroundLightGrey, 192, "light-grey"},
+    {kCommandBackgroundGrey, 128, "grey"},      {kCommandBackgroundDarkGrey, 64, "dark-grey"},
+    {kCommandBackgroundBlack, 0, "black"},
+};
 
 struct RecordingSink : MessageSink {
   std::vector<std::string> texts;

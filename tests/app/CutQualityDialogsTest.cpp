@@ -161,6 +161,27 @@ TEST(DetailDialog, ZonalityOnlyForTheLightReturnsAndZoneNamesByMeasure) {
   }
 }
 
+TEST(DetailDialog, TheZoneNamesStandClearOfTheirValuesAndShowWhole) {
+  const QualityMeasure measure = FirstPassOnly();
+  for (int m : {0, 3}) {
+    SCOPED_TRACE(m);
+    CReturnInfoDialog dialog;
+    dialog.SetMeasure(m, &measure);
+    dialog.OnInitDialog();
+    for (auto [label, value] : {std::pair{kFirstZoneLabel, kResultCells[1]}, std::pair{kSecondZoneLabel, kResultCells[2]}}) {
+      const auto* name = DialogItem<DialogStatic>(dialog, label);
+      const QWidget* cell = FindDialogItem(dialog, value);
+      SCOPED_TRACE(name->Text().toStdString());
+      EXPECT_LT(name->geometry().right(), cell->geometry().left());
+      // Every word of the name is inside its control.
+      const QRect needed = name->fontMetrics().boundingRect(QRect(0, 0, name->contentsRect().width(), 1000),
+                                                           Qt::TextWordWrap, name->Text());
+      EXPECT_LE(needed.width(), name->contentsRect().width());
+      EXPECT_LE(needed.height(), name->contentsRect().height());
+    }
+  }
+}
+
 TEST(DetailDialog, TheLinkAndTheHelpPictureOpenTheMeasuresPage) {
   app_test::DesktopUrlCatcher catcher;
   const QualityMeasure measure;

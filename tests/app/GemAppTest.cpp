@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
 #include <QDesktopServices>
 #include <QFontMetricsF>
 #include <QMimeData>
@@ -20,10 +23,13 @@
 #include "app/CommandIds.h"
 #include "app/GemApp.h"
 #include "app/GemInfoView.h"
+#include "app/GemPerformanceView.h"
 #include "app/GemReport.h"
 #include "app/GemView.h"
 #include "app/HelpPages.h"
+#include "app/IniSettings.h"
 #include "app/MainFrame.h"
+#include "app/res/DialogTemplates.h"
 #include "cuts/Brilliant.h"
 #include "document/DocumentEstimator.h"
 #include "document/GemDocument.h"
@@ -157,6 +163,51 @@ TEST_F(GemAppTest, AFileOnTheCommandLineIsOpenedAndRemembered) {
   EXPECT_EQ(app_->MainFrame()->RecentFileActions()[0]->text(), "&1 " + QFileInfo(path).absoluteFilePath());
 }
 
+TEST_F(GemAppTest, TheWindowStartsAtItsLastSizeAndPlaceAndOpenAtTheLastFolder) {
+  Start();
+  // The first start: the frame's own size, and the Open dialog in no
+  // folder of its own.
+  EXPECT_EQ(app_->MainFrame()->size(), QSize(CMainFrame::kDefaultWidth, CMainFrame::kDefaultHeight));
+  QString startFolder = QStringLiteral("not asked");
+  QDir(folder_.path()).mkdir(QStringLiteral("stones"));
+  const QString stone = folder_.filePath("stones/deep.gem");
+  app_test::WriteBytes(stone.toStdString(), app_test::BrilliantGemFile(0.55, 42.5 * kDegree, 7.0));
+  const auto chooser = [&](const QString& folder) {
+    startFolder = folder;
+    return stone;
+  };
+  app_->SetOpenFileChooser(chooser);
+  app_->Router().Route(kCommandFileOpen);
+  EXPECT_EQ(startFolder, QString());
+  EXPECT_NEAR(Parameter(7), 0.55, 1e-12);
+  app_->MainFrame()->resize(430, 380);
+  app_->MainFrame()->move(37, 29);
+  app_->ExitInstance();
+
+  // The next start: as the user left it.
+  Start();
+  EXPECT_EQ(app_->MainFrame()->size(), QSize(430, 380));
+  EXPECT_EQ(app_->MainFrame()->pos(), QPoint(37, 29));
+  app_->SetOpenFileChooser(chooser);
+  app_->Router().Route(kCommandFileOpen);
+  EXPECT_EQ(startFolder, QFileInfo(stone).absolutePath());
+  app_->ExitInstance();
+
+  // A size kept from a larger screen is cut to this one's room, and a place
+  // on no screen is left to the desktop.
+  IniSettings kept(folder_.filePath("settings.ini"));
+  kept.SetInt(WindowPlacement::kSection, "Width", 20000);
+  kept.SetInt(WindowPlacement::kSection, "Height", 15000);
+  kept.SetInt(WindowPlacement::kSection, "Left", -30000);
+  kept.Flush();
+  Start();
+  const QRect room = app_->MainFrame()->screen()->availableGeometry();
+  EXPECT_LE(app_->MainFrame()->width(), room.width());
+  EXPECT_LE(app_->MainFrame()->height(), room.height());
+  EXPECT_GT(app_->MainFrame()->x(), -30000);
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
 TEST_F(GemAppTest, AMalformedFileShowsWhyAndKeepsTheDocumentThatWasOpen) {
   Start();
   const QString good = WriteFile("good.gem", app_test::BrilliantGemFile(0.6, 41 * kDegree, 6.5));
@@ -287,6 +338,52 @@ TEST_F(GemAppTest, F1OpensTheHelpIndexBesideTheProgramThroughTheDocument) {
   EXPECT_EQ(HelpPagePath("../secret.htm"), "");
   EXPECT_EQ(HelpPagePath(""), "");
   EXPECT_FALSE(OpenHelpPage("/etc/passwd"));
+}
+
+TEST_F(GemAppTest, F1WithNothingToShowThePageSaysSoAndWhereThePageIs) {
+  Start();
+  // Qt's offscreen platform has no desktop to show a page with, as a
+  // desktop with no browser set up has none.
+  const std::string index = HelpPagePath("index.htm");
+  ASSERT_TRUE(QFileInfo(QString::fromStdString(index)).isFile());
+  app_->MainFrame()->Actions().Action(kCommandHelpTopics)->trigger();
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.texts[0], UnopenedHelpPageText("index.htm", index));
+  EXPECT_NE(messages_.texts[0].find("could not be opened"), std::string::npos);
+  EXPECT_NE(messages_.texts[0].find(index), std::string::npos);
+  // A page that is not there says that instead.
+  messages_.texts.clear();
+  EXPECT_FALSE(OpenHelpPage("missing.htm"));
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_NE(messages_.texts[0].find("could not be found"), std::string::npos);
+  EXPECT_NE(messages_.texts[0].find(HelpPagePath("missing.htm")), std::string::npos);
+}
+
+TEST_F(GemAppTest, TheCutQualityDialogsOpenOverTheMainWindow) {
+  options_.showWindow = true;
+  Start();
+  CMainFrame* frame = app_->MainFrame();
+  frame->move(150, 120);  // away from the middle of the screen
+  app_->Router().Route(kCommandViewQuality);
+  auto* form = dynamic_cast<CGemPerformanceView*>(frame->ActiveView());
+  ASSERT_NE(form, nullptr);
+  for (int button : {kFishEyeButton, kLightReturnMonoButton}) {
+    SCOPED_TRACE(button);
+    QPoint centre;
+    QString title;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog) return;
+      centre = dialog->geometry().center();
+      title = dialog->windowTitle();
+      dialog->close();
+    });
+    EXPECT_TRUE(form->OnCommand(button));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_LE((centre - frame->geometry().center()).manhattanLength(), 4)
+        << centre.x() << "," << centre.y() << " against " << frame->geometry().center().x() << ","
+        << frame->geometry().center().y();
+  }
 }
 
 TEST_F(GemAppTest, SaveCommandsAreDisabledAndDoNothing) {

@@ -2,7 +2,10 @@
 
 #include <QImage>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "app/PictureFiles.h"
+#include "app/ReplacingFile.h"
 #include "optics/device/BitmapLayout.h"
 #include "platform/Messages.h"
 #include "tests/app/AppTestSupport.h"
@@ -229,6 +233,88 @@ TEST_F(PictureFiles, AWriteThatFailsHalfWayLeavesTheFileTheUserHadAndNoPartOfThe
   EXPECT_EQ(WriteBmpFile(Path("old.bmp"), width, height, noise.data(), 2835), 1);
   EXPECT_EQ(Bytes(Path("old.bmp")).size(), 54 + noise.size());
   EXPECT_EQ(fs::status(Path("old.bmp")).permissions() & fs::perms::owner_read, fs::perms::owner_read);
+}
+
+// A child process starts to replace target, writes part of the new file,
+// says so and is killed there, as a program killed while it saves is.
+void KillAWriterHalfWay(const std::string& target, ReplacingFile::Temporary kind) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    ReplacingFile file(target, kind);
+    static const char kPart[] = "the first part of a new picture";
+    const bool wrote = file.IsOpen() && std::fwrite(kPart, 1, sizeof kPart, file.Stream()) == sizeof kPart &&
+                       std::fflush(file.Stream()) == 0;
+    const char answer = wrote ? 'w' : 'f';
+    if (write(ready[1], &answer, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char answer = 0;
+  const ssize_t got = read(ready[0], &answer, 1);
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(got, 1);
+  EXPECT_EQ(answer, 'w');
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+bool FolderTakesUnnamedFiles(const fs::path& folder) {
+#ifdef O_TMPFILE
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+#else
+  return false;
+#endif
+}
+
+TEST_F(PictureFiles, AWriterKilledHalfWayLeavesNoFileButTheOldPicture) {
+  const std::string precious = "the user's own picture";
+  const std::string target = Path("picture.jpg");
+  const std::vector<std::uint8_t> rgb(8 * 8 * 3, 200);
+  for (ReplacingFile::Temporary kind : {ReplacingFile::Temporary::kUnnamedWherePossible, ReplacingFile::Temporary::kHidden}) {
+    const bool unnamed = kind == ReplacingFile::Temporary::kUnnamedWherePossible && FolderTakesUnnamedFiles(folder_);
+    SCOPED_TRACE(unnamed ? "unnamed" : "hidden");
+    std::ofstream(target, std::ios::binary) << precious;
+    KillAWriterHalfWay(target, kind);
+    const std::vector<std::uint8_t> kept = Bytes(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), precious);
+    // An unnamed file goes with its writer; a hidden one stays until the
+    // next save of the picture.
+    EXPECT_EQ(FolderNames().size(), unnamed ? 1u : 2u);
+    EXPECT_EQ(WriteJpegFile(target, rgb.data(), 8, 8, 95), 1u);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"picture.jpg"});
+    EXPECT_EQ(QImage(QString::fromStdString(target)).size(), QSize(8, 8));
+  }
+}
+
+TEST_F(PictureFiles, TheHiddenFileOfAWriteInProgressStaysWhileAnotherWriteOfThePictureRuns) {
+  const std::string target = Path("picture.bmp");
+  // Another picture's left-over hidden file is none of its business.
+  std::ofstream(Path(".other.bmp.AbCdEf")) << "left over";
+  ReplacingFile first(target, ReplacingFile::Temporary::kHidden);
+  ASSERT_TRUE(first.IsOpen());
+  ASSERT_FALSE(first.TemporaryPath().empty());
+  {
+    ReplacingFile second(target);
+    ASSERT_TRUE(second.IsOpen());
+    EXPECT_TRUE(fs::exists(first.TemporaryPath()));
+  }
+  EXPECT_TRUE(fs::exists(first.TemporaryPath()));
+  std::fputs("complete", first.Stream());
+  EXPECT_TRUE(first.Commit());
+  std::vector<std::string> names = FolderNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".other.bmp.AbCdEf", "picture.bmp"}));
+  const std::vector<std::uint8_t> written = Bytes(target);
+  EXPECT_EQ(std::string(written.begin(), written.end()), "complete");
 }
 
 TEST(PicturePixels, FlipImageRowsReversesTheRowsInPlace) {

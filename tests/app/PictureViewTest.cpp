@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -145,40 +148,33 @@ TEST_F(PictureViewTest, DraggingTheMouseTurnsTheStoneOneRadianPer128Pixels) {
   EXPECT_EQ(view_->PendingFlags() & 8u, 8u);
 }
 
-TEST_F(PictureViewTest, TheBackgroundCommandsSetTheSecondToLastLight) {
+TEST_F(PictureViewTest, TheBackgroundCommandsShowTheirGreyOnTheGroundThroughTheLightBehindTheStone) {
   const TestLight* lighting = document_->GetTestLight();
   const int light = lighting->LightCount() - 2;
-  struct Case {
-    int command;
-    int grey;
-  };
-  for (const Case& c : {Case{32811, 255}, Case{32812, 192}, Case{32813, 128}, Case{32814, 64}, Case{32815, 0}}) {
-    SCOPED_TRACE(c.command);
+  double darker = 0.0;
+  // From black up.
+  for (auto b = std::rbegin(app_test::kBackgroundCases); b != std::rend(app_test::kBackgroundCases); ++b) {
+    const app_test::BackgroundCase& c = *b;
+    SCOPED_TRACE(c.name);
     EXPECT_TRUE(view_->OnCommand(c.command));
+    // The light behind the stone: off for black, otherwise brighter for a
+    // lighter grey.
     double intensity = -1.0;
     lighting->GetLightIntensity(light, intensity);
-    EXPECT_DOUBLE_EQ(intensity, c.grey / 255.0);
     EXPECT_EQ(lighting->GetLightFlags(light) != 0, c.grey != 0);
+    if (c.grey != 0) {
+      EXPECT_GT(intensity, darker);
+    }
+    darker = intensity;
     // The item is always there and never marked.
     CommandState state;
     EXPECT_TRUE(view_->OnUpdateCommand(c.command, state));
     EXPECT_TRUE(state.enabled);
     EXPECT_FALSE(state.checked);
-    // The picture's background is the colour the view reports.
-    const std::uint32_t background = view_->GetBackground();
-    const QRgb corner = Shown().pixel(1, 1);
-    EXPECT_NEAR(qRed(corner), static_cast<int>(background & 0xFF), 1);
-    EXPECT_NEAR(qGreen(corner), static_cast<int>((background >> 8) & 0xFF), 1);
-    EXPECT_NEAR(qBlue(corner), static_cast<int>((background >> 16) & 0xFF), 1);
-    if (c.grey == 0) {
-      EXPECT_EQ(background, 0u);
-    }
+    // The picture's ground is the grey of the command.
+    EXPECT_EQ(view_->GetBackground(), static_cast<std::uint32_t>(c.grey * 0x010101));
+    EXPECT_EQ(Shown().pixel(1, 1), qRgb(c.grey, c.grey, c.grey));
   }
-  // Lighter lights give lighter backgrounds.
-  view_->OnCommand(32812);
-  const std::uint32_t lightGrey = view_->GetBackground() & 0xFF;
-  view_->OnCommand(32814);
-  EXPECT_GT(lightGrey, view_->GetBackground() & 0xFF);
 }
 
 TEST_F(PictureViewTest, SavedPicturesDecodeToThePictureTheWindowShows) {
@@ -196,24 +192,56 @@ TEST_F(PictureViewTest, SavedPicturesDecodeToThePictureTheWindowShows) {
   EXPECT_LT(app_test::MeanDifference(shown, jpeg), 3.0);
 }
 
-TEST_F(PictureViewTest, TheChosenNameDecidesTheFormatAndAnOddOneBecomesAJpeg) {
+TEST_F(PictureViewTest, TheChosenNameDecidesTheFormatANameWithoutOneTakesTheFiltersAndAnOddOneBecomesAJpeg) {
   MakeView(QSize(123, 80));  // saved at 120 x 80
   Shown();
+  constexpr PictureFormat kJpegFilter = PictureFormat::kJpeg, kBmpFilter = PictureFormat::kBmp;
   struct Case {
     const char* chosen;
+    PictureFormat filter;
     const char* written;
     bool bmp;
   };
-  for (const Case& c : {Case{"a.bmp", "a.bmp", true}, Case{"b.BMP", "b.BMP", true}, Case{"c.jpg", "c.jpg", false},
-                        Case{"d.JpG", "d.JpG", false}, Case{"e.jpeg", "e.jpeg.JPG", false},
-                        Case{"f", "f.JPG", false}, Case{".bmp", ".bmp.JPG", false}}) {
+  for (const Case& c : {Case{"a.bmp", kJpegFilter, "a.bmp", true}, Case{"b.BMP", kJpegFilter, "b.BMP", true},
+                        Case{"c.jpg", kBmpFilter, "c.jpg", false}, Case{"d.JpG", kJpegFilter, "d.JpG", false},
+                        Case{"e.jpeg", kBmpFilter, "e.jpeg", false}, Case{"E.JPEG", kJpegFilter, "E.JPEG", false},
+                        Case{"f", kJpegFilter, "f.JPG", false}, Case{"g", kBmpFilter, "g.BMP", true},
+                        Case{"h.", kBmpFilter, "h.BMP", true}, Case{"i.png", kBmpFilter, "i.png.JPG", false},
+                        Case{".bmp", kJpegFilter, ".bmp.JPG", false}}) {
     SCOPED_TRACE(c.chosen);
-    ASSERT_TRUE(view_->SavePictureAs(Path(c.chosen)));
+    ASSERT_TRUE(view_->SavePictureAs(Path(c.chosen), c.filter));
     QFile file(QString::fromStdString(Path(c.written)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray head = file.read(2);
     EXPECT_EQ(head, c.bmp ? QByteArray("BM") : QByteArray("\xFF\xD8"));
     EXPECT_EQ(QImage(QString::fromStdString(Path(c.written))).size(), QSize(120, 80));
+  }
+}
+
+TEST_F(PictureViewTest, InTheSaveDialogANameWithoutAnExtensionTakesTheSelectedFiltersOne) {
+  MakeView(QSize(40, 40));
+  Shown();
+  for (int filter : {0, 1}) {
+    SCOPED_TRACE(filter);
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->setDirectory(folder_.path());
+      // As the user chooses: the filter from its list, then the name.
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      ASSERT_NE(types, nullptr);
+      types->setCurrentIndex(filter);
+      emit types->activated(filter);  // the two signals of a user's choice
+      emit types->textActivated(types->itemText(filter));
+      dialog->selectFile(QStringLiteral("picture%1").arg(filter));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    view_->OnCommand(kCommandSaveImage);
+  }
+  for (const char* name : {"picture0.JPG", "picture1.BMP"}) {
+    QFile file(QString::fromStdString(Path(name)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    EXPECT_EQ(file.read(2), std::string(name).ends_with("BMP") ? QByteArray("BM") : QByteArray("\xFF\xD8")) << name;
   }
 }
 
@@ -255,6 +283,42 @@ TEST_F(PictureViewTest, PlayRecordsAMovieOfTheTurningStoneThenShowsItsFrames) {
   EXPECT_EQ(shown, stored.copy(1, 0, 62, 40));
   document_->OnCommand(kCommandMovieStop);
   EXPECT_FALSE(document_->GetMoviePath().running);
+}
+
+TEST_F(PictureViewTest, AStoredMovieOfSmallerFramesIsFittedToTheViewAsThePictureIs) {
+  // A movie from a file of 32 x 20 frames, each red left of its middle and
+  // blue right of it, into a view of 200 x 80: the frames' smaller side is
+  // fitted to the view's, four times the frame, in the middle.
+  MakeView(QSize(200, 80));
+  Shown();
+  std::unique_ptr<CMovie> stored = CMovie::Create(32, 20, 4, 24, false);
+  ASSERT_NE(stored, nullptr);
+  for (std::int64_t f = 0; f < 4; ++f) {
+    std::uint8_t* frame = stored->GetFrame(f);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 32; ++x) {
+        std::uint8_t* p = frame + (y * 32 + x) * 3;  // blue, green, red
+        p[0] = x < 16 ? 0 : 255;
+        p[1] = 0;
+        p[2] = x < 16 ? 255 : 0;
+      }
+  }
+  stored->SetFromFile(true);
+  document_->ReplaceMovie(std::move(stored));
+  document_->OnCommand(kCommandMoviePlay);
+  document_->ShowMovieFrame(1);
+  const QImage shown = Shown();
+  EXPECT_EQ(view_->ShownPicture().size(), QSize(200, 80));
+  const QRgb background = qRgb(qRed(shown.pixel(1, 40)), qGreen(shown.pixel(1, 40)), qBlue(shown.pixel(1, 40)));
+  EXPECT_NE(background, qRgb(255, 0, 0));
+  // The frame spans x 36 to 163 and every row.
+  EXPECT_EQ(shown.pixel(40, 2), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(96, 77), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(104, 2), qRgb(0, 0, 255));
+  EXPECT_EQ(shown.pixel(160, 77), qRgb(0, 0, 255));
+  EXPECT_EQ(shown.pixel(30, 40), background);
+  EXPECT_EQ(shown.pixel(170, 40), background);
+  document_->OnCommand(kCommandMovieStop);
 }
 
 TEST_F(PictureViewTest, AResizeWhileTheMovieIsRecordedKeepsThePicturesAtTheMoviesSize) {

@@ -144,6 +144,52 @@ TEST_F(PictureViewHdrTest, WithTheLibraryTheHdrCommandsAreOfferedAndTheViewShows
   EXPECT_TRUE(messages_.texts.empty());
 }
 
+// The ground of a picture: its corner, where no ray meets the stone.
+QRgb Ground(const QImage& picture) { return picture.pixel(2, 2) | 0xFF000000u; }
+
+// The five backgrounds show their grey on the ground of the HDR picture as
+// on the traced one, and the special lightings have the same ground in both.
+TEST_F(PictureViewHdrTest, BothPicturesHaveTheSameGroundAndTheBackgroundsShowTheirGrey) {
+  app_->MainFrame()->resize(260, 240);  // small pictures, quick frames
+  CGemView* view = Picture();
+  ASSERT_TRUE(WaitForFrames(1));
+  int frames = 1;
+  // The traced picture, then the HDR picture, of what the document shows.
+  const auto grounds = [&](const char* name) {
+    app_->Router().Route(kCommandDisableHdr);
+    QApplication::processEvents();
+    const QImage traced = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    app_->Router().Route(kCommandDisableHdr);
+    EXPECT_TRUE(WaitForFrames(++frames));
+    const QImage hdr = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    app_test::SaveTestPicture(traced, QStringLiteral("ground-%1-traced.png").arg(QLatin1String(name)));
+    app_test::SaveTestPicture(hdr, QStringLiteral("ground-%1-hdr.png").arg(QLatin1String(name)));
+    return std::pair{Ground(traced), Ground(hdr)};
+  };
+  for (const app_test::BackgroundCase& b : app_test::kBackgroundCases) {
+    SCOPED_TRACE(b.name);
+    app_->Router().Route(b.command);
+    const auto [traced, hdr] = grounds(b.name);
+    EXPECT_EQ(traced, qRgb(b.grey, b.grey, b.grey));
+    EXPECT_EQ(hdr, qRgb(b.grey, b.grey, b.grey));
+  }
+  struct Special {
+    int command;
+    const char* name;
+  };
+  for (const Special& s : {Special{kCommandLightingIdealScope, "ideal-scope"},
+                           Special{kCommandLightingAngularSpectrum, "angular-spectrum"},
+                           Special{kCommandLightingHeartsAndArrows, "hearts-and-arrows"},
+                           Special{kCommandLightingTolvaneWhite, "tolvane-white"}}) {
+    SCOPED_TRACE(s.name);
+    app_->Router().Route(s.command);
+    ASSERT_EQ(view->TraceMode(), kHdrTrace);
+    const auto [traced, hdr] = grounds(s.name);
+    EXPECT_LE(app_test::ColourDistance(traced, hdr), 2) << std::hex << traced << " " << hdr;
+  }
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
 // During a frame the library's progress lets the window's messages in. A
 // paint then shows the picture as far as it is refined and starts no frame
 // of its own; what is asked for meanwhile waits for the next frame.

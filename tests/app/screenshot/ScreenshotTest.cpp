@@ -54,6 +54,17 @@ QImage FromScreen(QWidget* widget) {
       .convertToFormat(QImage::Format_RGB32);
 }
 
+// What the screen shows of the picture once the view has made its
+// picture (an HDR picture takes a while).
+QImage ShownOnScreen(CGemView* picture) {
+  QElapsedTimer timer;
+  timer.start();
+  Pump(100);
+  while ((CGemView::IsHdrFrameRunning() || (picture->PendingFlags() & kRedrawPicture)) && timer.elapsed() < 60000)
+    Pump(50);
+  return FromScreen(picture);
+}
+
 QString OutputFolder() {
   const QString folder = qEnvironmentVariable("GEM_SCREENSHOT_DIR");
   return folder.isEmpty() ? QStringLiteral(".") : folder;
@@ -167,7 +178,39 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
   EXPECT_LT(MeanDifference(jpeg, shown), 3.0);
   EXPECT_TRUE(messages.texts.empty());
 
+  // The five backgrounds: the screen shows their grey on the ground, in
+  // the picture the program starts with and in the other mode.
+  for (bool switched : {false, true}) {
+    if (switched) app.Router().Route(kCommandDisableHdr);
+    for (const app_test::BackgroundCase& b : app_test::kBackgroundCases) {
+      SCOPED_TRACE(b.name);
+      app.Router().Route(b.command);
+      const QImage ground = ShownOnScreen(picture);
+      const char* mode = picture->TraceMode() == kHdrTrace ? "hdr" : "traced";
+      ground.save(OutputFolder() + QStringLiteral("/background-%1-%2.png").arg(b.name, mode));
+      EXPECT_EQ(ground.pixel(3, 3), qRgb(b.grey, b.grey, b.grey)) << mode;
+      EXPECT_EQ(ground.pixel(ground.width() - 4, ground.height() - 4), qRgb(b.grey, b.grey, b.grey)) << mode;
+    }
+    if (switched) app.Router().Route(kCommandDisableHdr);
+  }
+
+  // The window's size and place are kept: the next start opens it there.
+  frame->resize(520, 470);
+  frame->move(90, 70);
+  Pump(300);
+  const QRect left = frame->geometry();
   app.ExitInstance();
+  {
+    CGemApp again;
+    ASSERT_TRUE(again.InitInstance({}, options));
+    CMainFrame* restored = again.MainFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(restored));
+    EXPECT_EQ(restored->size(), left.size());
+    EXPECT_EQ(restored->geometry(), left);
+    FromScreen(restored);
+    FromScreen(restored).save(OutputFolder() + "/restored-window.png");
+    again.ExitInstance();
+  }
   InstallMessageSink(nullptr);
 }
 
