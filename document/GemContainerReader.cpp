@@ -6,30 +6,56 @@
 #include "document/GemFileContents.h"
 #include "geometry/AffineMap.h"
 
+#include <new>
+
 namespace gem {
 namespace {
 
 constexpr int kVersionWordRecommended = 2;  // a newer program is recommended
 constexpr int kVersionWordRequired = 3;     // a newer program is needed
 
-// The header and directory; false when the file is not read. A directory
-// whose records are not where it says is a damaged file, worth a message;
-// anything that is not a gem container at all is passed over silently.
-bool ReadDirectory(ArchiveReader& archive, std::vector<GemDirectoryEntry>& entries) {
+// The header and directory; false when the file is not read. Whatever
+// is wrong with them is not worth a message of the format's own: the
+// failure says what it was, for the caller to tell.
+bool ReadDirectory(ArchiveReader& archive, std::vector<GemDirectoryEntry>& entries, GemReadFailure& failure) {
   switch (ReadGemDirectory(archive, entries)) {
     case GemDirectoryStatus::kGood: return true;
-    case GemDirectoryStatus::kBadLayout: ShowDocumentMessage(kMsgUnsupportedFormat); return false;
-    default: return false;
+    case GemDirectoryStatus::kBadMagic: failure = {GemReadFailure::kNotAGemFile, 0}; return false;
+    case GemDirectoryStatus::kShortDirectory: failure = {GemReadFailure::kCutShort, 0}; return false;
   }
+  return false;
 }
 
-// Reads the records in directory order, each whole into a block of its
-// own; false when a record makes the file unreadable.
+// One record: its consumer reads it through the archive bounded to the
+// record's stored size (and to the end of the file, for a record that runs
+// past it); then the archive moves on to where the stored size ends. A
+// record nobody reads, and whatever its consumer left, is passed over
+// without being read into memory. A record whose reading needs more memory
+// than there is ends the reading.
+RecordOutcome ReadRecord(ArchiveReader& archive, const GemDirectoryEntry& entry, const RecordContext& context,
+                         GemFileContents& contents) {
+  const std::int64_t end = archive.Position() + entry.size;
+  RecordOutcome outcome = RecordOutcome::kGoOn;
+  if (GemRecordIsRead(entry.id, context)) {
+    archive.SetBound(entry.size);
+    try {
+      outcome = ReadGemRecord(entry, archive, context, contents);
+    } catch (const std::bad_alloc&) {
+      contents.failure = {GemReadFailure::kOutOfMemory, entry.size};
+      outcome = RecordOutcome::kFail;
+    }
+    archive.ClearBound();
+  }
+  archive.Skip(end - archive.Position());
+  return outcome;
+}
+
+// Reads the records in directory order; false when a record makes the
+// file unreadable.
 bool ReadRecords(ArchiveReader& archive, const std::vector<GemDirectoryEntry>& entries,
                  const RecordContext& context, GemFileContents& contents) {
   for (const GemDirectoryEntry& entry : entries) {
-    ArchiveReader record = archive.ReadBlock(entry.size);
-    switch (ReadGemRecord(entry, record, context, contents)) {
+    switch (ReadRecord(archive, entry, context, contents)) {
       case RecordOutcome::kGoOn: break;
       case RecordOutcome::kStopReading: return true;
       case RecordOutcome::kFail: return false;
@@ -50,7 +76,8 @@ std::unique_ptr<DIAMOND> UserCutOfPolyhedron(POLYHEDRON& polyhedron) {
 }
 
 // The class-id cut before the versioned one before the type-id one, then
-// the stored polyhedron; none (62000 shown) without a cut that builds.
+// the stored polyhedron; none (62000 shown) without a cut that builds a
+// stone. A cut without facets is no stone, whichever record it came from.
 std::unique_ptr<DIAMOND> ChooseCutModel(GemFileContents& contents) {
   std::unique_ptr<DIAMOND> cut = std::move(contents.classIdCut);
   if (!cut) cut = std::move(contents.versionedCut);
@@ -59,7 +86,7 @@ std::unique_ptr<DIAMOND> ChooseCutModel(GemFileContents& contents) {
   if (!cut && contents.polyhedron) cut = UserCutOfPolyhedron(*contents.polyhedron);
   if (cut) {
     cut->Recalculate();
-    if (!cut->LastBuildSucceeded() || !cut->HasFiniteModel()) cut.reset();
+    if (!cut->LastBuildSucceeded() || !cut->HasFiniteModel() || cut->facetCount == 0) cut.reset();
   }
   if (!cut) {
     ShowDocumentMessage(kMsgUnsupportedFormat);
@@ -104,7 +131,7 @@ bool ReadContainer(CGemDoc& document, ArchiveReader& archive, std::uint32_t mask
                    std::unique_ptr<HdrSettingsBlock>& hdrBlock, GemFileContents& contents) {
   if (!document.GetCutRegistry()) return false;
   std::vector<GemDirectoryEntry> entries;
-  if (!ReadDirectory(archive, entries)) return false;
+  if (!ReadDirectory(archive, entries, contents.failure)) return false;
   hdrBlock = NewHdrBlock(document);
   const RecordContext context{document.GetCutRegistry(), document.Services().buildNumber, mask, selection,
                               hdrBlock.get()};
@@ -113,12 +140,17 @@ bool ReadContainer(CGemDoc& document, ArchiveReader& archive, std::uint32_t mask
 
 }  // namespace
 
-int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask) {
+int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask, GemReadFailure* failure) {
   std::unique_ptr<HdrSettingsBlock> hdrBlock;
   GemFileContents contents;
-  if (!ReadContainer(document, file, mask, RecordSelection::kWholeFile, hdrBlock, contents)) return 0;
+  const auto fail = [&] {
+    if (failure) *failure = contents.failure;
+    return 0;
+  };
+  if (!ReadContainer(document, file, mask, RecordSelection::kWholeFile, hdrBlock, contents)) return fail();
+  contents.failure = {GemReadFailure::kShownByReader, 0};
   std::unique_ptr<DIAMOND> cut = ChooseCutModel(contents);
-  if (!cut || !PassesVersionGates(contents, document.Services().buildNumber)) return 0;
+  if (!cut || !PassesVersionGates(contents, document.Services().buildNumber)) return fail();
 
   // The file has been read whole: from here on it replaces the last one.
   document.ResetForFile();
@@ -127,6 +159,7 @@ int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask)
   contents.polyhedron.reset();
   FinishHdr(document, contents, hdrBlock);
   document.FinishFileLoad();
+  if (failure) *failure = {};
   return contents.counted;
 }
 

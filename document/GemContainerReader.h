@@ -27,15 +27,33 @@ namespace gem {
 
 class CGemDoc;
 
+// Why a file was not read, for the cases in which the reader itself says
+// nothing: the caller, which knows the file's name, tells the user.
+struct GemReadFailure {
+  enum Kind {
+    kNone,
+    kShownByReader,  // the reader's own message said why (or no cut registry)
+    kNotAGemFile,    // not a gem container at all
+    kCutShort,       // the file ends inside its header or directory
+    kUnknownCut,     // detail: the cut type id the registry does not know
+    kOutOfMemory,    // detail: the stored size of the record that did not fit
+  };
+  Kind kind = kNone;
+  std::uint32_t detail = 0;
+};
+
 // The number of records read that count (every record that was read into
 // something), or 0 when the file was not read: no cut registry, not a gem
-// container (silent), a directory the file does not hold (silent), a
-// directory whose records do not lie where it says (62000), no cut model
-// (62000), a material record rejected with nothing left of it (62000), a
-// cut the registry does not know by its class id (62523 or 62524), a cut
-// type id it does not know (silent), a cut that does not build (62000), a
-// file made for a newer program (62010).
-int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask);
+// container, a header or directory the file does not hold, no cut model or
+// none that builds a stone with facets (62000), a material record rejected
+// with nothing left of it (62000), a cut the registry does not know by its
+// class id (62523 or 62524), a cut type id it does not know, a record too
+// large for the memory there is, a file made for a newer program (62010).
+// Directory offsets are not used; a record that runs past the end of the
+// file is read with the bytes there. The failure, when asked for, says why
+// a file was not read where the reader showed nothing.
+int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask,
+                     GemReadFailure* failure = nullptr);
 
 // The lighting, options and HDR records of a container held in memory,
 // applied to the document at once; nothing else is read or reset and no

@@ -13,6 +13,7 @@
 #include "cuts/StorageDiamondParameters.h"
 #include "document/DocumentHdr.h"
 #include "document/GemContainer.h"
+#include "document/GemContainerReader.h"
 #include "document/Movie.h"
 #include "document/OptionRecords.h"
 #include "geometry/Polyhedron.h"
@@ -62,6 +63,8 @@ struct GemFileContents {
   std::array<std::uint32_t, 8> versionWords{};
   bool hdrRecordRead = false;
   int counted = 0;
+  // Why the file is not read, once a record or the directory decided so.
+  GemReadFailure failure{GemReadFailure::kShownByReader, 0};
 };
 
 // What reading one record means for the rest of the file.
@@ -84,7 +87,13 @@ struct RecordContext {
   HdrSettingsBlock* hdrBlock = nullptr;
 };
 
-// Reads one record, bounded to its own bytes, into the contents.
+// Whether a record of that id has a consumer in this reading: its kind is
+// in the mask, the reader takes it and, for HDR settings, there is a data
+// block. Any other record is passed over by its size.
+bool GemRecordIsRead(std::uint32_t id, const RecordContext& context);
+
+// Reads one record (which GemRecordIsRead takes), bounded to its own bytes,
+// into the contents.
 RecordOutcome ReadGemRecord(const GemDirectoryEntry& entry, ArchiveReader& record, const RecordContext& context,
                             GemFileContents& contents);
 

@@ -175,14 +175,17 @@ TEST_F(GemAppTest, AMalformedFileShowsWhyAndKeepsTheDocumentThatWasOpen) {
   EXPECT_EQ(app_->MainFrame()->windowTitle(), "good.gem - Velmora Travenmoor");
   EXPECT_EQ(app_->RecentFiles().Size(), 1);
 
-  // Not a gem container at all: silent, and nothing changes either.
+  // Not a gem container at all: one message that names the file and says
+  // so, and nothing changes either.
   messages_.texts.clear();
   const QString text = WriteFile("notes.gem", gemfile::TextBytes("just some text\n"));
   EXPECT_FALSE(app_->OpenDocumentFile(text));
-  EXPECT_TRUE(messages_.texts.empty());
+  EXPECT_EQ(messages_.texts, std::vector<std::string>{"\"notes.gem\" cannot be opened: it is not a gem file."});
   EXPECT_EQ(app_->GetDocument()->GetCutModel(), cut);
+  EXPECT_EQ(app_->RecentFiles().Size(), 1);
 
   // A file that is not there says so.
+  messages_.texts.clear();
   EXPECT_FALSE(app_->OpenDocumentFile(folder_.filePath("missing.gem")));
   ASSERT_EQ(messages_.texts.size(), 1u);
   EXPECT_NE(messages_.texts[0].find("missing.gem"), std::string::npos);

@@ -106,7 +106,8 @@ TEST(GemFiles, EveryCutFamilyOpensWithItsCut) {
   int families = 0;
   for (int i = 0; i < registry.Count(); ++i) {
     std::unique_ptr<DIAMOND> cut = StoredCutOf(i);
-    if (!cut) continue;
+    // A cut of no facets is no stone: such a file does not open.
+    if (!cut || cut->facetCount == 0) continue;
     const CutEntry& entry = registry.Entry(i);
     SCOPED_TRACE(entry.listName);
     ++families;
@@ -133,7 +134,7 @@ TEST(GemFiles, EveryCutFamilyOpensWithItsCut) {
       }
     }
   }
-  EXPECT_GE(families, 18 + 4);  // the built-in cuts and the test plug-ins
+  EXPECT_GE(families, 17 + 4);  // the built-in cuts but the fixed one (no facets), the test plug-ins
 }
 
 TEST(GemFiles, AStoredPolyhedronBecomesAUserCutTurnedByItsPlacement) {
@@ -262,8 +263,10 @@ TEST(GemFiles, TheClassIdCutBeatsTheVersionedOneWhichBeatsTheTypeIdOne) {
 
 TEST(GemFiles, AStoredFormTheCutRefusesIsDiscarded) {
   TwoCuts cuts;
+  // Cut inside the baguette's own block (its "APD1" part of 8 bytes and 5
+  // bytes of the block gone).
   Bytes truncated = gemfile::CutModelRecord(*cuts.baguette);
-  truncated.resize(truncated.size() - 5);
+  truncated.resize(truncated.size() - 8 - 5);
   DocumentFixture f;
   EXPECT_EQ(f.Open(Container({{kGemRecCutModel, truncated},
                               {kGemRecPolyhedron, gemfile::PolyhedronRecord(gemfile::UnitCube())}})),
@@ -476,9 +479,10 @@ TEST(GemFiles, AFailedLoadAfterAGoodOneKeepsTheGoodOne) {
   ASSERT_EQ(f.Open(parts.File(kGemRecClassIdCut, gemfile::ClassIdCutRecord(*prince))), 6);
   const DocumentState good = StateOf(*f.document);
   const std::size_t invalidations = picture.invalidations.size();
-  // The same file with its cut record cut short by one byte.
+  // The same file with its cut record cut short inside the cut's own block
+  // (the common part of 16 bytes and one byte more gone).
   Bytes damaged = parts.File(kGemRecClassIdCut, gemfile::ClassIdCutRecord(*prince));
-  damaged.pop_back();
+  damaged.resize(damaged.size() - 16 - 1);
   EXPECT_EQ(f.Open(damaged), 0);
   EXPECT_TRUE(StateOf(*f.document) == good);
   EXPECT_EQ(picture.invalidations.size(), invalidations);
