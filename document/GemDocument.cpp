@@ -207,9 +207,7 @@ void CGemDoc::AttachNewEstimator() {
 
 void CGemDoc::DecideEstimate() {
   reasonNoEstimate_.clear();
-  if (!cut_ || cut_->facetCount == 0)
-    reasonNoEstimate_ = kReasonNoStone;
-  else if (!IsDiamondRefraction(material_.get(), kDiamondIndexTolerance))
+  if (!IsDiamondRefraction(material_.get(), kDiamondIndexTolerance))
     reasonNoEstimate_ = kReasonNotADiamond;
   else if (!material_->IsAbsorptionEmpty())
     reasonNoEstimate_ = kReasonNotColourless;

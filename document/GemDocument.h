@@ -55,8 +55,6 @@ inline constexpr double kDiamondIndexTolerance = 0.01;
 inline constexpr const char* kReasonNotADiamond =
     "this gem seems not to be a diamond (refractive index of the gem material does not correspond to diamond)";
 inline constexpr const char* kReasonNotColourless = "this diamond is not colorless";
-// A cut without facets is no stone: nothing to estimate.
-inline constexpr const char* kReasonNoStone = "there is no stone (its cut has no facets)";
 
 // HDR availability as the document caches it.
 enum HdrAvailability : std::int32_t { kHdrNotAsked = 0, kHdrUsable = 1, kHdrNotUsable = 2 };
