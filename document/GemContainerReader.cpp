@@ -108,92 +108,56 @@ bool PassesVersionGates(const GemFileContents& contents, std::uint16_t buildNumb
   return true;
 }
 
-void ApplyChanges(CGemDoc& document, GemFileContents& contents, HdrSettingsBlock* hdrBlock) {
-  for (PendingChange& change : contents.changes) ApplyPendingChange(document, change, hdrBlock);
-}
-
-// What every reader does after its records: the HDR renderer learns what
-// was read, and the data block goes.
-void FinishHdr(CGemDoc& document, const GemFileContents& contents, std::unique_ptr<HdrSettingsBlock>& hdrBlock) {
-  if (!contents.hdrRecordRead) document.Hdr().SetLightingHdrValue(-1);
-  document.Hdr().UpdateRenderer();
-  hdrBlock.reset();
-}
-
-std::unique_ptr<HdrSettingsBlock> NewHdrBlock(CGemDoc& document) {
-  return document.IsHdrAvailable() ? document.Hdr().CreateSettingsBlock() : nullptr;
-}
-
 // The records of a container into the contents, with the library's data
 // block (when HDR is usable) for its HDR settings; false when the file is
 // not read.
-bool ReadContainer(CGemDoc& document, ArchiveReader& archive, std::uint32_t mask, RecordSelection selection,
-                   std::unique_ptr<HdrSettingsBlock>& hdrBlock, GemFileContents& contents) {
-  if (!document.GetCutRegistry()) return false;
+bool ReadContainer(ArchiveReader& archive, const GemReadSources& sources, std::uint32_t mask,
+                   RecordSelection selection, GemFileContents& contents) {
+  if (!sources.registry) return false;
   std::vector<GemDirectoryEntry> entries;
   if (!ReadDirectory(archive, entries, contents.failure)) return false;
-  hdrBlock = NewHdrBlock(document);
-  const RecordContext context{document.GetCutRegistry(), document.Services().buildNumber, mask, selection,
-                              hdrBlock.get()};
+  if (sources.makeHdrBlock) contents.hdrBlock = sources.makeHdrBlock();
+  const RecordContext context{sources.registry, sources.buildNumber, mask, selection, contents.hdrBlock.get()};
   return ReadRecords(archive, entries, context, contents);
+}
+
+GemReadSources SourcesOf(CGemDoc& document) {
+  return {document.GetCutRegistry(), document.Services().buildNumber, [&document] {
+            return document.IsHdrAvailable() ? document.Hdr().CreateSettingsBlock() : nullptr;
+          }};
 }
 
 }  // namespace
 
-int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask, GemReadFailure* failure) {
-  std::unique_ptr<HdrSettingsBlock> hdrBlock;
+GemFileContents ReadGemFile(ArchiveReader& file, const GemReadSources& sources, std::uint32_t mask) {
   GemFileContents contents;
-  const auto fail = [&] {
-    if (failure) *failure = contents.failure;
-    return 0;
-  };
-  if (!ReadContainer(document, file, mask, RecordSelection::kWholeFile, hdrBlock, contents)) return fail();
+  if (!ReadContainer(file, sources, mask, RecordSelection::kWholeFile, contents)) return contents;
   contents.failure = {GemReadFailure::kShownByReader, 0};
-  std::unique_ptr<DIAMOND> cut = ChooseCutModel(contents);
-  if (!cut || !PassesVersionGates(contents, document.Services().buildNumber)) return fail();
-
-  // The file has been read whole: from here on it replaces the last one.
-  document.ResetForFile();
-  ApplyChanges(document, contents, hdrBlock.get());
-  document.ReplaceCutModel(std::move(cut));
+  contents.cut = ChooseCutModel(contents);
   contents.polyhedron.reset();
-  FinishHdr(document, contents, hdrBlock);
-  document.FinishFileLoad();
-  if (failure) *failure = {};
-  return contents.counted;
+  if (!contents.cut || !PassesVersionGates(contents, sources.buildNumber)) {
+    contents.cut.reset();
+    return contents;
+  }
+  contents.failure = {};
+  return contents;
+}
+
+GemFileContents ReadGemSettings(ArchiveReader& memory, const GemReadSources& sources, std::uint32_t mask) {
+  GemFileContents contents;
+  if (ReadContainer(memory, sources, mask, RecordSelection::kLightingAndOptions, contents)) contents.failure = {};
+  return contents;
+}
+
+int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask, GemReadFailure* failure) {
+  GemFileContents contents = ReadGemFile(file, SourcesOf(document), mask);
+  if (failure) *failure = contents.failure;
+  return contents.cut ? document.TakeFile(std::move(contents)) : 0;
 }
 
 int ReadGemContainerFromMemory(CGemDoc& document, ArchiveReader& memory, std::uint32_t mask) {
-  std::unique_ptr<HdrSettingsBlock> hdrBlock;
-  GemFileContents contents;
-  if (!ReadContainer(document, memory, mask, RecordSelection::kLightingAndOptions, hdrBlock, contents)) return 0;
-  ApplyChanges(document, contents, hdrBlock.get());
-  FinishHdr(document, contents, hdrBlock);
-  return contents.counted;
-}
-
-void ApplyPendingChange(CGemDoc& document, PendingChange& change, HdrSettingsBlock* hdrBlock) {
-  struct Apply {
-    CGemDoc& doc;
-    HdrSettingsBlock* hdrBlock;
-    void operator()(PendingLighting& c) { doc.ReplaceLighting(std::move(c.lighting)); }
-    void operator()(PendingSimulation& c) {
-      doc.GetOptions()->ApplySimulationRecord(c.reading);
-      doc.GetOptions()->ApplyCutSettings();
-    }
-    void operator()(PendingMonitor& c) {
-      if (Scene* scene = doc.GetScene()) scene->SetGamma(c.gamma);
-    }
-    void operator()(PendingObserver& c) { doc.GetOptions()->ApplyObserverRecord(c.record); }
-    void operator()(PendingMovie& c) { doc.ReplaceMovie(std::move(c.movie)); }
-    void operator()(PendingMaterial& c) { doc.ReplaceMaterial(std::move(c.material)); }
-    void operator()(PendingHdrSettings& c) {
-      if (hdrBlock) hdrBlock->ReadInto(c.bytes);
-      DocumentView* view = doc.GetActiveView();
-      if (view && view->Kind() == DocumentViewKind::kPicture) view->SelectRenderMode(0);
-    }
-  };
-  std::visit(Apply{document, hdrBlock}, change);
+  GemFileContents contents = ReadGemSettings(memory, SourcesOf(document), mask);
+  return contents.failure.kind == GemReadFailure::kNone ? document.TakeSettings(std::move(contents)) : 0;
 }
 
 }  // namespace gem

@@ -1,22 +1,26 @@
 #pragma once
 // Reading a ".gem" container (GemContainer.h) into the document.
 //
-// ReadGemContainer reads every record of the file first, each through a
-// reader bounded to its own stored size, into what it would change, and
-// changes the document only once the file has been read whole and holds a
-// cut model that builds: then it resets the document, applies the records
-// in their order, places the cut and runs the after-load steps (the
-// snapshot of the file's own settings, the stone in its default placement,
-// a new estimate). A file that cannot be read leaves the document as it
-// was; the messages it gave stay shown.
+// ReadGemFile reads every record of the file, each through a reader
+// bounded to its own stored size, into what it would change, and chooses
+// the cut model, without touching any document (GemFileContents.h). The
+// document takes what was read in one call (CGemDoc::TakeFile) only once
+// the file has been read whole and holds a cut model that builds: it
+// resets itself, applies the records in their order, places the cut and
+// runs the after-load steps (the snapshot of the file's own settings, the
+// stone in its default placement, a new estimate). ReadGemContainer does
+// both. A file that cannot be read leaves the document as it was; the
+// messages it gave stay shown.
 //
 // Records 9995, 9997, 9999, 10002 and 10008 hold parts that are scrambled
 // (OstravelStream.h): the whole payload of 9997 and 10008, the stored form
 // after the plain prefix of the others.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "document/DocumentHdr.h"
 #include "document/GemRecordIds.h"
 #include "geometry/Polyhedron.h"
 #include "optics/TestLight.h"
@@ -26,6 +30,8 @@
 namespace gem {
 
 class CGemDoc;
+class CutRegistry;
+struct GemFileContents;
 
 // Why a file was not read, for the cases in which the reader itself says
 // nothing: the caller, which knows the file's name, tells the user.
@@ -54,6 +60,25 @@ struct GemReadFailure {
 // a file was not read where the reader showed nothing.
 int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask,
                      GemReadFailure* failure = nullptr);
+
+// What reading needs of the program: the cut registry (none: nothing is
+// read), the build number the version gates compare with, and the maker of
+// the HDR library's data block, called once the directory is read (none, or
+// a block of none: HDR settings records are skipped).
+struct GemReadSources {
+  CutRegistry* registry = nullptr;
+  std::uint16_t buildNumber = 0;
+  std::function<std::unique_ptr<HdrSettingsBlock>()> makeHdrBlock;
+};
+
+// The whole file read, as ReadGemContainer reads it, into its contents: the
+// chosen cut model, or none (the failure says why) when the file cannot be
+// opened. Nothing but the messages shown is changed.
+GemFileContents ReadGemFile(ArchiveReader& file, const GemReadSources& sources, std::uint32_t mask);
+// The lighting, options and HDR records of a container, as
+// ReadGemContainerFromMemory reads them; the failure is kNone when the
+// header and directory could be read.
+GemFileContents ReadGemSettings(ArchiveReader& memory, const GemReadSources& sources, std::uint32_t mask);
 
 // The lighting, options and HDR records of a container held in memory,
 // applied to the document at once; nothing else is read or reset and no

@@ -1,7 +1,8 @@
 #pragma once
 // What the records of a gem file would change, gathered while the file is
-// read and applied to the document only when the whole file could be read
-// (GemContainerReader.cpp). Private to the container reader.
+// read (GemContainerReader.h, GemRecordReaders.cpp) and taken by the
+// document in one call only when the whole file could be read
+// (CGemDoc::TakeFile).
 
 #include <array>
 #include <cstdint>
@@ -22,7 +23,6 @@
 
 namespace gem {
 
-class CGemDoc;
 class CutRegistry;
 
 struct PendingLighting {
@@ -52,7 +52,13 @@ using PendingChange = std::variant<PendingLighting, PendingSimulation, PendingMo
                                    PendingMovie, PendingMaterial, PendingHdrSettings>;
 
 struct GemFileContents {
+  // The cut model chosen, recalculated and ready to place; none until the
+  // file has been read whole, and for a file that cannot be opened.
+  std::unique_ptr<DIAMOND> cut;
   std::vector<PendingChange> changes;  // in the order of the records
+  // The HDR library's data block the settings records go to; it lives
+  // until the document has taken them.
+  std::unique_ptr<HdrSettingsBlock> hdrBlock;
   // The cut model candidates; a later record of a kind replaces an earlier.
   std::unique_ptr<DIAMOND> typeIdCut;
   std::unique_ptr<DIAMOND> versionedCut;
@@ -96,8 +102,5 @@ bool GemRecordIsRead(std::uint32_t id, const RecordContext& context);
 // into the contents.
 RecordOutcome ReadGemRecord(const GemDirectoryEntry& entry, ArchiveReader& record, const RecordContext& context,
                             GemFileContents& contents);
-
-// Applies one change to the document.
-void ApplyPendingChange(CGemDoc& document, PendingChange& change, HdrSettingsBlock* hdrBlock);
 
 }  // namespace gem

@@ -84,9 +84,10 @@ TEST(RecordAllocation, ARecordTooLargeForMemoryIsAFailedLoadWithAMessage) {
   }
   EXPECT_TRUE(StateOf(*f.document) == before);
   ASSERT_EQ(f.messages.shown.size(), 1u);
-  EXPECT_EQ(f.messages.shown[0].text, "\"" + path.filename().string() +
-                                          "\" cannot be opened: one of its records (4026531840 bytes) does not fit "
-                                          "in the memory of this computer.");
+  std::string expected = "\"";
+  expected += path.filename().string();
+  expected += "\" cannot be opened: one of its records (4026531840 bytes) does not fit in the memory of this computer.";
+  EXPECT_EQ(f.messages.shown[0].text, expected);
   // The program goes on: the next file opens.
   f.messages.Clear();
   EXPECT_GT(f.Open(Container({{kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*brilliant)}})), 0);
