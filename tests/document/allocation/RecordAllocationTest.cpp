@@ -3,6 +3,7 @@
 // operator new so that a test can limit what one allocation may take.
 
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/support/ReplacedOperatorNew.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +18,15 @@ namespace {
 // 0: no limit.
 std::atomic<std::size_t> g_allocationLimit{0};
 
-void* LimitedAllocation(std::size_t size) {
+}  // namespace
+
+// Every allocation within the limit is taken from malloc; one above it is
+// refused.
+void* TestAllocation(std::size_t size) {
   const std::size_t limit = g_allocationLimit.load(std::memory_order_relaxed);
   if (limit != 0 && size > limit) return nullptr;
   return std::malloc(size ? size : 1);
 }
-
-}  // namespace
-
-// Every form of operator new takes its memory from malloc within the
-// limit, and every form of delete gives it back there. (The compiler,
-// seeing free in a delete, takes it for a mismatch: here it is the match.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (void* p = LimitedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return LimitedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return LimitedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace gem {
 

@@ -17,8 +17,8 @@
 #include "cuts/CutRegistry.h"
 #include "document/GemContainerReader.h"
 #include "document/GemDocument.h"
-#include "optics/LightingText.h"
 #include "platform/Messages.h"
+#include "tests/document/DocumentTestSupport.h"
 #include "tests/support/GemContainerWriter.h"
 #include "tests/support/GemRecordWriter.h"
 
@@ -66,40 +66,6 @@ public:
 private:
   std::vector<std::uint8_t> kept_;
 };
-
-// What a document shows, to see that a failed load changed none of it.
-struct DocumentState {
-  const DIAMOND* cut;
-  double cutVolume;
-  const CIsotropicCrystal* material;
-  const TestLight* lighting;
-  std::string lightingText;
-  const CMovie* movie;
-  bool snapshot;
-  int preset;
-  double eyesDistance, eyesSeparation;
-  int facetImageDepth, maxRaySegments, spectralMode;
-  std::string reason;
-  bool operator==(const DocumentState&) const = default;
-};
-
-DocumentState StateOf(CGemDoc& doc) {
-  const Scene& scene = *doc.GetScene();
-  return {doc.GetCutModel(),
-          doc.GetCutModel() ? doc.GetCutModel()->Volume() : 0.0,
-          doc.GetMaterial(),
-          doc.GetTestLight(),
-          FormatLightingText(*doc.GetTestLight()),
-          doc.GetMovie(),
-          doc.HasSettingsSnapshot(),
-          doc.GetLightingPreset(),
-          doc.GetEyes()->distance,
-          doc.GetEyes()->GetSeparation(),
-          scene.GetFacetImageDepth(),
-          scene.GetMaxRaySegments(),
-          scene.GetSpectralMode(),
-          doc.ReasonNoEstimate()};
-}
 
 [[noreturn]] void BrokenPromise(const char* what) {
   std::fprintf(stderr, "broken promise: %s\n", what);
@@ -158,12 +124,12 @@ struct Harness {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static gem::Harness harness;
   gem::CGemDoc& document = *harness.document;
-  const gem::DocumentState before = gem::StateOf(document);
+  const gem::doc_test::DocumentState before = gem::doc_test::StateOf(document);
   gem::ArchiveReader file = gem::ArchiveReader::FromBytes(std::vector<std::uint8_t>(data, data + size));
   if (document.Serialize(file)) {
     harness.CheckSavesAndLoadsBack(*document.GetCutModel());
     document.OnLightingPreset(gem::kCmdLightingOriginal);
-  } else if (!(gem::StateOf(document) == before)) {
+  } else if (!(gem::doc_test::StateOf(document) == before)) {
     gem::BrokenPromise("a file that did not open changed the document");
   }
   gem::ArchiveReader memory = gem::ArchiveReader::OverMemory(data, size);
