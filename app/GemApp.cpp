@@ -19,6 +19,7 @@
 #include "cuts/CutRegistry.h"
 #include "cuts/plugins/PluginCutSource.h"
 #include "document/GemDocument.h"
+#include "document/OstravelStream.h"
 #include "optics/hdr/HdrModule.h"
 #include "platform/PostCommand.h"
 #include "platform/StringTable.h"
@@ -105,6 +106,9 @@ bool CGemApp::InitInstance(const QStringList& arguments, const AppStartOptions& 
     messages_ = std::make_unique<MessageBoxSink>();
     InstallMessageSink(messages_.get());
   }
+  // The scramble table of the gem files, before any file is read (the
+  // command line's too): the setting's, or ours when it holds none.
+  UseScrambleTableSetting(*settings_);
   // 3. The cut registry: the built-in cuts, then the plug-ins of "Cuttings"
   // beside the program.
   registry_ = std::make_unique<CutRegistry>(std::make_unique<PluginCutSource>());

@@ -1,7 +1,8 @@
 #pragma once
 // CGemApp: the program's application object. InitInstance starts the
 // program in this order: the version numbers, the settings and the nine
-// recent files, the cut registry filled with the built-in and plug-in cuts,
+// recent files, the scramble table of the gem files (the setting "Scramble
+// Table"), the cut registry filled with the built-in and plug-in cuts,
 // the document with its main frame and first view (the picture), the
 // command line (a file name opens that file; otherwise the new document
 // holds the default brilliant), the main window shown at its last size and

@@ -88,17 +88,21 @@ void DIAMOND::Save(STREAM* s) const {
       s);
 }
 
+// The "APD1" part ends every stored form, so a record that stops early
+// stops in it or before it: the records read whole are kept, and a part
+// that is missing or cut short gives no more (the default is none). Nothing
+// is read past what the stream holds, so a stored form cut there is not a
+// failed one.
 void DIAMOND::Load(STREAM* s) {
-  ReadU32(s);  // the tag; older writers did not always set it
-  const std::int32_t count = ReadI32(s);
-  // Every record takes at least its 8-byte head, which bounds the count by
-  // what remains before anything is read or allocated.
-  if (count > 0 && StreamHas(s, 8 * static_cast<std::int64_t>(count))) {
-    std::vector<std::unique_ptr<APPRAISER_DATA>> records;
-    for (std::int32_t i = 0; i < count && !s->Failed(); ++i) {
+  constexpr std::int64_t kHeadBytes = 8;  // the tag and the count; each record's type and size
+  std::vector<std::unique_ptr<APPRAISER_DATA>> records;
+  if (!s->Failed() && s->Remaining() >= kHeadBytes) {
+    ReadU32(s);  // the tag; older writers did not always set it
+    const std::int32_t count = ReadI32(s);
+    for (std::int32_t i = 0; i < count && s->Remaining() >= kHeadBytes; ++i) {
       const std::uint32_t type = ReadU32(s);
       const std::uint32_t size = ReadU32(s);
-      if (!StreamHas(s, size)) break;
+      if (s->Remaining() < size) break;
       std::unique_ptr<APPRAISER_DATA> record(CreateAppraiserData(static_cast<int>(type)));
       // A known type whose stored size disagrees with its own is skipped by
       // the stored size, like an unknown one, so that the stream stays in
@@ -110,11 +114,12 @@ void DIAMOND::Load(STREAM* s) {
         SkipBytes(s, size);
       }
     }
-    if (!s->Failed()) {
-      for (auto& r : records) AddAppraiserData(r.release());
-    }
   }
-  if (s->Failed()) loadStatus_ = kLoadFailed;
+  if (s->Failed()) {
+    loadStatus_ = kLoadFailed;
+    return;
+  }
+  for (auto& r : records) AddAppraiserData(r.release());
 }
 
 int DIAMOND::GetVersionedSize(STREAM* s) const {
@@ -128,6 +133,8 @@ void DIAMOND::SaveVersioned(STREAM* s) const {
 }
 
 void DIAMOND::LoadVersioned(STREAM* s) {
+  // A stored form that ends before this part's header has no "APD1" part.
+  if (!s->Failed() && s->Remaining() < VersionHeaderSize(1)) return;
   int count = 0;
   ReadVersionHeader(s, &count, 1);
   if (count > 0) DIAMOND::Load(s);

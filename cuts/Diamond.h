@@ -96,7 +96,9 @@ public:
   // descriptor; only the round-diamond family has one.
   virtual void WriteToFile(int /*fd*/) const {}
   virtual int ReadFromFile(int /*fd*/) { return 0; }
-  // Unversioned stored form: DIAMOND's part is the "APD1" part.
+  // Unversioned stored form: DIAMOND's part is the "APD1" part. It ends
+  // every stored form: a form that stops early (before it or inside it)
+  // keeps the appraisal records read whole and is not a failed load.
   virtual int GetStoredSize(STREAM* s) const;
   virtual int GetFileRecordSize() const { return 0; }
   virtual void Save(STREAM* s) const;

@@ -25,6 +25,16 @@ inline constexpr DocumentMessage kMsgFileRecommendsNewerProgram{kFileRecommendsN
 inline constexpr DocumentMessage kMsgUnknownCut{kUnknownCutText, MessageIcon::kNone};
 inline constexpr DocumentMessage kMsgMissingExternalCut{kMissingExternalCutText, MessageIcon::kNone};
 
+// Our own texts for the files about which the format's messages say
+// nothing; the first "%s" is the file's name.
+inline constexpr const char* kNotAGemFileText = "\"%s\" cannot be opened: it is not a gem file.";
+inline constexpr const char* kGemFileCutShortText =
+    "\"%s\" cannot be opened: the file is cut short (it ends inside its list of records).";
+inline constexpr const char* kUnknownCutTypeText =
+    "\"%s\" cannot be opened: its cut (type %s) is unknown to this program.";
+inline constexpr const char* kRecordTooLargeText =
+    "\"%s\" cannot be opened: one of its records (%s bytes) does not fit in the memory of this computer.";
+
 // The text with each "%s" replaced, in order, by the next of the texts (a
 // "%s" without a text left stays as it is). The texts are inserted as they
 // are: a text from a file is never read as a format.

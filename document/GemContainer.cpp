@@ -3,19 +3,6 @@
 #include <cstring>
 
 namespace gem {
-namespace {
-
-bool LayoutIsBackToBack(const std::vector<GemDirectoryEntry>& entries, std::int64_t fileSize) {
-  std::int64_t at = kGemHeaderSize + kGemDirectoryEntrySize * static_cast<std::int64_t>(entries.size());
-  for (const GemDirectoryEntry& e : entries) {
-    if (e.offset != at) return false;
-    at += e.size;
-    if (at > fileSize) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 GemDirectoryStatus ReadGemDirectory(ArchiveReader& archive, std::vector<GemDirectoryEntry>& entries) {
   entries.clear();
@@ -34,10 +21,6 @@ GemDirectoryStatus ReadGemDirectory(ArchiveReader& archive, std::vector<GemDirec
     e.index = archive.ReadU32();
     e.id = archive.ReadU32();
     e.size = archive.ReadU32();
-  }
-  if (!LayoutIsBackToBack(entries, archive.Size())) {
-    entries.clear();
-    return GemDirectoryStatus::kBadLayout;
   }
   return GemDirectoryStatus::kGood;
 }

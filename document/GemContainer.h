@@ -8,10 +8,10 @@
 //                u32 record id, u32 size}
 //   16 + 16 N    the records, back to back, in directory order
 //
-// The records are read one after the other, each exactly its stored size.
-// The offsets are what the sizes imply; a directory whose offsets say
-// otherwise, or whose records run past the end of the file, describes a
-// file that is damaged or cut short, and is not read.
+// The records are read one after the other, each exactly its stored size;
+// the offsets are never used (writers differ in what they put there). A
+// record that runs past the end of the file has only the bytes that are
+// there.
 
 #include <cstdint>
 #include <vector>
@@ -34,14 +34,12 @@ struct GemDirectoryEntry {
 enum class GemDirectoryStatus {
   kGood,
   kBadMagic,        // not a gem container
-  kShortDirectory,  // the file ends inside the directory
-  kBadLayout,       // an offset not where the records lie, or records past the end
+  kShortDirectory,  // the file ends inside the header or the directory
 };
 
-// Reads the header and the directory from the start of the archive and
-// checks them against the archive's size; the archive then stands at the
-// first record. Nothing is allocated for a directory the file does not
-// hold. Sizes are summed in 64 bits.
+// Reads the header and the directory from the start of the archive; the
+// archive then stands at the first record. Nothing is allocated for a
+// directory the file does not hold.
 GemDirectoryStatus ReadGemDirectory(ArchiveReader& archive, std::vector<GemDirectoryEntry>& entries);
 
 }  // namespace gem

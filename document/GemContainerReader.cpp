@@ -6,30 +6,56 @@
 #include "document/GemFileContents.h"
 #include "geometry/AffineMap.h"
 
+#include <new>
+
 namespace gem {
 namespace {
 
 constexpr int kVersionWordRecommended = 2;  // a newer program is recommended
 constexpr int kVersionWordRequired = 3;     // a newer program is needed
 
-// The header and directory; false when the file is not read. A directory
-// whose records are not where it says is a damaged file, worth a message;
-// anything that is not a gem container at all is passed over silently.
-bool ReadDirectory(ArchiveReader& archive, std::vector<GemDirectoryEntry>& entries) {
+// The header and directory; false when the file is not read. Whatever
+// is wrong with them is not worth a message of the format's own: the
+// failure says what it was, for the caller to tell.
+bool ReadDirectory(ArchiveReader& archive, std::vector<GemDirectoryEntry>& entries, GemReadFailure& failure) {
   switch (ReadGemDirectory(archive, entries)) {
     case GemDirectoryStatus::kGood: return true;
-    case GemDirectoryStatus::kBadLayout: ShowDocumentMessage(kMsgUnsupportedFormat); return false;
-    default: return false;
+    case GemDirectoryStatus::kBadMagic: failure = {GemReadFailure::kNotAGemFile, 0}; return false;
+    case GemDirectoryStatus::kShortDirectory: failure = {GemReadFailure::kCutShort, 0}; return false;
   }
+  return false;
 }
 
-// Reads the records in directory order, each whole into a block of its
-// own; false when a record makes the file unreadable.
+// One record: its consumer reads it through the archive bounded to the
+// record's stored size (and to the end of the file, for a record that runs
+// past it); then the archive moves on to where the stored size ends. A
+// record nobody reads, and whatever its consumer left, is passed over
+// without being read into memory. A record whose reading needs more memory
+// than there is ends the reading.
+RecordOutcome ReadRecord(ArchiveReader& archive, const GemDirectoryEntry& entry, const RecordContext& context,
+                         GemFileContents& contents) {
+  const std::int64_t end = archive.Position() + entry.size;
+  RecordOutcome outcome = RecordOutcome::kGoOn;
+  if (GemRecordIsRead(entry.id, context)) {
+    archive.SetBound(entry.size);
+    try {
+      outcome = ReadGemRecord(entry, archive, context, contents);
+    } catch (const std::bad_alloc&) {
+      contents.failure = {GemReadFailure::kOutOfMemory, entry.size};
+      outcome = RecordOutcome::kFail;
+    }
+    archive.ClearBound();
+  }
+  archive.Skip(end - archive.Position());
+  return outcome;
+}
+
+// Reads the records in directory order; false when a record makes the
+// file unreadable.
 bool ReadRecords(ArchiveReader& archive, const std::vector<GemDirectoryEntry>& entries,
                  const RecordContext& context, GemFileContents& contents) {
   for (const GemDirectoryEntry& entry : entries) {
-    ArchiveReader record = archive.ReadBlock(entry.size);
-    switch (ReadGemRecord(entry, record, context, contents)) {
+    switch (ReadRecord(archive, entry, context, contents)) {
       case RecordOutcome::kGoOn: break;
       case RecordOutcome::kStopReading: return true;
       case RecordOutcome::kFail: return false;
@@ -50,7 +76,8 @@ std::unique_ptr<DIAMOND> UserCutOfPolyhedron(POLYHEDRON& polyhedron) {
 }
 
 // The class-id cut before the versioned one before the type-id one, then
-// the stored polyhedron; none (62000 shown) without a cut that builds.
+// the stored polyhedron; none (62000 shown) without a cut that builds a
+// stone. A cut without facets is no stone, whichever record it came from.
 std::unique_ptr<DIAMOND> ChooseCutModel(GemFileContents& contents) {
   std::unique_ptr<DIAMOND> cut = std::move(contents.classIdCut);
   if (!cut) cut = std::move(contents.versionedCut);
@@ -59,7 +86,7 @@ std::unique_ptr<DIAMOND> ChooseCutModel(GemFileContents& contents) {
   if (!cut && contents.polyhedron) cut = UserCutOfPolyhedron(*contents.polyhedron);
   if (cut) {
     cut->Recalculate();
-    if (!cut->LastBuildSucceeded() || !cut->HasFiniteModel()) cut.reset();
+    if (!cut->LastBuildSucceeded() || !cut->HasFiniteModel() || cut->facetCount == 0) cut.reset();
   }
   if (!cut) {
     ShowDocumentMessage(kMsgUnsupportedFormat);
@@ -81,86 +108,56 @@ bool PassesVersionGates(const GemFileContents& contents, std::uint16_t buildNumb
   return true;
 }
 
-void ApplyChanges(CGemDoc& document, GemFileContents& contents, HdrSettingsBlock* hdrBlock) {
-  for (PendingChange& change : contents.changes) ApplyPendingChange(document, change, hdrBlock);
-}
-
-// What every reader does after its records: the HDR renderer learns what
-// was read, and the data block goes.
-void FinishHdr(CGemDoc& document, const GemFileContents& contents, std::unique_ptr<HdrSettingsBlock>& hdrBlock) {
-  if (!contents.hdrRecordRead) document.Hdr().SetLightingHdrValue(-1);
-  document.Hdr().UpdateRenderer();
-  hdrBlock.reset();
-}
-
-std::unique_ptr<HdrSettingsBlock> NewHdrBlock(CGemDoc& document) {
-  return document.IsHdrAvailable() ? document.Hdr().CreateSettingsBlock() : nullptr;
-}
-
 // The records of a container into the contents, with the library's data
 // block (when HDR is usable) for its HDR settings; false when the file is
 // not read.
-bool ReadContainer(CGemDoc& document, ArchiveReader& archive, std::uint32_t mask, RecordSelection selection,
-                   std::unique_ptr<HdrSettingsBlock>& hdrBlock, GemFileContents& contents) {
-  if (!document.GetCutRegistry()) return false;
+bool ReadContainer(ArchiveReader& archive, const GemReadSources& sources, std::uint32_t mask,
+                   RecordSelection selection, GemFileContents& contents) {
+  if (!sources.registry) return false;
   std::vector<GemDirectoryEntry> entries;
-  if (!ReadDirectory(archive, entries)) return false;
-  hdrBlock = NewHdrBlock(document);
-  const RecordContext context{document.GetCutRegistry(), document.Services().buildNumber, mask, selection,
-                              hdrBlock.get()};
+  if (!ReadDirectory(archive, entries, contents.failure)) return false;
+  if (sources.makeHdrBlock) contents.hdrBlock = sources.makeHdrBlock();
+  const RecordContext context{sources.registry, sources.buildNumber, mask, selection, contents.hdrBlock.get()};
   return ReadRecords(archive, entries, context, contents);
+}
+
+GemReadSources SourcesOf(CGemDoc& document) {
+  return {document.GetCutRegistry(), document.Services().buildNumber, [&document] {
+            return document.IsHdrAvailable() ? document.Hdr().CreateSettingsBlock() : nullptr;
+          }};
 }
 
 }  // namespace
 
-int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask) {
-  std::unique_ptr<HdrSettingsBlock> hdrBlock;
+GemFileContents ReadGemFile(ArchiveReader& file, const GemReadSources& sources, std::uint32_t mask) {
   GemFileContents contents;
-  if (!ReadContainer(document, file, mask, RecordSelection::kWholeFile, hdrBlock, contents)) return 0;
-  std::unique_ptr<DIAMOND> cut = ChooseCutModel(contents);
-  if (!cut || !PassesVersionGates(contents, document.Services().buildNumber)) return 0;
-
-  // The file has been read whole: from here on it replaces the last one.
-  document.ResetForFile();
-  ApplyChanges(document, contents, hdrBlock.get());
-  document.ReplaceCutModel(std::move(cut));
+  if (!ReadContainer(file, sources, mask, RecordSelection::kWholeFile, contents)) return contents;
+  contents.failure = {GemReadFailure::kShownByReader, 0};
+  contents.cut = ChooseCutModel(contents);
   contents.polyhedron.reset();
-  FinishHdr(document, contents, hdrBlock);
-  document.FinishFileLoad();
-  return contents.counted;
+  if (!contents.cut || !PassesVersionGates(contents, sources.buildNumber)) {
+    contents.cut.reset();
+    return contents;
+  }
+  contents.failure = {};
+  return contents;
+}
+
+GemFileContents ReadGemSettings(ArchiveReader& memory, const GemReadSources& sources, std::uint32_t mask) {
+  GemFileContents contents;
+  if (ReadContainer(memory, sources, mask, RecordSelection::kLightingAndOptions, contents)) contents.failure = {};
+  return contents;
+}
+
+int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask, GemReadFailure* failure) {
+  GemFileContents contents = ReadGemFile(file, SourcesOf(document), mask);
+  if (failure) *failure = contents.failure;
+  return contents.cut ? document.TakeFile(std::move(contents)) : 0;
 }
 
 int ReadGemContainerFromMemory(CGemDoc& document, ArchiveReader& memory, std::uint32_t mask) {
-  std::unique_ptr<HdrSettingsBlock> hdrBlock;
-  GemFileContents contents;
-  if (!ReadContainer(document, memory, mask, RecordSelection::kLightingAndOptions, hdrBlock, contents)) return 0;
-  ApplyChanges(document, contents, hdrBlock.get());
-  FinishHdr(document, contents, hdrBlock);
-  return contents.counted;
-}
-
-void ApplyPendingChange(CGemDoc& document, PendingChange& change, HdrSettingsBlock* hdrBlock) {
-  struct Apply {
-    CGemDoc& doc;
-    HdrSettingsBlock* hdrBlock;
-    void operator()(PendingLighting& c) { doc.ReplaceLighting(std::move(c.lighting)); }
-    void operator()(PendingSimulation& c) {
-      doc.GetOptions()->ApplySimulationRecord(c.reading);
-      doc.GetOptions()->ApplyCutSettings();
-    }
-    void operator()(PendingMonitor& c) {
-      if (Scene* scene = doc.GetScene()) scene->SetGamma(c.gamma);
-    }
-    void operator()(PendingObserver& c) { doc.GetOptions()->ApplyObserverRecord(c.record); }
-    void operator()(PendingMovie& c) { doc.ReplaceMovie(std::move(c.movie)); }
-    void operator()(PendingMaterial& c) { doc.ReplaceMaterial(std::move(c.material)); }
-    void operator()(PendingHdrSettings& c) {
-      if (hdrBlock) hdrBlock->ReadInto(c.bytes);
-      DocumentView* view = doc.GetActiveView();
-      if (view && view->Kind() == DocumentViewKind::kPicture) view->SelectRenderMode(0);
-    }
-  };
-  std::visit(Apply{document, hdrBlock}, change);
+  GemFileContents contents = ReadGemSettings(memory, SourcesOf(document), mask);
+  return contents.failure.kind == GemReadFailure::kNone ? document.TakeSettings(std::move(contents)) : 0;
 }
 
 }  // namespace gem

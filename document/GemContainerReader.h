@@ -1,22 +1,26 @@
 #pragma once
 // Reading a ".gem" container (GemContainer.h) into the document.
 //
-// ReadGemContainer reads every record of the file first, each through a
-// reader bounded to its own stored size, into what it would change, and
-// changes the document only once the file has been read whole and holds a
-// cut model that builds: then it resets the document, applies the records
-// in their order, places the cut and runs the after-load steps (the
-// snapshot of the file's own settings, the stone in its default placement,
-// a new estimate). A file that cannot be read leaves the document as it
-// was; the messages it gave stay shown.
+// ReadGemFile reads every record of the file, each through a reader
+// bounded to its own stored size, into what it would change, and chooses
+// the cut model, without touching any document (GemFileContents.h). The
+// document takes what was read in one call (CGemDoc::TakeFile) only once
+// the file has been read whole and holds a cut model that builds: it
+// resets itself, applies the records in their order, places the cut and
+// runs the after-load steps (the snapshot of the file's own settings, the
+// stone in its default placement, a new estimate). ReadGemContainer does
+// both. A file that cannot be read leaves the document as it was; the
+// messages it gave stay shown.
 //
 // Records 9995, 9997, 9999, 10002 and 10008 hold parts that are scrambled
 // (OstravelStream.h): the whole payload of 9997 and 10008, the stored form
 // after the plain prefix of the others.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "document/DocumentHdr.h"
 #include "document/GemRecordIds.h"
 #include "geometry/Polyhedron.h"
 #include "optics/TestLight.h"
@@ -26,16 +30,55 @@
 namespace gem {
 
 class CGemDoc;
+class CutRegistry;
+struct GemFileContents;
+
+// Why a file was not read, for the cases in which the reader itself says
+// nothing: the caller, which knows the file's name, tells the user.
+struct GemReadFailure {
+  enum Kind {
+    kNone,
+    kShownByReader,  // the reader's own message said why (or no cut registry)
+    kNotAGemFile,    // not a gem container at all
+    kCutShort,       // the file ends inside its header or directory
+    kUnknownCut,     // detail: the cut type id the registry does not know
+    kOutOfMemory,    // detail: the stored size of the record that did not fit
+  };
+  Kind kind = kNone;
+  std::uint32_t detail = 0;
+};
 
 // The number of records read that count (every record that was read into
 // something), or 0 when the file was not read: no cut registry, not a gem
-// container (silent), a directory the file does not hold (silent), a
-// directory whose records do not lie where it says (62000), no cut model
-// (62000), a material record rejected with nothing left of it (62000), a
-// cut the registry does not know by its class id (62523 or 62524), a cut
-// type id it does not know (silent), a cut that does not build (62000), a
-// file made for a newer program (62010).
-int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask);
+// container, a header or directory the file does not hold, no cut model or
+// none that builds a stone with facets (62000), a material record rejected
+// with nothing left of it (62000), a cut the registry does not know by its
+// class id (62523 or 62524), a cut type id it does not know, a record too
+// large for the memory there is, a file made for a newer program (62010).
+// Directory offsets are not used; a record that runs past the end of the
+// file is read with the bytes there. The failure, when asked for, says why
+// a file was not read where the reader showed nothing.
+int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask,
+                     GemReadFailure* failure = nullptr);
+
+// What reading needs of the program: the cut registry (none: nothing is
+// read), the build number the version gates compare with, and the maker of
+// the HDR library's data block, called once the directory is read (none, or
+// a block of none: HDR settings records are skipped).
+struct GemReadSources {
+  CutRegistry* registry = nullptr;
+  std::uint16_t buildNumber = 0;
+  std::function<std::unique_ptr<HdrSettingsBlock>()> makeHdrBlock;
+};
+
+// The whole file read, as ReadGemContainer reads it, into its contents: the
+// chosen cut model, or none (the failure says why) when the file cannot be
+// opened. Nothing but the messages shown is changed.
+GemFileContents ReadGemFile(ArchiveReader& file, const GemReadSources& sources, std::uint32_t mask);
+// The lighting, options and HDR records of a container, as
+// ReadGemContainerFromMemory reads them; the failure is kNone when the
+// header and directory could be read.
+GemFileContents ReadGemSettings(ArchiveReader& memory, const GemReadSources& sources, std::uint32_t mask);
 
 // The lighting, options and HDR records of a container held in memory,
 // applied to the document at once; nothing else is read or reset and no

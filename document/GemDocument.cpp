@@ -3,12 +3,14 @@
 #include "colour/ColourConstants.h"
 #include "cuts/CutRegistry.h"
 #include "cuts/ParameterVocabulary.h"
+#include "document/DocumentMessages.h"
 #include "document/GemContainerReader.h"
 #include "geometry/SceneConverters.h"
 #include "platform/StringTable.h"
 #include "platform/strings/DocumentMessageIds.h"
 
 #include <array>
+#include <filesystem>
 #include <numbers>
 
 namespace gem {
@@ -33,6 +35,22 @@ constexpr WindowsColour kNotConsideredColour = 0x404040;
 constexpr const char* kNotConsideredText = "not considered";
 
 Frame HalfTurnAboutX() { return Frame(Quat::FromAxisAngle({1.0, 0.0, 0.0}, std::numbers::pi)); }
+
+// Tells why a file was not read where the reader itself said nothing.
+void ShowReadFailure(const GemReadFailure& failure, const std::string& fileName) {
+  const std::string detail = std::to_string(failure.detail);
+  const auto show = [&](const char* text) {
+    ShowMessage(FillTextArguments(text, {fileName, detail}), MessageIcon::kExclamation);
+  };
+  switch (failure.kind) {
+    case GemReadFailure::kNotAGemFile: show(kNotAGemFileText); break;
+    case GemReadFailure::kCutShort: show(kGemFileCutShortText); break;
+    case GemReadFailure::kUnknownCut: show(kUnknownCutTypeText); break;
+    case GemReadFailure::kOutOfMemory: show(kRecordTooLargeText); break;
+    case GemReadFailure::kNone:
+    case GemReadFailure::kShownByReader: break;
+  }
+}
 
 Quat TurnAboutX(double angle) { return Quat::FromAxisAngle({1.0, 0.0, 0.0}, angle); }
 Quat TurnAboutY(double angle) { return Quat::FromAxisAngle({0.0, 1.0, 0.0}, angle); }
@@ -127,7 +145,10 @@ EstimatorSubject CGemDoc::SubjectForEstimator() const {
 bool CGemDoc::LoadGemFile(const std::string& path) {
   ArchiveReader archive = ArchiveReader::FromFile(path);
   if (!archive.IsOpen()) return false;
-  return Serialize(archive);
+  GemReadFailure failure;
+  if (ReadGemContainer(*this, archive, kGemReadMask, &failure) > 0) return true;
+  ShowReadFailure(failure, std::filesystem::path(path).filename().string());
+  return false;
 }
 
 bool CGemDoc::Serialize(ArchiveReader& archive) { return ReadGemContainer(*this, archive, kGemReadMask) > 0; }

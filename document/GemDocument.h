@@ -36,6 +36,7 @@
 namespace gem {
 
 class CutRegistry;
+struct GemFileContents;
 
 // The default cut of a new document: a brilliant with these parameters, set
 // in this order.
@@ -169,23 +170,37 @@ public:
   const std::string& ReasonNoEstimate() const { return reasonNoEstimate_; }
   bool HasSettingsSnapshot() const { return snapshot_.has_value(); }
 
-  // --- what a file read replaces (ReadGemContainer) ---
+  // --- what a file read gives (ReadGemFile, GemContainerReader.h) ---
+  // Takes a file read whole, with its cut model: the file replaces the last
+  // one (the state every file starts from, then its records in their
+  // order, its cut placed), and the after-load steps run (the snapshot of
+  // its settings, the stone in its default placement, the view fitted, a
+  // new estimator started when the stone is a colourless diamond). Returns
+  // the records counted.
+  int TakeFile(GemFileContents&& contents);
+  // Takes the lighting, options and HDR records of a container (the
+  // built-in lighting's), applied as they are; nothing is reset and no cut
+  // placed. Returns the records counted.
+  int TakeSettings(GemFileContents&& contents);
+  // A movie of the view's own (one it records) in place of the last.
+  void ReplaceMovie(std::unique_ptr<CMovie> movie);
+
+private:
   // The state every file starts from: no movie, the default scene
   // settings, no preset, the default material.
   void ResetForFile();
   // Each takes the new object and deletes the one it replaces.
   void ReplaceLighting(std::unique_ptr<TestLight> lighting);
   void ReplaceMaterial(std::unique_ptr<CIsotropicCrystal> material);
-  void ReplaceMovie(std::unique_ptr<CMovie> movie);
   // The stone takes the cut's facet model (the cut is recalculated by the
-  // caller).
+  // reader).
   void ReplaceCutModel(std::unique_ptr<DIAMOND> cut);
-  // After a file was read: the snapshot of its settings, the stone in its
-  // default placement, the view fitted, a new estimator started when the
-  // stone is a colourless diamond.
+  void ApplyFileChanges(GemFileContents& contents);
+  // What every reading ends with: the HDR renderer learns what was read,
+  // and the data block goes.
+  void FinishFileHdr(GemFileContents& contents);
   void FinishFileLoad();
 
-private:
   void BuildDefaultCut();
   void StartDefaultEstimator();
   void AttachNewEstimator();

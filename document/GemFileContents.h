@@ -1,7 +1,8 @@
 #pragma once
 // What the records of a gem file would change, gathered while the file is
-// read and applied to the document only when the whole file could be read
-// (GemContainerReader.cpp). Private to the container reader.
+// read (GemContainerReader.h, GemRecordReaders.cpp) and taken by the
+// document in one call only when the whole file could be read
+// (CGemDoc::TakeFile).
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "cuts/StorageDiamondParameters.h"
 #include "document/DocumentHdr.h"
 #include "document/GemContainer.h"
+#include "document/GemContainerReader.h"
 #include "document/Movie.h"
 #include "document/OptionRecords.h"
 #include "geometry/Polyhedron.h"
@@ -21,7 +23,6 @@
 
 namespace gem {
 
-class CGemDoc;
 class CutRegistry;
 
 struct PendingLighting {
@@ -51,7 +52,13 @@ using PendingChange = std::variant<PendingLighting, PendingSimulation, PendingMo
                                    PendingMovie, PendingMaterial, PendingHdrSettings>;
 
 struct GemFileContents {
+  // The cut model chosen, recalculated and ready to place; none until the
+  // file has been read whole, and for a file that cannot be opened.
+  std::unique_ptr<DIAMOND> cut;
   std::vector<PendingChange> changes;  // in the order of the records
+  // The HDR library's data block the settings records go to; it lives
+  // until the document has taken them.
+  std::unique_ptr<HdrSettingsBlock> hdrBlock;
   // The cut model candidates; a later record of a kind replaces an earlier.
   std::unique_ptr<DIAMOND> typeIdCut;
   std::unique_ptr<DIAMOND> versionedCut;
@@ -62,6 +69,8 @@ struct GemFileContents {
   std::array<std::uint32_t, 8> versionWords{};
   bool hdrRecordRead = false;
   int counted = 0;
+  // Why the file is not read, once a record or the directory decided so.
+  GemReadFailure failure{GemReadFailure::kShownByReader, 0};
 };
 
 // What reading one record means for the rest of the file.
@@ -84,11 +93,14 @@ struct RecordContext {
   HdrSettingsBlock* hdrBlock = nullptr;
 };
 
-// Reads one record, bounded to its own bytes, into the contents.
+// Whether a record of that id has a consumer in this reading: its kind is
+// in the mask, the reader takes it and, for HDR settings, there is a data
+// block. Any other record is passed over by its size.
+bool GemRecordIsRead(std::uint32_t id, const RecordContext& context);
+
+// Reads one record (which GemRecordIsRead takes), bounded to its own bytes,
+// into the contents.
 RecordOutcome ReadGemRecord(const GemDirectoryEntry& entry, ArchiveReader& record, const RecordContext& context,
                             GemFileContents& contents);
-
-// Applies one change to the document.
-void ApplyPendingChange(CGemDoc& document, PendingChange& change, HdrSettingsBlock* hdrBlock);
 
 }  // namespace gem

@@ -34,11 +34,13 @@ void ReadScrambled(ArchiveReader& record, Read read) {
   stream.SetScrambling(0);
 }
 
-// A cut read by its type id; none (the file then cannot be read) when the
-// registry has no such type.
-std::unique_ptr<DIAMOND> CutOfType(const RecordContext& context, std::uint32_t typeId) {
-  if (!context.registry) return nullptr;
-  return std::unique_ptr<DIAMOND>(context.registry->CreateCutByTypeId(static_cast<int>(typeId)));
+// A cut read by its type id; none (the file then cannot be read, and the
+// failure names the type) when the registry has no such type.
+std::unique_ptr<DIAMOND> CutOfType(const RecordContext& context, std::uint32_t typeId, GemFileContents& contents) {
+  std::unique_ptr<DIAMOND> cut;
+  if (context.registry) cut.reset(context.registry->CreateCutByTypeId(static_cast<int>(typeId)));
+  if (!cut) contents.failure = {GemReadFailure::kUnknownCut, typeId};
+  return cut;
 }
 
 bool LoadedWhole(const DIAMOND& cut) {
@@ -71,8 +73,10 @@ RecordOutcome ReadMovie(ArchiveReader& record, GemFileContents& contents) {
 }
 
 // A rejected material leaves the default material; the reading goes on
-// only when something of the record is left after the rejected text.
-RecordOutcome ReadMaterial(ArchiveReader& record, GemFileContents& contents) {
+// only when something of the record's stored size is left after the
+// rejected text (a record cut off by the end of the file has bytes left).
+RecordOutcome ReadMaterial(ArchiveReader& record, std::uint32_t storedSize, GemFileContents& contents) {
+  const std::int64_t start = record.Position();
   std::unique_ptr<CIsotropicCrystal> material;
   if (ReadCrystalRecord(record, material) > 0) {
     ++contents.counted;
@@ -80,13 +84,19 @@ RecordOutcome ReadMaterial(ArchiveReader& record, GemFileContents& contents) {
     return RecordOutcome::kGoOn;
   }
   ShowDocumentMessage(kMsgUnsupportedFormat);
-  return record.Remaining() > 0 ? RecordOutcome::kGoOn : RecordOutcome::kFail;
+  return record.Position() - start < storedSize ? RecordOutcome::kGoOn : RecordOutcome::kFail;
 }
 
+// A cut record too short for its type id (a record cut off by the end of
+// the file) holds no cut: it is passed over.
+constexpr std::int64_t kCutModelPrefixBytes = 8;
+constexpr std::int64_t kCutModelVersionedPrefixBytes = 4;
+
 RecordOutcome ReadCutModel(ArchiveReader& record, const RecordContext& context, GemFileContents& contents) {
+  if (record.Remaining() < kCutModelPrefixBytes) return RecordOutcome::kGoOn;
   const std::uint32_t typeId = record.ReadU32();
   record.ReadU32();  // not used
-  std::unique_ptr<DIAMOND> cut = CutOfType(context, typeId);
+  std::unique_ptr<DIAMOND> cut = CutOfType(context, typeId, contents);
   if (!cut) return RecordOutcome::kFail;
   ++contents.counted;
   ReadScrambled(record, [&](STREAM& s) { cut->Load(&s); });
@@ -96,8 +106,9 @@ RecordOutcome ReadCutModel(ArchiveReader& record, const RecordContext& context, 
 
 RecordOutcome ReadCutModelVersioned(ArchiveReader& record, const RecordContext& context,
                                     GemFileContents& contents) {
+  if (record.Remaining() < kCutModelVersionedPrefixBytes) return RecordOutcome::kGoOn;
   const std::uint32_t typeId = record.ReadU32();
-  std::unique_ptr<DIAMOND> cut = CutOfType(context, typeId);
+  std::unique_ptr<DIAMOND> cut = CutOfType(context, typeId, contents);
   if (!cut) return RecordOutcome::kFail;
   ++contents.counted;
   ReadScrambled(record, [&](STREAM& s) { cut->LoadVersioned(&s); });
@@ -150,8 +161,7 @@ RecordOutcome ReadClassIdCut(ArchiveReader& record, const RecordContext& context
   return RecordOutcome::kFail;
 }
 
-RecordOutcome ReadHdrSettings(ArchiveReader& record, const RecordContext& context, GemFileContents& contents) {
-  if (!context.hdrBlock) return RecordOutcome::kGoOn;
+RecordOutcome ReadHdrSettings(ArchiveReader& record, GemFileContents& contents) {
   ++contents.counted;
   contents.hdrRecordRead = true;
   contents.changes.push_back(PendingHdrSettings{ReadRemainingBytes(record)});
@@ -176,11 +186,11 @@ RecordOutcome ReadPolyhedron(ArchiveReader& record, GemFileContents& contents) {
   return RecordOutcome::kGoOn;
 }
 
-RecordOutcome ReadWholeFileRecord(std::uint32_t id, ArchiveReader& record, const RecordContext& context,
-                                  GemFileContents& contents) {
-  switch (id) {
+RecordOutcome ReadWholeFileRecord(const GemDirectoryEntry& entry, ArchiveReader& record,
+                                  const RecordContext& context, GemFileContents& contents) {
+  switch (entry.id) {
     case kGemRecMovie: return ReadMovie(record, contents);
-    case kGemRecCrystalText: return ReadMaterial(record, contents);
+    case kGemRecCrystalText: return ReadMaterial(record, entry.size, contents);
     case kGemRecCutModel: return ReadCutModel(record, context, contents);
     case kGemRecVersionInfo: return ReadVersionInfo(record, context, contents);
     case kGemRecParameterBlock: return ReadParameterBlock(record, contents);
@@ -188,7 +198,33 @@ RecordOutcome ReadWholeFileRecord(std::uint32_t id, ArchiveReader& record, const
     case kGemRecClassIdCut: return ReadClassIdCut(record, context, contents);
     case kGemRecUserCutLibrary: return ReadUserCutLibrary(record, context, contents);
     case kGemRecPolyhedron: return ReadPolyhedron(record, contents);
-    default: return RecordOutcome::kGoOn;  // skipped by its size
+    default: return RecordOutcome::kGoOn;
+  }
+}
+
+bool ReadInEveryReading(std::uint32_t id) {
+  switch (id) {
+    case kGemRecLightingText:
+    case kGemRecSimulation:
+    case kGemRecMonitor:
+    case kGemRecObserver:
+    case kGemRecHdrSettings: return true;
+    default: return false;
+  }
+}
+
+bool ReadInWholeFile(std::uint32_t id) {
+  switch (id) {
+    case kGemRecMovie:
+    case kGemRecCrystalText:
+    case kGemRecCutModel:
+    case kGemRecVersionInfo:
+    case kGemRecParameterBlock:
+    case kGemRecCutModelVersioned:
+    case kGemRecClassIdCut:
+    case kGemRecUserCutLibrary:
+    case kGemRecPolyhedron: return true;
+    default: return false;
   }
 }
 
@@ -201,20 +237,24 @@ std::unique_ptr<TestLight> ReadLightingRecord(ArchiveReader& archive, bool& firs
   return firstLineGood ? ParseLightingText(archive, version) : nullptr;
 }
 
+bool GemRecordIsRead(std::uint32_t id, const RecordContext& context) {
+  const std::uint32_t bit = GemRecordMaskBitOf(id);
+  if (bit != 0 && (context.mask & bit) == 0) return false;
+  if (id == kGemRecHdrSettings && !context.hdrBlock) return false;
+  return ReadInEveryReading(id) || (context.selection == RecordSelection::kWholeFile && ReadInWholeFile(id));
+}
+
 RecordOutcome ReadGemRecord(const GemDirectoryEntry& entry, ArchiveReader& record, const RecordContext& context,
                             GemFileContents& contents) {
-  const std::uint32_t bit = GemRecordMaskBitOf(entry.id);
-  if (bit != 0 && (context.mask & bit) == 0) return RecordOutcome::kGoOn;
   switch (entry.id) {
     case kGemRecLightingText: return ReadLightingRecordInto(record, contents);
     case kGemRecSimulation: return ReadOptionsRecord<PendingSimulation>(record, contents, ReadSimulationRecord);
     case kGemRecMonitor: return ReadOptionsRecord<PendingMonitor>(record, contents, ReadMonitorRecord);
     case kGemRecObserver: return ReadOptionsRecord<PendingObserver>(record, contents, ReadObserverRecord);
-    case kGemRecHdrSettings: return ReadHdrSettings(record, context, contents);
+    case kGemRecHdrSettings: return ReadHdrSettings(record, contents);
     default: break;
   }
-  if (context.selection != RecordSelection::kWholeFile) return RecordOutcome::kGoOn;
-  return ReadWholeFileRecord(entry.id, record, context, contents);
+  return ReadWholeFileRecord(entry, record, context, contents);
 }
 
 }  // namespace gem

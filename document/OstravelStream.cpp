@@ -1,6 +1,7 @@
 #include "document/OstravelStream.h"
 
 #include "platform/HexDigit.h"
+#include "platform/Messages.h"
 
 #include <cstring>
 #include <limits>
@@ -15,6 +16,14 @@ namespace {
 
 std::mutex tableMutex;
 ScrambleTable currentTable = kDefaultScrambleTable;
+
+// The value without the blanks a settings file may keep around it.
+std::string TrimmedText(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
+}
 
 }  // namespace
 
@@ -41,12 +50,18 @@ bool ParseScrambleTable(std::string_view text, ScrambleTable* table) {
   return true;
 }
 
-bool ApplyScrambleTableSetting(const Settings& settings) {
+ScrambleTableSetting ApplyScrambleTableSetting(const Settings& settings) {
   ScrambleTable table = kDefaultScrambleTable;
-  const bool used =
-      ParseScrambleTable(settings.GetText(kScrambleTableSection, kScrambleTableKey, ""), &table);
+  const std::string text = TrimmedText(settings.GetText(kScrambleTableSection, kScrambleTableKey, ""));
+  ScrambleTableSetting result = ScrambleTableSetting::kAbsent;
+  if (!text.empty()) result = ParseScrambleTable(text, &table) ? ScrambleTableSetting::kUsed : ScrambleTableSetting::kMalformed;
   SetScrambleTable(table);
-  return used;
+  return result;
+}
+
+void UseScrambleTableSetting(const Settings& settings) {
+  if (ApplyScrambleTableSetting(settings) == ScrambleTableSetting::kMalformed)
+    ShowMessage(kMalformedScrambleTableText, MessageIcon::kExclamation);
 }
 
 OstravelStream::OstravelStream(ArchiveReader* archive)
@@ -54,8 +69,10 @@ OstravelStream::OstravelStream(ArchiveReader* archive)
   SetScrambling(0);
 }
 
-OstravelStream::OstravelStream(ArchiveWriter* archive)
-    : writer_(archive), table_(CurrentScrambleTable()) {
+OstravelStream::OstravelStream(ArchiveWriter* archive) : OstravelStream(archive, CurrentScrambleTable()) {}
+
+OstravelStream::OstravelStream(ArchiveWriter* archive, const ScrambleTable& table)
+    : writer_(archive), table_(table) {
   SetScrambling(0);
 }
 

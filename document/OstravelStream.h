@@ -41,17 +41,32 @@ ScrambleTable CurrentScrambleTable();
 void SetScrambleTable(const ScrambleTable& table);
 // 128 hexadecimal digits (either case) to a table.
 bool ParseScrambleTable(std::string_view text, ScrambleTable* table);
-// Makes the setting's table current when it holds one, our table otherwise;
-// true when the setting was used.
-bool ApplyScrambleTableSetting(const Settings& settings);
+
+// What the setting held.
+enum class ScrambleTableSetting {
+  kAbsent,     // no value (or an empty one): our table
+  kUsed,       // 128 hexadecimal digits: that table
+  kMalformed,  // anything else: our table
+};
+// Makes the setting's table current when it holds one, our table otherwise.
+ScrambleTableSetting ApplyScrambleTableSetting(const Settings& settings);
+// What the program does at start-up, before any file is read: the setting
+// applied, and a malformed value explained once (a message naming the
+// setting); the program goes on with our table.
+void UseScrambleTableSetting(const Settings& settings);
+inline constexpr const char* kMalformedScrambleTableText =
+    "The setting \"Scramble Table\" (section \"Settings\") is not 128 hexadecimal digits, so it is "
+    "not used: gem files are read with the program's own scramble table.";
 
 class OstravelStream : public STREAM {
 public:
   // A stream that reads from the archive (not owned; it must outlive the
-  // stream), scrambling off.
+  // stream), scrambling off, with the program's current table.
   explicit OstravelStream(ArchiveReader* archive);
-  // A stream that writes to the archive, scrambling off.
+  // A stream that writes to the archive, scrambling off; with a table of
+  // its own (files of another writer, for tests), else the current one.
   explicit OstravelStream(ArchiveWriter* archive);
+  OstravelStream(ArchiveWriter* archive, const ScrambleTable& table);
 
   // Restarts the scramble sequence and switches scrambling on (1) or off (0).
   void SetScrambling(int on);

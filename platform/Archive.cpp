@@ -169,15 +169,28 @@ bool ArchiveReader::ReadLine(std::string& line, std::size_t maxChars) {
 }
 
 std::int64_t ArchiveReader::Skip(std::int64_t n) {
+  const std::int64_t take = std::clamp<std::int64_t>(n, 0, Available());
+  if (take == 0 || !open_) return 0;
+  // Skipped bytes are never read: a file moves its position, so that a
+  // record of gigabytes is passed over at once. Only where it cannot are
+  // they read, a piece at a time.
   std::int64_t done = 0;
-  unsigned char scratch[1024];
-  while (done < n) {
-    const int chunk = static_cast<int>(std::min<std::int64_t>(n - done, sizeof scratch));
-    const int got = Read(scratch, chunk);
-    done += got;
-    if (got < chunk) break;
+  if (file_ && pushedBack_ >= 0) {
+    unsigned char byte;
+    done = Read(&byte, 1);
   }
-  return done;
+  if (file_ && fseeko(file_.get(), static_cast<off_t>(take - done), SEEK_CUR) != 0) {
+    unsigned char scratch[1024];
+    while (done < take) {
+      const int chunk = static_cast<int>(std::min<std::int64_t>(take - done, sizeof scratch));
+      const int got = Read(scratch, chunk);
+      done += got;
+      if (got < chunk) break;
+    }
+    return done;
+  }
+  position_ += take - done;
+  return take;
 }
 
 void ArchiveReader::SetBound(std::int64_t size) {

@@ -18,6 +18,7 @@
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
 #include "tests/support/GemContainerWriter.h"
+#include "tests/support/GemRecordWriter.h"
 
 namespace gem::app_test {
 
@@ -32,17 +33,7 @@ inline std::unique_ptr<DIAMOND> Brilliant(double table, double pavilionRadians, 
   return cut;
 }
 
-inline gemfile::Bytes VersionedCutRecord(const DIAMOND& cut) {
-  gemfile::Bytes payload;
-  gemfile::AppendU32(payload, static_cast<std::uint32_t>(cut.GetTypeId()));
-  ArchiveWriter out;
-  OstravelStream stream(&out);
-  stream.SetScrambling(1);
-  cut.SaveVersioned(&stream);
-  stream.SetScrambling(0);
-  gemfile::AppendBytes(payload, out.Bytes());
-  return payload;
-}
+inline gemfile::Bytes VersionedCutRecord(const DIAMOND& cut) { return gemfile::CutModelVersionedRecord(cut); }
 
 // A gem file of a brilliant; with lightingText, that lighting text too.
 inline gemfile::Bytes BrilliantGemFile(double table, double pavilionRadians, double diameter,

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QDesktopServices>
+#include <QImage>
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@
 #include "cuts/Brilliant.h"
 #include "document/DocumentEstimator.h"
 #include "document/GemDocument.h"
+#include "document/OstravelStream.h"
 #include "optics/hdr/HdrModule.h"
 #include "platform/Messages.h"
 #include "platform/PostCommand.h"
@@ -42,6 +44,7 @@
 #include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesktopUrlCatcher.h"
+#include "tests/support/GemRecordWriter.h"
 
 namespace gem {
 namespace {
@@ -226,18 +229,116 @@ TEST_F(GemAppTest, AMalformedFileShowsWhyAndKeepsTheDocumentThatWasOpen) {
   EXPECT_EQ(app_->MainFrame()->windowTitle(), "good.gem - Velmora Travenmoor");
   EXPECT_EQ(app_->RecentFiles().Size(), 1);
 
-  // Not a gem container at all: silent, and nothing changes either.
+  // Not a gem container at all: one message that names the file and says
+  // so, and nothing changes either.
   messages_.texts.clear();
   const QString text = WriteFile("notes.gem", gemfile::TextBytes("just some text\n"));
   EXPECT_FALSE(app_->OpenDocumentFile(text));
-  EXPECT_TRUE(messages_.texts.empty());
+  EXPECT_EQ(messages_.texts, std::vector<std::string>{"\"notes.gem\" cannot be opened: it is not a gem file."});
   EXPECT_EQ(app_->GetDocument()->GetCutModel(), cut);
+  EXPECT_EQ(app_->RecentFiles().Size(), 1);
 
   // A file that is not there says so.
+  messages_.texts.clear();
   EXPECT_FALSE(app_->OpenDocumentFile(folder_.filePath("missing.gem")));
   ASSERT_EQ(messages_.texts.size(), 1u);
   EXPECT_NE(messages_.texts[0].find("missing.gem"), std::string::npos);
   EXPECT_EQ(app_->GetDocument()->GetCutModel(), cut);
+}
+
+// Files of a writer whose scramble table is not ours open when the settings
+// file names that table: the program started as main starts it, with the
+// file on its command line.
+class ScrambleTableSetting : public GemAppTest {
+protected:
+  void TearDown() override {
+    GemAppTest::TearDown();
+    SetScrambleTable(kDefaultScrambleTable);
+  }
+  // The program, started anew with a settings file of these lines and the
+  // file on its command line.
+  void StartWith(const std::string& settingsLines, const QString& file) {
+    if (app_) app_->ExitInstance();
+    app_.reset();
+    messages_.texts.clear();
+    app_test::WriteBytes(options_.settingsFile.toStdString(), gemfile::TextBytes(settingsLines));
+    Start({file});
+  }
+  // Another writer's table: nothing like ours.
+  static ScrambleTable OtherWritersTable() {
+    ScrambleTable table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(0x5B + 29 * i);
+    return table;
+  }
+  static std::string HexOf(const ScrambleTable& table) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (std::uint8_t b : table) hex += {kDigits[b >> 4], kDigits[b & 0xF]};
+    return hex;
+  }
+  // A brilliant stored in its unversioned form with that table.
+  static gemfile::Bytes BrilliantFile(const ScrambleTable& table) {
+    gemfile::GemContainerWriter writer;
+    writer.Add(kGemRecCutModel, gemfile::CutModelRecord(*app_test::Brilliant(0.55, 42.5 * kDegree, 7.0), table));
+    return writer.Write();
+  }
+  QImage Picture() {
+    auto* view = dynamic_cast<CGemView*>(app_->MainFrame()->ActiveView());
+    if (!view) return {};
+    view->resize(160, 140);
+    view->grab();
+    QApplication::processEvents();
+    return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  QString Report() {
+    app_->Router().Route(kCommandViewReport);
+    auto* report = dynamic_cast<CGemInfoView*>(app_->MainFrame()->ActiveView());
+    return report ? report->ReportText() : QString();
+  }
+};
+
+TEST_F(ScrambleTableSetting, AnotherWritersFileOpensWithItsTableAndOnlyThen) {
+  const QString theirs = WriteFile("theirs.gem", BrilliantFile(OtherWritersTable()));
+  const QString ours = WriteFile("ours.gem", BrilliantFile(kDefaultScrambleTable));
+
+  // The same stone written with our table, read without the setting: what
+  // the other writer's file must show.
+  StartWith("", ours);
+  ASSERT_TRUE(messages_.texts.empty());
+  const QImage expectedPicture = Picture();
+  const QString expectedReport = Report();
+
+  StartWith("[Settings]\nScramble Table=" + HexOf(OtherWritersTable()) + "\n", theirs);
+  EXPECT_TRUE(messages_.texts.empty());
+  EXPECT_EQ(app_->MainFrame()->windowTitle(), "theirs.gem - Velmora Travenmoor");
+  EXPECT_NEAR(Parameter(7), 0.55, 1e-12);
+  EXPECT_NEAR(Parameter(4), 42.5 * kDegree, 1e-12);
+  EXPECT_NEAR(Parameter(1), 7.0, 1e-12);
+  const QImage picture = Picture();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_TRUE(picture == expectedPicture);
+  const QString report = Report();
+  EXPECT_EQ(report, expectedReport);
+  EXPECT_TRUE(report.contains("Table:\t\t55.0 %"));
+
+  // Without the setting the file cannot be read: the format's message,
+  // and the default brilliant stays.
+  StartWith("[Settings]\n", theirs);
+  EXPECT_EQ(messages_.texts, std::vector<std::string>{std::string(ResourceString(62000))});
+  EXPECT_NEAR(Parameter(7), 0.57, 1e-12);
+  EXPECT_NEAR(Parameter(1), 6.0, 1e-12);
+  EXPECT_EQ(app_->MainFrame()->windowTitle(), "Untitled - Velmora Travenmoor");
+  EXPECT_FALSE(Picture() == expectedPicture);
+}
+
+TEST_F(ScrambleTableSetting, ABadValueIsExplainedOnceAndOurTableIsUsed) {
+  const QString ours = WriteFile("ours.gem", BrilliantFile(kDefaultScrambleTable));
+  StartWith("[Settings]\nScramble Table=" + HexOf(OtherWritersTable()).substr(0, 126) + "\n", ours);
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.texts[0], kMalformedScrambleTableText);
+  EXPECT_EQ(CurrentScrambleTable(), kDefaultScrambleTable);
+  // The program runs on and reads our files.
+  EXPECT_NEAR(Parameter(7), 0.55, 1e-12);
 }
 
 TEST_F(GemAppTest, AFileThatCannotBeReadOnTheCommandLineLeavesTheProgramRunning) {

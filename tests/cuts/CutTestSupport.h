@@ -106,25 +106,47 @@ inline Bytes SavedVersioned(const DIAMOND& cut) {
   return s.Bytes();
 }
 
-// Reads every proper prefix of bytes into a fresh cut from make(); each must
-// fail the stream and the load, and leave the cut's parameters as a fresh
-// cut has them (compared by same()). Returns the first failing length, or -1.
+// The common part that ends a stored form of a cut without appraisal
+// records: the "APD1" tag and a count of 0, after its own version header in
+// the versioned form.
+inline std::size_t CommonPartBytes(bool versioned) { return versioned ? 8 + 8 : 8; }
+
+// Reads every proper prefix of bytes into a fresh cut from make(). A prefix
+// that ends before the trailing common part (commonPart bytes; 0 for a form
+// without one) must fail the stream and the load, and leave the cut's
+// parameters as a fresh cut has them (compared by same()); one that ends
+// inside it keeps what was read whole: it loads, with the parameters of the
+// whole form and no appraisal records. Returns the first length that does
+// otherwise, or -1.
 inline int FirstTruncationNotFailingCleanly(const Bytes& bytes, const std::function<DIAMOND*()>& make,
                                             bool versioned,
-                                            const std::function<bool(const DIAMOND&, const DIAMOND&)>& same) {
-  for (std::size_t n = 0; n < bytes.size(); ++n) {
-    DIAMOND* fresh = make();
-    DIAMOND* cut = make();
-    MemoryStream s(Bytes(bytes.begin(), bytes.begin() + n));
+                                            const std::function<bool(const DIAMOND&, const DIAMOND&)>& same,
+                                            std::size_t commonPart) {
+  const auto load = [&](DIAMOND* cut, std::size_t n) {
+    MemoryStream s(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
     if (versioned) cut->LoadVersioned(&s);
     else cut->Load(&s);
-    const bool clean = s.Failed() && cut->GetLoadStatus() == DIAMOND::kLoadFailed &&
-                       cut->AppraiserDataCount() == 0 && same(*cut, *fresh);
-    delete cut;
-    delete fresh;
+    return !s.Failed();
+  };
+  std::unique_ptr<DIAMOND> whole(make());
+  load(whole.get(), bytes.size());
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    std::unique_ptr<DIAMOND> fresh(make());
+    std::unique_ptr<DIAMOND> cut(make());
+    const bool delivered = load(cut.get(), n);
+    const bool clean = n + commonPart < bytes.size()
+                           ? !delivered && cut->GetLoadStatus() == DIAMOND::kLoadFailed &&
+                                 cut->AppraiserDataCount() == 0 && same(*cut, *fresh)
+                           : delivered && cut->GetLoadStatus() != DIAMOND::kLoadFailed &&
+                                 cut->AppraiserDataCount() == 0 && same(*cut, *whole);
     if (!clean) return static_cast<int>(n);
   }
   return -1;
+}
+inline int FirstTruncationNotFailingCleanly(const Bytes& bytes, const std::function<DIAMOND*()>& make,
+                                            bool versioned,
+                                            const std::function<bool(const DIAMOND&, const DIAMOND&)>& same) {
+  return FirstTruncationNotFailingCleanly(bytes, make, versioned, same, CommonPartBytes(versioned));
 }
 
 }  // namespace cut_test

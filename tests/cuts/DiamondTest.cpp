@@ -294,21 +294,25 @@ TEST(Diamond, Apd1SkipsAKnownTypeWhoseStoredSizeDisagrees) {
   EXPECT_NE(cut.FindAppraiserData(9), nullptr);
 }
 
-TEST(Diamond, Apd1CountBeyondTheBytesFailsCleanly) {
+// The part ends every stored form: a count or a size beyond the bytes is a
+// form that stops early, which keeps the records read whole and reads
+// nothing past the end.
+TEST(Diamond, Apd1CountBeyondTheBytesKeepsTheWholeRecords) {
   TestCube cut;
   MemoryStream s;
   LoadBytes(cut, Apd1(0x7FFFFFFF, {{5, 8, 1, 2}}), &s);
-  EXPECT_TRUE(s.Failed());
-  EXPECT_EQ(cut.GetLoadStatus(), DIAMOND::kLoadFailed);
-  EXPECT_EQ(cut.AppraiserDataCount(), 0);
+  EXPECT_FALSE(s.Failed());
+  EXPECT_NE(cut.GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_EQ(cut.AppraiserDataCount(), 1);
 }
 
-TEST(Diamond, Apd1SizeBeyondTheBytesFailsCleanly) {
+TEST(Diamond, Apd1SizeBeyondTheBytesKeepsNoRecordOfIt) {
   TestCube cut;
   MemoryStream s;
   LoadBytes(cut, Apd1(1, {{7, 0xFFFFFFF0u, 1}}), &s);
-  EXPECT_TRUE(s.Failed());
-  EXPECT_EQ(cut.GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_FALSE(s.Failed());
+  EXPECT_NE(cut.GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_EQ(cut.AppraiserDataCount(), 0);
 }
 
 TEST(Diamond, ASecondRecordWithTheSameKeyReplacesTheFirst) {
@@ -337,7 +341,7 @@ TEST(Diamond, RecordsAreWrittenInTableOrder) {
   EXPECT_EQ(cut.DIAMOND::GetStoredSize(&s), 8 + 3 * 16);
 }
 
-TEST(Diamond, Apd1RoundTripsAndEveryTruncationFailsCleanly) {
+TEST(Diamond, Apd1RoundTripsAndEveryTruncationKeepsTheWholeRecords) {
   TestCube cut;
   const std::int32_t ccf[5] = {1, 2, 3, 4, 5};
   const std::int32_t pars[2] = {6, 7};
@@ -349,9 +353,24 @@ TEST(Diamond, Apd1RoundTripsAndEveryTruncationFailsCleanly) {
   copy.Load(&s);
   EXPECT_EQ(copy.AppraiserDataCount(), 2);
   EXPECT_EQ(cut_test::Saved(copy), saved);
-  const int bad = cut_test::FirstTruncationNotFailingCleanly(
-      saved, [] { return new TestCube(); }, false, [](const DIAMOND&, const DIAMOND&) { return true; });
-  EXPECT_EQ(bad, -1);
+  // Where each record ends: the 8-byte head, then each record's type, size
+  // and values.
+  const auto u32At = [&](std::size_t at) {
+    return std::uint32_t(saved[at]) | std::uint32_t(saved[at + 1]) << 8 | std::uint32_t(saved[at + 2]) << 16 |
+           std::uint32_t(saved[at + 3]) << 24;
+  };
+  const std::size_t firstEnd = 8 + 8 + u32At(12);
+  const std::size_t secondEnd = firstEnd + 8 + u32At(firstEnd + 4);
+  ASSERT_EQ(secondEnd, saved.size());
+  for (std::size_t n = 0; n < saved.size(); ++n) {
+    SCOPED_TRACE(n);
+    TestCube prefix;
+    MemoryStream in(Bytes(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(n)));
+    prefix.Load(&in);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_NE(prefix.GetLoadStatus(), DIAMOND::kLoadFailed);
+    EXPECT_EQ(prefix.AppraiserDataCount(), n >= firstEnd ? 1 : 0);
+  }
 }
 
 // --- versioned frame ---------------------------------------------------

@@ -323,7 +323,18 @@ TEST_P(FancyCutTest, TruncatedBlockFailsCleanly) {
   double w = 0.58;
   source->SetParameter(7, &w);
   const std::vector<std::uint8_t> bytes = Saved(*source);
-  for (std::size_t n = 0; n < bytes.size(); ++n) {
+  // Cut inside the "APD1" part (the last 8 bytes) the block is whole: it
+  // loads as stored.
+  constexpr std::size_t kCommonPart = 8;
+  for (std::size_t n = bytes.size() - kCommonPart; n < bytes.size(); ++n) {
+    auto cut = Built(c);
+    MemoryStream in(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n));
+    cut->Load(&in);
+    EXPECT_FALSE(in.Failed()) << n;
+    EXPECT_NE(cut->GetLoadStatus(), DIAMOND::kLoadFailed) << n;
+    EXPECT_EQ(Saved(*cut), bytes) << n;
+  }
+  for (std::size_t n = 0; n + kCommonPart < bytes.size(); ++n) {
     auto cut = Built(c);
     const std::vector<std::uint8_t> before = Saved(*cut);
     MemoryStream in(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n));

@@ -398,7 +398,9 @@ TEST(Prince3s, TruncatedOrInvalidBlockFails) {
   const Prince3s::Block b = DistinctBlock();
   MemoryStream full;
   Prince3s(b).SaveVersioned(&full);
-  for (std::size_t keep : {std::size_t(3), std::size_t(11), std::size_t(40), std::size_t(123), std::size_t(135)}) {
+  // Cut inside the block (before the nested common part of 16 bytes).
+  const std::size_t blockEnd = full.Bytes().size() - 16;
+  for (std::size_t keep : {std::size_t(3), std::size_t(11), std::size_t(40), std::size_t(123), blockEnd - 1}) {
     MemoryStream in(std::vector<std::uint8_t>(full.Bytes().begin(), full.Bytes().begin() + keep));
     Prince3s target;
     target.LoadVersioned(&in);
@@ -447,7 +449,7 @@ TEST(PrincessCuts, CopiesFollowTheConventions) {
   EXPECT_EQ(target.Diameter(), cut->Diameter());
 }
 
-TEST(PrincessCuts, EveryTruncationFailsCleanly) {
+TEST(PrincessCuts, EveryTruncationOfTheBlockFailsCleanly) {
   const auto same = [](const DIAMOND& a, const DIAMOND& b) { return cut_test::Saved(a) == cut_test::Saved(b); };
   const auto prince = Prototype<PRINCE>();
   EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(
@@ -456,8 +458,9 @@ TEST(PrincessCuts, EveryTruncationFailsCleanly) {
   const auto three = Prototype<Prince3s>();
   for (bool versioned : {false, true}) {
     const cut_test::Bytes bytes = versioned ? cut_test::SavedVersioned(*three) : cut_test::Saved(*three);
-    EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(
-                  bytes, [] { return new Prince3s(Prince3s::kDefaultBlock); }, versioned, same),
+    // Both forms of this cut are the versioned one.
+    EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(bytes, [] { return new Prince3s(Prince3s::kDefaultBlock); },
+                                                         versioned, same, cut_test::CommonPartBytes(true)),
               -1);
   }
 }

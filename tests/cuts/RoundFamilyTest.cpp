@@ -370,7 +370,9 @@ TEST(RoundFamily, TruncatedBlockFailsAndChangesNothing) {
   const auto source = Distinct();
   MemoryStream out;
   source->Save(&out);
-  for (std::size_t keep : {std::size_t(0), std::size_t(3), std::size_t(40), std::size_t(75), std::size_t(80)}) {
+  // Cut inside the block (before the "APD1" part of 8 bytes).
+  const std::size_t blockEnd = out.Bytes().size() - 8;
+  for (std::size_t keep : {std::size_t(0), std::size_t(3), std::size_t(40), std::size_t(75), blockEnd - 1}) {
     std::vector<std::uint8_t> bytes(out.Bytes().begin(), out.Bytes().begin() + keep);
     MemoryStream in(bytes);
     MARQUIS back;

@@ -312,7 +312,9 @@ TEST(FixedStones, StoredFormIsTheAppraisalPart) {
     read->Load(&s);
     EXPECT_EQ(read->AppraiserDataCount(), 1);
     EXPECT_EQ(cut_test::Saved(*read), bytes);
-    EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(bytes, c.make, false, noParameters), -1);
+    // The form is the appraisal part alone: every prefix loads, with the
+    // record only when it is whole.
+    EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(bytes, c.make, false, noParameters, bytes.size()), -1);
   }
 }
 

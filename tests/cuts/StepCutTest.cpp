@@ -129,8 +129,8 @@ TEST(Baguette, StoredForm) {
   const auto fromOld = block_cut_checks::ExpectOldestTagReads<BAGET>(saved, 8);
   EXPECT_EQ(fromOld->BlockValue(BAGET::kRatio), 1.7);
 
-  // Truncated, or invalid: failed, and the cut as it was.
-  for (std::size_t keep : {std::size_t(2), std::size_t(60), std::size_t(119)}) {
+  // Truncated inside the block, or invalid: failed, and the cut as it was.
+  for (std::size_t keep : {std::size_t(2), std::size_t(60), std::size_t(115)}) {
     const auto target = block_cut_checks::LoadedFrom<BAGET>({saved.begin(), saved.begin() + keep});
     EXPECT_EQ(target->GetLoadStatus(), DIAMOND::kLoadFailed) << keep;
     EXPECT_EQ(target->BlockValue(BAGET::kRatio), 1.6) << keep;
@@ -305,15 +305,16 @@ TEST(StepCuts, CopiesFollowTheConventions) {
   EXPECT_EQ(target.BlockValue(IZUMRUD::kCrownHeight), emerald->BlockValue(IZUMRUD::kCrownHeight));
 }
 
-TEST(StepCuts, EveryTruncationFailsCleanly) {
+TEST(StepCuts, EveryTruncationOfTheBlockFailsCleanly) {
   const auto same = [](const DIAMOND& a, const DIAMOND& b) { return cut_test::Saved(a) == cut_test::Saved(b); };
   const auto baguette = Built<BAGET>();
   EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(
                 cut_test::Saved(*baguette), [] { return new BAGET(BAGET::kDefaultBlock); }, false, same),
             -1);
   const auto emerald = Built<IZUMRUD>();
+  // The emerald's stored form has no appraisal part: it is all block.
   EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(
-                cut_test::Saved(*emerald), [] { return new IZUMRUD(IZUMRUD::kDefaultBlock); }, false, same),
+                cut_test::Saved(*emerald), [] { return new IZUMRUD(IZUMRUD::kDefaultBlock); }, false, same, 0),
             -1);
 }
 

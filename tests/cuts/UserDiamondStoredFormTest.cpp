@@ -308,16 +308,25 @@ TEST(UserDiamondStoredForm, MalformedBlocksFailCleanly) {
   }
 }
 
-TEST(UserDiamondStoredForm, EveryTruncationOfEveryLayoutFails) {
+// Cut before the "APD1" part (its last 8 bytes) every layout fails and
+// adopts nothing; cut inside that part it loads the model whole.
+TEST(UserDiamondStoredForm, EveryTruncationOfTheModelOfEveryLayoutFails) {
+  constexpr std::size_t kCommonPart = 8;
   ucw::UserCutFields f = FieldsOf(BoxModel());
   f.names[0] = "table";
   const Bytes layouts[] = {ucw::Cut5(f), ucw::Cut4(f), ucw::Cut3(f), ucw::Cut2(ucw::BoxMesh(1, 1, 0.5), 1),
                            ucw::Cut1(LPrism(), 1)};
   for (const Bytes& full : layouts) {
+    const Loaded whole = LoadBytes(full);
     for (std::size_t n = 0; n < full.size(); ++n) {
       const Loaded r = LoadBytes(Bytes(full.begin(), full.begin() + n));
-      ASSERT_EQ(r.cut->GetLoadStatus(), -1) << "prefix " << n << " of " << full.size();
-      ASSERT_TRUE(r.cut->Model() == UserModel());
+      if (n + kCommonPart < full.size()) {
+        ASSERT_EQ(r.cut->GetLoadStatus(), -1) << "prefix " << n << " of " << full.size();
+        ASSERT_TRUE(r.cut->Model() == UserModel());
+      } else {
+        ASSERT_NE(r.cut->GetLoadStatus(), -1) << "prefix " << n << " of " << full.size();
+        ASSERT_TRUE(r.cut->Model() == whole.cut->Model());
+      }
     }
   }
 }

@@ -228,17 +228,23 @@ TEST(CutSettings, EachCutCategoryHasItsPair) {
   CGemDoc& doc = *f.document;
   SimulationRecord r;
   r.pairs = {{{1, 11}, {2, 12}, {3, 13}}};
-  ArchiveReader in = ReaderOf(gemfile::SimulationRecordBytes(r, '0'));
-  doc.GetOptions()->SerializeSimulationRecord(in, 32);
+  const Bytes simulation = gemfile::SimulationRecordBytes(r, '0');
   const struct {
     int typeId;
     std::pair<int, int> pair;
   } cases[] = {{268, {1, 11}}, {416, {3, 13}}, {417, {2, 12}}, {264, {2, 12}}, {423, {2, 12}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typeId);
+    // A file of these options and a cut of the type (the user cut from a
+    // stored polyhedron: its prototype has no facets).
     std::unique_ptr<DIAMOND> cut(TestRegistry().CreateCutByTypeId(c.typeId));
     ASSERT_TRUE(cut);
-    doc.ReplaceCutModel(std::move(cut));
+    const std::pair<std::uint32_t, Bytes> cutRecord =
+        c.typeId == 416 ? std::pair{std::uint32_t{kGemRecPolyhedron}, gemfile::PolyhedronRecord(gemfile::UnitCube())}
+        : cut->IsVersioned() ? std::pair{std::uint32_t{kGemRecCutModelVersioned}, gemfile::CutModelVersionedRecord(*cut)}
+                             : std::pair{std::uint32_t{kGemRecCutModel}, gemfile::CutModelRecord(*cut)};
+    ASSERT_GT(f.Open(Container({{kGemRecSimulation, simulation}, cutRecord})), 0);
+    ASSERT_EQ(doc.GetCutModel()->GetTypeId(), c.typeId);
     doc.GetOptions()->ApplyCutSettings();
     EXPECT_EQ(doc.GetScene()->GetFacetImageDepth(), c.pair.first);
     EXPECT_EQ(doc.GetScene()->GetMaxRaySegments(), c.pair.second);

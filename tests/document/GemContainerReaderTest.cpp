@@ -1,6 +1,7 @@
 #include "cuts/ParameterVocabulary.h"
 #include "cuts/StorageDiamondParameters.h"
 #include "cuts/UserDiamond.h"
+#include "document/GemFileContents.h"
 #include "cuts/plugins/CutGenDiamond.h"
 #include "document/OstravelStream.h"
 #include "optics/LightingPresets.h"
@@ -106,7 +107,8 @@ TEST(GemFiles, EveryCutFamilyOpensWithItsCut) {
   int families = 0;
   for (int i = 0; i < registry.Count(); ++i) {
     std::unique_ptr<DIAMOND> cut = StoredCutOf(i);
-    if (!cut) continue;
+    // A cut of no facets is no stone: such a file does not open.
+    if (!cut || cut->facetCount == 0) continue;
     const CutEntry& entry = registry.Entry(i);
     SCOPED_TRACE(entry.listName);
     ++families;
@@ -133,7 +135,7 @@ TEST(GemFiles, EveryCutFamilyOpensWithItsCut) {
       }
     }
   }
-  EXPECT_GE(families, 18 + 4);  // the built-in cuts and the test plug-ins
+  EXPECT_GE(families, 17 + 4);  // the built-in cuts but the fixed one (no facets), the test plug-ins
 }
 
 TEST(GemFiles, AStoredPolyhedronBecomesAUserCutTurnedByItsPlacement) {
@@ -262,8 +264,10 @@ TEST(GemFiles, TheClassIdCutBeatsTheVersionedOneWhichBeatsTheTypeIdOne) {
 
 TEST(GemFiles, AStoredFormTheCutRefusesIsDiscarded) {
   TwoCuts cuts;
+  // Cut inside the baguette's own block (its "APD1" part of 8 bytes and 5
+  // bytes of the block gone).
   Bytes truncated = gemfile::CutModelRecord(*cuts.baguette);
-  truncated.resize(truncated.size() - 5);
+  truncated.resize(truncated.size() - 8 - 5);
   DocumentFixture f;
   EXPECT_EQ(f.Open(Container({{kGemRecCutModel, truncated},
                               {kGemRecPolyhedron, gemfile::PolyhedronRecord(gemfile::UnitCube())}})),
@@ -476,9 +480,10 @@ TEST(GemFiles, AFailedLoadAfterAGoodOneKeepsTheGoodOne) {
   ASSERT_EQ(f.Open(parts.File(kGemRecClassIdCut, gemfile::ClassIdCutRecord(*prince))), 6);
   const DocumentState good = StateOf(*f.document);
   const std::size_t invalidations = picture.invalidations.size();
-  // The same file with its cut record cut short by one byte.
+  // The same file with its cut record cut short inside the cut's own block
+  // (the common part of 16 bytes and one byte more gone).
   Bytes damaged = parts.File(kGemRecClassIdCut, gemfile::ClassIdCutRecord(*prince));
-  damaged.pop_back();
+  damaged.resize(damaged.size() - 16 - 1);
   EXPECT_EQ(f.Open(damaged), 0);
   EXPECT_TRUE(StateOf(*f.document) == good);
   EXPECT_EQ(picture.invalidations.size(), invalidations);
@@ -519,4 +524,77 @@ TEST(GemFiles, SerializeAndLoadGemFileReadThroughTheProgramsMask) {
 
 }  // namespace
 
+}  // namespace gem
+
+namespace gem {
+namespace {
+
+using namespace doc_test;
+
+// The reader alone: what a file holds, read whole, with no document.
+TEST(GemFileReading, ReadsAFileWithoutADocument) {
+  const GemReadSources sources{&TestRegistry(), 55, nullptr};
+  int index = -1;
+  ASSERT_TRUE(TestRegistry().FindByTypeId(&index, 268));
+  std::unique_ptr<DIAMOND> brilliant = StoredCutOf(index);
+  ASSERT_TRUE(brilliant);
+  FileParts parts;
+  MessageRecorder messages;
+  ArchiveReader file = ArchiveReader::FromBytes(parts.File(kGemRecCutModelVersioned,
+                                                           gemfile::CutModelVersionedRecord(*brilliant)));
+  GemFileContents contents = ReadGemFile(file, sources, kGemReadMask);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(contents.failure.kind, GemReadFailure::kNone);
+  EXPECT_EQ(contents.counted, 6);
+  ASSERT_TRUE(contents.cut);
+  EXPECT_EQ(contents.cut->GetTypeId(), 268);
+  EXPECT_DOUBLE_EQ(contents.cut->Diameter(), kStoredDiameter);
+  EXPECT_NEAR(contents.cut->Volume(), brilliant->Volume(), 1e-9 * brilliant->Volume());
+  // The records' changes in the order of the file.
+  ASSERT_EQ(contents.changes.size(), 5u);
+  EXPECT_TRUE(std::holds_alternative<PendingLighting>(contents.changes[0]));
+  ASSERT_TRUE(std::holds_alternative<PendingMaterial>(contents.changes[1]));
+  EXPECT_NEAR(std::get<PendingMaterial>(contents.changes[1]).material->GetRefractiveIndex(kMeanWavelength, true),
+              2.422, 1e-6);
+  EXPECT_TRUE(std::holds_alternative<PendingSimulation>(contents.changes[2]));
+  ASSERT_TRUE(std::holds_alternative<PendingObserver>(contents.changes[3]));
+  ASSERT_TRUE(std::holds_alternative<PendingMovie>(contents.changes[4]));
+  EXPECT_EQ(std::get<PendingMovie>(contents.changes[4]).movie->GetFrameCount(), 3u);
+
+  // A file that cannot be opened gives no cut, and says why.
+  ArchiveReader text = ArchiveReader::FromBytes(gemfile::TextBytes("not a container"));
+  contents = ReadGemFile(text, sources, kGemReadMask);
+  EXPECT_FALSE(contents.cut);
+  EXPECT_EQ(contents.failure.kind, GemReadFailure::kNotAGemFile);
+  // Without a registry nothing is read.
+  ArchiveReader again = ArchiveReader::FromBytes(parts.File(kGemRecCutModelVersioned,
+                                                            gemfile::CutModelVersionedRecord(*brilliant)));
+  contents = ReadGemFile(again, GemReadSources{}, kGemReadMask);
+  EXPECT_FALSE(contents.cut);
+  EXPECT_TRUE(contents.changes.empty());
+}
+
+// The settings records only, staged, and the HDR block asked for once the
+// directory is read.
+TEST(GemFileReading, ReadsTheSettingsOfAContainerWithoutADocument) {
+  int blocksAsked = 0;
+  const GemReadSources sources{&TestRegistry(), 55, [&blocksAsked]() -> std::unique_ptr<HdrSettingsBlock> {
+                                 ++blocksAsked;
+                                 return nullptr;
+                               }};
+  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  FileParts parts;
+  ArchiveReader memory =
+      ArchiveReader::FromBytes(parts.File(kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*brilliant)));
+  GemFileContents contents = ReadGemSettings(memory, sources, kGemReadMask);
+  EXPECT_EQ(contents.failure.kind, GemReadFailure::kNone);
+  EXPECT_EQ(blocksAsked, 1);
+  EXPECT_FALSE(contents.cut);
+  ASSERT_EQ(contents.changes.size(), 3u);  // lighting, simulation, observer
+  EXPECT_TRUE(std::holds_alternative<PendingLighting>(contents.changes[0]));
+  EXPECT_TRUE(std::holds_alternative<PendingSimulation>(contents.changes[1]));
+  EXPECT_TRUE(std::holds_alternative<PendingObserver>(contents.changes[2]));
+}
+
+}  // namespace
 }  // namespace gem

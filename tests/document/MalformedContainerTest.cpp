@@ -1,3 +1,4 @@
+#include "cuts/AppraiserData.h"
 #include "optics/LightingPresets.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/document/DocumentTestSupport.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace gem {
@@ -65,8 +67,20 @@ Bytes Header(std::uint32_t count, std::string_view magic = "TITLE 02") {
   return b;
 }
 
+constexpr int kUserCutType = 416;
+constexpr int kFixedCutType = 422;
+
+// The registry's prototype of a cut type as a cut record: for the user cut
+// and the fixed cut, a stone of no facets.
+Bytes EmptyStone(int typeId, bool versioned) {
+  std::unique_ptr<DIAMOND> cut(TestRegistry().CreateCutByTypeId(typeId));
+  return versioned ? gemfile::CutModelVersionedRecord(*cut) : gemfile::CutModelRecord(*cut);
+}
+
 std::vector<FailingFile> FailingFileTable() {
   const Bytes whole = WholeFile().Write();
+  const Bytes onlyCut = Container({{kGemRecCutModelVersioned, BrilliantRecord()}});
+  const Bytes onlyCutBeforeItsRecord(onlyCut.begin(), onlyCut.begin() + 16 + 16);
   Bytes oneEntryOfTwo = Header(2);
   for (std::uint32_t v : {48u, 1u, std::uint32_t{kGemRecCutModelVersioned}, 10u}) gemfile::AppendU32(oneEntryOfTwo, v);
   const Bytes cube = gemfile::PolyhedronRecord(gemfile::UnitCube());
@@ -81,20 +95,6 @@ std::vector<FailingFile> FailingFileTable() {
       {"a count whose directory wraps", Changed([](auto& w) { w.count = 0x10000000u; }), 0},
       {"the largest count", Changed([](auto& w) { w.count = 0xFFFFFFFFu; }), 0},
       {"the directory past the end", Bytes(whole.begin(), whole.begin() + 16 + 16 * 5), 0},
-      {"a count larger than the entries", Changed([](auto& w) { w.count = 11; }), kUnsupportedFormatText},
-      {"a count smaller than the entries", Changed([](auto& w) { w.count = 9; }), kUnsupportedFormatText},
-      {"overlapping records",
-       Changed([](auto& w) { w.Records()[3].offset = w.OffsetOf(2) + 4; }), kUnsupportedFormatText},
-      {"a gap between records", Changed([](auto& w) { w.Records()[3].offset = w.OffsetOf(3) + 1; }),
-       kUnsupportedFormatText},
-      {"a size that is too small",
-       Changed([](auto& w) { w.Records()[0].size = static_cast<std::uint32_t>(w.Records()[0].payload.size() - 3); }),
-       kUnsupportedFormatText},
-      {"a size that is too large",
-       Changed([](auto& w) { w.Records()[4].size = static_cast<std::uint32_t>(w.Records()[4].payload.size() + 3); }),
-       kUnsupportedFormatText},
-      {"the last record past the end", Changed([](auto& w) { w.Last().size = 0xFFFFFFF0u; }), kUnsupportedFormatText},
-      {"the last record cut short", Bytes(whole.begin(), whole.end() - 1), kUnsupportedFormatText},
       {"no cut model", Container({{kGemRecObserver, gemfile::ObserverRecordBytes({1, 1, 1})}}),
        kUnsupportedFormatText},
       {"a cut type the registry does not know",
@@ -115,6 +115,15 @@ std::vector<FailingFile> FailingFileTable() {
                                                             b.resize(b.size() / 2);
                                                             return b;
                                                           }()}}),
+       kUnsupportedFormatText},
+      {"the file cut before its only cut record", onlyCutBeforeItsRecord, kUnsupportedFormatText},
+      {"a user cut of no points and no facets", Container({{kGemRecCutModel, EmptyStone(kUserCutType, false)}}),
+       kUnsupportedFormatText},
+      {"a fixed cut, which has no facets", Container({{kGemRecCutModel, EmptyStone(kFixedCutType, false)}}),
+       kUnsupportedFormatText},
+      {"a versioned user cut of no facets", Container({{kGemRecCutModelVersioned, EmptyStone(kUserCutType, true)}}),
+       kUnsupportedFormatText},
+      {"a versioned fixed cut", Container({{kGemRecCutModelVersioned, EmptyStone(kFixedCutType, true)}}),
        kUnsupportedFormatText},
       {"a class-id cut with a name beyond its record",
        Container({{kGemRecClassIdCut, [] {
@@ -199,23 +208,144 @@ TEST_P(FailingFiles, GiveTheirMessageAndLeaveTheDocumentAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Malformed, FailingFiles, ::testing::ValuesIn(FailingFileTable()));
 
-TEST(TruncatedFiles, EveryCutGivesNoDocumentAndTheRightMessage) {
-  const Bytes whole = WholeFile().Write();
-  const std::size_t directoryEnd = 16 + 16 * 10;
+// A file cut anywhere: what it holds whole is read. Cut inside the header
+// or directory it is no container; cut before its stored polyhedron is
+// whole it has no cut (62000, after the message of a record it cut into);
+// after that it opens, with the polyhedron as a user cut until the
+// brilliant's own block is whole.
+TEST(TruncatedFiles, OpenWithWhatTheyHoldWhole) {
+  const gemfile::GemContainerWriter writer = WholeFile();
+  const Bytes whole = writer.Write();
+  const std::size_t directoryEnd = writer.OffsetOf(0);
+  const std::size_t polyhedronEnd = writer.OffsetOf(8);
+  const std::size_t cutStart = writer.OffsetOf(9);
+  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  // The stored form up to the brilliant's own block: all but the nested
+  // common part (its header and the "APD1" part of no records).
+  const std::size_t cutBlockEnd = whole.size() - 16;
   DocumentFixture f;
   ASSERT_GT(f.Open(whole), 0);
-  const DocumentState opened = StateOf(*f.document);
   for (std::size_t size = 0; size < whole.size(); ++size) {
     SCOPED_TRACE(size);
     f.messages.Clear();
-    EXPECT_EQ(f.Open(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size))), 0);
-    // Cut inside the header or directory: not a container; after it: records missing.
-    const std::vector<int> expected =
-        size < directoryEnd ? std::vector<int>{} : std::vector<int>{kUnsupportedFormatText};
-    EXPECT_EQ(f.messages.Ids(), expected);
+    const DocumentState before = StateOf(*f.document);
+    const int count = f.Open(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+    if (size < directoryEnd) {
+      EXPECT_EQ(count, 0);
+      EXPECT_TRUE(f.messages.Ids().empty());
+    } else if (size < polyhedronEnd) {
+      EXPECT_EQ(count, 0);
+      ASSERT_FALSE(f.messages.Ids().empty());
+      EXPECT_EQ(f.messages.Ids().back(), kUnsupportedFormatText);
+    } else {
+      EXPECT_GT(count, 0);
+      EXPECT_TRUE(f.messages.Ids().empty());
+      const int expectedType = size >= cutBlockEnd ? 268 : kUserCutType;
+      ASSERT_TRUE(f.document->GetCutModel());
+      EXPECT_EQ(f.document->GetCutModel()->GetTypeId(), expectedType);
+      if (size > cutStart && size < cutBlockEnd) size = std::min(cutBlockEnd - 1, size + 7);  // the same until then
+    }
+    if (count == 0) {
+      EXPECT_TRUE(StateOf(*f.document) == before);
+    }
     if (HasFailure()) break;
   }
-  EXPECT_TRUE(StateOf(*f.document) == opened);
+}
+
+// Directory and size cases that open: the records are read one after the
+// other, each by its stored size; offsets are not used, and a record that
+// runs past the end of the file has the bytes that are there.
+struct OpeningFile {
+  const char* name;
+  Bytes file;
+  int cutType;
+  int appraisals = 0;  // the records of the cut's "APD1" part that were whole
+};
+
+void PrintTo(const OpeningFile& c, std::ostream* os) { *os << c.name; }
+
+// A brilliant with two appraisal records (of two keys: every value is the
+// key), in its versioned form; cut inside its second record, the record
+// holds only the first.
+Bytes BrilliantWithAppraisals(bool cutInTheSecond) {
+  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  for (std::int32_t key : {1, 2}) {
+    const std::int32_t values[5] = {key, key, key, key, key};
+    brilliant->AddAppraiserData(new CCF_DATA(values));
+  }
+  Bytes b = gemfile::CutModelVersionedRecord(*brilliant);
+  constexpr std::size_t kRecordBytes = 8 + 5 * 4;
+  if (cutInTheSecond) b.resize(b.size() - kRecordBytes / 2);
+  return b;
+}
+
+std::vector<OpeningFile> OpeningFileTable() {
+  const gemfile::GemContainerWriter writer = WholeFile();
+  const Bytes whole = writer.Write();
+  const auto everyOffset = [](std::uint32_t offset) {
+    return Changed([offset](auto& w) {
+      for (auto& r : w.Records()) r.offset = offset;
+    });
+  };
+  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  Bytes withoutCommonPart = gemfile::CutModelRecord(*brilliant);
+  withoutCommonPart.resize(withoutCommonPart.size() - 8);  // the "APD1" part of no records
+  Bytes versionedWithoutCommonPart = BrilliantRecord();
+  versionedWithoutCommonPart.resize(versionedWithoutCommonPart.size() - 16);
+  return {
+      {"the true file", whole, 268},
+      {"offsets of zero", everyOffset(0), 268},
+      {"offsets past the end of the file", everyOffset(0xFFFFFFF0u), 268},
+      {"offsets that overlap", Changed([](auto& w) { w.Records()[3].offset = w.OffsetOf(2) + 4; }), 268},
+      {"a gap between the offsets", Changed([](auto& w) { w.Records()[3].offset = w.OffsetOf(3) + 1; }), 268},
+      {"the last record running past the end", Changed([](auto& w) { w.Last().size = 0xFFFFFFF0u; }), 268},
+      {"the last record one byte longer than the file", Changed([](auto& w) {
+         w.Last().size = static_cast<std::uint32_t>(w.Last().payload.size() + 1);
+       }),
+       268},
+      {"the file cut in the cut's common part", Bytes(whole.begin(), whole.end() - 1), 268},
+      {"the file cut before its last record", Bytes(whole.begin(), whole.begin() + writer.OffsetOf(9)), kUserCutType},
+      {"a cut record without its common part", Container({{kGemRecCutModel, withoutCommonPart}}), 268},
+      {"a versioned cut record without its common part",
+       Container({{kGemRecCutModelVersioned, versionedWithoutCommonPart}}), 268},
+      {"a cut with both appraisal records", Container({{kGemRecCutModelVersioned, BrilliantWithAppraisals(false)}}),
+       268, 2},
+      {"an appraisal part cut short", Container({{kGemRecCutModelVersioned, BrilliantWithAppraisals(true)}}), 268, 1},
+  };
+}
+
+class OpeningFiles : public ::testing::TestWithParam<OpeningFile> {};
+
+TEST_P(OpeningFiles, OpenWithTheStoredCut) {
+  const OpeningFile& c = GetParam();
+  DocumentFixture f;
+  EXPECT_GT(f.Open(c.file), 0);
+  EXPECT_TRUE(f.messages.Ids().empty());
+  const DIAMOND* cut = f.document->GetCutModel();
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->GetTypeId(), c.cutType);
+  EXPECT_EQ(cut->AppraiserDataCount(), c.appraisals);
+  EXPECT_EQ(f.document->GetStoneBody()->SourcePolyhedron(), cut);
+  EXPECT_EQ(f.estimators.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectoryAndSizes, OpeningFiles, ::testing::ValuesIn(OpeningFileTable()));
+
+// A count that does not match the entries makes the records be read from
+// other bytes: whatever that gives, the file opens whole or not at all.
+TEST(MisframedFiles, OpenWholeOrLeaveTheDocumentAsItWas) {
+  for (std::uint32_t count : {8u, 9u, 11u, 12u}) {
+    SCOPED_TRACE(count);
+    DocumentFixture f;
+    const DocumentState before = StateOf(*f.document);
+    if (f.Open(Changed([count](auto& w) { w.count = count; })) == 0) {
+      EXPECT_TRUE(StateOf(*f.document) == before);
+      EXPECT_EQ(f.estimators.size(), 1u);
+    } else {
+      EXPECT_EQ(f.estimators.size(), 2u);
+      EXPECT_NE(f.document->GetCutModel(), before.cut);
+    }
+  }
 }
 
 struct LoneBadRecord {

@@ -1,4 +1,5 @@
 #include "document/OstravelStream.h"
+#include "tests/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -234,13 +235,15 @@ TEST(ScrambleTable, SettingReplacesTheTable) {
     ~Restore() { SetScrambleTable(kDefaultScrambleTable); }
   } restore;
   MemorySettings settings;
-  EXPECT_FALSE(ApplyScrambleTableSetting(settings));
+  EXPECT_EQ(ApplyScrambleTableSetting(settings), ScrambleTableSetting::kAbsent);
   EXPECT_EQ(CurrentScrambleTable(), kDefaultScrambleTable);
+  settings.SetText("Settings", "Scramble Table", "  ");
+  EXPECT_EQ(ApplyScrambleTableSetting(settings), ScrambleTableSetting::kAbsent);
 
   std::string hex;
   for (int i = 0; i < 64; ++i) hex += "0123456789abcdef"[i % 16], hex += "FEDCBA9876543210"[i % 16];
-  settings.SetText("Settings", "Scramble Table", hex);
-  ASSERT_TRUE(ApplyScrambleTableSetting(settings));
+  settings.SetText("Settings", "Scramble Table", " " + hex + "\t");  // blanks around it are no part of it
+  ASSERT_EQ(ApplyScrambleTableSetting(settings), ScrambleTableSetting::kUsed);
   const ScrambleTable table = CurrentScrambleTable();
   EXPECT_EQ(table[0], 0x0F);
   EXPECT_EQ(table[1], 0x1E);
@@ -253,13 +256,42 @@ TEST(ScrambleTable, SettingReplacesTheTable) {
   r.SetScrambling(1);
   EXPECT_EQ(ReadU16(&r), 0);
 
-  // A malformed setting (too short, too long, not hexadecimal) gives our
-  // table back.
-  for (const std::string& bad : {hex.substr(2), hex + "00", "zz" + hex.substr(2)}) {
+  // A malformed setting (too short, too long, not hexadecimal, blanks
+  // inside) gives our table back.
+  for (const std::string& bad : {hex.substr(2), hex + "00", "zz" + hex.substr(2), hex.substr(0, 64) + " " + hex.substr(65)}) {
+    SetScrambleTable(table);
     settings.SetText("Settings", "Scramble Table", bad);
-    EXPECT_FALSE(ApplyScrambleTableSetting(settings)) << bad;
+    EXPECT_EQ(ApplyScrambleTableSetting(settings), ScrambleTableSetting::kMalformed) << bad;
     EXPECT_EQ(CurrentScrambleTable(), kDefaultScrambleTable);
   }
+}
+
+TEST(ScrambleTable, AMalformedSettingIsExplainedOnceByName) {
+  struct Restore {
+    ~Restore() { SetScrambleTable(kDefaultScrambleTable); }
+  } restore;
+  doc_test::MessageRecorder messages;
+  MemorySettings settings;
+  UseScrambleTableSetting(settings);
+  EXPECT_TRUE(messages.shown.empty());
+  settings.SetText("Settings", "Scramble Table", "C5 07 89");
+  UseScrambleTableSetting(settings);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.find("\"Scramble Table\""), std::string::npos);
+  EXPECT_NE(messages.shown[0].text.find("128 hexadecimal digits"), std::string::npos);
+  EXPECT_EQ(CurrentScrambleTable(), kDefaultScrambleTable);
+}
+
+TEST(ScrambleTable, TheWriterWritesWithAnyTable) {
+  ScrambleTable other{};
+  for (std::size_t i = 0; i < other.size(); ++i) other[i] = static_cast<std::uint8_t>(0x3C + 7 * i);
+  // The first scrambled byte is T[0] ^ x (no chaining yet): the given
+  // table's, and the program's own is left as it was.
+  const gemfile::Bytes stored = gemfile::ScrambledBytes({0x00, 0x00}, other);
+  EXPECT_EQ(stored[0], other[0]);
+  EXPECT_EQ(stored[1], static_cast<std::uint8_t>(other[1] ^ stored[0]));
+  EXPECT_EQ(CurrentScrambleTable(), kDefaultScrambleTable);
+  EXPECT_EQ(gemfile::ScrambledBytes({0x00})[0], kDefaultScrambleTable[0]);
 }
 
 TEST(SkipArchiveBytes, CountsAndEnds) {

@@ -37,7 +37,10 @@ inline void AppendF64(Bytes& out, double v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
 }
 inline void AppendText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
-inline void AppendBytes(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+inline void AppendBytes(Bytes& out, const Bytes& bytes) {
+  out.reserve(out.size() + bytes.size());
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
 inline Bytes TextBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 struct ContainerRecord {

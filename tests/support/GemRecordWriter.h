@@ -3,8 +3,9 @@
 // program's own record writers where it has them (cut models, material,
 // lighting, options) and from the documented layouts where it has none
 // (movie, version words, stored polyhedron, class-id prefix). Scrambled
-// parts go through the program's OstravelStream with the program's table,
-// switched on at the first byte of each stored form as the reader expects:
+// parts go through the program's OstravelStream, with the program's current
+// table unless another is given (a file of another writer), switched on at
+// the first byte of each stored form as the reader expects:
 //
 //   9995   u32 type id, u32 unused            | the stored form
 //   9999   u32 type id                        | the versioned stored form
@@ -38,17 +39,17 @@ namespace gem {
 namespace gemfile {
 
 // What the writer wrote through a stream scrambled from its first byte.
-inline Bytes Scrambled(const std::function<void(STREAM&)>& write) {
+inline Bytes Scrambled(const std::function<void(STREAM&)>& write, const ScrambleTable& table = CurrentScrambleTable()) {
   ArchiveWriter out;
-  OstravelStream stream(&out);
+  OstravelStream stream(&out, table);
   stream.SetScrambling(1);
   write(stream);
   stream.SetScrambling(0);
   return out.Bytes();
 }
 
-inline Bytes ScrambledBytes(const Bytes& plain) {
-  return Scrambled([&](STREAM& s) { s.Write(plain.data(), static_cast<int>(plain.size())); });
+inline Bytes ScrambledBytes(const Bytes& plain, const ScrambleTable& table = CurrentScrambleTable()) {
+  return Scrambled([&](STREAM& s) { s.Write(plain.data(), static_cast<int>(plain.size())); }, table);
 }
 
 inline Bytes LightingTextRecord(const TestLight& lighting) {
@@ -115,35 +116,35 @@ inline Bytes MovieRecord(MovieFields f) {
 }
 
 // 9995: the cut's unversioned stored form.
-inline Bytes CutModelRecord(const DIAMOND& cut) {
+inline Bytes CutModelRecord(const DIAMOND& cut, const ScrambleTable& table = CurrentScrambleTable()) {
   Bytes out;
   AppendU32(out, static_cast<std::uint32_t>(cut.GetTypeId()));
   AppendU32(out, 0);
-  AppendBytes(out, Scrambled([&](STREAM& s) { cut.Save(&s); }));
+  AppendBytes(out, Scrambled([&](STREAM& s) { cut.Save(&s); }, table));
   return out;
 }
 
 // 9999: the cut's versioned stored form.
-inline Bytes CutModelVersionedRecord(const DIAMOND& cut) {
+inline Bytes CutModelVersionedRecord(const DIAMOND& cut, const ScrambleTable& table = CurrentScrambleTable()) {
   Bytes out;
   AppendU32(out, static_cast<std::uint32_t>(cut.GetTypeId()));
-  AppendBytes(out, Scrambled([&](STREAM& s) { cut.SaveVersioned(&s); }));
+  AppendBytes(out, Scrambled([&](STREAM& s) { cut.SaveVersioned(&s); }, table));
   return out;
 }
 
 // 10002: a class id, its flags (bit 0: an external cut), a name, and the
 // versioned stored form of the cut (none without one).
 inline Bytes ClassIdCutRecord(const ClassId& classId, std::uint32_t flags, std::string_view name,
-                              const DIAMOND* cut) {
+                              const DIAMOND* cut, const ScrambleTable& table = CurrentScrambleTable()) {
   Bytes out(classId.begin(), classId.end());
   AppendU32(out, flags);
   AppendU32(out, static_cast<std::uint32_t>(name.size()));
   AppendText(out, name);
-  if (cut) AppendBytes(out, Scrambled([&](STREAM& s) { cut->SaveVersioned(&s); }));
+  if (cut) AppendBytes(out, Scrambled([&](STREAM& s) { cut->SaveVersioned(&s); }, table));
   return out;
 }
-inline Bytes ClassIdCutRecord(const DIAMOND& cut) {
-  return ClassIdCutRecord(cut.GetClassId(), 0, cut.GetVisibleName(), &cut);
+inline Bytes ClassIdCutRecord(const DIAMOND& cut, const ScrambleTable& table = CurrentScrambleTable()) {
+  return ClassIdCutRecord(cut.GetClassId(), 0, cut.GetVisibleName(), &cut, table);
 }
 
 // 9996: eight words; w1, w2 and w3 are build numbers (w3: a newer program
@@ -173,7 +174,9 @@ inline Bytes PolyhedronPayload(const StoredPolyhedron& p) {
   }
   return out;
 }
-inline Bytes PolyhedronRecord(const StoredPolyhedron& p) { return ScrambledBytes(PolyhedronPayload(p)); }
+inline Bytes PolyhedronRecord(const StoredPolyhedron& p, const ScrambleTable& table = CurrentScrambleTable()) {
+  return ScrambledBytes(PolyhedronPayload(p), table);
+}
 
 // A unit cube about the origin, facets counter-clockwise seen from outside.
 inline StoredPolyhedron UnitCube() {

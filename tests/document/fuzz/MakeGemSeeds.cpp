@@ -1,17 +1,23 @@
 // Writes the seed corpus of the container fuzzer: gem files made by the
 // test writer, one per cut family of the registry (by type id and, for the
-// versioned cuts, by class id), a stored polyhedron with measured
-// parameters, a movie, and the built-in lighting container.
+// versioned cuts, by class id), with and without appraisal records; the
+// user cut in its layouts "CUT1" to "CUT5"; a stored polyhedron and a user
+// cut with blocks of measured parameters; a movie; and the built-in
+// lighting container.
 //
 //   make_gem_seeds <folder>
 
+#include "cuts/AppraiserData.h"
 #include "cuts/CutRegistry.h"
+#include "cuts/UserDiamond.h"
 #include "document/BuiltInLightingContainer.h"
 #include "document/GemRecordIds.h"
 #include "optics/LightingPresets.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/support/GemContainerWriter.h"
 #include "tests/support/GemRecordWriter.h"
+#include "tests/support/ParameterBlockWriter.h"
+#include "tests/support/UserCutBlockWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -52,6 +58,55 @@ Bytes FileAround(std::uint32_t id, const Bytes& cutRecord) {
   return w.Write();
 }
 
+// Two appraisal records of two keys (every value is the key).
+void AddAppraisals(DIAMOND& cut) {
+  for (std::int32_t key : {3, 8}) {
+    const std::int32_t values[5] = {key, key, key, key, key};
+    cut.AddAppraiserData(new CCF_DATA(values));
+  }
+}
+
+// A record 9995 of the user cut whose stored form is given.
+Bytes UserCutRecord(const ucw::Bytes& storedForm) {
+  Bytes out;
+  gemfile::AppendU32(out, USERDIAMOND::kTypeId);
+  gemfile::AppendU32(out, 0);
+  gemfile::AppendBytes(out, gemfile::ScrambledBytes(storedForm));
+  return out;
+}
+
+// The user cut in every layout, the oldest with a block of measured
+// parameters before it.
+void UserCutSeeds(const std::string& folder) {
+  ucw::UserCutFields box;
+  ucw::SetBoxModel(&box, 1, 1, 0.5);
+  const ucw::Bytes cut3 = ucw::Cut3(box);
+  box.zoneCodes.assign(6, 0);
+  box.names.assign(6, "");
+  const ucw::Bytes cut4 = ucw::Cut4(box);
+  box.distance.assign(6, 0.0);
+  box.inclination.assign(6, 0.0);
+  box.azimuth.assign(6, 0.0);
+  const ucw::Bytes cut5 = ucw::Cut5(box);
+  for (const ucw::Bytes& form : {ucw::Cut1(ucw::LPrismMesh(), 6.0), ucw::Cut2(ucw::SquareStoneMesh(), 6.0), cut3,
+                                 cut4, cut5})
+    WriteSeed(folder, FileAround(kGemRecCutModel, UserCutRecord(form)));
+
+  pbw::Bytes section;
+  pbw::Doubles(section, 0x1, {6.2});
+  for (int i = 0; i < 6; ++i) pbw::AppendU32(section, 0);
+  const Bytes parameters = gemfile::ScrambledBytes(pbw::Block({section}));
+  for (const Bytes& cut : {UserCutRecord(ucw::Cut1(ucw::LPrismMesh(), 6.0)), UserCutRecord(cut5)}) {
+    gemfile::GemContainerWriter w;
+    w.Add(kGemRecParameterBlock, parameters).Add(kGemRecCutModel, cut);
+    WriteSeed(folder, w.Write());
+  }
+  gemfile::GemContainerWriter polyhedron;
+  polyhedron.Add(kGemRecParameterBlock, parameters)
+      .Add(kGemRecPolyhedron, gemfile::PolyhedronRecord(gemfile::UnitCube()));
+  WriteSeed(folder, polyhedron.Write());
+}
+
 }  // namespace
 }  // namespace gem
 
@@ -69,13 +124,17 @@ int main(int argc, char** argv) {
   for (int i = 0; i < registry.Count(); ++i) {
     std::unique_ptr<DIAMOND> cut(registry.CreateCut(i));
     if (!cut) continue;
-    if (cut->IsVersioned()) {
-      WriteSeed(folder, FileAround(kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*cut)));
-      WriteSeed(folder, FileAround(kGemRecClassIdCut, gemfile::ClassIdCutRecord(*cut)));
-    } else {
-      WriteSeed(folder, FileAround(kGemRecCutModel, gemfile::CutModelRecord(*cut)));
+    for (bool appraisals : {false, true}) {
+      if (appraisals) AddAppraisals(*cut);
+      if (cut->IsVersioned()) {
+        WriteSeed(folder, FileAround(kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*cut)));
+        WriteSeed(folder, FileAround(kGemRecClassIdCut, gemfile::ClassIdCutRecord(*cut)));
+      } else {
+        WriteSeed(folder, FileAround(kGemRecCutModel, gemfile::CutModelRecord(*cut)));
+      }
     }
   }
+  UserCutSeeds(folder);
   WriteSeed(folder, FileAround(kGemRecPolyhedron, gemfile::PolyhedronRecord(gemfile::UnitCube())));
   const std::span<const std::uint8_t> builtIn = BuiltInLightingContainer();
   WriteSeed(folder, Bytes(builtIn.begin(), builtIn.end()));

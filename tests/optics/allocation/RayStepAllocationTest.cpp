@@ -16,33 +16,17 @@
 #include "optics/InternalPath.h"
 #include "optics/PathRadiance.h"
 #include "tests/support/OpticsFixtures.h"
+#include "tests/support/ReplacedOperatorNew.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-// Every form of operator new counts and takes its memory from malloc, and
-// every form of delete gives it back there, so that the pairs match.
-namespace {
-void* CountedAllocation(std::size_t size) {
+// Every allocation is counted and taken from malloc.
+void* TestAllocation(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size ? size : 1);
 }
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = CountedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
