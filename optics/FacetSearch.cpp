@@ -41,6 +41,10 @@ constexpr double kLeanTolerance = 1e-9;
 // from that is always tested.
 constexpr double kLeastEdgeNormalSquared = 0.25;
 constexpr double kMostEdgeNormalSquared = 4.0;
+// Below this many facets the walk over the table is as fast as the tree
+// (measured on the default brilliant, 122 facets, against user cuts of 250):
+// such stones take the walk.
+constexpr std::uint32_t kLeastFacetsForTheTree = 160;
 // Facets per leaf of the tree.
 constexpr std::size_t kLeafSize = 4;
 // A balanced tree of fewer than 2^32 facets is less deep than this.
@@ -151,10 +155,17 @@ int FirstFacetInTableOrder(const Plane3* const* table, int current, const Vec3& 
 }
 
 void FacetSearch::Build(const Plane3* const* table, std::uint32_t count) {
+  if (count >= kLeastFacetsForTheTree) return BuildTree(table, count);
+  *this = FacetSearch();
+}
+
+void FacetSearch::BuildTree(const Plane3* const* table, std::uint32_t count) {
   nodes_.clear();
   leafFacets_.clear();
-  alwaysTested_.clear();
+  leafNormals_.clear();
+  alwaysTested_.Clear();
   indexedCount_ = 0;
+  built_ = true;
   const double scale = LargestOffset(table, count);
   nearLimit_ = kNearReach * scale;
 
@@ -166,7 +177,7 @@ void FacetSearch::Build(const Plane3* const* table, std::uint32_t count) {
       boxes[i] = *box;
       indexed.push_back(static_cast<int>(i));
     } else {
-      alwaysTested_.push_back(static_cast<int>(i));
+      alwaysTested_.Add(static_cast<int>(i), table[i]);
     }
   }
   indexedCount_ = static_cast<std::uint32_t>(indexed.size());
@@ -175,6 +186,7 @@ void FacetSearch::Build(const Plane3* const* table, std::uint32_t count) {
   nodes_.resize(1);
   leafFacets_.reserve(indexed.size());
   BuildNode(0, indexed, 0, indexed.size(), boxes);
+  for (int f : leafFacets_) leafNormals_.push_back(table[f][0].normal);
 }
 
 void FacetSearch::BuildNode(std::size_t slot, std::vector<int>& facets, std::size_t first, std::size_t last,
@@ -252,8 +264,12 @@ int FacetSearch::SearchTree(const Plane3* const* table, int current, const Vec3&
     if (!(enter <= leave)) continue;
     if (node.count > 0) {
       for (int k = 0; k < node.count; ++k) {
-        const int f = leafFacets_[static_cast<std::size_t>(node.start + k)];
+        const auto entry = static_cast<std::size_t>(node.start + k);
+        const int f = leafFacets_[entry];
         if (f >= best) break;
+        // The ray must run towards the plane: told from the leaf's own
+        // copy of the normal before the facet's block is read.
+        if (!(Dot(leafNormals_[entry], d) > 0.0)) continue;
         if (f != current && StepReachesFacet(table[f], p, d, c, t, q)) {
           best = f;
           break;
@@ -273,17 +289,11 @@ int FacetSearch::SearchTree(const Plane3* const* table, int current, const Vec3&
 }
 
 int FacetSearch::Next(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) const {
-  if (!NearTheStone(p, d)) return FirstFacetInTableOrder(table, current, p, d);
-  int best = INT_MAX;
-  double c = 0.0, t = 0.0;
-  Vec3 q{};
-  for (int f : alwaysTested_) {
-    if (f != current && StepReachesFacet(table[f], p, d, c, t, q)) {
-      best = f;
-      break;
-    }
-  }
-  if (!nodes_.empty()) best = SearchTree(table, current, p, d, best);
+  if (!built_ || !NearTheStone(p, d)) return FirstFacetInTableOrder(table, current, p, d);
+  // The tree first: the facet it finds spares the tests of every facet
+  // after it in the always-tested ones.
+  int best = nodes_.empty() ? INT_MAX : SearchTree(table, current, p, d, INT_MAX);
+  best = alwaysTested_.FirstHolding(table, current, p, d, best);
   return best == INT_MAX ? -1 : best;
 }
 

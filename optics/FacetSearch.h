@@ -16,14 +16,15 @@
 // A search walks the boxes the ray's whole line crosses (the walk also
 // takes facets behind the start point), lowest facet number first, and
 // skips every subtree whose facets come after the best one found so far.
-// Points far outside the stone and rays that are not finite take the plain
-// walk.
+// Points far outside the stone, rays that are not finite and stones of few
+// facets (where the walk is as fast) take the plain walk.
 
 #include <cstdint>
 #include <vector>
 
 #include "geometry/Plane3.h"
 #include "geometry/Vec3.h"
+#include "optics/FacetBatch.h"
 
 namespace gem {
 
@@ -32,14 +33,17 @@ public:
   // table: count blocks as FacetBounds lists them; the search keeps no
   // pointer into it.
   void Build(const Plane3* const* table, std::uint32_t count);
+  // The same with the tree whatever the number of facets.
+  void BuildTree(const Plane3* const* table, std::uint32_t count);
 
   // The facet the table-order walk takes from p (on facet `current`, -1 for
   // none) along d; -1 when no facet holds the point.
   int Next(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) const;
 
   // How the facets were sorted (for tests and benchmarks).
+  bool HasTree() const { return built_; }
   std::uint32_t IndexedCount() const { return indexedCount_; }
-  std::uint32_t AlwaysTestedCount() const { return static_cast<std::uint32_t>(alwaysTested_.size()); }
+  std::uint32_t AlwaysTestedCount() const { return alwaysTested_.Count(); }
 
 private:
   struct Node {
@@ -48,20 +52,23 @@ private:
     int start;            // leaf: first entry in leafFacets_; inner: the left child (the right one follows)
     int count;            // leaf: number of facets (0 for an inner node)
   };
+
+  bool NearTheStone(const Vec3& p, const Vec3& d) const;
   struct Box {
     double lo[3], hi[3];
   };
 
-  bool NearTheStone(const Vec3& p, const Vec3& d) const;
   // Fills nodes_[slot] with the tree over facets[first, last).
   void BuildNode(std::size_t slot, std::vector<int>& facets, std::size_t first, std::size_t last,
                  const std::vector<Box>& boxes);
   int SearchTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int best) const;
 
   std::vector<Node> nodes_;
-  std::vector<int> leafFacets_;    // each leaf's facets in table order
-  std::vector<int> alwaysTested_;  // in table order
+  std::vector<int> leafFacets_;     // each leaf's facets in table order
+  std::vector<Vec3> leafNormals_;   // their plane normals, entry by entry
+  FacetBatch alwaysTested_;
   std::uint32_t indexedCount_ = 0;
+  bool built_ = false;      // false: every search takes the plain walk
   double nearLimit_ = 0.0;  // |coordinate| of a start point beyond which the plain walk runs
 };
 

@@ -102,12 +102,15 @@ private:
   std::mt19937_64 rng_;
 };
 
-// Follows `rays` random rays for up to kSegments mirror steps, asking both
-// the search and the table-order walk at every step; returns how many
-// steps were compared. Every difference is a failure.
+// Follows `rays` random rays for up to kSegments mirror steps, asking the
+// table-order walk, the stone's own search and a search with the tree (for
+// stones of few facets the stone's own takes the walk) at every step;
+// returns how many steps were compared. Every difference is a failure.
 int CompareOnRandomPaths(const PlacedStone& stone, int rays, std::uint64_t seed) {
   const FacetBounds& bounds = stone.bounds;
   const Plane3* const* table = bounds.Table();
+  FacetSearch tree;
+  tree.BuildTree(table, bounds.FacetCount());
   RayMaker maker(stone.mesh, seed);
   int steps = 0, differences = 0;
   for (int r = 0; r < rays; ++r) {
@@ -118,9 +121,10 @@ int CompareOnRandomPaths(const PlacedStone& stone, int rays, std::uint64_t seed)
     for (int k = 0; k < kSegments; ++k, ++steps) {
       const int expected = FirstFacetInTableOrder(table, current, p, d);
       const int found = bounds.NextFacet(current, p, d);
-      if (found != expected && ++differences <= 5)
-        ADD_FAILURE() << "ray " << r << " step " << k << " from facet " << current << ": " << found << " for "
-                      << expected;
+      const int inTree = tree.Next(table, current, p, d);
+      if ((found != expected || inTree != expected) && ++differences <= 5)
+        ADD_FAILURE() << "ray " << r << " step " << k << " from facet " << current << ": " << found << " and "
+                      << inTree << " for " << expected;
       if (expected < 0) break;
       double c = 0.0, t = 0.0;
       Vec3 q{};
@@ -162,6 +166,7 @@ TEST(FacetSearch, FindsTheTableOrderFacetOnStonesOfAThousandFacets) {
       // Nearly every facet is in the tree: the comparison tests the search,
       // not the walk against itself.
       EXPECT_GE(stone.bounds.Search().IndexedCount(), 0.99 * stone.mesh.facetCount);
+      EXPECT_TRUE(stone.bounds.Search().HasTree());
       CompareOnRandomPaths(stone, 1000, seed++);
     }
   }
