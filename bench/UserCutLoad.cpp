@@ -5,11 +5,13 @@
 // well under a second; the cost grows about as n log n in the facets.
 //
 // The stone: the planes tangent to an ellipsoid (half-axes 3, 3 and 2 mm)
-// at n directions spread evenly over the sphere, cut out of a cube.
+// at n directions spread evenly over the sphere, cut out of a cube
+// (tests/support/ManyFacetStones.h).
 
 #include "cuts/UserDiamond.h"
 #include "geometry/Body.h"
 #include "platform/MemoryStream.h"
+#include "tests/support/ManyFacetStones.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,25 +23,6 @@
 namespace gem {
 
 namespace {
-
-std::unique_ptr<POLYHEDRON> EllipsoidStone(int facets) {
-  const double golden = std::numbers::pi * (3.0 - std::sqrt(5.0));
-  Body body;
-  body.MakeCube(1000.0);
-  for (int i = 0; i < facets; ++i) {
-    // Even directions on the sphere (a Fibonacci spiral); the tangent plane
-    // of x^2/9 + y^2/9 + z^2/4 = 1 with that outward normal.
-    const double z = 1.0 - 2.0 * (i + 0.5) / facets;
-    const double r = std::sqrt(1.0 - z * z);
-    const Vector3d n(r * std::cos(golden * i), r * std::sin(golden * i), z);
-    const double support = std::sqrt(9.0 * n.x * n.x + 9.0 * n.y * n.y + 4.0 * n.z * n.z);
-    const double plane[4] = {n.x, n.y, n.z, -support};
-    body.CutByPlane(plane, static_cast<std::uint32_t>(i));
-  }
-  std::unique_ptr<POLYHEDRON> stone(BodyToPolyhedron(body));
-  stone->ComputePlanes();
-  return stone;
-}
 
 // The work a file can ask for with few bytes per facet: a prism of n sides,
 // whose table and base each have n edges that every side plane crosses.

@@ -60,6 +60,7 @@ FacetBounds BuildFacetBounds(const StoneMesh& mesh) {
   bounds.table_.reserve(mesh.facetCount + 1);
   for (std::size_t start : bounds.offsets_) bounds.table_.push_back(bounds.records_.data() + start);
   bounds.table_.push_back(nullptr);
+  bounds.search_.Build(bounds.table_.data(), mesh.facetCount);
   return bounds;
 }
 

@@ -9,11 +9,15 @@
 // record whose normal.x is kFacetBoundsEnd. A point of the facet plane lies
 // in a convex facet exactly when every edge plane gives normal . p + offset
 // <= 0. Table() lists the blocks in facet order and ends with a null pointer.
+//
+// NextFacet answers the tracers' question, where a ray inside goes next,
+// through a search built with the blocks (FacetSearch.h).
 
 #include <cstdint>
 #include <vector>
 
 #include "geometry/Plane3.h"
+#include "optics/FacetSearch.h"
 #include "optics/StoneMesh.h"
 
 namespace gem {
@@ -31,6 +35,19 @@ inline bool FacetHoldsPoint(const Plane3* block, const Vec3& q) {
   return true;
 }
 
+// The step of a ray from p along d to the plane of a facet's block: c, the
+// cosine with the outward normal; t, the length along d to the plane; q,
+// the point there. True when the ray runs towards the plane (c > 0) and the
+// facet holds q.
+inline bool StepReachesFacet(const Plane3* block, const Vec3& p, const Vec3& d, double& c, double& t, Vec3& q) {
+  const Plane3& plane = block[0];
+  c = Dot(plane.normal, d);
+  if (!(c > 0.0)) return false;
+  t = -(Dot(plane.normal, p) + plane.offset) / c;
+  q = p + t * d;
+  return FacetHoldsPoint(block, q);
+}
+
 class FacetBounds {
 public:
   FacetBounds() = default;
@@ -44,6 +61,11 @@ public:
   const Plane3& FacetPlane(std::uint32_t i) const { return table_[i][0]; }
   // The blocks in facet order, ended by a null pointer.
   const Plane3* const* Table() const { return table_.data(); }
+  // The first facet in table order, other than `current` (-1: none), that
+  // the ray from p along d runs towards and whose block holds the point
+  // where the ray's line meets its plane; -1 when there is none.
+  int NextFacet(int current, const Vec3& p, const Vec3& d) const { return search_.Next(table_.data(), current, p, d); }
+  const FacetSearch& Search() const { return search_; }
 
 private:
   friend FacetBounds BuildFacetBounds(const StoneMesh& mesh);
@@ -51,6 +73,7 @@ private:
   std::vector<Plane3> records_;       // every block back to back
   std::vector<std::size_t> offsets_;  // start of each facet's block in records_
   std::vector<const Plane3*> table_{nullptr};  // offsets_ as pointers, then null
+  FacetSearch search_;
 };
 
 // Edges shorter than 1e-4 get no plane, unless that would leave a facet

@@ -4,7 +4,7 @@ namespace gem {
 
 InternalPathTracer::InternalPathTracer(const FacetBounds& bounds, int startFacet, Vec3 p, Vec3 d, int maxSegments,
                                        Vec3* directions, double* lengths, int* facets)
-    : table_(bounds.Table()),
+    : bounds_(&bounds),
       current_(startFacet),
       p_(p),
       d_(d),
@@ -22,30 +22,16 @@ InternalPath InternalPathTracer::Path() { return {count_, directions_, lengths_,
 
 bool InternalPathTracer::TraceNext() {
   if (count_ >= maxSegments_) return false;
-  // The first facet in table order, other than the one the ray is on, that
-  // the ray leaves through and whose polygon holds the hit point.
-  int hit = -1;
-  double c = 0.0;
-  double t = 0.0;
-  Vec3 q{};
-  for (int i = 0; table_[i]; ++i) {
-    if (i == current_) continue;
-    const Plane3& plane = table_[i][0];
-    c = Dot(plane.normal, d_);
-    if (!(c > 0.0)) continue;
-    t = -(Dot(plane.normal, p_) + plane.offset) / c;
-    q = p_ + t * d_;
-    if (FacetHoldsPoint(table_[i], q)) {
-      hit = i;
-      break;
-    }
-  }
+  const int hit = bounds_->NextFacet(current_, p_, d_);
   if (hit < 0) return false;
+  double c = 0.0, t = 0.0;
+  Vec3 q{};
+  StepReachesFacet(bounds_->Facet(static_cast<std::uint32_t>(hit)), p_, d_, c, t, q);
 
   directions_[count_] = d_;
   lengths_[count_] = t;
   facets_[count_] = hit;
-  d_ = d_ - 2.0 * c * table_[hit][0].normal;
+  d_ = d_ - 2.0 * c * bounds_->FacetPlane(static_cast<std::uint32_t>(hit)).normal;
   p_ = q;
   current_ = hit;
   ++count_;

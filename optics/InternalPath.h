@@ -47,7 +47,7 @@ public:
 private:
   bool TraceNext();
 
-  const Plane3* const* table_;
+  const FacetBounds* bounds_;
   int current_;
   Vec3 p_, d_;
   int maxSegments_;

@@ -4,6 +4,8 @@
 // up as the picture view traces it, under a lighting of the test's choice.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -110,6 +112,25 @@ struct ZoneSums {
   double area = 0.0;
   double meanY = 0.0;
 };
+
+// A hash of every bit of the zones' colours and corners, in pool order.
+inline std::uint64_t HashOfZones(const ZonePool& pool) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  };
+  for (std::uint32_t i = 0; i < pool.count; ++i) {
+    const ImageZone* z = pool.Find(i);
+    for (double c : z->colour) mix(c);
+    for (std::uint32_t k = 0; k < z->pointCount; ++k) {
+      mix(z->points[k].x);
+      mix(z->points[k].y);
+    }
+  }
+  return h;
+}
 
 inline ZoneSums SumZones(const ZonePool& pool) {
   ZoneSums sums;

@@ -1,0 +1,300 @@
+#include "optics/FacetSearch.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include "optics/FacetBounds.h"
+
+namespace gem {
+namespace {
+
+// The sizes below are fractions or multiples of the stone's scale: the
+// largest |offset| of any facet or edge plane (the distance of the farthest
+// plane from the origin).
+//
+// A start point further than this from the origin in any coordinate takes
+// the plain walk; the widening below is worked out for points nearer.
+constexpr double kNearReach = 4.0;
+// Edge planes are clipped against a square of this half size about the
+// facet plane's nearest point to the origin; a polygon that reaches its
+// border counts as open.
+constexpr double kPolygonReach = 8.0;
+// A polygon vertex this close to the square's border (as a fraction of its
+// half size) lies on it.
+constexpr double kOnTheBorder = 0.999;
+// Every polygon and box is widened by this. Where the walk's hit point can
+// lie: within about 1e-5 of the plane (the length along a ray that meets
+// the plane at a cosine of 1e-9 or more carries the rounding of the
+// plane's height at the start point, 1e-15 relative, 1e6 times over; at
+// smaller cosines the hit point is either near the plane or so far along
+// the line that no bounded polygon holds it) and within rounding of the
+// edge planes. The widening is some ten times that.
+constexpr double kWidening = 1e-4;
+// Facet normals farther than this from unit length, and edge planes whose
+// normal leans out of the facet plane by more than this (as a cosine), are
+// always tested: the polygon of the plane would not tell where they hold.
+constexpr double kUnitTolerance = 1e-9;
+constexpr double kLeanTolerance = 1e-9;
+// Edge normals are unit length, or zero for a zero edge; anything far
+// from that is always tested.
+constexpr double kLeastEdgeNormalSquared = 0.25;
+constexpr double kMostEdgeNormalSquared = 4.0;
+// Below this many facets the walk over the table is as fast as the tree
+// (measured on the default brilliant, 122 facets, against user cuts of 250):
+// such stones take the walk.
+constexpr std::uint32_t kLeastFacetsForTheTree = 160;
+// Facets per leaf of the tree.
+constexpr std::size_t kLeafSize = 4;
+// A balanced tree of fewer than 2^32 facets is less deep than this.
+constexpr int kStackDepth = 64;
+// A direction component this small is taken as this small: a box test
+// then never multiplies 0 by infinity.
+constexpr double kLeastComponent = 1e-200;
+
+bool IsFinite(const Plane3& plane) {
+  return std::isfinite(plane.normal.x) && std::isfinite(plane.normal.y) && std::isfinite(plane.normal.z) &&
+         std::isfinite(plane.offset);
+}
+
+struct Point2 {
+  double a, b;
+};
+
+// Keeps the part of the convex polygon where A a + B b + C <= 0.
+void ClipPolygon(std::vector<Point2>& polygon, double A, double B, double C, std::vector<Point2>& kept) {
+  kept.clear();
+  const std::size_t n = polygon.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const Point2& from = polygon[k];
+    const Point2& to = polygon[(k + 1) % n];
+    const double sFrom = A * from.a + B * from.b + C;
+    const double sTo = A * to.a + B * to.b + C;
+    if (sFrom <= 0.0) kept.push_back(from);
+    if ((sFrom <= 0.0) != (sTo <= 0.0)) {
+      const double f = sFrom / (sFrom - sTo);
+      kept.push_back({from.a + f * (to.a - from.a), from.b + f * (to.b - from.b)});
+    }
+  }
+  polygon.swap(kept);
+}
+
+double LargestOffset(const Plane3* const* table, std::uint32_t count) {
+  double scale = 0.0;
+  auto widen = [&scale](const Plane3& plane) {
+    if (IsFinite(plane)) scale = std::max(scale, std::fabs(plane.offset));
+  };
+  for (std::uint32_t i = 0; i < count; ++i) {
+    widen(table[i][0]);
+    for (const Plane3* edge = table[i] + 1; !IsFacetBoundsEnd(*edge); ++edge) widen(*edge);
+  }
+  return scale;
+}
+
+// The facet's edge planes in its own plane: false when one of them is not
+// a plane perpendicular to the facet.
+bool EdgePlanesStandUpright(const Plane3* block) {
+  const Vec3& n = block[0].normal;
+  for (const Plane3* edge = block + 1; !IsFacetBoundsEnd(*edge); ++edge) {
+    if (!IsFinite(*edge)) return false;
+    const double squared = LengthSquared(edge->normal);
+    if (squared == 0.0 && edge->offset <= 0.0) continue;  // a zero edge's plane holds everything
+    if (squared < kLeastEdgeNormalSquared || squared > kMostEdgeNormalSquared) return false;
+    if (std::fabs(Dot(edge->normal, n)) > kLeanTolerance * std::sqrt(squared)) return false;
+  }
+  return true;
+}
+
+// The widened box about the polygon that the facet's edge planes bound in
+// its plane; none when the facet must be tested on every search.
+template <typename Box>
+std::optional<Box> PolygonBox(const Plane3* block, double scale) {
+  const Plane3& plane = block[0];
+  if (!IsFinite(plane) || std::fabs(LengthSquared(plane.normal) - 1.0) > kUnitTolerance) return std::nullopt;
+  if (!EdgePlanesStandUpright(block)) return std::nullopt;
+  const Vec3& n = plane.normal;
+  const Vec3 u = n.Perpendicular();
+  const Vec3 v = Cross(n, u);
+  const Vec3 origin = -plane.offset * n;
+  const double half = kPolygonReach * scale;
+  const double widening = kWidening * scale;
+  std::vector<Point2> polygon{{-half, -half}, {half, -half}, {half, half}, {-half, half}}, kept;
+  for (const Plane3* edge = block + 1; !IsFacetBoundsEnd(*edge) && !polygon.empty(); ++edge) {
+    if (LengthSquared(edge->normal) == 0.0) continue;
+    const double A = Dot(edge->normal, u), B = Dot(edge->normal, v);
+    const double C = Dot(edge->normal, origin) + edge->offset - widening * std::sqrt(A * A + B * B);
+    ClipPolygon(polygon, A, B, C, kept);
+  }
+  if (polygon.empty()) return std::nullopt;
+  Box box;
+  for (int k = 0; k < 3; ++k) box.lo[k] = HUGE_VAL, box.hi[k] = -HUGE_VAL;
+  for (const Point2& corner : polygon) {
+    if (std::fabs(corner.a) >= kOnTheBorder * half || std::fabs(corner.b) >= kOnTheBorder * half) return std::nullopt;
+    const Vec3 x = origin + corner.a * u + corner.b * v;
+    const double c[3] = {x.x, x.y, x.z};
+    for (int k = 0; k < 3; ++k) box.lo[k] = std::min(box.lo[k], c[k] - widening), box.hi[k] = std::max(box.hi[k], c[k] + widening);
+  }
+  return box;
+}
+
+// The reciprocal of a direction component, kept finite.
+double SafeReciprocal(double component) {
+  if (std::fabs(component) < kLeastComponent) component = std::copysign(kLeastComponent, component);
+  return 1.0 / component;
+}
+
+}  // namespace
+
+int FirstFacetInTableOrder(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) {
+  double c = 0.0, t = 0.0;
+  Vec3 q{};
+  for (int i = 0; table[i]; ++i)
+    if (i != current && StepReachesFacet(table[i], p, d, c, t, q)) return i;
+  return -1;
+}
+
+void FacetSearch::Build(const Plane3* const* table, std::uint32_t count) {
+  if (count >= kLeastFacetsForTheTree) return BuildTree(table, count);
+  *this = FacetSearch();
+}
+
+void FacetSearch::BuildTree(const Plane3* const* table, std::uint32_t count) {
+  nodes_.clear();
+  leafFacets_.clear();
+  leafNormals_.clear();
+  alwaysTested_.Clear();
+  indexedCount_ = 0;
+  built_ = true;
+  const double scale = LargestOffset(table, count);
+  nearLimit_ = kNearReach * scale;
+
+  std::vector<Box> boxes(count);
+  std::vector<int> indexed;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::optional<Box> box = scale > 0.0 ? PolygonBox<Box>(table[i], scale) : std::nullopt;
+    if (box) {
+      boxes[i] = *box;
+      indexed.push_back(static_cast<int>(i));
+    } else {
+      alwaysTested_.Add(static_cast<int>(i), table[i]);
+    }
+  }
+  indexedCount_ = static_cast<std::uint32_t>(indexed.size());
+  if (indexed.empty()) return;
+  nodes_.reserve(2 * indexed.size());
+  nodes_.resize(1);
+  leafFacets_.reserve(indexed.size());
+  BuildNode(0, indexed, 0, indexed.size(), boxes);
+  for (int f : leafFacets_) leafNormals_.push_back(table[f][0].normal);
+}
+
+void FacetSearch::BuildNode(std::size_t slot, std::vector<int>& facets, std::size_t first, std::size_t last,
+                           const std::vector<Box>& boxes) {
+  const auto begin = facets.begin();
+  Node node{};
+  for (int k = 0; k < 3; ++k) node.lo[k] = HUGE_VAL, node.hi[k] = -HUGE_VAL;
+  double centreLo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, centreHi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  node.firstFacet = INT_MAX;
+  for (std::size_t i = first; i < last; ++i) {
+    const Box& box = boxes[static_cast<std::size_t>(facets[i])];
+    for (int k = 0; k < 3; ++k) {
+      node.lo[k] = std::min(node.lo[k], box.lo[k]);
+      node.hi[k] = std::max(node.hi[k], box.hi[k]);
+      const double centre = 0.5 * (box.lo[k] + box.hi[k]);
+      centreLo[k] = std::min(centreLo[k], centre);
+      centreHi[k] = std::max(centreHi[k], centre);
+    }
+    node.firstFacet = std::min(node.firstFacet, facets[i]);
+  }
+  if (last - first <= kLeafSize) {
+    node.start = static_cast<int>(leafFacets_.size());
+    node.count = static_cast<int>(last - first);
+    std::sort(begin + static_cast<std::ptrdiff_t>(first), begin + static_cast<std::ptrdiff_t>(last));
+    leafFacets_.insert(leafFacets_.end(), begin + static_cast<std::ptrdiff_t>(first),
+                       begin + static_cast<std::ptrdiff_t>(last));
+    nodes_[slot] = node;
+    return;
+  }
+  // Halves along the axis where the box centres spread most.
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (centreHi[k] - centreLo[k] > centreHi[axis] - centreLo[axis]) axis = k;
+  const std::size_t middle = first + (last - first) / 2;
+  std::nth_element(begin + static_cast<std::ptrdiff_t>(first), begin + static_cast<std::ptrdiff_t>(middle),
+                   begin + static_cast<std::ptrdiff_t>(last), [&](int f, int g) {
+                     const Box& a = boxes[static_cast<std::size_t>(f)];
+                     const Box& b = boxes[static_cast<std::size_t>(g)];
+                     return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis];
+                   });
+  // The children sit side by side: the right one follows the left.
+  const std::size_t children = nodes_.size();
+  node.start = static_cast<int>(children);
+  node.count = 0;
+  nodes_.resize(children + 2);
+  nodes_[slot] = node;
+  BuildNode(children, facets, first, middle, boxes);
+  BuildNode(children + 1, facets, middle, last, boxes);
+}
+
+bool FacetSearch::NearTheStone(const Vec3& p, const Vec3& d) const {
+  return std::fabs(p.x) <= nearLimit_ && std::fabs(p.y) <= nearLimit_ && std::fabs(p.z) <= nearLimit_ &&
+         std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z);
+}
+
+int FacetSearch::SearchTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int best) const {
+  const double origin[3] = {p.x, p.y, p.z};
+  const double reciprocal[3] = {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)};
+  double c = 0.0, t = 0.0;
+  Vec3 q{};
+  int stack[kStackDepth];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
+    if (node.firstFacet >= best) continue;
+    // The stretch of the whole line (any sign of the length) in the box.
+    double enter = -HUGE_VAL, leave = HUGE_VAL;
+    for (int k = 0; k < 3; ++k) {
+      const double a = (node.lo[k] - origin[k]) * reciprocal[k];
+      const double b = (node.hi[k] - origin[k]) * reciprocal[k];
+      enter = std::max(enter, std::min(a, b));
+      leave = std::min(leave, std::max(a, b));
+    }
+    if (!(enter <= leave)) continue;
+    if (node.count > 0) {
+      for (int k = 0; k < node.count; ++k) {
+        const auto entry = static_cast<std::size_t>(node.start + k);
+        const int f = leafFacets_[entry];
+        if (f >= best) break;
+        // The ray must run towards the plane: told from the leaf's own
+        // copy of the normal before the facet's block is read.
+        if (!(Dot(leafNormals_[entry], d) > 0.0)) continue;
+        if (f != current && StepReachesFacet(table[f], p, d, c, t, q)) {
+          best = f;
+          break;
+        }
+      }
+      continue;
+    }
+    // The child with the lower first facet is searched first: a hit there
+    // rules out more of the other.
+    const Node& left = nodes_[static_cast<std::size_t>(node.start)];
+    const Node& right = nodes_[static_cast<std::size_t>(node.start) + 1];
+    const bool leftFirst = left.firstFacet <= right.firstFacet;
+    stack[top++] = node.start + (leftFirst ? 1 : 0);
+    stack[top++] = node.start + (leftFirst ? 0 : 1);
+  }
+  return best;
+}
+
+int FacetSearch::Next(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) const {
+  if (!built_ || !NearTheStone(p, d)) return FirstFacetInTableOrder(table, current, p, d);
+  // The tree first: the facet it finds spares the tests of every facet
+  // after it in the always-tested ones.
+  int best = nodes_.empty() ? INT_MAX : SearchTree(table, current, p, d, INT_MAX);
+  best = alwaysTested_.FirstHolding(table, current, p, d, best);
+  return best == INT_MAX ? -1 : best;
+}
+
+}  // namespace gem
