@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -121,7 +122,17 @@ private:
   void PostProgress() const;
   void MarkFinished();
 
-  // The steps (EstimationStepRun.cpp).
+  // The steps (EstimationStepRun.cpp). With more than one view thread the
+  // first step plans the whole estimate: a dry run of every step records
+  // the evaluations it makes (answered with placeholders, no measure
+  // written), the views of all of them are traced side by side from then
+  // on, and each step takes its evaluations from the plan in turn.
+  enum class StepEvaluations { kNow, kDryRun, kFromPlan };
+  void RunStep(int step, int pass);
+  void PlanWholeEstimate();
+  void EndPlan();
+  // The step's next evaluation of the stone at its current placement.
+  bool EvaluateInStep(const AnalysisParams& params, int mode, EvaluationResult& first, EvaluationResult& mean);
   bool LoadStepLighting(const StepSetup& setup);
   void DropLighting();
   void SetUpStoneForStep(bool darkZone);
@@ -138,6 +149,15 @@ private:
   std::unique_ptr<TestLight> lighting_;
   std::unique_ptr<DIAMOND> reference_;
   Frame stoneFrame_;
+
+  // The worker's own: how the steps evaluate, whether this run was planned,
+  // the step running and its evaluations so far, and the planned evaluation
+  // of each (pass, step, evaluation).
+  StepEvaluations stepEvaluations_ = StepEvaluations::kNow;
+  bool planTried_ = false;
+  int stepPass_ = 0, stepNumber_ = 0, stepEvaluationCount_ = 0;
+  bool planComplete_ = true;
+  std::map<std::array<int, 3>, int> plannedEvaluations_;
 
   std::atomic<bool> running_{false};
   std::atomic<bool> interrupted_{false};

@@ -4,9 +4,9 @@
 #include <exception>
 #include <thread>
 
+#include "platform/ThreadPriority.h"
 #include "quality/CalcGemPerformance.h"
 #include "quality/EstimationWorkers.h"
-#include "quality/ViewStations.h"
 
 namespace gem {
 
@@ -99,6 +99,8 @@ void CCalcGemPerformance::EstimationThreadProc() {
   } catch (const std::exception&) {
     // Out of memory: the estimate ends with what it has.
   }
+  // Views planned ahead end with the worker (at once after a stop).
+  EndPlan();
   progress_.store(kProgressComplete);
   const bool postEnd = !StopRequested();
   MarkFinished();
