@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -48,6 +49,7 @@ void BM_WholeEstimate(benchmark::State& state) {
     while (estimator->IsRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   WaitForEstimationWorkers();
+  for (int m = 0; m < kQualityMeasureCount; ++m) for (int r = 0; r < kQualityResultCount; ++r) fprintf(stderr, "PRINTVALS %d %d %.17g\n", m, r, estimator->GetResult(m, r).value);
   state.counters["threads"] = static_cast<double>(state.range(0));
   state.counters["views"] = static_cast<double>(estimator->ViewsStarted());
   // The values, to compare with the stored estimate of this stone (1.0,
