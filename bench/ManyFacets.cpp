@@ -1,5 +1,6 @@
 // Stones of many facets against the default brilliant: the whole cut-quality
-// estimate (both passes, views shared by every core) and one HDR frame of
+// estimate (both passes, views shared by every core), the analysis of its
+// pictures (stereo overlay, dark-zone clustering) and one HDR frame of
 // 400 x 300 on one worker, of user cuts of 250, 1,000, 4,000 and 16,000
 // facets (bench/EllipsoidStone.h) and of the brilliant (argument 0). Each
 // figure is also given as a ratio to the brilliant's in the same run
@@ -26,8 +27,12 @@
 #include "hdrlib/HdrRenderer.h"
 #include "hdrlib/HdrSceneObject.h"
 #include "platform/strings/LightingPresetIds.h"
+#include "geometry/ImageZoneIntersection.h"
+#include "optics/LightingPresets.h"
 #include "quality/CalcGemPerformance.h"
+#include "quality/EstimationSteps.h"
 #include "quality/EstimationWorkers.h"
+#include "quality/ViewAnalysis.h"
 #include "tests/hdrlib/HdrTestSupport.h"
 #include "tests/support/SceneFixtures.h"
 
@@ -38,6 +43,8 @@ using namespace gem;
 constexpr int kBrilliant = 0;
 constexpr int kHdrWidth = 400, kHdrHeight = 300;
 constexpr double kHdrHalfExtent = 3.6;
+constexpr int kLightReturnLighting = 62155;
+constexpr double kStepViewingDistance = 600.0;
 
 const CutRegistry& Registry() {
   static const CutRegistry* registry = [] {
@@ -115,6 +122,64 @@ void BM_WholeEstimate(benchmark::State& state) {
 BENCHMARK(BM_WholeEstimate)
     ->Arg(kBrilliant)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The analysis of traced pictures, which grows with their zones: the overlay
+// of the two eyes' pictures of the stereo step and the dark-zone clustering
+// of one picture, each of the stone face up as the first pass traces it
+// (depth 4, 30 segments, the viewer 600 mm away under the light-return
+// lighting).
+struct TracedPictures {
+  optics_test::PictureScene picture;
+  ZonePool left, right, centre;
+
+  explicit TracedPictures(int facets)
+      : picture(LoadLightingPresetObject(kLightReturnLighting),
+                facets == kBrilliant ? nullptr : bench::EllipsoidStone(facets)) {
+    picture.eyes.distance = kStepViewingDistance;
+    picture.eyes.SetSeparation(kEstimationEyeSeparation);
+    picture.eyes.eyeMode = kBothEyes;
+    const AnalysisParams params;
+    TraceEye(*picture.scene, Frame(), params, EyeSide::kLeft, left);
+    TraceEye(*picture.scene, Frame(), params, EyeSide::kRight, right);
+    TraceEye(*picture.scene, Frame(), params, EyeSide::kCentre, centre);
+  }
+};
+
+void BM_StereoOverlay(benchmark::State& state) {
+  const TracedPictures pictures(static_cast<int>(state.range(0)));
+  double seconds = 0.0;
+  std::uint32_t overlaps = 0;
+  for (auto _ : state) {
+    ZonePool out;
+    const auto start = std::chrono::steady_clock::now();
+    IntersectImageZones(pictures.left, pictures.right, out, AnalysisParams().adaptationLevel, false);
+    seconds += SecondsSince(start);
+    overlaps = out.count;
+  }
+  state.counters["zones"] = pictures.left.count;
+  state.counters["overlaps"] = overlaps;
+  SetRatioToBrilliant(state, "overlay", seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_StereoOverlay)
+    ->Arg(kBrilliant)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DarkZoneClustering(benchmark::State& state) {
+  const TracedPictures pictures(static_cast<int>(state.range(0)));
+  AnalysisParams params;
+  params.darkZoneAnalysis = true;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    EvaluationResult result;
+    const auto start = std::chrono::steady_clock::now();
+    AnalyseTracedZones(pictures.centre, params, 1.0, result);
+    seconds += SecondsSince(start);
+    benchmark::DoNotOptimize(result.viewValue);
+  }
+  state.counters["zones"] = pictures.centre.count;
+  SetRatioToBrilliant(state, "clustering", seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_DarkZoneClustering)
+    ->Arg(kBrilliant)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One HDR frame of the stone face up under the office lighting, rendered by
 // one worker of our HDR library.
