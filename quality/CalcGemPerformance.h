@@ -45,9 +45,8 @@ inline constexpr int kEstimateProgressCommand = 32780;
 class CCalcGemPerformance : public CDiamQuality, public std::enable_shared_from_this<CCalcGemPerformance> {
 public:
   // How long StopEstimation(true) waits for the worker (60 polls of a
-  // second), and ReleaseEstimator (three of 333 ms).
+  // second).
   static constexpr std::chrono::milliseconds kStopWait{60000};
-  static constexpr std::chrono::milliseconds kReleaseWait{999};
 
   // A new estimator with a scene and viewer of its own and the reference
   // brilliant made by the registry (none without a registry: nothing can
@@ -73,11 +72,12 @@ public:
   // that has not ended by then keeps its stop request and runs on alone.
   void StopEstimation(bool wait);
   void StopEstimationWithin(std::chrono::milliseconds limit);
-  // Lets go of a share that may be the document's: a running worker is
-  // asked to stop and waited for up to kReleaseWait; one that still runs is
-  // left to free the estimator itself when it ends. The pointer is empty
-  // afterwards.
+  // Lets go of a share that may be the document's, as every estimator is
+  // let go of (EstimatorRelease.h).
   static void ReleaseEstimator(std::shared_ptr<CCalcGemPerformance>& estimator);
+  // The release gave up waiting: the worker frees the estimator when it
+  // ends.
+  void LeaveToEndAlone() { deleteWhenDone_.store(true); }
 
   bool IsRunning() const { return running_.load(std::memory_order_acquire); }
   bool IsStopRequested() const { return StopRequested(); }

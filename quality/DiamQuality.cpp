@@ -13,7 +13,9 @@ namespace {
 
 // A stone of a material this close to the ideal reflector is compared with
 // a reference of natural diamond (an ideal reflector sheds no light back).
-constexpr double kIdealReflectorTolerance = 0.1;
+// (Its dark-zone and fish-eye steps are skipped only from a closer
+// tolerance on: EstimationStepRun.cpp.)
+constexpr double kNaturalDiamondReferenceTolerance = 0.1;
 
 // The depth and ray segments the reference of an ideal-reflector stone is
 // traced with, and what the stone gets afterwards.
@@ -127,7 +129,7 @@ CDiamQuality::StoneBeforeReference CDiamQuality::EnterReference(const AnalysisPa
   // the one to go back to).
   kept.polyhedron = stone_->SourcePolyhedron();
   kept.checkerboard = stone_->GetCheckerboard() != 0;
-  kept.idealReflector = IsIdealReflector(stone_->Material(), kIdealReflectorTolerance);
+  kept.idealReflector = IsIdealReflector(stone_->Material(), kNaturalDiamondReferenceTolerance);
   if (kept.idealReflector) {
     stone_->Material()->SetNaturalDiamondSpectra();
     const int tiltedDepth = params.darkZoneAnalysis ? kTiltedDarkZoneReferenceDepth : kTiltedReferenceDepth;
