@@ -123,13 +123,15 @@ private:
   void MarkFinished();
 
   // The steps (EstimationStepRun.cpp). With more than one view thread the
-  // first step plans the whole estimate: a dry run of every step records
-  // the evaluations it makes (answered with placeholders, no measure
-  // written), the views of all of them are traced side by side from then
-  // on, and each step takes its evaluations from the plan in turn.
+  // first step of a pass plans the pass: a dry run of its steps records the
+  // evaluations they make (answered with placeholders, no measure written),
+  // the views of all of them are traced side by side from then on, and each
+  // step takes its evaluations from the plan in turn. (The second pass is
+  // planned only when the first has its values: they are shown, "so
+  // far...", while it runs.)
   enum class StepEvaluations { kNow, kDryRun, kFromPlan };
   void RunStep(int step, int pass);
-  void PlanWholeEstimate();
+  void PlanPass(int pass);
   void EndPlan();
   // The step's next evaluation of the stone at its current placement.
   bool EvaluateInStep(const AnalysisParams& params, int mode, EvaluationResult& first, EvaluationResult& mean);
@@ -150,11 +152,11 @@ private:
   std::unique_ptr<DIAMOND> reference_;
   Frame stoneFrame_;
 
-  // The worker's own: how the steps evaluate, whether this run was planned,
+  // The worker's own: how the steps evaluate, the pass planned (-1: none),
   // the step running and its evaluations so far, and the planned evaluation
   // of each (pass, step, evaluation).
   StepEvaluations stepEvaluations_ = StepEvaluations::kNow;
-  bool planTried_ = false;
+  int plannedPass_ = -1;
   int stepPass_ = 0, stepNumber_ = 0, stepEvaluationCount_ = 0;
   bool planComplete_ = true;
   std::map<std::array<int, 3>, int> plannedEvaluations_;

@@ -28,20 +28,19 @@ StepRule RuleOf(int step) { return step == kDarkZoneMono ? StepRule::kDarkZone :
 }  // namespace
 
 void CCalcGemPerformance::RunEstimationStep(int step, int pass) {
-  if (stepEvaluations_ == StepEvaluations::kNow && !planTried_ && ViewThreadCount() > 1) PlanWholeEstimate();
+  if (ViewThreadCount() > 1 && plannedPass_ != pass) PlanPass(pass);
   RunStep(step, pass);
 }
 
-void CCalcGemPerformance::PlanWholeEstimate() {
-  planTried_ = true;
+void CCalcGemPerformance::PlanPass(int pass) {
+  EndPlan();
+  plannedPass_ = pass;
   if (!BeginPlannedEvaluations()) return;
-  plannedEvaluations_.clear();
   planComplete_ = true;
   stepEvaluations_ = StepEvaluations::kDryRun;
-  for (int pass = 0; pass < kEstimationPassCount; ++pass)
-    for (int step = 0; step < kEstimationStepCount; ++step) RunStep(step, pass);
-  // A plan with an evaluation missing is of no use: every step then
-  // evaluates in turn.
+  for (int step = 0; step < kEstimationStepCount; ++step) RunStep(step, pass);
+  // A plan with an evaluation missing is of no use: the pass's steps then
+  // evaluate in turn.
   if (planComplete_ && StartPlannedEvaluations()) {
     stepEvaluations_ = StepEvaluations::kFromPlan;
   } else {
@@ -54,7 +53,7 @@ void CCalcGemPerformance::EndPlan() {
   EndPlannedEvaluations();
   stepEvaluations_ = StepEvaluations::kNow;
   plannedEvaluations_.clear();
-  planTried_ = false;
+  plannedPass_ = -1;
 }
 
 bool CCalcGemPerformance::EvaluateInStep(const AnalysisParams& params, int mode, EvaluationResult& first,
