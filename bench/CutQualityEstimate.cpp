@@ -2,38 +2,26 @@
 // default brilliant: crown 34.5, pavilion 40.75 degrees, table 0.57, 6 mm,
 // natural diamond at index 2.42): both passes of all steps on the
 // estimator's worker, with its views shared by 1 thread or by every core.
-// The goal is under 2 s on all cores.
+// The goal is under 0.5 s on all cores.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <thread>
 
-#include "cuts/CutRegistry.h"
 #include "document/GemDocument.h"
 #include "geometry/SceneConverters.h"
 #include "quality/CalcGemPerformance.h"
 #include "quality/EstimationWorkers.h"
+#include "tests/quality/EstimateFixtures.h"
 
 namespace {
 
 using namespace gem;
 
-const CutRegistry& Registry() {
-  static const CutRegistry* registry = [] {
-    auto* r = new CutRegistry;
-    r->RegisterCutTypes();
-    return r;
-  }();
-  return *registry;
-}
-
-int AllCores() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
-}
+using fixtures::AllCores;
+using fixtures::Registry;
 
 void BM_WholeEstimate(benchmark::State& state) {
   DocumentServices services;
@@ -49,7 +37,6 @@ void BM_WholeEstimate(benchmark::State& state) {
     while (estimator->IsRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   WaitForEstimationWorkers();
-  for (int m = 0; m < kQualityMeasureCount; ++m) for (int r = 0; r < kQualityResultCount; ++r) fprintf(stderr, "PRINTVALS %d %d %.17g\n", m, r, estimator->GetResult(m, r).value);
   state.counters["threads"] = static_cast<double>(state.range(0));
   state.counters["views"] = static_cast<double>(estimator->ViewsStarted());
   // The values, to compare with the stored estimate of this stone (1.0,

@@ -20,20 +20,20 @@
 #include <vector>
 
 #include "bench/EllipsoidStone.h"
-#include "cuts/CutRegistry.h"
 #include "cuts/UserDiamond.h"
+#include "geometry/ImageZoneIntersection.h"
 #include "geometry/SceneConverters.h"
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrRenderer.h"
 #include "hdrlib/HdrSceneObject.h"
-#include "platform/strings/LightingPresetIds.h"
-#include "geometry/ImageZoneIntersection.h"
 #include "optics/LightingPresets.h"
+#include "platform/strings/LightingPresetIds.h"
 #include "quality/CalcGemPerformance.h"
 #include "quality/EstimationSteps.h"
 #include "quality/EstimationWorkers.h"
 #include "quality/ViewAnalysis.h"
 #include "tests/hdrlib/HdrTestSupport.h"
+#include "tests/quality/EstimateFixtures.h"
 #include "tests/support/SceneFixtures.h"
 
 namespace {
@@ -46,41 +46,18 @@ constexpr double kHdrHalfExtent = 3.6;
 constexpr int kLightReturnLighting = 62155;
 constexpr double kStepViewingDistance = 600.0;
 
-const CutRegistry& Registry() {
-  static const CutRegistry* registry = [] {
-    auto* r = new CutRegistry;
-    r->RegisterCutTypes();
-    return r;
-  }();
-  return *registry;
-}
-
-int AllCores() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
-}
+using fixtures::AllCores;
+using fixtures::Registry;
 
 // The stone of n facets as a document holds it: a user cut made from the
 // ellipsoid stone at its own placement, or (n = 0) the document's brilliant.
-struct Stone {
-  std::unique_ptr<DIAMOND> cut;
-  CIsotropicCrystal material = optics_test::DocumentMaterial();
-  std::unique_ptr<StoneBody> body;
-  Frame frame;
-
-  explicit Stone(int facets) {
-    if (facets == kBrilliant) {
-      cut = optics_test::DocumentBrilliant();
-    } else {
-      auto user = std::make_unique<USERDIAMOND>();
-      user->SetPolyhedron(bench::EllipsoidStone(facets).get(), true);
-      user->Recalculate();
-      cut = std::move(user);
-    }
-    frame = ToFrame(cut->GetPlacement());
-    body = std::make_unique<StoneBody>(cut.get(), &material, frame, StoneBody::kDocumentCutKind);
-  }
-};
+fixtures::DocumentStone StoneOf(int facets) {
+  if (facets == kBrilliant) return fixtures::DocumentStone(optics_test::DocumentBrilliant(), optics_test::DocumentMaterial());
+  auto user = std::make_unique<USERDIAMOND>();
+  user->SetPolyhedron(bench::EllipsoidStone(facets).get(), true);
+  user->Recalculate();
+  return fixtures::DocumentStone(std::move(user), optics_test::DocumentMaterial());
+}
 
 // Seconds per iteration of each benchmark's brilliant, for the ratios of the
 // stones that follow it in the run.
@@ -102,14 +79,13 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 void BM_WholeEstimate(benchmark::State& state) {
-  const Stone stone(static_cast<int>(state.range(0)));
-  const Eyes eyes;
+  const fixtures::DocumentStone stone = StoneOf(static_cast<int>(state.range(0)));
   std::shared_ptr<CCalcGemPerformance> estimator;
   double seconds = 0.0;
   for (auto _ : state) {
     estimator = CCalcGemPerformance::Create(&Registry());
     estimator->SetViewThreadCount(AllCores());
-    estimator->SetDocument(*stone.body, eyes, stone.frame);
+    estimator->SetDocument(*stone.body, stone.eyes, stone.frame);
     const auto start = std::chrono::steady_clock::now();
     estimator->StartEstimation();
     while (estimator->IsRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
