@@ -2,7 +2,7 @@
 // default brilliant: crown 34.5, pavilion 40.75 degrees, table 0.57, 6 mm,
 // natural diamond at index 2.42): both passes of all steps on the
 // estimator's worker, with its views shared by 1 thread or by every core.
-// The goal is under 2 s on all cores.
+// The goal is under 0.5 s on all cores.
 
 #include <benchmark/benchmark.h>
 
@@ -10,29 +10,18 @@
 #include <memory>
 #include <thread>
 
-#include "cuts/CutRegistry.h"
 #include "document/GemDocument.h"
 #include "geometry/SceneConverters.h"
 #include "quality/CalcGemPerformance.h"
 #include "quality/EstimationWorkers.h"
+#include "tests/quality/EstimateFixtures.h"
 
 namespace {
 
 using namespace gem;
 
-const CutRegistry& Registry() {
-  static const CutRegistry* registry = [] {
-    auto* r = new CutRegistry;
-    r->RegisterCutTypes();
-    return r;
-  }();
-  return *registry;
-}
-
-int AllCores() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
-}
+using fixtures::AllCores;
+using fixtures::Registry;
 
 void BM_WholeEstimate(benchmark::State& state) {
   DocumentServices services;

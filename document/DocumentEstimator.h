@@ -63,6 +63,9 @@ public:
   // Whether the worker's progress goes to the main window (command 32780);
   // the shell turns it on once the main window exists.
   virtual void SetNotifyMainWindow(bool on) { (void)on; }
+  // The release gave up waiting for the worker, which then ends on its own
+  // and frees its share (ReleaseEstimator).
+  virtual void LeaveToEndAlone() {}
 };
 
 using EstimatorFactory = std::function<std::shared_ptr<DocumentEstimator>()>;
@@ -76,9 +79,10 @@ EstimatorFactory CutQualityEstimatorFactory(const CutRegistry* registry);
 // the application's registry.
 EstimatorFactory DefaultEstimatorFactory();
 
-// Lets go of the document's share: a running worker is asked to stop and
-// given up to three times 333 ms; one that still runs keeps its own share
-// and frees the estimator when it ends. The pointer is empty afterwards.
+// Lets go of the document's share as every estimator is let go of
+// (quality/EstimatorRelease.h): a running worker is asked to stop and given
+// up to three times 333 ms; one that still runs keeps its own share and
+// frees the estimator when it ends. The pointer is empty afterwards.
 void ReleaseEstimator(std::shared_ptr<DocumentEstimator>& estimator);
 
 }  // namespace gem

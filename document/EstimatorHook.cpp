@@ -5,20 +5,13 @@
 
 #include "document/DocumentEstimator.h"
 
-#include <chrono>
-#include <thread>
-
 #include "cuts/CutRegistry.h"
 #include "platform/PostCommand.h"
 #include "quality/CalcGemPerformance.h"
+#include "quality/EstimatorRelease.h"
 
 namespace gem {
 namespace {
-
-// A running worker gets three times 333 ms to stop, looked at every 10 ms
-// so that one that stops at once is not waited for any longer.
-constexpr std::chrono::milliseconds kReleaseWait{999};
-constexpr std::chrono::milliseconds kReleasePollInterval{10};
 
 // The document's share of the estimator is this adapter's; a running worker
 // holds a share of its own, so letting go of the adapter never frees the
@@ -47,6 +40,7 @@ public:
   void SetNotifyMainWindow(bool on) override {
     estimator_->SetNotifyTarget(on ? kMainWindowTarget : kNoNotifyTarget);
   }
+  void LeaveToEndAlone() override { estimator_->LeaveToEndAlone(); }
 
 private:
   std::shared_ptr<CCalcGemPerformance> estimator_;
@@ -67,17 +61,6 @@ EstimatorFactory DefaultEstimatorFactory() {
   return [] { return CutQualityEstimatorFactory(ApplicationCutRegistry())(); };
 }
 
-void ReleaseEstimator(std::shared_ptr<DocumentEstimator>& estimator) {
-  if (!estimator) return;
-  if (estimator->IsRunning()) {
-    estimator->StopEstimation(false);
-    const auto until = std::chrono::steady_clock::now() + kReleaseWait;
-    while (estimator->IsRunning() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(kReleasePollInterval);
-  }
-  // A worker that still runs holds its own share and frees the estimator
-  // when it ends.
-  estimator.reset();
-}
+void ReleaseEstimator(std::shared_ptr<DocumentEstimator>& estimator) { ReleaseEstimatorShare(estimator); }
 
 }  // namespace gem

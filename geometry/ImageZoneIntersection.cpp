@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "geometry/DiscGrid.h"
 #include "geometry/OutlineIntersection.h"
 
 namespace gem {
@@ -56,9 +58,22 @@ void IntersectImageZones(const ZonePool& a, const ZonePool& b, ZonePool& out, do
   ZOListList la, lb;
   BuildOutlines(a, la);
   BuildOutlines(b, lb);
+  // The pairs whose discs (centre, diameter) meet are intersected, in the
+  // order of a's outlines and then of b's; the grid only skips pairs that
+  // cannot meet.
+  std::vector<ZOList_ext*> bOutlines;
+  std::vector<DiscGrid::Disc> bDiscs;
+  for (ZOList_ext* ob = lb.First(); ob; ob = ZOListList::NextOf(ob)) {
+    bOutlines.push_back(ob);
+    bDiscs.push_back({Vector2d(ob->centreX, ob->centreY), ob->diameter});
+  }
+  DiscGrid grid(bDiscs);
+  std::vector<std::uint32_t> near;
   OList spare;
   for (ZOList_ext* oa = la.First(); oa; oa = ZOListList::NextOf(oa)) {
-    for (ZOList_ext* ob = lb.First(); ob; ob = ZOListList::NextOf(ob)) {
+    grid.Near({Vector2d(oa->centreX, oa->centreY), oa->diameter}, near);
+    for (const std::uint32_t j : near) {
+      ZOList_ext* ob = bOutlines[j];
       const double dx = oa->centreX - ob->centreX, dy = oa->centreY - ob->centreY;
       if (std::sqrt(dx * dx + dy * dy) > oa->diameter + ob->diameter) continue;
       OList boundary;

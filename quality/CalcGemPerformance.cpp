@@ -111,6 +111,8 @@ QualityMeasure CCalcGemPerformance::GetMeasure(int measure) const {
 }
 
 void CCalcGemPerformance::SetMeasureValue(int measure, int result, double value, bool provisional) {
+  // The dry run of the steps has only placeholders to write.
+  if (stepEvaluations_ == StepEvaluations::kDryRun) return;
   if (!IsResultIndex(measure, result) || !std::isfinite(value)) return;
   // The grade text is made outside the lock; the reader sees the old result
   // or the new one, never a mix.

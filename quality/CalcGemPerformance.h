@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -44,9 +45,8 @@ inline constexpr int kEstimateProgressCommand = 32780;
 class CCalcGemPerformance : public CDiamQuality, public std::enable_shared_from_this<CCalcGemPerformance> {
 public:
   // How long StopEstimation(true) waits for the worker (60 polls of a
-  // second), and ReleaseEstimator (three of 333 ms).
+  // second).
   static constexpr std::chrono::milliseconds kStopWait{60000};
-  static constexpr std::chrono::milliseconds kReleaseWait{999};
 
   // A new estimator with a scene and viewer of its own and the reference
   // brilliant made by the registry (none without a registry: nothing can
@@ -72,11 +72,12 @@ public:
   // that has not ended by then keeps its stop request and runs on alone.
   void StopEstimation(bool wait);
   void StopEstimationWithin(std::chrono::milliseconds limit);
-  // Lets go of a share that may be the document's: a running worker is
-  // asked to stop and waited for up to kReleaseWait; one that still runs is
-  // left to free the estimator itself when it ends. The pointer is empty
-  // afterwards.
+  // Lets go of a share that may be the document's, as every estimator is
+  // let go of (EstimatorRelease.h).
   static void ReleaseEstimator(std::shared_ptr<CCalcGemPerformance>& estimator);
+  // The release gave up waiting: the worker frees the estimator when it
+  // ends.
+  void LeaveToEndAlone() { deleteWhenDone_.store(true); }
 
   bool IsRunning() const { return running_.load(std::memory_order_acquire); }
   bool IsStopRequested() const { return StopRequested(); }
@@ -121,7 +122,19 @@ private:
   void PostProgress() const;
   void MarkFinished();
 
-  // The steps (EstimationStepRun.cpp).
+  // The steps (EstimationStepRun.cpp). With more than one view thread the
+  // first step of a pass plans the pass: a dry run of its steps records the
+  // evaluations they make (answered with placeholders, no measure written),
+  // the views of all of them are traced side by side from then on, and each
+  // step takes its evaluations from the plan in turn. (The second pass is
+  // planned only when the first has its values: they are shown, "so
+  // far...", while it runs.)
+  enum class StepEvaluations { kNow, kDryRun, kFromPlan };
+  void RunStep(int step, int pass);
+  void PlanPass(int pass);
+  void EndPlan();
+  // The step's next evaluation of the stone at its current placement.
+  bool EvaluateInStep(const AnalysisParams& params, int mode, EvaluationResult& first, EvaluationResult& mean);
   bool LoadStepLighting(const StepSetup& setup);
   void DropLighting();
   void SetUpStoneForStep(bool darkZone);
@@ -138,6 +151,15 @@ private:
   std::unique_ptr<TestLight> lighting_;
   std::unique_ptr<DIAMOND> reference_;
   Frame stoneFrame_;
+
+  // The worker's own: how the steps evaluate, the pass planned (-1: none),
+  // the step running and its evaluations so far, and the planned evaluation
+  // of each (pass, step, evaluation).
+  StepEvaluations stepEvaluations_ = StepEvaluations::kNow;
+  int plannedPass_ = -1;
+  int stepPass_ = 0, stepNumber_ = 0, stepEvaluationCount_ = 0;
+  bool planComplete_ = true;
+  std::map<std::array<int, 3>, int> plannedEvaluations_;
 
   std::atomic<bool> running_{false};
   std::atomic<bool> interrupted_{false};

@@ -1,20 +1,17 @@
 #include "quality/ColorArea.h"
 
-#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "geometry/PointSetDiameter.h"
 
 namespace gem {
 
 double ColorAreaList::ComputeDiameter() const {
-  double largest = 0.0;
-  for (const DovrelItem* a = outlinePoints.First(); a; a = a->Next()) {
-    const Vector2d& p = *a->InfoPointer<const Vector2d>();
-    for (const DovrelItem* b = a->Next(); b; b = b->Next()) {
-      const Vector2d d = *b->InfoPointer<const Vector2d>() - p;
-      largest = std::max(largest, Dot(d, d));
-    }
-  }
-  return std::sqrt(largest);
+  std::vector<Vector2d> points;
+  points.reserve(outlinePoints.Count());
+  for (const DovrelItem* a = outlinePoints.First(); a; a = a->Next()) points.push_back(*a->InfoPointer<const Vector2d>());
+  return std::sqrt(LargestSquaredDistance(points));
 }
 
 }  // namespace gem

@@ -6,7 +6,6 @@
 #include "optics/IsotropicCrystal.h"
 #include "quality/ReferenceNormalisation.h"
 #include "quality/TiltedViews.h"
-#include "quality/ViewStations.h"
 
 namespace gem {
 
@@ -14,7 +13,9 @@ namespace {
 
 // A stone of a material this close to the ideal reflector is compared with
 // a reference of natural diamond (an ideal reflector sheds no light back).
-constexpr double kIdealReflectorTolerance = 0.1;
+// (Its dark-zone and fish-eye steps are skipped only from a closer
+// tolerance on: EstimationStepRun.cpp.)
+constexpr double kNaturalDiamondReferenceTolerance = 0.1;
 
 // The depth and ray segments the reference of an ideal-reflector stone is
 // traced with, and what the stone gets afterwards.
@@ -34,10 +35,6 @@ int ViewCountOf(int mode) { return mode == kTiltedViews ? kTiltedViewCount : 1; 
 // turned by the tilt after its own placement for the tilted views.
 Frame PlacementOfView(int view, int viewCount, const Frame& base) {
   return viewCount == 1 ? base : ComposeFrames(TiltedViewFrame(view), base);
-}
-
-bool AllAnalysed(std::span<const ViewOutcome> outcomes) {
-  return std::all_of(outcomes.begin(), outcomes.end(), [](ViewOutcome o) { return o == ViewOutcome::kAnalysed; });
 }
 
 }  // namespace
@@ -63,7 +60,10 @@ void CDiamQuality::SetReference(POLYHEDRON* referenceCut, const Frame& reference
   FreeTiltResults();
 }
 
-void CDiamQuality::FreeTiltResults() { referenceResults_.clear(); }
+void CDiamQuality::FreeTiltResults() {
+  referenceResults_.clear();
+  plannedReferenceHolder_ = -1;
+}
 
 void CDiamQuality::SetViewThreadCount(int count) {
   count = std::max(1, count);
@@ -89,7 +89,7 @@ bool CDiamQuality::Evaluate(const Frame& viewFrame, const AnalysisParams& params
   if (!stone_ || !scene_ || !stone_->CurrentPolyhedron() || StopRequested()) return false;
   const int viewCount = ViewCountOf(mode);
   if (viewThreadCount_ > 1)
-    if (const std::optional<bool> computed = EvaluateOnStations(viewFrame, params, viewCount, first, mean))
+    if (const std::optional<bool> computed = EvaluateOnStations(viewFrame, params, mode, first, mean))
       return *computed;
 
   // Results held from an evaluation in the other mode have the wrong
@@ -129,7 +129,7 @@ CDiamQuality::StoneBeforeReference CDiamQuality::EnterReference(const AnalysisPa
   // the one to go back to).
   kept.polyhedron = stone_->SourcePolyhedron();
   kept.checkerboard = stone_->GetCheckerboard() != 0;
-  kept.idealReflector = IsIdealReflector(stone_->Material(), kIdealReflectorTolerance);
+  kept.idealReflector = IsIdealReflector(stone_->Material(), kNaturalDiamondReferenceTolerance);
   if (kept.idealReflector) {
     stone_->Material()->SetNaturalDiamondSpectra();
     const int tiltedDepth = params.darkZoneAnalysis ? kTiltedDarkZoneReferenceDepth : kTiltedReferenceDepth;
@@ -209,54 +209,130 @@ bool CDiamQuality::AnalyseTiltedViews(const Frame& viewFrame, const AnalysisPara
   return analysed;
 }
 
-std::optional<bool> CDiamQuality::EvaluateOnStations(const Frame& viewFrame, const AnalysisParams& params,
-                                                     int viewCount, EvaluationResult& first,
-                                                     EvaluationResult& mean) {
+bool CDiamQuality::BeginPlannedEvaluations() {
   if (!stations_) stations_ = std::make_unique<ViewStations>(viewThreadCount_);
-  const bool needsReference =
-      Normalises(params) && referenceResults_.size() != static_cast<std::size_t>(viewCount);
-  if (needsReference && (!referenceCut_ || !stone_->Material())) {
-    FreeTiltResults();
-    return false;
+  if (stations_->Running()) return false;
+  stations_->ClearStates();
+  planned_.clear();
+  plannedViews_.clear();
+  plannedReferenceHolder_ = -1;
+  return true;
+}
+
+std::optional<int> CDiamQuality::PlanEvaluation(const Frame& viewFrame, const AnalysisParams& params, int mode) {
+  if (!stations_ || stations_->Running()) return std::nullopt;
+  PlannedEvaluation planned;
+  planned.params = params;
+  planned.viewCount = ViewCountOf(mode);
+  const int number = static_cast<int>(planned_.size());
+  const bool normalises = Normalises(params);
+  // Reference results that an evaluation planned before this one would
+  // leave held are not known yet: such a plan is not made.
+  if (normalises && plannedReferenceHolder_ >= 0) return std::nullopt;
+  const bool needsReference = normalises && referenceResults_.size() != static_cast<std::size_t>(planned.viewCount);
+  // What Evaluate would turn down comes out "not computed", leaving the
+  // reference results as Evaluate would.
+  const bool nothingToEvaluate = !stone_ || !scene_ || !stone_->CurrentPolyhedron() || StopRequested();
+  if (nothingToEvaluate || (needsReference && (!referenceCut_ || !stone_->Material()))) {
+    if (!nothingToEvaluate) FreeTiltResults();
+    planned.fails = true;
+    planned.heldReference = referenceResults_;
+    planned_.push_back(std::move(planned));
+    return number;
   }
   // The states to trace in: the stone set up as the reference (when its
   // results are needed), then the stone as it is.
-  stations_->ClearStates();
   int referenceState = -1;
   if (needsReference) {
     FreeTiltResults();
-    const StoneBeforeReference kept = EnterReference(params, viewCount);
+    const StoneBeforeReference kept = EnterReference(params, planned.viewCount);
     referenceState = stations_->AddState(*scene_);
     LeaveReference(kept);
     if (referenceState < 0) return std::nullopt;
+  } else {
+    planned.heldReference = referenceResults_;
   }
   const int stoneState = stations_->AddState(*scene_);
   if (stoneState < 0) return std::nullopt;
 
-  std::vector<ViewStations::View> views;
-  for (int i = 0; needsReference && i < viewCount; ++i)
-    views.push_back({referenceState, PlacementOfView(i, viewCount, referenceFrame_)});
-  for (int i = 0; i < viewCount; ++i) views.push_back({stoneState, PlacementOfView(i, viewCount, stone_->placement)});
-  std::vector<EvaluationResult> results(views.size());
-  std::vector<ViewOutcome> outcomes(views.size(), ViewOutcome::kIncomplete);
-  if (!stations_->Analyse(views, viewFrame, params, &stopRequested_, viewsStarted_, results, outcomes))
-    return std::nullopt;
-  if (StopRequested() || !AllAnalysed(outcomes)) return false;
+  planned.firstView = plannedViews_.size();
+  planned.tracesReference = needsReference;
+  for (int i = 0; needsReference && i < planned.viewCount; ++i)
+    plannedViews_.push_back({referenceState, PlacementOfView(i, planned.viewCount, referenceFrame_), viewFrame, params});
+  for (int i = 0; i < planned.viewCount; ++i)
+    plannedViews_.push_back(
+        {stoneState, PlacementOfView(i, planned.viewCount, stone_->placement), viewFrame, params});
+  if (needsReference) plannedReferenceHolder_ = number;
+  planned_.push_back(std::move(planned));
+  return number;
+}
 
-  const std::size_t stoneFirst = needsReference ? static_cast<std::size_t>(viewCount) : 0;
-  if (needsReference) referenceResults_.assign(results.begin(), results.begin() + viewCount);
-  const std::span<const EvaluationResult> stoneViews(results.data() + stoneFirst, viewCount);
+bool CDiamQuality::StartPlannedEvaluations() {
+  if (!stations_ || planned_.empty()) return false;
+  return stations_->Start(std::move(plannedViews_), &stopRequested_, viewsStarted_);
+}
+
+bool CDiamQuality::TakePlannedEvaluation(int number, EvaluationResult& first, EvaluationResult& mean) {
+  if (!stations_ || !stations_->Running() || number < 0 || static_cast<std::size_t>(number) >= planned_.size())
+    return false;
+  const PlannedEvaluation& planned = planned_[number];
+  if (planned.fails) {
+    referenceResults_ = planned.heldReference;
+    return false;
+  }
+  const std::size_t views = static_cast<std::size_t>(planned.viewCount) * (planned.tracesReference ? 2 : 1);
+  stations_->WaitFor(planned.firstView, views);
+  // The reference results are those of this evaluation from here on, as
+  // after Evaluate.
+  if (planned.tracesReference) FreeTiltResults();
+  else referenceResults_ = planned.heldReference;
+  for (std::size_t v = planned.firstView; v < planned.firstView + views; ++v)
+    if (stations_->Outcome(v) != ViewOutcome::kAnalysed) return false;
+  if (StopRequested()) return false;
+  return CombinePlannedViews(planned, first, mean);
+}
+
+bool CDiamQuality::CombinePlannedViews(const PlannedEvaluation& planned, EvaluationResult& first,
+                                       EvaluationResult& mean) {
+  const std::size_t n = static_cast<std::size_t>(planned.viewCount);
+  std::size_t v = planned.firstView;
+  if (planned.tracesReference) {
+    referenceResults_.clear();
+    for (std::size_t i = 0; i < n; ++i) referenceResults_.push_back(stations_->Result(v++));
+  }
+  std::vector<EvaluationResult> stoneViews;
+  for (std::size_t i = 0; i < n; ++i) stoneViews.push_back(stations_->Result(v++));
   EvaluationResult viewZero, weightedMean;
-  if (viewCount == 1) {
+  if (n == 1) {
     viewZero = stoneViews[0];
-    if (!NormaliseView(params, 0, viewZero)) return false;
+    if (!NormaliseView(planned.params, 0, viewZero)) return false;
     weightedMean.CopyFrom(viewZero);
-  } else if (!CombineTiltedViews(params, stoneViews, viewZero, weightedMean)) {
+  } else if (!CombineTiltedViews(planned.params, stoneViews, viewZero, weightedMean)) {
     return false;
   }
   first.CopyFrom(viewZero);
   mean.CopyFrom(weightedMean);
   return true;
+}
+
+void CDiamQuality::EndPlannedEvaluations() {
+  if (stations_) stations_->Finish();
+  planned_.clear();
+  plannedViews_.clear();
+  plannedReferenceHolder_ = -1;
+}
+
+std::optional<bool> CDiamQuality::EvaluateOnStations(const Frame& viewFrame, const AnalysisParams& params, int mode,
+                                                     EvaluationResult& first, EvaluationResult& mean) {
+  if (!BeginPlannedEvaluations()) return std::nullopt;
+  const std::optional<int> planned = PlanEvaluation(viewFrame, params, mode);
+  if (!planned) {
+    EndPlannedEvaluations();
+    return std::nullopt;
+  }
+  const bool computed = StartPlannedEvaluations() && TakePlannedEvaluation(*planned, first, mean);
+  EndPlannedEvaluations();
+  return computed;
 }
 
 }  // namespace gem

@@ -28,10 +28,23 @@
 #include "quality/AnalysisParams.h"
 #include "quality/EvaluationResult.h"
 #include "quality/ViewAnalysis.h"
+#include "quality/ViewStations.h"
 
 namespace gem {
 
-class ViewStations;
+// One evaluation planned ahead (DiamQuality.cpp).
+struct PlannedEvaluation {
+  AnalysisParams params;
+  int viewCount = 1;
+  // Can only come out "not computed": no stone or facet model, a stop
+  // request, or no reference to normalise with.
+  bool fails = false;
+  // Its first viewCount views are the reference's, traced for it.
+  bool tracesReference = false;
+  std::size_t firstView = 0;
+  // Otherwise the reference results held when it was planned.
+  std::vector<EvaluationResult> heldReference;
+};
 
 enum EvaluationMode : int {
   kSingleView = 0,   // the stone as placed
@@ -74,6 +87,23 @@ public:
   // Drops the reference results, so that the next normalised evaluation
   // evaluates the reference anew with its own parameters and lighting.
   void FreeTiltResults();
+  // Evaluations planned ahead and traced side by side, all of them on the
+  // view threads at once (with more than one). Each is planned from the
+  // scene as it stands, as Evaluate would make it (the reference's views
+  // with it, or the reference results held then), and taken later with
+  // exactly the values Evaluate would give. Begin forgets an earlier plan
+  // (false while one runs); Plan gives the evaluation's number, or none
+  // when the scene cannot be copied (the plan is then of no use); Start
+  // begins the traces (false: nothing planned or no view threads); Take
+  // waits for one evaluation's views and is Evaluate's result (first and
+  // mean untouched when false); End waits for the threads (quickly after a
+  // stop request) and forgets the plan.
+  bool BeginPlannedEvaluations();
+  std::optional<int> PlanEvaluation(const Frame& viewFrame, const AnalysisParams& params, int mode);
+  bool StartPlannedEvaluations();
+  bool TakePlannedEvaluation(int planned, EvaluationResult& first, EvaluationResult& mean);
+  void EndPlannedEvaluations();
+
   // One view of the stone as placed, in the estimator's scene (ViewAnalysis.h);
   // kStopped, with nothing traced, once a stop is requested.
   ViewOutcome AnalyseView(const Frame& viewFrame, const AnalysisParams& params, EvaluationResult& result);
@@ -129,16 +159,25 @@ private:
   bool AnalyseTiltedViews(const Frame& viewFrame, const AnalysisParams& params, const Frame& base,
                           std::vector<EvaluationResult>& results);
   // The whole evaluation with its views shared by the threads: none when the
-  // scene cannot be copied (the caller then evaluates in turn), else whether
-  // first and mean were computed.
-  std::optional<bool> EvaluateOnStations(const Frame& viewFrame, const AnalysisParams& params, int viewCount,
+  // scene cannot be copied or a plan runs (the caller then evaluates in
+  // turn), else whether first and mean were computed.
+  std::optional<bool> EvaluateOnStations(const Frame& viewFrame, const AnalysisParams& params, int mode,
                                          EvaluationResult& first, EvaluationResult& mean);
+  // first and mean from a planned evaluation's traced views.
+  bool CombinePlannedViews(const PlannedEvaluation& planned, EvaluationResult& first,
+                           EvaluationResult& mean);
 
   std::vector<EvaluationResult> referenceResults_;
   std::atomic<bool> stopRequested_{false};
   std::atomic<std::uint64_t> viewsStarted_{0};
   int viewThreadCount_ = 1;
   std::unique_ptr<ViewStations> stations_;
+  // The evaluations planned, and the views they trace (until started).
+  std::vector<PlannedEvaluation> planned_;
+  std::vector<ViewStations::View> plannedViews_;
+  // The planned evaluation whose reference results the next one would
+  // reuse; -1 when none (FreeTiltResults).
+  int plannedReferenceHolder_ = -1;
 };
 
 }  // namespace gem

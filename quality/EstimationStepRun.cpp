@@ -13,9 +13,11 @@ namespace gem {
 
 namespace {
 
-// The dark-zone and fish-eye steps cannot look at an ideal reflector: it
-// sheds no light back towards the observer.
-constexpr double kIdealReflectorTolerance = 0.01;
+// The dark-zone and fish-eye steps are skipped for a stone of a material
+// this close to the ideal reflector: it sheds no light back towards the
+// observer. (Its reference is made of natural diamond from a wider
+// tolerance on: DiamQuality.cpp.)
+constexpr double kNoDarkZoneReflectorTolerance = 0.01;
 // Light that facets facing away from the table (or edge-on to it) shed in
 // the dark-zone and fish-eye steps.
 constexpr double kOffSideValue = 1.0;
@@ -26,9 +28,63 @@ StepRule RuleOf(int step) { return step == kDarkZoneMono ? StepRule::kDarkZone :
 }  // namespace
 
 void CCalcGemPerformance::RunEstimationStep(int step, int pass) {
+  if (ViewThreadCount() > 1 && plannedPass_ != pass) PlanPass(pass);
+  RunStep(step, pass);
+}
+
+void CCalcGemPerformance::PlanPass(int pass) {
+  EndPlan();
+  plannedPass_ = pass;
+  if (!BeginPlannedEvaluations()) return;
+  planComplete_ = true;
+  stepEvaluations_ = StepEvaluations::kDryRun;
+  for (int step = 0; step < kEstimationStepCount; ++step) RunStep(step, pass);
+  // A plan with an evaluation missing is of no use: the pass's steps then
+  // evaluate in turn.
+  if (planComplete_ && StartPlannedEvaluations()) {
+    stepEvaluations_ = StepEvaluations::kFromPlan;
+  } else {
+    stepEvaluations_ = StepEvaluations::kNow;
+    EndPlannedEvaluations();
+  }
+}
+
+void CCalcGemPerformance::EndPlan() {
+  EndPlannedEvaluations();
+  stepEvaluations_ = StepEvaluations::kNow;
+  plannedEvaluations_.clear();
+  plannedPass_ = -1;
+}
+
+bool CCalcGemPerformance::EvaluateInStep(const AnalysisParams& params, int mode, EvaluationResult& first,
+                                         EvaluationResult& mean) {
+  const std::array<int, 3> key = {stepPass_, stepNumber_, stepEvaluationCount_++};
+  switch (stepEvaluations_) {
+    case StepEvaluations::kDryRun: {
+      const std::optional<int> planned = PlanEvaluation(Frame(), params, mode);
+      if (planned) plannedEvaluations_[key] = *planned;
+      else planComplete_ = false;
+      first.Clear();
+      mean.Clear();
+      return true;
+    }
+    case StepEvaluations::kFromPlan: {
+      const auto planned = plannedEvaluations_.find(key);
+      return planned != plannedEvaluations_.end() && TakePlannedEvaluation(planned->second, first, mean);
+    }
+    case StepEvaluations::kNow:
+      break;
+  }
+  return Evaluate(Frame(), params, first, mean, mode);
+}
+
+void CCalcGemPerformance::RunStep(int step, int pass) {
+  stepPass_ = pass;
+  stepNumber_ = step;
+  stepEvaluationCount_ = 0;
   const std::optional<StepSetup> setup = EstimationStepSetup(step, pass);
   if (!setup || !ownStone_ || !ownScene_) return;
-  if (setup->darkZone && IsIdealReflector(ownStone_->Material(), kIdealReflectorTolerance)) return;
+  if (setup->darkZone && IsIdealReflector(ownStone_->Material(), kNoDarkZoneReflectorTolerance)) return;
   const int keptDepth = ownScene_->GetFacetImageDepth();
   const int keptSegments = ownScene_->GetMaxRaySegments();
   ownStone_->placement = stoneFrame_;
@@ -78,7 +134,7 @@ bool CCalcGemPerformance::EvaluateCrownPart(const AnalysisParams& params, int pa
   // Each against a reference evaluated anew with the same parameters.
   FreeTiltResults();
   EvaluationResult first, mean;
-  if (!Evaluate(Frame(), params, first, mean, pass)) {
+  if (!EvaluateInStep(params, pass, first, mean)) {
     if (StopRequested()) DropLighting();
     return false;
   }
@@ -122,13 +178,12 @@ void CCalcGemPerformance::RunFishEyeStep() {
   ownStone_->ResetFacetRecords();
   ownStone_->SetEdgeOnValue(kEdgeOnValue);
   const AnalysisParams params = FishEyeAnalysisParams();
-  const Frame view;
   EvaluationResult first, mean;
   std::optional<double> f1, f2;
-  if (Evaluate(view, params, first, mean, kSingleView)) f1 = first.meanLuminance;
+  if (EvaluateInStep(params, kSingleView, first, mean)) f1 = first.meanLuminance;
   ownStone_->placement =
       ComposeFrames(Frame(Quat::FromAxisAngle(Vec3{0.0, 1.0, 0.0}, kFishEyeTurnAngle)), ownStone_->placement);
-  if (f1 && !StopRequested() && Evaluate(view, params, first, mean, kSingleView)) f2 = first.meanLuminance;
+  if (f1 && !StopRequested() && EvaluateInStep(params, kSingleView, first, mean)) f2 = first.meanLuminance;
   if (f1 && f2 && !StopRequested()) SetMeasureValue(kFishEye, kOverallResult, FishEyeValue(*f1, *f2), false);
   ownStone_->SetFacetMasks(keptSideMask, keptCheckerboard);
 }

@@ -4,9 +4,10 @@
 #include <exception>
 #include <thread>
 
+#include "platform/ThreadPriority.h"
 #include "quality/CalcGemPerformance.h"
 #include "quality/EstimationWorkers.h"
-#include "quality/ViewStations.h"
+#include "quality/EstimatorRelease.h"
 
 namespace gem {
 
@@ -61,15 +62,8 @@ void CCalcGemPerformance::StopEstimationWithin(std::chrono::milliseconds limit) 
 }
 
 void CCalcGemPerformance::ReleaseEstimator(std::shared_ptr<CCalcGemPerformance>& estimator) {
-  if (!estimator) return;
-  if (estimator->IsRunning()) {
-    estimator->StopEstimation(false);
-    std::unique_lock<std::mutex> guard(estimator->runLock_);
-    estimator->finished_.wait_for(guard, kReleaseWait, [&] { return !estimator->IsRunning(); });
-    if (estimator->IsRunning()) estimator->deleteWhenDone_.store(true);
-  }
   // A worker that still runs holds its own share.
-  estimator.reset();
+  ReleaseEstimatorShare(estimator);
 }
 
 void CCalcGemPerformance::PostProgress() const {
@@ -99,6 +93,8 @@ void CCalcGemPerformance::EstimationThreadProc() {
   } catch (const std::exception&) {
     // Out of memory: the estimate ends with what it has.
   }
+  // Views planned ahead end with the worker (at once after a stop).
+  EndPlan();
   progress_.store(kProgressComplete);
   const bool postEnd = !StopRequested();
   MarkFinished();

@@ -55,6 +55,14 @@ private:
   using Cells = std::unordered_multimap<Cell, Otrezok*, CellHash>;
 
   static Cell CellOf(const Vector2d& p);
+  // The cell numbers along one axis that a point meeting coordinate v may
+  // have: its own and the neighbour on the nearer side (both neighbours
+  // where v lies about midway, or where the division's rounding is not far
+  // below a cell).
+  struct CellSpan {
+    std::int64_t first, last;
+  };
+  static CellSpan NearCells(double v);
   static void Erase(Cells& cells, const Vector2d& p, const Otrezok* edge);
   template <class F>
   static void ForEachNear(const Cells& cells, const Vector2d& p, F& f);
@@ -65,10 +73,10 @@ private:
 
 template <class F>
 void OpenEdgeIndex::ForEachNear(const Cells& cells, const Vector2d& p, F& f) {
-  const Cell centre = CellOf(p);
-  for (std::int64_t dx = -1; dx <= 1; ++dx)
-    for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      auto [first, last] = cells.equal_range(Cell{centre.x + dx, centre.y + dy});
+  const CellSpan x = NearCells(p.x), y = NearCells(p.y);
+  for (std::int64_t cx = x.first; cx <= x.last; ++cx)
+    for (std::int64_t cy = y.first; cy <= y.last; ++cy) {
+      auto [first, last] = cells.equal_range(Cell{cx, cy});
       for (auto it = first; it != last; ++it) f(it->second);
     }
 }

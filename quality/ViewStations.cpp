@@ -1,13 +1,9 @@
 #include "quality/ViewStations.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <condition_variable>
 #include <exception>
-#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -17,10 +13,6 @@
 namespace gem {
 
 namespace {
-
-// How much lower than normal the estimator's threads run (nice steps).
-constexpr int kLowerPriorityBy = 5;
-constexpr int kLowestPriority = 19;
 
 bool SameFacetRecords(const StoneBody& a, const StoneBody& b) {
   const auto ra = a.FacetRecords(), rb = b.FacetRecords();
@@ -73,12 +65,33 @@ struct ViewStations::Station {
   }
 };
 
-// The pictures one view's eyes traced.
+// The pictures one view's eyes traced, until the view is analysed.
 struct ViewStations::Trace {
-  ZonePool pictures[2];
+  std::unique_ptr<ZonePool> pictures[2];
   ViewOutcome outcomes[2] = {ViewOutcome::kAnalysed, ViewOutcome::kAnalysed};
   int eyeCount = 1;
   std::optional<double> whiteLevel;
+  std::atomic<int> eyesLeft{0};
+};
+
+struct ViewStations::Run {
+  std::vector<View> views;
+  std::unique_ptr<Trace[]> traces;
+  std::vector<EvaluationResult> results;
+  std::vector<ViewOutcome> outcomes;
+  std::vector<EyeTask> tasks;
+  std::atomic<std::size_t> nextTask{0};
+  const std::atomic<bool>* stop = nullptr;
+  std::atomic<std::uint64_t>* viewsStarted = nullptr;
+
+  // analysed[v] is set under the lock once views[v] has its values.
+  mutable std::mutex lock;
+  std::condition_variable viewAnalysed;
+  std::vector<char> analysed;
+
+  std::vector<std::thread> helpers;
+
+  bool Stopped() const { return stop && stop->load(); }
 };
 
 void CopySceneSettings(const Scene& from, Scene& to) {
@@ -102,11 +115,14 @@ void CopySceneSettings(const Scene& from, Scene& to) {
 ViewStations::ViewStations(int threadCount)
     : threadCount_(std::max(1, threadCount)), stations_(static_cast<std::size_t>(threadCount_)) {}
 
-ViewStations::~ViewStations() = default;
+ViewStations::~ViewStations() { Finish(); }
 
-void ViewStations::ClearStates() { states_.clear(); }
+void ViewStations::ClearStates() {
+  if (!Running()) states_.clear();
+}
 
 int ViewStations::AddState(const Scene& scene) {
+  if (Running()) return -1;
   try {
     auto state = std::make_unique<Station>();
     if (!state->CopyFrom(scene, nullptr)) return -1;
@@ -121,9 +137,7 @@ int ViewStations::AddState(const Scene& scene) {
 }
 
 ViewStations::Station* ViewStations::StationFor(int thread, int state, const std::atomic<bool>* stop) {
-  auto& mine = stations_[static_cast<std::size_t>(thread)];
-  if (mine.size() <= static_cast<std::size_t>(state)) mine.resize(state + 1);
-  std::unique_ptr<Station>& station = mine[state];
+  std::unique_ptr<Station>& station = stations_[static_cast<std::size_t>(thread)];
   if (!station) station = std::make_unique<Station>();
   const Station& from = *states_[state];
   if (station->generation != from.generation) {
@@ -134,108 +148,149 @@ ViewStations::Station* ViewStations::StationFor(int thread, int state, const std
   return station.get();
 }
 
-template <typename Task>
-void ViewStations::RunOnThreads(std::size_t count, const Task& task) {
-  const int threads = static_cast<int>(std::min<std::size_t>(threadCount_, count));
-  std::atomic<std::size_t> next{0};
-  auto work = [&](int thread) {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) task(thread, i);
-  };
+bool ViewStations::Start(std::vector<View> views, const std::atomic<bool>* stop,
+                         std::atomic<std::uint64_t>& viewsStarted) {
+  if (Running()) return false;
+  for (const View& v : views)
+    if (v.state < 0 || static_cast<std::size_t>(v.state) >= states_.size()) return false;
+  const std::size_t n = views.size();
+  auto run = std::make_unique<Run>();
+  run->views = std::move(views);
+  run->traces = std::make_unique<Trace[]>(n);
+  run->results.resize(n);
+  run->outcomes.assign(n, ViewOutcome::kIncomplete);
+  run->analysed.assign(n, 0);
+  run->stop = stop;
+  run->viewsStarted = &viewsStarted;
+  for (std::size_t v = 0; v < n; ++v) {
+    const Scene& scene = *states_[run->views[v].state]->scene;
+    Trace& trace = run->traces[v];
+    trace.eyeCount = EyeCountOf(scene);
+    trace.whiteLevel = WhiteLevelOf(scene, run->views[v].params);
+    const bool traced = trace.whiteLevel && *trace.whiteLevel != 0.0;
+    trace.eyesLeft.store(traced ? trace.eyeCount : 0);
+    for (int e = 0; traced && e < trace.eyeCount; ++e) run->tasks.push_back({v, e});
+  }
+  run_ = std::move(run);
+  // Views with nothing to trace have their values at once.
+  for (std::size_t v = 0; v < n; ++v)
+    if (run_->traces[v].eyesLeft.load() == 0) {
+      AnalyseTracedView(v);
+      MarkAnalysed(v);
+    }
   // The helpers run at the priority of the calling thread (Linux threads
   // inherit it).
-  std::vector<std::thread> helpers;
+  const int helpers = static_cast<int>(std::min<std::size_t>(threadCount_, run_->tasks.size())) - 1;
   try {
-    helpers.reserve(threads > 0 ? threads - 1 : 0);
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+    for (int t = 1; t <= helpers; ++t) run_->helpers.emplace_back(&ViewStations::RunTasksOnHelper, this, t);
   } catch (const std::exception&) {
     // Fewer helpers: the tasks left are taken by the others.
   }
-  work(0);
-  for (std::thread& helper : helpers) helper.join();
-}
-
-bool ViewStations::Analyse(std::span<const View> views, const Frame& viewFrame, const AnalysisParams& params,
-                           const std::atomic<bool>* stop, std::atomic<std::uint64_t>& viewsStarted,
-                           std::span<EvaluationResult> results, std::span<ViewOutcome> outcomes) {
-  const std::size_t n = views.size();
-  if (results.size() != n || outcomes.size() != n) return false;
-  for (const View& v : views)
-    if (v.state < 0 || static_cast<std::size_t>(v.state) >= states_.size()) return false;
-
-  // First every eye of every view is traced, each on whichever thread is
-  // free; then the views are analysed from their pictures.
-  std::vector<Trace> traces(n);
-  struct EyeTask {
-    std::size_t view;
-    int eye;
-  };
-  std::vector<EyeTask> tasks;
-  for (std::size_t v = 0; v < n; ++v) {
-    const Scene& scene = *states_[views[v].state]->scene;
-    traces[v].eyeCount = EyeCountOf(scene);
-    traces[v].whiteLevel = WhiteLevelOf(scene, params);
-    if (traces[v].whiteLevel && *traces[v].whiteLevel != 0.0)
-      for (int e = 0; e < traces[v].eyeCount; ++e) tasks.push_back({v, e});
-  }
-
-  RunOnThreads(tasks.size(), [&](int thread, std::size_t k) {
-    const EyeTask& task = tasks[k];
-    Trace& trace = traces[task.view];
-    ViewOutcome& outcome = trace.outcomes[task.eye];
-    if (stop && stop->load()) {
-      outcome = ViewOutcome::kStopped;
-      return;
-    }
-    if (task.eye == 0) viewsStarted.fetch_add(1);
-    try {
-      Station* station = StationFor(thread, views[task.view].state, stop);
-      if (!station) {
-        outcome = ViewOutcome::kIncomplete;
-        return;
-      }
-      station->stone->placement = views[task.view].placement;
-      outcome = OutcomeOf(TraceEye(*station->scene, viewFrame, params, EyeSideOf(*station->scene, task.eye),
-                                   trace.pictures[task.eye]));
-    } catch (const std::exception&) {
-      // Out of memory in a zone page: this view has no values.
-      outcome = ViewOutcome::kIncomplete;
-    }
-  });
-
-  RunOnThreads(n, [&](int, std::size_t v) {
-    Trace& trace = traces[v];
-    results[v].Clear();
-    if (!trace.whiteLevel) {
-      outcomes[v] = ViewOutcome::kIncomplete;
-      return;
-    }
-    for (int e = 0; e < trace.eyeCount; ++e) {
-      if (trace.outcomes[e] != ViewOutcome::kAnalysed) {
-        outcomes[v] = trace.outcomes[e];
-        return;
-      }
-    }
-    if (*trace.whiteLevel == 0.0) {
-      outcomes[v] = ViewOutcome::kAnalysed;
-      return;
-    }
-    try {
-      outcomes[v] = AnalyseEyePictures(trace.pictures[0], trace.eyeCount == 2 ? &trace.pictures[1] : nullptr,
-                                       params, *trace.whiteLevel, results[v]);
-    } catch (const std::exception&) {
-      outcomes[v] = ViewOutcome::kIncomplete;
-    }
-  });
   return true;
 }
 
-void LowerCurrentThreadPriority() {
-  const auto thread = static_cast<id_t>(syscall(SYS_gettid));
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, thread);
-  if (errno != 0) return;
-  // Failing to lower it only costs responsiveness.
-  (void)setpriority(PRIO_PROCESS, thread, std::min(nice + kLowerPriorityBy, kLowestPriority));
+void ViewStations::RunTasksOnHelper(int thread) {
+  for (std::size_t k; (k = run_->nextTask.fetch_add(1)) < run_->tasks.size();) RunTask(thread, k);
+}
+
+void ViewStations::RunTask(int thread, std::size_t task) {
+  const EyeTask& eye = run_->tasks[task];
+  TraceViewEye(thread, eye);
+  // The last eye's thread sees the other eye's picture (acquire) and
+  // analyses the view.
+  if (run_->traces[eye.view].eyesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    AnalyseTracedView(eye.view);
+    MarkAnalysed(eye.view);
+  }
+}
+
+void ViewStations::TraceViewEye(int thread, const EyeTask& task) {
+  Trace& trace = run_->traces[task.view];
+  ViewOutcome& outcome = trace.outcomes[task.eye];
+  if (run_->Stopped()) {
+    outcome = ViewOutcome::kStopped;
+    return;
+  }
+  if (task.eye == 0) run_->viewsStarted->fetch_add(1);
+  const View& view = run_->views[task.view];
+  try {
+    Station* station = StationFor(thread, view.state, run_->stop);
+    if (!station) {
+      outcome = ViewOutcome::kIncomplete;
+      return;
+    }
+    station->stone->placement = view.placement;
+    trace.pictures[task.eye] = std::make_unique<ZonePool>();
+    outcome = OutcomeOf(TraceEye(*station->scene, view.viewFrame, view.params, EyeSideOf(*station->scene, task.eye),
+                                 *trace.pictures[task.eye]));
+  } catch (const std::exception&) {
+    // Out of memory in a zone page: this view has no values.
+    outcome = ViewOutcome::kIncomplete;
+  }
+}
+
+void ViewStations::AnalyseTracedView(std::size_t v) {
+  Trace& trace = run_->traces[v];
+  EvaluationResult& result = run_->results[v];
+  ViewOutcome& outcome = run_->outcomes[v];
+  result.Clear();
+  outcome = trace.whiteLevel ? ViewOutcome::kAnalysed : ViewOutcome::kIncomplete;
+  // The first eye that was not traced whole decides.
+  for (int e = 0; e < trace.eyeCount && outcome == ViewOutcome::kAnalysed; ++e) outcome = trace.outcomes[e];
+  if (outcome == ViewOutcome::kAnalysed && *trace.whiteLevel != 0.0) {
+    try {
+      outcome = AnalyseEyePictures(*trace.pictures[0], trace.eyeCount == 2 ? trace.pictures[1].get() : nullptr,
+                                   run_->views[v].params, *trace.whiteLevel, result);
+    } catch (const std::exception&) {
+      outcome = ViewOutcome::kIncomplete;
+    }
+  }
+  // The pictures are not needed any more.
+  for (auto& picture : trace.pictures) picture.reset();
+}
+
+void ViewStations::MarkAnalysed(std::size_t view) {
+  {
+    std::lock_guard<std::mutex> guard(run_->lock);
+    run_->analysed[view] = 1;
+  }
+  run_->viewAnalysed.notify_all();
+}
+
+bool ViewStations::AllAnalysed(std::size_t first, std::size_t count) const {
+  for (std::size_t v = first; v < first + count && v < run_->analysed.size(); ++v)
+    if (!run_->analysed[v]) return false;
+  return true;
+}
+
+void ViewStations::WaitFor(std::size_t first, std::size_t count) {
+  if (!run_) return;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> guard(run_->lock);
+      if (AllAnalysed(first, count)) return;
+    }
+    const std::size_t k = run_->nextTask.fetch_add(1);
+    if (k < run_->tasks.size()) {
+      RunTask(0, k);
+      continue;
+    }
+    // Every task is taken: the views wanted are being traced elsewhere.
+    std::unique_lock<std::mutex> guard(run_->lock);
+    run_->viewAnalysed.wait(guard, [&] { return AllAnalysed(first, count); });
+    return;
+  }
+}
+
+const EvaluationResult& ViewStations::Result(std::size_t view) const { return run_->results[view]; }
+
+ViewOutcome ViewStations::Outcome(std::size_t view) const { return run_->outcomes[view]; }
+
+void ViewStations::Finish() {
+  if (!run_) return;
+  for (std::size_t k; (k = run_->nextTask.fetch_add(1)) < run_->tasks.size();) RunTask(0, k);
+  for (std::thread& helper : run_->helpers) helper.join();
+  run_.reset();
 }
 
 }  // namespace gem

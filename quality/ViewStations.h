@@ -8,15 +8,20 @@
 //
 // The states to trace in are taken from the estimator's scene as it stands
 // (AddState), as often as it is set up differently (the reference, then the
-// stone); the views then name their state. A view analysed at a station has
-// exactly the values it has in the estimator's scene, and each result goes
-// to its own slot, so the sums over the views come out the same for any
-// thread count.
+// stone, for as many evaluations as are planned); the views then name their
+// state. A view analysed at a station has exactly the values it has in the
+// estimator's scene, and each result goes to its own slot, so the sums over
+// the views come out the same for any thread count.
+//
+// Each view is traced eye by eye, every eye on whichever thread is free, and
+// analysed by the thread that traced its last eye: a stereo view's overlay
+// of its two pictures runs beside the other views' traces rather than after
+// all of them. The views run in the background once started; the caller
+// waits for the ones it needs and traces meanwhile.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "geometry/Frame.h"
@@ -34,45 +39,72 @@ void CopySceneSettings(const Scene& from, Scene& to);
 
 class ViewStations {
 public:
-  // One view: the state it is traced in and the stone's placement.
+  // One view: the state it is traced in, the stone's placement, the frame it
+  // is seen through and what it is analysed with.
   struct View {
     int state = 0;
     Frame placement;
+    Frame viewFrame;
+    AnalysisParams params;
   };
 
-  // The views are shared by at most threadCount threads, the calling
-  // thread among them (at least 1).
+  // The views are shared by at most threadCount threads, the waiting thread
+  // among them (at least 1).
   explicit ViewStations(int threadCount);
+  // Waits for the views begun.
   ~ViewStations();
   ViewStations(const ViewStations&) = delete;
   ViewStations& operator=(const ViewStations&) = delete;
 
   int ThreadCount() const { return threadCount_; }
 
-  // Forgets the states taken so far.
+  // Forgets the states taken so far; not while views run.
   void ClearStates();
   // Takes a copy of the scene as it stands: its settings, stone, lighting
   // and viewer. Returns the state's number, or -1 when the scene cannot be
   // copied (no stone, material or facet model, or a lighting of another
-  // kind than the lighting environment): the caller then traces itself.
+  // kind than the lighting environment) or views run: the caller then
+  // traces itself.
   int AddState(const Scene& scene);
 
-  // Traces and analyses the views (seen through viewFrame) on up to
-  // ThreadCount() threads; results[i] and outcomes[i] belong to views[i]. A
-  // view not begun when `stop` is set gets kStopped, and the stations' ray
-  // passes end early once it is set. Every view begun counts in
-  // viewsStarted. False, with nothing analysed, for a view of an unknown
-  // state or spans of unequal sizes.
-  bool Analyse(std::span<const View> views, const Frame& viewFrame, const AnalysisParams& params,
-               const std::atomic<bool>* stop, std::atomic<std::uint64_t>& viewsStarted,
-               std::span<EvaluationResult> results, std::span<ViewOutcome> outcomes);
+  // Begins tracing and analysing the views in the background, on up to
+  // ThreadCount() - 1 threads of its own. A view not begun when `stop` is
+  // set gets kStopped, and the stations' ray passes end early once it is
+  // set. Every view begun counts in viewsStarted, which must outlive the
+  // run. False, with nothing begun, for a view of an unknown state or while
+  // views run.
+  bool Start(std::vector<View> views, const std::atomic<bool>* stop, std::atomic<std::uint64_t>& viewsStarted);
+  bool Running() const { return run_ != nullptr; }
+  // Waits until views first to first + count - 1 of the run are analysed,
+  // tracing others on the calling thread meanwhile. The calling thread is
+  // the same from Start to Finish.
+  void WaitFor(std::size_t first, std::size_t count);
+  // A view's values and how its trace went, once it is analysed.
+  const EvaluationResult& Result(std::size_t view) const;
+  ViewOutcome Outcome(std::size_t view) const;
+  // Traces what is left (quickly after a stop), waits for the threads and
+  // forgets the run.
+  void Finish();
 
 private:
   struct Station;
   struct Trace;
-  // Runs task(thread, index) for every index below count, on the threads.
-  template <typename Task>
-  void RunOnThreads(std::size_t count, const Task& task);
+  struct Run;
+  // One eye of one view.
+  struct EyeTask {
+    std::size_t view;
+    int eye;
+  };
+
+  // The two phases of a view: each eye traced into a picture of its own, then
+  // the view analysed from its pictures.
+  void TraceViewEye(int thread, const EyeTask& task);
+  void AnalyseTracedView(std::size_t view);
+  // Traces one eye; the thread that traced a view's last eye analyses it.
+  void RunTask(int thread, std::size_t task);
+  void MarkAnalysed(std::size_t view);
+  bool AllAnalysed(std::size_t first, std::size_t count) const;
+  void RunTasksOnHelper(int thread);
   // Thread t's station for a state, made from the state's copy when first
   // asked for (on thread t itself).
   Station* StationFor(int thread, int state, const std::atomic<bool>* stop);
@@ -80,13 +112,10 @@ private:
   int threadCount_;
   // The states as taken; only read while the views are traced.
   std::vector<std::unique_ptr<Station>> states_;
-  // stations_[thread][state]; their scenes are kept from one call to the
-  // next, their copies made anew.
-  std::vector<std::vector<std::unique_ptr<Station>>> stations_;
+  // One station per thread (0: the waiting thread); its scene is kept from
+  // one view to the next, its copies made anew when the state changes.
+  std::vector<std::unique_ptr<Station>> stations_;
+  std::unique_ptr<Run> run_;
 };
-
-// Lowers the calling thread's scheduling priority a little, as the
-// estimator's threads run: the user-interface thread stays responsive.
-void LowerCurrentThreadPriority();
 
 }  // namespace gem

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -276,6 +277,44 @@ TEST(EvaluationDriver, HeldReferenceResultsOfTheOtherModeAreMadeAgain) {
   d.quality.FreeTiltResults();
   ASSERT_TRUE(d.quality.Evaluate(Frame(), RatioParams(), freshFirst, freshMean, kTiltedViews));
   ExpectSameResult(mean, freshMean);
+}
+
+TEST(EvaluationDriver, PlannedEvaluationsGiveWhatEvaluateGivesInTurn) {
+  // In turn on one thread: one view (its reference traced), the same again
+  // (the reference results held are reused), then fifteen tilted views
+  // against a reference made anew.
+  Driver inTurn(fixtures::Brilliant(42.0));
+  EvaluationResult first[3], mean[3];
+  ASSERT_TRUE(inTurn.quality.Evaluate(Frame(), RatioParams(), first[0], mean[0], kSingleView));
+  ASSERT_TRUE(inTurn.quality.Evaluate(Frame(), RatioParams(), first[1], mean[1], kSingleView));
+  inTurn.quality.FreeTiltResults();
+  ASSERT_TRUE(inTurn.quality.Evaluate(Frame(), RatioParams(), first[2], mean[2], kTiltedViews));
+
+  // The same planned ahead and traced side by side, after the first.
+  Driver planned(fixtures::Brilliant(42.0), fixtures::AllCores());
+  EvaluationResult pFirst[3], pMean[3];
+  ASSERT_TRUE(planned.quality.Evaluate(Frame(), RatioParams(), pFirst[0], pMean[0], kSingleView));
+  ASSERT_TRUE(planned.quality.BeginPlannedEvaluations());
+  const std::optional<int> again = planned.quality.PlanEvaluation(Frame(), RatioParams(), kSingleView);
+  planned.quality.FreeTiltResults();
+  const std::optional<int> tilted = planned.quality.PlanEvaluation(Frame(), RatioParams(), kTiltedViews);
+  // A third would reuse reference results that are not traced yet: it is
+  // not planned.
+  EXPECT_FALSE(planned.quality.PlanEvaluation(Frame(), RatioParams(), kTiltedViews));
+  ASSERT_TRUE(again && tilted);
+  ASSERT_TRUE(planned.quality.StartPlannedEvaluations());
+  ASSERT_TRUE(planned.quality.TakePlannedEvaluation(*again, pFirst[1], pMean[1]));
+  EXPECT_EQ(planned.quality.ReferenceResults().size(), 1u);
+  ASSERT_TRUE(planned.quality.TakePlannedEvaluation(*tilted, pFirst[2], pMean[2]));
+  ASSERT_EQ(planned.quality.ReferenceResults().size(), 15u);
+  for (std::size_t i = 0; i < 15; ++i)
+    ExpectSameResult(planned.quality.ReferenceResults()[i], inTurn.quality.ReferenceResults()[i]);
+  planned.quality.EndPlannedEvaluations();
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ExpectSameResult(first[k], pFirst[k]);
+    ExpectSameResult(mean[k], pMean[k]);
+  }
 }
 
 }  // namespace

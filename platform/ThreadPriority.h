@@ -1,0 +1,13 @@
+#pragma once
+// Scheduling priority of the calling thread. Long background work (the
+// cut-quality estimate) runs a little below normal so that the
+// user-interface thread stays responsive; threads it starts inherit the
+// lowered priority.
+
+namespace gem {
+
+// Lowers the calling thread's priority by a few steps (never below the
+// lowest). A failure only costs responsiveness and is ignored.
+void LowerCurrentThreadPriority();
+
+}  // namespace gem
