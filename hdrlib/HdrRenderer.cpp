@@ -209,7 +209,8 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
   tracer_.reset();
   const POLYHEDRON* polyhedron = data.GetPolyhedron();
   if (polyhedron && polyhedron->facetCount > 0) {
-    TracerSettings tracing{settings_.bounces, settings_.energyCutoff, scene ? scene->EnvironmentRadius() : 0.0};
+    TracerSettings tracing{settings_.bounces, settings_.energyCutoff, scene ? scene->EnvironmentRadius() : 0.0,
+                           AbsorptionOf(data)};
     try {
       tracer_ = std::make_unique<StoneTracer>(*polyhedron, ToFrame(data.GetCameraA()),
                                               ShiftedDiamondIndices(data.GetRefractiveIndex(), wavelengths_, samples_),
@@ -223,6 +224,14 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
   passesDone_ = 0;
   if (document_->IsModified()) document_->ClearModified();
   return true;
+}
+
+// The material's absorption at every sample of the frame.
+std::vector<double> HdrRendererImpl::AbsorptionOf(IHDRData& data) const {
+  std::vector<double> absorption;
+  for (int s = 0; s < samples_; ++s)
+    absorption.push_back(data.GetAbsorption(wavelengths_ ? wavelengths_[s] : kMeanWavelength, spectralMode_));
+  return absorption;
 }
 
 bool HdrRendererImpl::PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene,

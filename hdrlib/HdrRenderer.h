@@ -76,6 +76,7 @@ private:
   ~HdrRendererImpl() override = default;
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * camera_.width + x; }
   bool PrepareFrame(IHDRData& data);
+  std::vector<double> AbsorptionOf(IHDRData& data) const;
   bool PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene, const HdrSettings& settings);
   void RunPass(int pass);
   void TraceRows(int pass, int firstRow, int endRow);

@@ -81,6 +81,10 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
     indices_.resize(kMaxSamples);
     indices_.push_back(mean);
   }
+  // Absorption only when every sample has its coefficient.
+  std::vector<double>& absorption = settings_.absorption;
+  absorption.resize(absorption.size() >= indices_.size() - 1 ? indices_.size() - 1 : 0);
+  absorbing_ = std::any_of(absorption.begin(), absorption.end(), [](double k) { return k > 0.0; });
 }
 
 bool StoneTracer::Holds(int facet, const Vec3& q) const {
@@ -267,6 +271,7 @@ void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
     bool alive = false;
     for (int s = 0; s < samples; ++s) {
       if (weight[s] < settings_.energyCutoff) continue;
+      weight[s] *= Transmittance(s, distance);
       radiance[s] += static_cast<float>(SplitAtFacet(p, normal, s, direction[s], weight[s]));
       alive = alive || weight[s] >= settings_.energyCutoff;
     }
@@ -292,6 +297,7 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint
     if (next < 0) break;
     p = p + distance * t;
     const Vec3& normal = planes_[next].normal;
+    weight *= Transmittance(s, distance);
     radiance += SplitAtFacet(p, normal, s, t, weight);
     facet = next;
   }

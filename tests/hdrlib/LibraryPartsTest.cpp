@@ -101,7 +101,7 @@ TEST(HdrSettingsText, RefusedTexts) {
 }
 
 TEST(HdrDataBlocks, ReadIntoTheSceneObjectAndBindItsSettingsBack) {
-  optics_test::PictureScene picture(optics_test::Preset(62114));
+  optics_test::PictureScene picture(optics_test::Preset(kCmdLightingOffice));
   SceneDocument document(picture);
   CHDRData data(&document, &HdrLibraryObject::Instance());
   HdrSceneObject* scene = HdrSceneObject::FromInterface(data.GetSceneObject());

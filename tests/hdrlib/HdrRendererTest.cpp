@@ -24,42 +24,12 @@ using gem::hdr::HdrRendererImpl;
 using gem::hdr::PictureCamera;
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr double kHalfExtent = 3.6;  // the view fitted to the 6 mm stone
 
 // Writes the bitmap as a PNG when GEM_TEST_PICTURES names a folder.
 void SavePicture(const std::vector<std::uint8_t>& bgr, int width, int height, const std::string& name) {
   EXPECT_TRUE(gem::test_pictures::SaveBitmapIfAsked(name, bgr.data(), width, height,
                                                     static_cast<std::size_t>(width) * 3));
 }
-
-// The picture view's HDR frame around one picture scene.
-struct HdrFrame {
-  optics_test::PictureScene picture;
-  SceneDocument document{picture};
-  CHDRData data{&document, &HdrLibraryObject::Instance()};
-  HdrRendererImpl* renderer = static_cast<HdrRendererImpl*>(HdrLibraryObject::Instance().CreateRenderer());
-  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kHeight * 3);
-
-  explicit HdrFrame(int lighting) : picture(optics_test::Preset(lighting)) {
-    data.SetRenderer(renderer);
-    data.SetValueA(kHalfExtent);
-    data.SetViewingDistance(picture.eyes.distance);
-    data.SetCameraA(ToSimilarity(picture.body->placement));
-  }
-  ~HdrFrame() {
-    data.SetRenderer(nullptr);
-    renderer->Release();
-  }
-
-  // begin, start, spectral mode, the ray pass, end; then render.
-  int Run(int passes) {
-    renderer->LimitPassesPerRender(passes);
-    if (renderer->Begin(kWidth, kHeight) != 0 || renderer->Command(kHdrCommandStartFrame, 0, 0) != 0) return -1;
-    renderer->Command(kHdrCommandSpectralMode, picture.scene->GetSpectralMode(), 0);
-    renderer->Command(kHdrCommandEndFrame, 0, 0);
-    return renderer->Render(1.0, pixels.data());
-  }
-};
 
 // Mean Y per entry facet: of the renderer's pixels, and of the traced zones
 // (area-weighted).
@@ -135,9 +105,9 @@ TEST(HdrPicture, EachFacetIsAsBrightAsInTheTracedPictureFirstFrameAndRefined) {
     double facetTolerance;  // 0: facets not held to it
     double wholeTolerance;
   };
-  for (const Case c : {Case{"office", kOfficeLightingText, 0.10, 0.03}, Case{"disco", kDiscoLightingText, 0.0, 0.10}}) {
+  for (const Case c : {Case{"office", kCmdLightingOffice, 0.10, 0.03}, Case{"disco", kCmdLightingDisco, 0.0, 0.10}}) {
     SCOPED_TRACE(c.name);
-    HdrFrame frame(c.lighting);
+    HdrFrame frame(c.lighting, kWidth, kHeight);
     ZonePool pool;
     ASSERT_EQ(frame.picture.Trace(pool), TracePassResult::kTraced);
     ASSERT_EQ(frame.Run(1), kHdrRenderDone);
