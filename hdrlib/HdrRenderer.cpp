@@ -18,30 +18,35 @@ namespace {
 
 // A pass traces its pixels in bands of this many rows.
 constexpr int kRowsPerPiece = 4;
-// The refined passes trace every this many-th sample along its own path.
-constexpr int kOwnPathGroups = 5;
+// Each pixel of a pass traces every this many-th sample (the first pass
+// along one shared path, the refined ones each along its own), neighbouring
+// pixels the other groups.
+constexpr int kSampleGroups = 5;
 // Sub-pixel positions of the refined passes: the plastic number's
 // low-discrepancy sequence.
 constexpr double kJitterX = 0.7548776662466927, kJitterY = 0.5698402909980532;
-constexpr int kMaxSamples = 77;
 constexpr double kDefaultHalfExtent = 5.0;
 
 double Fraction(double v) { return v - std::floor(v); }
 
-// The samples a refined pass traces at a pixel (one group of them in
-// turn), and the factor that makes their sum stand for all samples.
-struct SampleGroup {
-  std::uint8_t traced[kMaxSamples];
-  double scale;
-};
+}  // namespace
 
-SampleGroup GroupOf(int group, int samples) {
-  SampleGroup g{};
-  const int groups = std::min(kOwnPathGroups, samples);
-  for (int s = 0; s < samples; ++s) g.traced[s] = s % groups == group % groups;
-  g.scale = groups;
-  return g;
+// The samples of group g (every groups-th, from the g-th on) and the factor
+// per XYZ component that makes their sum stand for all samples: exact for
+// light of the same radiance at every wavelength.
+HdrRendererImpl::SampleGroup HdrRendererImpl::MakeGroup(int g, int groups) const {
+  SampleGroup group{};
+  Vec3 sum{0.0, 0.0, 0.0};
+  for (int s = 0; s < samples_; ++s) {
+    group.traced[s] = s % groups == g;
+    if (group.traced[s]) sum = sum + matching_[s];
+  }
+  auto inverse = [](double v) { return v > 0.0 ? 1.0 / v : 0.0; };
+  group.scale = {inverse(sum.x), inverse(sum.y), inverse(sum.z)};
+  return group;
 }
+
+namespace {
 
 double SafeGamma(double v, double gamma) { return v > 0.0 ? std::pow(v, gamma) : 0.0; }
 
@@ -202,6 +207,9 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
     const Vec3 sums = MatchingSums(spectralMode_);
     for (int s = 0; s < samples_; ++s) matching_[s] = {table[s][0] / sums.x, table[s][1] / sums.y, table[s][2] / sums.z};
   }
+  groups_.clear();
+  const int groups = std::min(kSampleGroups, samples_);
+  for (int g = 0; g < groups; ++g) groups_.push_back(MakeGroup(g, groups));
 
   IOVLighting* lighting = document_->GetLighting();
   if (!lighting || !PrepareEnvironment(*lighting, scene, settings_)) return false;
@@ -277,11 +285,13 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
       const std::size_t pixel = Index(x, y);
       Vec3 origin, direction;
       if (pass == 0) {
-        // The first picture: the pixel's centre, every sample on one path.
+        // The first picture: the pixel's centre, one group of samples on
+        // one path (neighbours take the other groups).
+        const SampleGroup& group = GroupAt(x + 2 * y);
         camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
-        if (tracer_) tracer_->TraceShared(origin, direction, radiance, &shared);
+        if (tracer_) tracer_->TraceShared(origin, direction, radiance, &shared, group.traced);
         else environment_.LookupAll(direction, radiance);
-        AddSample(pixel, radiance, nullptr, 1.0);
+        AddSample(pixel, radiance, group.traced, group.scale);
         continue;
       }
       const int subsamples = edges_[pixel] ? settings_.edgeSamples : 1;
@@ -291,7 +301,7 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
                     direction);
         // Neighbouring pixels take other groups, so that each pass already
         // spreads every sample over the picture.
-        const SampleGroup group = GroupOf(pass + x + 2 * y + k, samples_);
+        const SampleGroup& group = GroupAt(pass + x + 2 * y + k);
         if (tracer_) {
           tracer_->TraceOwn(origin, direction, group.traced, radiance, own);
         } else {
@@ -303,11 +313,12 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
   }
 }
 
-void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale) {
+void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced,
+                                const Vec3& scale) {
   Vec3 xyz{0.0, 0.0, 0.0};
   for (int s = 0; s < samples_; ++s)
     if (!traced || traced[s]) xyz = xyz + static_cast<double>(radiance[s]) * matching_[s];
-  xyz = scale * xyz;
+  xyz = {scale.x * xyz.x, scale.y * xyz.y, scale.z * xyz.z};
   sums_[3 * pixel] += static_cast<float>(xyz.x);
   sums_[3 * pixel + 1] += static_cast<float>(xyz.y);
   sums_[3 * pixel + 2] += static_cast<float>(xyz.z);

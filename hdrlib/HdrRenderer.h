@@ -46,6 +46,7 @@ struct PictureCamera {
 class HdrRendererImpl final : public RefCounted<IHdrRenderer>, public IHdrRendererInner {
 public:
   static constexpr long long kMaxPixels = 1LL << 26;
+  static constexpr int kMaxSamples = 77;
 
   HdrRendererImpl() = default;
 
@@ -80,7 +81,15 @@ private:
   bool PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene, const HdrSettings& settings);
   void RunPass(int pass);
   void TraceRows(int pass, int firstRow, int endRow);
-  void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale);
+  // The samples one pixel traces in a pass, and the factors that make
+  // their sum stand for every sample.
+  struct SampleGroup {
+    std::uint8_t traced[kMaxSamples];
+    Vec3 scale;
+  };
+  SampleGroup MakeGroup(int g, int groups) const;
+  const SampleGroup& GroupAt(int k) const { return groups_[static_cast<std::size_t>(k) % groups_.size()]; }
+  void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, const Vec3& scale);
   void WritePicture(double factor, std::uint8_t* pixels);
   void Refine(double factor, std::uint8_t* pixels);
   void MarkEdges(const SampleGrid& grid);
@@ -105,6 +114,7 @@ private:
   int samples_ = 1;
   const std::uint32_t* wavelengths_ = nullptr;
   std::vector<Vec3> matching_;  // per sample its (x, y, z) weight, divided by the sums
+  std::vector<SampleGroup> groups_;
   EnvironmentMap environment_;
   std::vector<double> environmentKey_;
   std::uint64_t environmentGeneration_ = 0;

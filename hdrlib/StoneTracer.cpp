@@ -243,7 +243,8 @@ inline double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s
   return light;
 }
 
-void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint) const {
+void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint,
+                              const std::uint8_t* traced) const {
   StoneHit hit;
   if (!Enter(o, v, hit, hint)) return Background(v, radiance);
   const int samples = SampleCount();
@@ -256,7 +257,8 @@ void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
   for (int s = 0; s < samples; ++s) {
     const double r0 = FresnelReflectance(c0, indices_[s]);
     radiance[s] *= static_cast<float>(r0);
-    weight[s] = 1.0 - r0;
+    // A sample left out carries nothing inside: the cut-off passes it over.
+    weight[s] = !traced || traced[s] ? 1.0 - r0 : 0.0;
     direction[s] = RefractInto(v, n0, c0, indices_[s]);
   }
   Vec3 t = RefractInto(v, n0, c0, indices_[samples]);  // the shared path, at the mean index

@@ -79,8 +79,11 @@ public:
   // The entry of the ray from o in unit direction v; false when it misses.
   bool Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint = nullptr) const;
   // The radiance at every sample along the ray (radiance[SampleCount()]),
-  // following one shared path or each sample's own path.
-  void TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint = nullptr) const;
+  // following one shared path or each sample's own path. With `traced`,
+  // only the samples whose flag is set follow the shared path inside; the
+  // others keep the light the entry facet reflects.
+  void TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint = nullptr,
+                   const std::uint8_t* traced = nullptr) const;
   // Only the samples whose flag is set are traced (each along its own
   // path); the others are left as they are. hints: none, or one per sample.
   void TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,

@@ -6,12 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "geometry/SceneConverters.h"
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrRenderer.h"
+#include "optics/InternalPath.h"
+#include "optics/PathRadiance.h"
+#include "optics/SpectralMatching.h"
+#include "optics/SpectralSampling.h"
+#include "optics/ZoneRayHandlers.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/hdrlib/HdrTestSupport.h"
 #include "tests/support/TestPictures.h"
@@ -126,6 +133,171 @@ TEST(HdrPicture, EachFacetIsAsBrightAsInTheTracedPictureFirstFrameAndRefined) {
     SavePicture(frame.pixels, kWidth, kHeight, std::string("hdr_") + c.name + "_refined");
     std::printf("%s: %d facets, worst facet %.3f / %.3f, whole %.3f / %.3f (first frame / refined)\n", c.name,
                 first.facets, first.worstFacet, refined.worstFacet, first.whole, refined.whole);
+  }
+}
+
+
+// --- the program's cuts under its lightings ---
+
+constexpr int kTableWidth = 400, kTableHeight = 300;
+
+// The registry's entry of that list name.
+int RegistryIndex(const std::string& listName) {
+  const CutRegistry& registry = optics_test::BuiltInCuts();
+  for (int i = 0; i < registry.Count(); ++i)
+    if (registry.Entry(i).listName == listName) return i;
+  return -1;
+}
+
+// The mean Y over the pixels whose centre ray enters the stone.
+double StoneMean(const HdrRendererImpl& r) {
+  double sum = 0.0, pixels = 0.0;
+  for (const auto& [facet, s] : PixelMeansByFacet(r)) sum += s.first, pixels += s.second;
+  return pixels > 0.0 ? sum / pixels : 0.0;
+}
+
+// A sky of radiance 1 in every direction at every wavelength.
+DirectionalSky& WhiteSky() {
+  static DirectionalSky sky([](const Vec3&) { return 1.0; });
+  return sky;
+}
+
+// The luminance along one viewing ray as the traced picture's optics give
+// it, per pixel: the internal path recorded at the mean index to its end,
+// then walked at every sample wavelength under the lighting itself (no
+// environment image between).
+class OpticsAlongRays {
+public:
+  explicit OpticsAlongRays(optics_test::PictureScene& picture)
+      : picture_(picture), mesh_(picture.Mesh()), bounds_(BuildFacetBounds(mesh_)) {
+    const int mode = picture.scene->GetSpectralMode();
+    const Vec3 sums = MatchingSums(mode);
+    sums_[0] = sums.x, sums_[1] = sums.y, sums_[2] = sums.z;
+    sampling_ = {mode, SpectralSampleCount(mode), SpectralWavelengths(mode), MatchingTable(mode), sums_};
+    // The lights as the trace pass leaves them for a view that is not turned.
+    picture.scene->GetLighting()->RestoreDirections();
+    picture.scene->GetLighting()->TransformDirections(FrameMatrix(Frame()));
+  }
+
+  double Luminance(const gem::hdr::StoneHit& hit, const Vec3& direction) {
+    const Vec3& normal = bounds_.FacetPlane(static_cast<std::uint32_t>(hit.facet)).normal;
+    const CIsotropicCrystal& material = *picture_.material;
+    const Vec3 inside = RefractDirection(direction, normal, material.GetRefractiveIndex(kMeanWavelength, false));
+    // Traced only as far as the walk goes.
+    InternalPathTracer tracer(bounds_, hit.facet, hit.point, inside, kSegments, directions_, lengths_, facets_);
+    const InternalPath path = tracer.Path();
+    double xyz[3] = {0.0, 0.0, 0.0};
+    EvaluatePath(kColourDisplayFlag, hit.facet, bounds_, hit.point, direction, path, material, *picture_.scene->GetLighting(),
+                 picture_.body->FacetRecords().data(), xyz, sampling_, false);
+    return xyz[1];
+  }
+
+private:
+  // Far beyond where the light inside falls below the walk's cut-off.
+  static constexpr int kSegments = 400;
+  optics_test::PictureScene& picture_;
+  StoneMesh mesh_;
+  FacetBounds bounds_;
+  double sums_[3];
+  SpectralWeights sampling_;
+  Vec3 directions_[kSegments];
+  double lengths_[kSegments];
+  int facets_[kSegments];
+};
+
+// Mean Y per entry facet over every `step`-th pixel centre in both
+// directions: of the renderer's first frame, and of the traced picture's
+// optics along the same rays.
+std::map<int, std::pair<double, double>> AlongRaysByFacet(HdrFrame& frame, int step, bool optics) {
+  std::map<int, std::pair<double, double>> sums;  // facet -> (sum of Y, rays)
+  OpticsAlongRays reference(frame.picture);
+  const PictureCamera& camera = frame.renderer->Camera();
+  for (int y = step / 2; y < camera.height; y += step) {
+    for (int x = step / 2; x < camera.width; x += step) {
+      Vec3 origin, direction;
+      camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), origin, direction);
+      gem::hdr::StoneHit hit;
+      if (!frame.renderer->Tracer()->Enter(origin, direction, hit)) continue;
+      auto& s = sums[hit.facet];
+      s.first += optics ? reference.Luminance(hit, direction) : frame.renderer->PixelXyz(x, y).y;
+      s.second += 1.0;
+    }
+  }
+  return sums;
+}
+
+// Under a uniform white sky a stone that absorbs nothing gives back all the
+// light that enters it: the HDR picture of the stone is white, for every
+// cut of the registry.
+TEST(HdrPicture, UnderAUniformWhiteSkyEveryRegistryCutGivesBackWhatEntersIt) {
+  const CutRegistry& registry = optics_test::BuiltInCuts();
+  int cuts = 0;
+  for (int i = 0; i < registry.Count(); ++i) {
+    if (!registry.Entry(i).listed) continue;
+    SCOPED_TRACE(registry.Entry(i).listName);
+    HdrFrame frame(kCmdLightingOffice, kTableWidth, kTableHeight, optics_test::RegistryCut(i));
+    frame.picture.scene->SetLighting(&WhiteSky());
+    ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+    ASSERT_NE(frame.renderer->Tracer(), nullptr);
+    const double mean = StoneMean(*frame.renderer);
+    std::printf("%-20s uniform sky: %.4f\n", registry.Entry(i).listName.c_str(), mean);
+    EXPECT_NEAR(mean, 1.0, 0.01);
+    ++cuts;
+  }
+  EXPECT_GE(cuts, 14);
+}
+
+// The five cuts a gem professional looks at most, under a uniform white sky
+// and the program's two standard lightings, against the traced picture's
+// optics along the same viewing rays (every third pixel's): the HDR first
+// frame's mean over the whole stone within 3 % (under the white sky within
+// 1 % of white); under the white sky and Office every facet of 300 pixels or
+// more within 10 %. Under Disco the facets are not held to it: its lights
+// stand at 100 to 107 mm and its flare at 446 mm, and the environment image
+// lies on one sphere.
+TEST(HdrPicture, FiveCutsUnderThreeLightingsAgreeWithTheTracedPicturesOptics) {
+  struct Lighting {
+    const char* name;
+    int command;
+    bool white;
+    bool facetsHeld;
+  };
+  const Lighting lightings[] = {{"white sky", kCmdLightingOffice, true, true},
+                                {"office", kCmdLightingOffice, false, true},
+                                {"disco", kCmdLightingDisco, false, false}};
+  // Facets of 300 pixels or more, along every third pixel's ray in each direction.
+  constexpr int kStep = 3;
+  constexpr double kLeastFacetPixels = 300.0;
+  for (const char* cut : {"Brilliant", "Oval", "Princess 2-chevron", "Emerald", "Heart"}) {
+    for (const Lighting& l : lightings) {
+      SCOPED_TRACE(std::string(cut) + " under " + l.name);
+      const int index = RegistryIndex(cut);
+      ASSERT_GE(index, 0);
+      HdrFrame frame(l.command, kTableWidth, kTableHeight, optics_test::RegistryCut(index));
+      if (l.white) frame.picture.scene->SetLighting(&WhiteSky());
+      ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+      ASSERT_NE(frame.renderer->Tracer(), nullptr);
+      const auto hdr = AlongRaysByFacet(frame, kStep, false), optics = AlongRaysByFacet(frame, kStep, true);
+      double hdrSum = 0.0, opticsSum = 0.0, worst = 0.0;
+      for (const auto& [facet, sum] : hdr) {
+        hdrSum += sum.first, opticsSum += optics.at(facet).first;
+        if (sum.second * kStep * kStep < kLeastFacetPixels) continue;
+        const double a = sum.first / sum.second, b = optics.at(facet).first / optics.at(facet).second;
+        const double difference = std::fabs(a - b) / std::max(b, 1e-3);
+        if (l.facetsHeld) {
+          EXPECT_LT(difference, 0.10) << "facet " << facet << ": HDR " << a << ", optics " << b;
+        }
+        worst = std::max(worst, difference);
+      }
+      const double whole = StoneMean(*frame.renderer);
+      std::printf("%-19s %-9s HDR %.4f, against the optics %+.2f %% (worst facet %4.1f %%)\n", cut, l.name, whole,
+                  100.0 * (hdrSum / opticsSum - 1.0), 100.0 * worst);
+      EXPECT_NEAR(hdrSum / opticsSum, 1.0, 0.03);
+      if (l.white) {
+        EXPECT_NEAR(whole, 1.0, 0.01);
+      }
+      SavePicture(frame.pixels, kTableWidth, kTableHeight, std::string("hdr_") + cut + "_" + l.name);
+    }
   }
 }
 
