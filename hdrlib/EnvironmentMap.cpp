@@ -71,6 +71,7 @@ bool EnvironmentMap::Build(IOVLighting& lighting, const EnvironmentRequest& requ
   size_ = samples_ = refinedCount_ = 0;
   texels_.clear();
   blocks_.clear();
+  nearRefined_.clear();
   fine_.clear();
   const int samples = std::max(request.sampleCount, 1);
   const std::size_t texels = static_cast<std::size_t>(6) * request.faceSize * request.faceSize;
@@ -88,6 +89,7 @@ bool EnvironmentMap::Build(IOVLighting& lighting, const EnvironmentRequest& requ
   RunOnWorkers(6 * size_, request.workers, [&](int piece) { BuildRow(lighting, request, piece / size_, piece % size_); });
   // Without the finer texels the map still serves, only more coarsely.
   if (!Refine(lighting, request)) std::fill(blocks_.begin(), blocks_.end(), -1), refinedCount_ = 0;
+  if (refinedCount_ == 0) nearRefined_.clear();
   return true;
 }
 
@@ -138,7 +140,20 @@ bool EnvironmentMap::Refine(IOVLighting& lighting, const EnvironmentRequest& req
   }
   refinedCount_ = static_cast<int>(refined.size());
   RunOnWorkers(refinedCount_, request.workers, [&](int block) { BuildBlock(lighting, request, refined[block]); });
+  MarkNearRefined(refined);
   return true;
+}
+
+void EnvironmentMap::MarkNearRefined(const std::vector<std::size_t>& refined) {
+  nearRefined_.assign(blocks_.size(), 0);
+  const std::size_t faceTexels = static_cast<std::size_t>(size_) * size_;
+  for (std::size_t texel : refined) {
+    const int face = static_cast<int>(texel / faceTexels);
+    const int row = static_cast<int>(texel / size_ % size_), column = static_cast<int>(texel % size_);
+    for (int y = std::max(row - 1, 0); y <= std::min(row + 1, size_ - 1); ++y)
+      for (int x = std::max(column - 1, 0); x <= std::min(column + 1, size_ - 1); ++x)
+        nearRefined_[TexelIndex(face, x, y)] = 1;
+  }
 }
 
 // A texel is refined when the lighting at one of its corners differs from

@@ -126,6 +126,10 @@ private:
   // texel; elsewhere the texels serve alone.
   bool FineAbout(const FacePoint& p, FineFootprint& f) const {
     if (refinedCount_ == 0) return false;
+    // The fine texels about a point lie in its texel and the eight around.
+    const int column = std::min(static_cast<int>((p.u + 1.0) * 0.5 * size_), size_ - 1);
+    const int row = std::min(static_cast<int>((p.v + 1.0) * 0.5 * size_), size_ - 1);
+    if (!nearRefined_[TexelIndex(p.face, std::max(column, 0), std::max(row, 0))]) return false;
     const int n = size_ * kFine;
     Between(p.u, n, f.x[0], f.x[1], f.fx);
     Between(p.v, n, f.y[0], f.y[1], f.fy);
@@ -148,12 +152,15 @@ private:
   void FindTexelsToRefine(IOVLighting& lighting, const EnvironmentRequest& request, int face, int row,
                           const std::vector<float>& grey, double tolerance);
   void BuildBlock(IOVLighting& lighting, const EnvironmentRequest& request, std::size_t texel);
+  void MarkNearRefined(const std::vector<std::size_t>& refined);
 
   int size_ = 0;
   int samples_ = 0;
   std::vector<float> texels_;  // [face][row][column][sample]
   // Per texel: its block of fine texels, or -1.
   std::vector<std::int32_t> blocks_;
+  // Per texel: it or one of the eight around it is refined.
+  std::vector<std::uint8_t> nearRefined_;
   int refinedCount_ = 0;
   std::vector<float> fine_;  // [block][row][column][sample]
 };

@@ -163,7 +163,30 @@ bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* h
   return true;
 }
 
+// Inside a convex stone the ray leaves through the nearest plane ahead. The
+// distances -height / dn are compared as fractions (every dn ahead is
+// positive), so that the search divides once, at its end.
+int StoneTracer::NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  const int n = FacetCount();
+  const double* nx = nx_.data();
+  const double* ny = ny_.data();
+  const double* nz = nz_.data();
+  const double* off = offset_.data();
+  double bestAlong = 1.0, bestDn = 0.0;  // infinitely far
+  int next = -1;
+  for (int j = 0; j < n; ++j) {
+    const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
+    if (!(dn > kParallel) || j == from) continue;
+    // A point rounded just outside the plane leaves at once.
+    const double along = std::max(-(nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j]), 0.0);
+    if (along * bestDn < bestAlong * dn) bestAlong = along, bestDn = dn, next = j;
+  }
+  distance = next >= 0 ? bestAlong / bestDn : kInfinity;
+  return next;
+}
+
 int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  if (convex_) return NearestPlaneAhead(p, t, from, distance);
   const int n = FacetCount();
   constexpr int kBatch = 64;
   double best = kInfinity;

@@ -108,6 +108,7 @@ private:
   // when `entering`, else leaving) at a point well inside its edges.
   bool HintHolds(int facet, const Vec3& o, const Vec3& v, bool entering, double& distance) const;
   bool WellInside(int facet, const Vec3& q) const;
+  int NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const;
   double SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const;
   // The part of sample s's light that a segment of this length lets through.
   double Transmittance(int s, double length) const {
