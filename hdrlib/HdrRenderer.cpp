@@ -32,17 +32,15 @@ double Fraction(double v) { return v - std::floor(v); }
 }  // namespace
 
 // The samples of group g (every groups-th, from the g-th on) and the factor
-// per XYZ component that makes their sum stand for all samples: exact for
-// light of the same radiance at every wavelength.
+// that makes their sum stand for all samples. The factor is the same for
+// every group, so that the mean over the groups is the sum over every
+// sample whatever the spectrum (a factor of the group's own matching sums
+// would be exact for white light at each pixel, but would tint coloured
+// light).
 HdrRendererImpl::SampleGroup HdrRendererImpl::MakeGroup(int g, int groups) const {
   SampleGroup group{};
-  Vec3 sum{0.0, 0.0, 0.0};
-  for (int s = 0; s < samples_; ++s) {
-    group.traced[s] = s % groups == g;
-    if (group.traced[s]) sum = sum + matching_[s];
-  }
-  auto inverse = [](double v) { return v > 0.0 ? 1.0 / v : 0.0; };
-  group.scale = {inverse(sum.x), inverse(sum.y), inverse(sum.z)};
+  for (int s = 0; s < samples_; ++s) group.traced[s] = s % groups == g;
+  group.scale = static_cast<double>(groups);
   return group;
 }
 
@@ -314,11 +312,11 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
 }
 
 void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced,
-                                const Vec3& scale) {
+                                double scale) {
   Vec3 xyz{0.0, 0.0, 0.0};
   for (int s = 0; s < samples_; ++s)
     if (!traced || traced[s]) xyz = xyz + static_cast<double>(radiance[s]) * matching_[s];
-  xyz = {scale.x * xyz.x, scale.y * xyz.y, scale.z * xyz.z};
+  xyz = scale * xyz;
   sums_[3 * pixel] += static_cast<float>(xyz.x);
   sums_[3 * pixel + 1] += static_cast<float>(xyz.y);
   sums_[3 * pixel + 2] += static_cast<float>(xyz.z);

@@ -81,15 +81,15 @@ private:
   bool PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene, const HdrSettings& settings);
   void RunPass(int pass);
   void TraceRows(int pass, int firstRow, int endRow);
-  // The samples one pixel traces in a pass, and the factors that make
+  // The samples one pixel traces in a pass, and the factor that makes
   // their sum stand for every sample.
   struct SampleGroup {
     std::uint8_t traced[kMaxSamples];
-    Vec3 scale;
+    double scale;
   };
   SampleGroup MakeGroup(int g, int groups) const;
   const SampleGroup& GroupAt(int k) const { return groups_[static_cast<std::size_t>(k) % groups_.size()]; }
-  void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, const Vec3& scale);
+  void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale);
   void WritePicture(double factor, std::uint8_t* pixels);
   void Refine(double factor, std::uint8_t* pixels);
   void MarkEdges(const SampleGrid& grid);

@@ -179,7 +179,7 @@ public:
     picture.scene->GetLighting()->TransformDirections(FrameMatrix(Frame()));
   }
 
-  double Luminance(const gem::hdr::StoneHit& hit, const Vec3& direction) {
+  Vec3 Xyz(const gem::hdr::StoneHit& hit, const Vec3& direction) {
     const Vec3& normal = bounds_.FacetPlane(static_cast<std::uint32_t>(hit.facet)).normal;
     const CIsotropicCrystal& material = *picture_.material;
     const Vec3 inside = RefractDirection(direction, normal, material.GetRefractiveIndex(kMeanWavelength, false));
@@ -189,7 +189,7 @@ public:
     double xyz[3] = {0.0, 0.0, 0.0};
     EvaluatePath(kColourDisplayFlag, hit.facet, bounds_, hit.point, direction, path, material, *picture_.scene->GetLighting(),
                  picture_.body->FacetRecords().data(), xyz, sampling_, false);
-    return xyz[1];
+    return {xyz[0], xyz[1], xyz[2]};
   }
 
 private:
@@ -219,11 +219,60 @@ std::map<int, std::pair<double, double>> AlongRaysByFacet(HdrFrame& frame, int s
       gem::hdr::StoneHit hit;
       if (!frame.renderer->Tracer()->Enter(origin, direction, hit)) continue;
       auto& s = sums[hit.facet];
-      s.first += optics ? reference.Luminance(hit, direction) : frame.renderer->PixelXyz(x, y).y;
+      s.first += optics ? reference.Xyz(hit, direction).y : frame.renderer->PixelXyz(x, y).y;
       s.second += 1.0;
     }
   }
   return sums;
+}
+
+// The mean colour (CIE XYZ) over every `step`-th pixel centre whose ray
+// enters the stone: of the renderer's first frame, and of the traced
+// picture's optics along the same rays.
+std::pair<Vec3, Vec3> StoneColourAlongRays(HdrFrame& frame, int step) {
+  OpticsAlongRays reference(frame.picture);
+  const PictureCamera& camera = frame.renderer->Camera();
+  Vec3 hdr{0.0, 0.0, 0.0}, optics{0.0, 0.0, 0.0};
+  for (int y = step / 2; y < camera.height; y += step) {
+    for (int x = step / 2; x < camera.width; x += step) {
+      Vec3 origin, direction;
+      camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), origin, direction);
+      gem::hdr::StoneHit hit;
+      if (!frame.renderer->Tracer()->Enter(origin, direction, hit)) continue;
+      hdr = hdr + frame.renderer->PixelXyz(x, y);
+      optics = optics + reference.Xyz(hit, direction);
+    }
+  }
+  return {hdr, optics};
+}
+
+// The chromaticity (x, y) of a colour.
+std::pair<double, double> Chromaticity(const Vec3& xyz) {
+  const double sum = xyz.x + xyz.y + xyz.z;
+  return {xyz.x / sum, xyz.y / sum};
+}
+
+// A yellow diamond (its material absorbs violet and blue): the absorption
+// reaches the library through the document's HDR data, and the HDR picture
+// has the colour the traced picture's optics give the stone along the same
+// rays, well away from white.
+TEST(HdrPicture, AColouredStoneHasTheColourOfTheTracedPicture) {
+  HdrFrame frame(kCmdLightingOffice, kTableWidth, kTableHeight);
+  const std::pair<int, double> absorption[] = {{380, 1.5}, {440, 1.0}, {480, 0.3}, {520, 0.0}, {760, 0.0}};
+  for (auto [wavelength, perMm] : absorption) frame.picture.material->SetAbsorption(wavelength, perMm);
+  ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+  constexpr int kStep = 3;
+  const auto [hdr, optics] = StoneColourAlongRays(frame, kStep);
+  const auto [hx, hy] = Chromaticity(hdr);
+  const auto [ox, oy] = Chromaticity(optics);
+  std::printf("yellow stone: HDR (x, y) = (%.4f, %.4f), optics (%.4f, %.4f), Y %.4f / %.4f\n", hx, hy, ox, oy, hdr.y,
+              optics.y);
+  EXPECT_NEAR(hx, ox, 0.004);
+  EXPECT_NEAR(hy, oy, 0.004);
+  EXPECT_NEAR(hdr.y / optics.y, 1.0, 0.03);
+  // Yellow: far from the white of equal energy (1/3, 1/3) towards red and green.
+  EXPECT_GT(ox + oy - 2.0 / 3.0, 0.05);
+  SavePicture(frame.pixels, kTableWidth, kTableHeight, "hdr_yellow_brilliant_office");
 }
 
 // Under a uniform white sky a stone that absorbs nothing gives back all the

@@ -112,6 +112,13 @@ TEST(HdrData, AnswersTheLibraryFromTheDocument) {
     EXPECT_EQ(data.GetPolyhedron(), picture.body->CurrentPolyhedron());
     // The index at the sodium line is the 585 nm sample of the 5 nm grid.
     EXPECT_NEAR(data.GetRefractiveIndex(), picture.material->GetRefractiveIndex(585, false), 1e-12);
+    // The material's absorption at a wavelength of a mode's grid: a
+    // colourless stone has none, a coloured one its own.
+    EXPECT_EQ(data.GetAbsorption(440, kSamples20), 0.0);
+    picture.material->SetAbsorption(440, 0.8);
+    EXPECT_EQ(data.GetAbsorption(440, kSamples20), picture.material->GetAbsorption(440, kSamples20));
+    EXPECT_GT(data.GetAbsorption(440, kSamples20), 0.0);
+    EXPECT_EQ(data.GetAbsorption(0, kSamples20), picture.material->GetAbsorption(0, kSamples20));
     EXPECT_EQ(data.GetEyeSeparation(), 66.0);
     EXPECT_EQ(data.GetEyeMode(), kCentreEye);
     EXPECT_EQ(data.IsEnabled(), 1);
