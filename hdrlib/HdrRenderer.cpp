@@ -18,10 +18,12 @@ namespace {
 
 // A pass traces its pixels in bands of this many rows.
 constexpr int kRowsPerPiece = 4;
-// Each pixel of a pass traces every this many-th sample (the first pass
-// along one shared path, the refined ones each along its own), neighbouring
-// pixels the other groups.
+// Each pixel of a pass traces one of at most this many groups of samples
+// (the first pass along one shared path, the refined ones each along its
+// own), neighbouring pixels the other groups; a group has at least
+// kSamplesPerGroup samples.
 constexpr int kSampleGroups = 5;
+constexpr int kSamplesPerGroup = 4;
 // Sub-pixel positions of the refined passes: the plastic number's
 // low-discrepancy sequence.
 constexpr double kJitterX = 0.7548776662466927, kJitterY = 0.5698402909980532;
@@ -31,17 +33,18 @@ double Fraction(double v) { return v - std::floor(v); }
 
 }  // namespace
 
-// The samples of group g (every groups-th, from the g-th on) and the factor
-// that makes their sum stand for all samples. The factor is the same for
-// every group, so that the mean over the groups is the sum over every
-// sample whatever the spectrum (a factor of the group's own matching sums
-// would be exact for white light at each pixel, but would tint coloured
-// light).
-HdrRendererImpl::SampleGroup HdrRendererImpl::MakeGroup(int g, int groups) const {
-  SampleGroup group{};
-  for (int s = 0; s < samples_; ++s) group.traced[s] = s % groups == g;
-  group.scale = static_cast<double>(groups);
-  return group;
+// The samples split into groups, each of every groups-th sample (from the
+// g-th on), so that every group spans the spectrum and white light stays
+// nearly white whichever group a pixel traces. Every group has the same
+// factor, so that the mean over the groups is the sum over every sample
+// whatever the spectrum.
+void HdrRendererImpl::MakeGroups() {
+  const int groups = std::clamp(samples_ / kSamplesPerGroup, 1, kSampleGroups);
+  groups_.assign(static_cast<std::size_t>(groups), SampleGroup{});
+  for (int g = 0; g < groups; ++g) {
+    for (int s = 0; s < samples_; ++s) groups_[g].traced[s] = s % groups == g;
+    groups_[g].scale = static_cast<double>(groups);
+  }
 }
 
 namespace {
@@ -206,8 +209,7 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
     for (int s = 0; s < samples_; ++s) matching_[s] = {table[s][0] / sums.x, table[s][1] / sums.y, table[s][2] / sums.z};
   }
   groups_.clear();
-  const int groups = std::min(kSampleGroups, samples_);
-  for (int g = 0; g < groups; ++g) groups_.push_back(MakeGroup(g, groups));
+  MakeGroups();
 
   IOVLighting* lighting = document_->GetLighting();
   if (!lighting || !PrepareEnvironment(*lighting, scene, settings_)) return false;
@@ -287,9 +289,13 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
         // one path (neighbours take the other groups).
         const SampleGroup& group = GroupAt(x + 2 * y);
         camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
-        if (tracer_) tracer_->TraceShared(origin, direction, radiance, &shared, group.traced);
-        else environment_.LookupAll(direction, radiance);
-        AddSample(pixel, radiance, group.traced, group.scale);
+        // What lies behind the stone is looked up at every sample at once.
+        if (tracer_ && tracer_->TraceShared(origin, direction, radiance, &shared, group.traced)) {
+          AddSample(pixel, radiance, group.traced, group.scale);
+        } else {
+          if (!tracer_) environment_.LookupAll(direction, radiance);
+          AddSample(pixel, radiance, nullptr, 1.0);
+        }
         continue;
       }
       const int subsamples = edges_[pixel] ? settings_.edgeSamples : 1;

@@ -87,7 +87,7 @@ private:
     std::uint8_t traced[kMaxSamples];
     double scale;
   };
-  SampleGroup MakeGroup(int g, int groups) const;
+  void MakeGroups();
   const SampleGroup& GroupAt(int k) const { return groups_[static_cast<std::size_t>(k) % groups_.size()]; }
   void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale);
   void WritePicture(double factor, std::uint8_t* pixels);

@@ -266,10 +266,13 @@ inline double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s
   return light;
 }
 
-void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint,
+bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint,
                               const std::uint8_t* traced) const {
   StoneHit hit;
-  if (!Enter(o, v, hit, hint)) return Background(v, radiance);
+  if (!Enter(o, v, hit, hint)) {
+    Background(v, radiance);
+    return false;
+  }
   const int samples = SampleCount();
   const Vec3& n0 = planes_[hit.facet].normal;
   const double c0 = Dot(v, n0);
@@ -304,6 +307,7 @@ void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
     t = t - 2.0 * Dot(normal, t) * normal;
     facet = next;
   }
+  return true;
 }
 
 float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint* hint) const {

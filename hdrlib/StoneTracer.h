@@ -81,8 +81,9 @@ public:
   // The radiance at every sample along the ray (radiance[SampleCount()]),
   // following one shared path or each sample's own path. With `traced`,
   // only the samples whose flag is set follow the shared path inside; the
-  // others keep the light the entry facet reflects.
-  void TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint = nullptr,
+  // others keep the light the entry facet reflects. False when the ray
+  // misses the stone (every sample then has the environment behind it).
+  bool TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint = nullptr,
                    const std::uint8_t* traced = nullptr) const;
   // Only the samples whose flag is set are traced (each along its own
   // path); the others are left as they are. hints: none, or one per sample.

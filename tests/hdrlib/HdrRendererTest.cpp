@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "geometry/SceneConverters.h"
+#include "optics/device/BitmapLayout.h"
+#include "optics/device/SupersampledRender.h"
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrRenderer.h"
 #include "optics/InternalPath.h"
@@ -36,6 +39,25 @@ constexpr int kWidth = 800, kHeight = 600;
 void SavePicture(const std::vector<std::uint8_t>& bgr, int width, int height, const std::string& name) {
   EXPECT_TRUE(gem::test_pictures::SaveBitmapIfAsked(name, bgr.data(), width, height,
                                                     static_cast<std::size_t>(width) * 3));
+}
+
+// When pictures are asked for: the HDR frame beside the traced picture of
+// the same scene and view, as one PNG.
+void SaveBesideTracedPicture(HdrFrame& frame, const std::string& name) {
+  if (!std::getenv("GEM_TEST_PICTURES")) return;
+  const int w = frame.width, h = frame.height;
+  std::vector<std::uint8_t> traced(BitmapBytes(w, h));
+  OffscreenGLContext gl;
+  DrawContext context;
+  if (!RenderAveraged2x2(gl, w, h, frame.HalfExtent(), [&] { frame.picture.scene->Draw(context); }, traced.data()))
+    return;
+  std::vector<std::uint8_t> both(static_cast<std::size_t>(2 * w) * h * 3);
+  const std::size_t row = static_cast<std::size_t>(w) * 3, tracedRow = BitmapBytes(w, h) / h;
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(frame.pixels.data() + y * row, row, both.data() + 2 * y * row);
+    std::copy_n(traced.data() + y * tracedRow, row, both.data() + (2 * y + 1) * row);
+  }
+  SavePicture(both, 2 * w, h, name);
 }
 
 // Mean Y per entry facet: of the renderer's pixels, and of the traced zones
@@ -272,7 +294,7 @@ TEST(HdrPicture, AColouredStoneHasTheColourOfTheTracedPicture) {
   EXPECT_NEAR(hdr.y / optics.y, 1.0, 0.03);
   // Yellow: far from the white of equal energy (1/3, 1/3) towards red and green.
   EXPECT_GT(ox + oy - 2.0 / 3.0, 0.05);
-  SavePicture(frame.pixels, kTableWidth, kTableHeight, "hdr_yellow_brilliant_office");
+  SaveBesideTracedPicture(frame, "hdr_and_traced_yellow_brilliant_office");
 }
 
 // Under a uniform white sky a stone that absorbs nothing gives back all the
@@ -345,7 +367,7 @@ TEST(HdrPicture, FiveCutsUnderThreeLightingsAgreeWithTheTracedPicturesOptics) {
       if (l.white) {
         EXPECT_NEAR(whole, 1.0, 0.01);
       }
-      SavePicture(frame.pixels, kTableWidth, kTableHeight, std::string("hdr_") + cut + "_" + l.name);
+      SaveBesideTracedPicture(frame, std::string("hdr_and_traced_") + cut + "_" + l.name);
     }
   }
 }
