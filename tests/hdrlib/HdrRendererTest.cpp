@@ -227,44 +227,43 @@ private:
   int facets_[kSegments];
 };
 
-// Mean Y per entry facet over every `step`-th pixel centre in both
-// directions: of the renderer's first frame, and of the traced picture's
-// optics along the same rays.
+// Every `step`-th pixel centre in both directions whose ray enters the
+// stone: its pixel, the entry and the ray's direction.
+template <typename Visit>
+void ForEachStoneRay(HdrFrame& frame, int step, Visit visit) {
+  const PictureCamera& camera = frame.renderer->Camera();
+  for (int y = step / 2; y < camera.height; y += step) {
+    for (int x = step / 2; x < camera.width; x += step) {
+      Vec3 origin, direction;
+      camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), origin, direction);
+      gem::hdr::StoneHit hit;
+      if (frame.renderer->Tracer()->Enter(origin, direction, hit)) visit(x, y, hit, direction);
+    }
+  }
+}
+
+// Mean Y per entry facet along those rays: of the renderer's first frame,
+// or of the traced picture's optics.
 std::map<int, std::pair<double, double>> AlongRaysByFacet(HdrFrame& frame, int step, bool optics) {
   std::map<int, std::pair<double, double>> sums;  // facet -> (sum of Y, rays)
   OpticsAlongRays reference(frame.picture);
-  const PictureCamera& camera = frame.renderer->Camera();
-  for (int y = step / 2; y < camera.height; y += step) {
-    for (int x = step / 2; x < camera.width; x += step) {
-      Vec3 origin, direction;
-      camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), origin, direction);
-      gem::hdr::StoneHit hit;
-      if (!frame.renderer->Tracer()->Enter(origin, direction, hit)) continue;
-      auto& s = sums[hit.facet];
-      s.first += optics ? reference.Xyz(hit, direction).y : frame.renderer->PixelXyz(x, y).y;
-      s.second += 1.0;
-    }
-  }
+  ForEachStoneRay(frame, step, [&](int x, int y, const gem::hdr::StoneHit& hit, const Vec3& direction) {
+    auto& s = sums[hit.facet];
+    s.first += optics ? reference.Xyz(hit, direction).y : frame.renderer->PixelXyz(x, y).y;
+    s.second += 1.0;
+  });
   return sums;
 }
 
-// The mean colour (CIE XYZ) over every `step`-th pixel centre whose ray
-// enters the stone: of the renderer's first frame, and of the traced
-// picture's optics along the same rays.
+// The mean colour (CIE XYZ) along those rays: of the renderer's first
+// frame, and of the traced picture's optics.
 std::pair<Vec3, Vec3> StoneColourAlongRays(HdrFrame& frame, int step) {
   OpticsAlongRays reference(frame.picture);
-  const PictureCamera& camera = frame.renderer->Camera();
   Vec3 hdr{0.0, 0.0, 0.0}, optics{0.0, 0.0, 0.0};
-  for (int y = step / 2; y < camera.height; y += step) {
-    for (int x = step / 2; x < camera.width; x += step) {
-      Vec3 origin, direction;
-      camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), origin, direction);
-      gem::hdr::StoneHit hit;
-      if (!frame.renderer->Tracer()->Enter(origin, direction, hit)) continue;
-      hdr = hdr + frame.renderer->PixelXyz(x, y);
-      optics = optics + reference.Xyz(hit, direction);
-    }
-  }
+  ForEachStoneRay(frame, step, [&](int x, int y, const gem::hdr::StoneHit& hit, const Vec3& direction) {
+    hdr = hdr + frame.renderer->PixelXyz(x, y);
+    optics = optics + reference.Xyz(hit, direction);
+  });
   return {hdr, optics};
 }
 

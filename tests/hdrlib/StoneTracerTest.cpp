@@ -36,6 +36,18 @@ std::vector<double> TwentySampleDiamondIndices() {
   return ShiftedDiamondIndices(2.41625, SpectralWavelengths(kSamples20), 20);
 }
 
+// A sky of one radiance behind a slab seen along -z and another in front
+// of it, at every sample.
+EnvironmentMap BehindAndInFront(double behind, double front, int samples) {
+  DirectionalSky sky([&](const Vec3& d) { return d.z < 0.0 ? behind : front; });
+  EnvironmentRequest request;
+  request.sampleCount = samples;
+  request.faceSize = 16;
+  EnvironmentMap map;
+  EXPECT_TRUE(map.Build(sky, request));
+  return map;
+}
+
 // A slab seen face on: the light that comes back out of the front from a
 // sky behind it and from one in front of it, summed over every internal
 // reflection (Stokes): through (1 - R) / (1 + R), back 2R / (1 + R), with
@@ -50,12 +62,7 @@ TEST(HdrTracer, ASlabSeenFaceOnPassesAndReflectsAsTheSeriesOfItsReflections) {
   };
   for (const Case c : {Case{"sky behind", 1.0, 0.0, (1 - r) / (1 + r)}, Case{"sky in front", 0.0, 1.0, 2 * r / (1 + r)}}) {
     SCOPED_TRACE(c.name);
-    DirectionalSky sky([&](const Vec3& d) { return d.z < 0.0 ? c.behind : c.front; });
-    EnvironmentRequest request;
-    request.sampleCount = 1;
-    request.faceSize = 16;
-    EnvironmentMap map;
-    ASSERT_TRUE(map.Build(sky, request));
+    const EnvironmentMap map = BehindAndInFront(c.behind, c.front, 1);
     TracerSettings settings;
     settings.bounces = 200;
     settings.energyCutoff = 1e-9;
@@ -120,12 +127,7 @@ TEST(HdrTracer, AnAbsorbingSlabWeakensEachSamplesLightAsBeerLambertSays) {
       {"sky in front", 0.0, 1.0, 2 * r / (1 + r), r + (1 - r) * (1 - r) * r * a * a / (1 - r * r * a * a)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DirectionalSky sky([&](const Vec3& d) { return d.z < 0.0 ? c.behind : c.front; });
-    EnvironmentRequest request;
-    request.sampleCount = 2;
-    request.faceSize = 16;
-    EnvironmentMap map;
-    ASSERT_TRUE(map.Build(sky, request));
+    const EnvironmentMap map = BehindAndInFront(c.behind, c.front, 2);
     TracerSettings settings;
     settings.energyCutoff = 1e-9;
     settings.absorption = {0.0, k};
