@@ -276,10 +276,10 @@ void HdrRendererImpl::RunPass(int pass) {
 
 void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
   float radiance[kMaxSamples];
-  // The facets the previous pixel's paths met, the shared one and each
-  // sample's own.
+  // The facets the previous pixel's paths met: the shared one, and the
+  // samples' own (one hint for them all).
   PathHint shared;
-  PathHint own[kMaxSamples];
+  PathHint own;
   for (int y = firstRow; y < endRow; ++y) {
     for (int x = 0; x < camera_.width; ++x) {
       const std::size_t pixel = Index(x, y);
@@ -307,7 +307,7 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
         // spreads every sample over the picture.
         const SampleGroup& group = GroupAt(pass + x + 2 * y + k);
         if (tracer_) {
-          tracer_->TraceOwn(origin, direction, group.traced, radiance, own);
+          tracer_->TraceOwn(origin, direction, group.traced, radiance, &own);
         } else {
           environment_.LookupAll(direction, radiance);
         }

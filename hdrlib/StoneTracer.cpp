@@ -334,21 +334,22 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint
 }
 
 void StoneTracer::TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,
-                           PathHint* hints) const {
+                           PathHint* hint) const {
   StoneHit hit;
-  if (!Enter(o, v, hit, hints)) {
+  if (!Enter(o, v, hit, hint)) {
     float all[kMaxSamples];
     Background(v, all);
     for (int s = 0; s < SampleCount(); ++s)
       if (traced[s]) radiance[s] = all[s];
     return;
   }
-  // Every sample's path starts where the ray entered.
-  const bool clear = hints && hints[0].clear;
+  // Every sample's path starts where the ray entered, and mostly meets the
+  // facets the path of the sample before it met: one hint serves them all.
+  const bool clear = hint && hint->clear;
   for (int s = 0; s < SampleCount(); ++s) {
     if (!traced[s]) continue;
-    if (hints) hints[s].clear = clear;
-    radiance[s] = FollowOwn(hit, v, s, hints ? hints + s : nullptr);
+    if (hint) hint->clear = clear;
+    radiance[s] = FollowOwn(hit, v, s, hint);
   }
 }
 

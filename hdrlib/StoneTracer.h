@@ -86,9 +86,11 @@ public:
   bool TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint = nullptr,
                    const std::uint8_t* traced = nullptr) const;
   // Only the samples whose flag is set are traced (each along its own
-  // path); the others are left as they are. hints: none, or one per sample.
+  // path); the others are left as they are. hint: none, or the worker's
+  // one (the samples of a ray, and neighbouring rays, mostly meet the same
+  // facets).
   void TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,
-                PathHint* hints = nullptr) const;
+                PathHint* hint = nullptr) const;
   // The environment seen along the ray at every sample (a ray that misses).
   void Background(const Vec3& v, float* radiance) const { environment_.LookupAll(v, radiance); }
 

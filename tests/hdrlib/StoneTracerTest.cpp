@@ -163,7 +163,7 @@ TEST(HdrTracer, TheLastPathsFacetsAsHintsLeaveEveryRayAsItIsTracedWithout) {
     ASSERT_TRUE(tracer.IsConvex());
     const Vec3 eye{0.0, 0.0, 250.0};
     PathHint shared;
-    PathHint own[20];
+    PathHint own;
     std::uint8_t traced[20];
     for (int s = 0; s < 20; ++s) traced[s] = 1;
     int differing = 0, rays = 0;
@@ -177,7 +177,7 @@ TEST(HdrTracer, TheLastPathsFacetsAsHintsLeaveEveryRayAsItIsTracedWithout) {
         differing += !std::equal(plain, plain + 20, hinted);
         if (static_cast<int>(std::lround(x / 0.029)) % 7 == 0) {
           tracer.TraceOwn(eye, v, traced, plain);
-          tracer.TraceOwn(eye, v, traced, hinted, own);
+          tracer.TraceOwn(eye, v, traced, hinted, &own);
           differing += !std::equal(plain, plain + 20, hinted);
         }
         ++rays;
