@@ -4,7 +4,8 @@
 // full frame after the stone changed (the environment kept, as while the
 // stone is turned), the same with the environment made anew (after a change
 // of lighting), and one refining pass. Rays are viewing rays, one per pixel
-// and pass (each followed inside the stone at every spectral sample).
+// and pass (each followed inside the stone at one group of the spectral
+// samples, neighbouring pixels at the others).
 
 #include <benchmark/benchmark.h>
 

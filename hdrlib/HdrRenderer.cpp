@@ -31,6 +31,10 @@ constexpr double kDefaultHalfExtent = 5.0;
 
 double Fraction(double v) { return v - std::floor(v); }
 
+double SafeGamma(double v, double gamma) { return v > 0.0 ? std::pow(v, gamma) : 0.0; }
+
+std::uint8_t ToByte(double v) { return static_cast<std::uint8_t>(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); }
+
 }  // namespace
 
 // The samples split into groups, each of every groups-th sample (from the
@@ -46,14 +50,6 @@ void HdrRendererImpl::MakeGroups() {
     groups_[g].scale = static_cast<double>(groups);
   }
 }
-
-namespace {
-
-double SafeGamma(double v, double gamma) { return v > 0.0 ? std::pow(v, gamma) : 0.0; }
-
-std::uint8_t ToByte(double v) { return static_cast<std::uint8_t>(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); }
-
-}  // namespace
 
 // --- the camera ---
 
@@ -208,7 +204,6 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
     const Vec3 sums = MatchingSums(spectralMode_);
     for (int s = 0; s < samples_; ++s) matching_[s] = {table[s][0] / sums.x, table[s][1] / sums.y, table[s][2] / sums.z};
   }
-  groups_.clear();
   MakeGroups();
 
   IOVLighting* lighting = document_->GetLighting();

@@ -6,9 +6,10 @@
 // The picture is made per pixel by the spectral tracer (StoneTracer) under
 // the environment image of the document's lighting, and refined
 // progressively: the first pass traces each pixel's centre along one
-// shared path for all samples (a complete picture at once); every further
-// pass traces each pixel at another point inside it, every few samples
-// along their own paths, and is averaged in. The edges of the regions the
+// shared path for one group of the samples, neighbouring pixels the other
+// groups (a complete picture at once); every further pass traces each
+// pixel at another point inside it, a group of samples along their own
+// paths, and is averaged in. The edges of the regions the
 // facet-image pass delivers are where the light's path changes, so pixels
 // on them take several samples per pass. Passes run on the workers; between
 // them the picture is written out and the host shows the progress (which
