@@ -1,9 +1,11 @@
 // The HDR picture of the default brilliant face up at 800 x 600 under the
-// office lighting, 16 bounces, on every processor: the time to the first
+// program's Office lighting (as its lighting command sets it up), paths
+// followed to the energy cut-off, on every processor: the time to the first
 // full frame after the stone changed (the environment kept, as while the
 // stone is turned), the same with the environment made anew (after a change
 // of lighting), and one refining pass. Rays are viewing rays, one per pixel
-// and pass (each followed inside the stone at every spectral sample).
+// and pass (each followed inside the stone at one group of the spectral
+// samples, neighbouring pixels at the others).
 
 #include <benchmark/benchmark.h>
 
@@ -26,31 +28,10 @@ using gem::hdr::HdrSceneObject;
 using gem::hdr::HdrSettings;
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr double kHalfExtent = 3.6;
 
-struct Frame {
-  optics_test::PictureScene picture{optics_test::Preset(kOfficeLightingText)};
-  hdr_test::SceneDocument document{picture};
-  CHDRData data{&document, &HdrLibraryObject::Instance()};
-  HdrRendererImpl* renderer = static_cast<HdrRendererImpl*>(HdrLibraryObject::Instance().CreateRenderer());
-  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kHeight * 3);
-
-  Frame() {
-    data.SetRenderer(renderer);
-    data.SetValueA(kHalfExtent);
-    data.SetViewingDistance(picture.eyes.distance);
-    data.SetCameraA(ToSimilarity(picture.body->placement));
-    renderer->Begin(kWidth, kHeight);
-  }
-  ~Frame() {
-    data.SetRenderer(nullptr);
-    renderer->Release();
-  }
-  void NewFrame() {
-    renderer->Command(kHdrCommandStartFrame, 0, 0);
-    renderer->Command(kHdrCommandSpectralMode, picture.scene->GetSpectralMode(), 0);
-    renderer->Command(kHdrCommandEndFrame, 0, 0);
-  }
+// The program's default brilliant under its Office lighting command.
+struct Frame : hdr_test::HdrFrame {
+  Frame() : hdr_test::HdrFrame(kCmdLightingOffice, kWidth, kHeight) {}
 };
 
 void SetRayCounters(benchmark::State& state, double raysPerIteration) {

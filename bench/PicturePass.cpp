@@ -41,12 +41,12 @@ void BM_PicturePass(benchmark::State& state) {
   // equal-energy white).
   state.counters["meanY"] = optics_test::SumZones(pool).meanY;
 }
-BENCHMARK(BM_PicturePass)->Arg(kOfficeLightingText)->Arg(kDiscoLightingText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PicturePass)->Arg(kCmdLightingOffice)->Arg(kCmdLightingDisco)->Unit(benchmark::kMillisecond);
 
 // Trace, record the layer, compile list 1 while drawing, read back and
 // average: what a change of the view costs.
 void BM_TraceDrawReadback(benchmark::State& state) {
-  PictureScene picture(Preset(kOfficeLightingText));
+  PictureScene picture(Preset(kCmdLightingOffice));
   OffscreenGLContext gl;
   std::vector<std::uint8_t> pixels(BitmapBytes(kWindowWidth, kWindowHeight));
   ZonePool pool;
@@ -65,7 +65,7 @@ BENCHMARK(BM_TraceDrawReadback)->Unit(benchmark::kMillisecond);
 
 // A redraw that changed nothing: list 1 replayed, read back and averaged.
 void BM_RedrawFromList(benchmark::State& state) {
-  PictureScene picture(Preset(kOfficeLightingText));
+  PictureScene picture(Preset(kCmdLightingOffice));
   OffscreenGLContext gl;
   std::vector<std::uint8_t> pixels(BitmapBytes(kWindowWidth, kWindowHeight));
   DrawContext context;

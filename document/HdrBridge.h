@@ -10,6 +10,10 @@
 
 namespace gem {
 
+// The bridge over a library object the caller already has (one linked in,
+// as the library's own tests do); it must outlive the documents.
+HdrFactory HdrFactoryOver(IHdrLibrary& library);
+
 // The document's HDR data; null when its bridge is not the library's (the
 // module is missing).
 CHDRData* HdrDataOf(CSceneDoc& document);

@@ -85,6 +85,12 @@ HdrFactory DefaultHdrFactory() {
   };
 }
 
+HdrFactory HdrFactoryOver(IHdrLibrary& library) {
+  return [&library](CSceneDoc& document) -> std::unique_ptr<DocumentHdr> {
+    return std::make_unique<LibraryHdr>(document, library);
+  };
+}
+
 CHDRData* HdrDataOf(CSceneDoc& document) {
   auto* bridge = dynamic_cast<LibraryHdr*>(&document.Hdr());
   return bridge ? &bridge->Data() : nullptr;

@@ -25,11 +25,18 @@ constexpr double kQueryStart = 0.001;
 constexpr double kDegree = 0.017453292519943295;
 // The viewer looks at the stone along -z: the observer's disc is about +z.
 constexpr Vec3 kTowardsViewer{0.0, 0.0, 1.0};
+// A texel is refined where its grey light differs from the interpolated
+// one by more than this part of the map's mean.
+constexpr double kRefineTolerance = 0.02;
 
 double Radiance(IOVLighting& lighting, const EnvironmentRequest& request, int s, const Vec3& d, double ambient) {
   const std::uint32_t wavelength = request.wavelengths ? request.wavelengths[s] : 0u;
   return lighting.GetRadiance(request.spectralMode, wavelength, kQueryStart * d, d) + ambient;
 }
+
+// The light of every wavelength at once (the spectral factor of every light
+// 1), through the observer's picture: what tells where the lighting changes.
+double GreyRadiance(IOVLighting& lighting, const EnvironmentRequest& request, const Vec3& d, double ambient);
 
 // The observer's picture over its disc: a factor of mean 1, so that the disc
 // keeps its brightness on the whole.
@@ -43,29 +50,46 @@ double ObserverFactor(const EnvironmentRequest& request, const Vec3& d) {
   return image->Sample(u, v) / image->Mean();
 }
 
-}  // namespace
-
-Vec3 CubeTexelDirection(int face, int column, int row, int size) {
+// The unit direction of a place (u, v) in -1..1 on a face.
+Vec3 FaceDirection(int face, double u, double v) {
   const FaceBasis& b = kFaces[face];
-  const double u = 2.0 * (column + 0.5) / size - 1.0, v = 2.0 * (row + 0.5) / size - 1.0;
   Vec3 d = b.axis + u * b.u + v * b.v;
   return d.SetLength(1.0);
 }
 
+double GreyRadiance(IOVLighting& lighting, const EnvironmentRequest& request, const Vec3& d, double ambient) {
+  return ObserverFactor(request, d) * (lighting.GetRadiance(request.spectralMode, 0u, kQueryStart * d, d) + ambient);
+}
+
+}  // namespace
+
+Vec3 CubeTexelDirection(int face, int column, int row, int size) {
+  return FaceDirection(face, 2.0 * (column + 0.5) / size - 1.0, 2.0 * (row + 0.5) / size - 1.0);
+}
+
 bool EnvironmentMap::Build(IOVLighting& lighting, const EnvironmentRequest& request) {
-  size_ = samples_ = 0;
+  size_ = samples_ = refinedCount_ = 0;
   texels_.clear();
+  blocks_.clear();
+  nearRefined_.clear();
+  fine_.clear();
   const int samples = std::max(request.sampleCount, 1);
+  const std::size_t texels = static_cast<std::size_t>(6) * request.faceSize * request.faceSize;
   try {
-    texels_.assign(static_cast<std::size_t>(6) * request.faceSize * request.faceSize * samples, 0.0f);
+    texels_.assign(texels * samples, 0.0f);
+    blocks_.assign(texels, -1);
   } catch (const std::bad_alloc&) {
     texels_.clear();
+    blocks_.clear();
     return false;
   }
   size_ = request.faceSize;
   samples_ = samples;
   Radiance(lighting, request, 0, kTowardsViewer, 0.0);  // the lighting prepares itself here, on this thread
   RunOnWorkers(6 * size_, request.workers, [&](int piece) { BuildRow(lighting, request, piece / size_, piece % size_); });
+  // Without the finer texels the map still serves, only more coarsely.
+  if (!Refine(lighting, request)) std::fill(blocks_.begin(), blocks_.end(), -1), refinedCount_ = 0;
+  if (refinedCount_ == 0) nearRefined_.clear();
   return true;
 }
 
@@ -74,9 +98,106 @@ void EnvironmentMap::BuildRow(IOVLighting& lighting, const EnvironmentRequest& r
   for (int column = 0; column < size_; ++column) {
     const Vec3 d = CubeTexelDirection(face, column, row, size_);
     const double factor = ObserverFactor(request, d);
-    float* texel = &texels_[((static_cast<std::size_t>(face) * size_ + row) * size_ + column) * samples_];
+    float* texel = &texels_[TexelIndex(face, column, row) * samples_];
     for (int s = 0; s < samples_; ++s) texel[s] = static_cast<float>(factor * Radiance(lighting, request, s, d, ambient));
   }
+}
+
+// The texels whose grey light (all wavelengths at once) differs, at one of
+// their finer texels' centres, from what interpolating the texels' grey
+// light gives there are refined: their finer texels take the lighting at
+// every sample.
+bool EnvironmentMap::Refine(IOVLighting& lighting, const EnvironmentRequest& request) {
+  const std::size_t texels = blocks_.size();
+  std::vector<float> grey;
+  try {
+    grey.assign(texels, 0.0f);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const double ambient = lighting.GetAmbient();
+  RunOnWorkers(6 * size_, request.workers, [&](int piece) {
+    const int face = piece / size_, row = piece % size_;
+    for (int column = 0; column < size_; ++column) {
+      const Vec3 d = CubeTexelDirection(face, column, row, size_);
+      grey[TexelIndex(face, column, row)] = static_cast<float>(GreyRadiance(lighting, request, d, ambient));
+    }
+  });
+  double mean = 0.0;
+  for (float g : grey) mean += g;
+  mean /= static_cast<double>(texels);
+  if (!(mean > 0.0)) return true;
+  RunOnWorkers(6 * size_, request.workers, [&](int piece) {
+    FindTexelsToRefine(lighting, request, piece / size_, piece % size_, grey, kRefineTolerance * mean);
+  });
+  std::vector<std::size_t> refined;
+  for (std::size_t t = 0; t < texels; ++t)
+    if (blocks_[t] >= 0) blocks_[t] = static_cast<std::int32_t>(refined.size()), refined.push_back(t);
+  try {
+    fine_.assign(refined.size() * kFine * kFine * samples_, 0.0f);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  refinedCount_ = static_cast<int>(refined.size());
+  RunOnWorkers(refinedCount_, request.workers, [&](int block) { BuildBlock(lighting, request, refined[block]); });
+  MarkNearRefined(refined);
+  return true;
+}
+
+void EnvironmentMap::MarkNearRefined(const std::vector<std::size_t>& refined) {
+  nearRefined_.assign(blocks_.size(), 0);
+  const std::size_t faceTexels = static_cast<std::size_t>(size_) * size_;
+  for (std::size_t texel : refined) {
+    const int face = static_cast<int>(texel / faceTexels);
+    const int row = static_cast<int>(texel / size_ % size_), column = static_cast<int>(texel % size_);
+    for (int y = std::max(row - 1, 0); y <= std::min(row + 1, size_ - 1); ++y)
+      for (int x = std::max(column - 1, 0); x <= std::min(column + 1, size_ - 1); ++x)
+        nearRefined_[TexelIndex(face, x, y)] = 1;
+  }
+}
+
+// A texel is refined when the lighting at one of its corners differs from
+// what its texels interpolate there: the rim of a light passes near it.
+void EnvironmentMap::FindTexelsToRefine(IOVLighting& lighting, const EnvironmentRequest& request, int face, int row,
+                                        const std::vector<float>& grey, double tolerance) {
+  const double ambient = lighting.GetAmbient();
+  auto differsAt = [&](int i, int j) {
+    const double u = 2.0 * i / size_ - 1.0, v = 2.0 * j / size_ - 1.0;
+    int x0, x1, y0, y1;
+    float fx, fy;
+    Between(u, size_, x0, x1, fx);
+    Between(v, size_, y0, y1, fy);
+    const double interpolated = (1 - fx) * (1 - fy) * grey[TexelIndex(face, x0, y0)] +
+                                fx * (1 - fy) * grey[TexelIndex(face, x1, y0)] +
+                                (1 - fx) * fy * grey[TexelIndex(face, x0, y1)] + fx * fy * grey[TexelIndex(face, x1, y1)];
+    return std::fabs(GreyRadiance(lighting, request, FaceDirection(face, u, v), ambient) - interpolated) > tolerance;
+  };
+  // The corners along the row's upper edge, then its lower edge.
+  std::vector<std::uint8_t> upper(size_ + 1), lower(size_ + 1);
+  for (int i = 0; i <= size_; ++i) upper[i] = differsAt(i, row), lower[i] = differsAt(i, row + 1);
+  for (int column = 0; column < size_; ++column)
+    if (upper[column] || upper[column + 1] || lower[column] || lower[column + 1])
+      blocks_[TexelIndex(face, column, row)] = 0;
+}
+
+void EnvironmentMap::BuildBlock(IOVLighting& lighting, const EnvironmentRequest& request, std::size_t texel) {
+  const double ambient = lighting.GetAmbient();
+  const int face = static_cast<int>(texel / (static_cast<std::size_t>(size_) * size_));
+  const int row = static_cast<int>(texel / size_ % size_), column = static_cast<int>(texel % size_);
+  float* out = &fine_[static_cast<std::size_t>(blocks_[texel]) * kFine * kFine * samples_];
+  for (int k = 0; k < kFine * kFine; ++k, out += samples_) {
+    const Vec3 d = CubeTexelDirection(face, column * kFine + k % kFine, row * kFine + k / kFine, size_ * kFine);
+    const double factor = ObserverFactor(request, d);
+    for (int s = 0; s < samples_; ++s) out[s] = static_cast<float>(factor * Radiance(lighting, request, s, d, ambient));
+  }
+}
+
+float EnvironmentMap::FineTexel(int face, int x, int y, int s) const {
+  const std::int32_t block = blocks_[TexelIndex(face, x / kFine, y / kFine)];
+  if (block >= 0)
+    return fine_[((static_cast<std::size_t>(block) * kFine + y % kFine) * kFine + x % kFine) * samples_ + s];
+  const double n = static_cast<double>(size_) * kFine;
+  return Blend(Locate({face, 2.0 * (x + 0.5) / n - 1.0, 2.0 * (y + 0.5) / n - 1.0}), s);
 }
 
 void EnvironmentMap::LookupAll(const Vec3& d, float* out) const {
@@ -84,11 +205,14 @@ void EnvironmentMap::LookupAll(const Vec3& d, float* out) const {
     std::fill(out, out + samples_, 0.0f);
     return;
   }
-  const Footprint f = Locate(d);
-  for (int s = 0; s < samples_; ++s) {
-    out[s] = f.weight[0] * texels_[f.texel[0] + s] + f.weight[1] * texels_[f.texel[1] + s] +
-             f.weight[2] * texels_[f.texel[2] + s] + f.weight[3] * texels_[f.texel[3] + s];
+  const FacePoint p = OnFace(d);
+  FineFootprint fine;
+  if (FineAbout(p, fine)) {
+    for (int s = 0; s < samples_; ++s) out[s] = FineValue(fine, s);
+    return;
   }
+  const Footprint f = Locate(p);
+  for (int s = 0; s < samples_; ++s) out[s] = Blend(f, s);
 }
 
 std::vector<double> EnvironmentMap::Fingerprint(IOVLighting& lighting, const EnvironmentRequest& request) {

@@ -2,7 +2,9 @@
 // The environment image the stone is lit by: the document's lighting taken
 // in every direction and at every sample wavelength of the spectral mode,
 // as a cube map (six square faces, no trigonometry in a lookup), read with
-// bilinear interpolation. The observer's picture may texture the disc of
+// bilinear interpolation. Texels where the lighting changes within them (the
+// rims of small lights) are refined into finer texels, so that small lights
+// are seen at their size without the cost of a fine map everywhere. The observer's picture may texture the disc of
 // the observer about the viewing axis.
 //
 // It is made on the workers once the lighting has been asked one question
@@ -33,20 +35,28 @@ struct EnvironmentRequest {
 
 class EnvironmentMap {
 public:
+  // Texels of a refined texel along each side.
+  static constexpr int kFine = 4;
+
   // Takes the lighting (radiance plus its ambient term) in every texel's
-  // direction; false when memory runs out (the map is then empty).
+  // direction, then again at kFine x kFine points inside every texel where
+  // the lighting differs from what the texels around give there (the rims
+  // of small lights); false when memory runs out (the map is then empty).
   bool Build(IOVLighting& lighting, const EnvironmentRequest& request);
   bool Empty() const { return texels_.empty(); }
   int SampleCount() const { return samples_; }
   int FaceSize() const { return size_; }
+  // Texels refined into kFine x kFine finer ones.
+  int RefinedTexels() const { return refinedCount_; }
 
   // The radiance of sample s in direction d (of any length but 0). Inline:
   // a tracer looks up every sample wherever its light leaves the stone.
   float Lookup(const Vec3& d, int s) const {
     if (texels_.empty()) return 0.0f;
-    const Footprint f = Locate(d);
-    return f.weight[0] * texels_[f.texel[0] + s] + f.weight[1] * texels_[f.texel[1] + s] +
-           f.weight[2] * texels_[f.texel[2] + s] + f.weight[3] * texels_[f.texel[3] + s];
+    const FacePoint p = OnFace(d);
+    FineFootprint fine;
+    if (FineAbout(p, fine)) return FineValue(fine, s);
+    return Blend(Locate(p), s);
   }
   // Every sample's radiance in direction d.
   void LookupAll(const Vec3& d, float* out) const;
@@ -56,45 +66,103 @@ public:
   static std::vector<double> Fingerprint(IOVLighting& lighting, const EnvironmentRequest& request);
 
 private:
+  // A direction as a face and the place on it: (u, v) in -1..1 along the
+  // face's column and row directions (see CubeTexelDirection).
+  struct FacePoint {
+    int face;
+    double u, v;
+  };
   struct Footprint {
     std::size_t texel[4];
     float weight[4];
   };
-  Footprint Locate(const Vec3& d) const {
-    // The face the direction points at, and where on it: (u, v) in -1..1
-    // along the face's column and row directions (see CubeTexelDirection).
-    const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+  // The four fine texels about a point: face, columns and rows at the fine
+  // resolution.
+  struct FineFootprint {
     int face;
-    double u, v;
+    int x[2], y[2];
+    float fx, fy;
+  };
+
+  static FacePoint OnFace(const Vec3& d) {
+    const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
     if (ax >= ay && ax >= az) {
       const double inverse = 1.0 / ax;
-      face = d.x >= 0.0 ? 0 : 1;
-      u = (d.x >= 0.0 ? -d.z : d.z) * inverse, v = -d.y * inverse;
-    } else if (ay >= az) {
-      const double inverse = 1.0 / ay;
-      face = d.y >= 0.0 ? 2 : 3;
-      u = d.x * inverse, v = (d.y >= 0.0 ? d.z : -d.z) * inverse;
-    } else {
-      const double inverse = 1.0 / az;
-      face = d.z >= 0.0 ? 4 : 5;
-      u = (d.z >= 0.0 ? d.x : -d.x) * inverse, v = -d.y * inverse;
+      return {d.x >= 0.0 ? 0 : 1, (d.x >= 0.0 ? -d.z : d.z) * inverse, -d.y * inverse};
     }
-    // Texel centres sit at (i + 0.5) / size; clamped at the face's rim.
-    const double x = std::clamp((u + 1.0) * 0.5 * size_ - 0.5, 0.0, size_ - 1.0);
-    const double y = std::clamp((v + 1.0) * 0.5 * size_ - 0.5, 0.0, size_ - 1.0);
-    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    const int x1 = std::min(x0 + 1, size_ - 1), y1 = std::min(y0 + 1, size_ - 1);
-    const float fx = static_cast<float>(x - x0), fy = static_cast<float>(y - y0);
-    const std::size_t base = static_cast<std::size_t>(face) * size_ * size_;
-    auto at = [&](int cx, int cy) { return (base + static_cast<std::size_t>(cy) * size_ + cx) * samples_; };
+    if (ay >= az) {
+      const double inverse = 1.0 / ay;
+      return {d.y >= 0.0 ? 2 : 3, d.x * inverse, (d.y >= 0.0 ? d.z : -d.z) * inverse};
+    }
+    const double inverse = 1.0 / az;
+    return {d.z >= 0.0 ? 4 : 5, (d.z >= 0.0 ? d.x : -d.x) * inverse, -d.y * inverse};
+  }
+  // Where a point falls between texel centres at `size` texels a side:
+  // the lower texel and the part of the way to the next, clamped at the
+  // face's rim (texel centres sit at (i + 0.5) / size).
+  static void Between(double u, int size, int& lower, int& upper, float& part) {
+    const double x = std::clamp((u + 1.0) * 0.5 * size - 0.5, 0.0, size - 1.0);
+    lower = static_cast<int>(x);
+    upper = std::min(lower + 1, size - 1);
+    part = static_cast<float>(x - lower);
+  }
+  std::size_t TexelIndex(int face, int column, int row) const {
+    return (static_cast<std::size_t>(face) * size_ + row) * size_ + column;
+  }
+  Footprint Locate(const FacePoint& p) const {
+    int x0, x1, y0, y1;
+    float fx, fy;
+    Between(p.u, size_, x0, x1, fx);
+    Between(p.v, size_, y0, y1, fy);
+    auto at = [&](int cx, int cy) { return TexelIndex(p.face, cx, cy) * samples_; };
     return {{at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)},
             {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy}};
   }
+  float Blend(const Footprint& f, int s) const {
+    return f.weight[0] * texels_[f.texel[0] + s] + f.weight[1] * texels_[f.texel[1] + s] +
+           f.weight[2] * texels_[f.texel[2] + s] + f.weight[3] * texels_[f.texel[3] + s];
+  }
+  // The fine texels about the point, when one of them lies in a refined
+  // texel; elsewhere the texels serve alone.
+  bool FineAbout(const FacePoint& p, FineFootprint& f) const {
+    if (refinedCount_ == 0) return false;
+    // The fine texels about a point lie in its texel and the eight around.
+    const int column = std::min(static_cast<int>((p.u + 1.0) * 0.5 * size_), size_ - 1);
+    const int row = std::min(static_cast<int>((p.v + 1.0) * 0.5 * size_), size_ - 1);
+    if (!nearRefined_[TexelIndex(p.face, std::max(column, 0), std::max(row, 0))]) return false;
+    const int n = size_ * kFine;
+    Between(p.u, n, f.x[0], f.x[1], f.fx);
+    Between(p.v, n, f.y[0], f.y[1], f.fy);
+    f.face = p.face;
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i)
+        if (blocks_[TexelIndex(p.face, f.x[i] / kFine, f.y[j] / kFine)] >= 0) return true;
+    return false;
+  }
+  float FineValue(const FineFootprint& f, int s) const {
+    return (1 - f.fx) * (1 - f.fy) * FineTexel(f.face, f.x[0], f.y[0], s) +
+           f.fx * (1 - f.fy) * FineTexel(f.face, f.x[1], f.y[0], s) +
+           (1 - f.fx) * f.fy * FineTexel(f.face, f.x[0], f.y[1], s) + f.fx * f.fy * FineTexel(f.face, f.x[1], f.y[1], s);
+  }
+  // A fine texel's value: its own in a refined texel, else the texels'
+  // interpolation at its centre.
+  float FineTexel(int face, int x, int y, int s) const;
   void BuildRow(IOVLighting& lighting, const EnvironmentRequest& request, int face, int row);
+  bool Refine(IOVLighting& lighting, const EnvironmentRequest& request);
+  void FindTexelsToRefine(IOVLighting& lighting, const EnvironmentRequest& request, int face, int row,
+                          const std::vector<float>& grey, double tolerance);
+  void BuildBlock(IOVLighting& lighting, const EnvironmentRequest& request, std::size_t texel);
+  void MarkNearRefined(const std::vector<std::size_t>& refined);
 
   int size_ = 0;
   int samples_ = 0;
   std::vector<float> texels_;  // [face][row][column][sample]
+  // Per texel: its block of fine texels, or -1.
+  std::vector<std::int32_t> blocks_;
+  // Per texel: it or one of the eight around it is refined.
+  std::vector<std::uint8_t> nearRefined_;
+  int refinedCount_ = 0;
+  std::vector<float> fine_;  // [block][row][column][sample]
 };
 
 // The direction of a texel centre, for tests: face 0 to 5 (+x, -x, +y, -y,

@@ -18,36 +18,38 @@ namespace {
 
 // A pass traces its pixels in bands of this many rows.
 constexpr int kRowsPerPiece = 4;
-// The refined passes trace every this many-th sample along its own path.
-constexpr int kOwnPathGroups = 5;
+// Each pixel of a pass traces one of at most this many groups of samples
+// (the first pass along one shared path, the refined ones each along its
+// own), neighbouring pixels the other groups; a group has at least
+// kSamplesPerGroup samples.
+constexpr int kSampleGroups = 5;
+constexpr int kSamplesPerGroup = 4;
 // Sub-pixel positions of the refined passes: the plastic number's
 // low-discrepancy sequence.
 constexpr double kJitterX = 0.7548776662466927, kJitterY = 0.5698402909980532;
-constexpr int kMaxSamples = 77;
 constexpr double kDefaultHalfExtent = 5.0;
 
 double Fraction(double v) { return v - std::floor(v); }
-
-// The samples a refined pass traces at a pixel (one group of them in
-// turn), and the factor that makes their sum stand for all samples.
-struct SampleGroup {
-  std::uint8_t traced[kMaxSamples];
-  double scale;
-};
-
-SampleGroup GroupOf(int group, int samples) {
-  SampleGroup g{};
-  const int groups = std::min(kOwnPathGroups, samples);
-  for (int s = 0; s < samples; ++s) g.traced[s] = s % groups == group % groups;
-  g.scale = groups;
-  return g;
-}
 
 double SafeGamma(double v, double gamma) { return v > 0.0 ? std::pow(v, gamma) : 0.0; }
 
 std::uint8_t ToByte(double v) { return static_cast<std::uint8_t>(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); }
 
 }  // namespace
+
+// The samples split into groups, each of every groups-th sample (from the
+// g-th on), so that every group spans the spectrum and white light stays
+// nearly white whichever group a pixel traces. Every group has the same
+// factor, so that the mean over the groups is the sum over every sample
+// whatever the spectrum.
+void HdrRendererImpl::MakeGroups() {
+  const int groups = std::clamp(samples_ / kSamplesPerGroup, 1, kSampleGroups);
+  groups_.assign(static_cast<std::size_t>(groups), SampleGroup{});
+  for (int g = 0; g < groups; ++g) {
+    for (int s = 0; s < samples_; ++s) groups_[g].traced[s] = s % groups == g;
+    groups_[g].scale = static_cast<double>(groups);
+  }
+}
 
 // --- the camera ---
 
@@ -202,6 +204,7 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
     const Vec3 sums = MatchingSums(spectralMode_);
     for (int s = 0; s < samples_; ++s) matching_[s] = {table[s][0] / sums.x, table[s][1] / sums.y, table[s][2] / sums.z};
   }
+  MakeGroups();
 
   IOVLighting* lighting = document_->GetLighting();
   if (!lighting || !PrepareEnvironment(*lighting, scene, settings_)) return false;
@@ -209,7 +212,8 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
   tracer_.reset();
   const POLYHEDRON* polyhedron = data.GetPolyhedron();
   if (polyhedron && polyhedron->facetCount > 0) {
-    TracerSettings tracing{settings_.bounces, settings_.energyCutoff, scene ? scene->EnvironmentRadius() : 0.0};
+    TracerSettings tracing{settings_.bounces, settings_.energyCutoff, scene ? scene->EnvironmentRadius() : 0.0,
+                           AbsorptionOf(data)};
     try {
       tracer_ = std::make_unique<StoneTracer>(*polyhedron, ToFrame(data.GetCameraA()),
                                               ShiftedDiamondIndices(data.GetRefractiveIndex(), wavelengths_, samples_),
@@ -223,6 +227,14 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
   passesDone_ = 0;
   if (document_->IsModified()) document_->ClearModified();
   return true;
+}
+
+// The material's absorption at every sample of the frame.
+std::vector<double> HdrRendererImpl::AbsorptionOf(IHDRData& data) const {
+  std::vector<double> absorption;
+  for (int s = 0; s < samples_; ++s)
+    absorption.push_back(data.GetAbsorption(wavelengths_ ? wavelengths_[s] : kMeanWavelength, spectralMode_));
+  return absorption;
 }
 
 bool HdrRendererImpl::PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene,
@@ -259,20 +271,26 @@ void HdrRendererImpl::RunPass(int pass) {
 
 void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
   float radiance[kMaxSamples];
-  // The facets the previous pixel's paths met, the shared one and each
-  // sample's own.
+  // The facets the previous pixel's paths met: the shared one, and the
+  // samples' own (one hint for them all).
   PathHint shared;
-  PathHint own[kMaxSamples];
+  PathHint own;
   for (int y = firstRow; y < endRow; ++y) {
     for (int x = 0; x < camera_.width; ++x) {
       const std::size_t pixel = Index(x, y);
       Vec3 origin, direction;
       if (pass == 0) {
-        // The first picture: the pixel's centre, every sample on one path.
+        // The first picture: the pixel's centre, one group of samples on
+        // one path (neighbours take the other groups).
+        const SampleGroup& group = GroupAt(x + 2 * y);
         camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
-        if (tracer_) tracer_->TraceShared(origin, direction, radiance, &shared);
-        else environment_.LookupAll(direction, radiance);
-        AddSample(pixel, radiance, nullptr, 1.0);
+        // What lies behind the stone is looked up at every sample at once.
+        if (tracer_ && tracer_->TraceShared(origin, direction, radiance, &shared, group.traced)) {
+          AddSample(pixel, radiance, group.traced, group.scale);
+        } else {
+          if (!tracer_) environment_.LookupAll(direction, radiance);
+          AddSample(pixel, radiance, nullptr, 1.0);
+        }
         continue;
       }
       const int subsamples = edges_[pixel] ? settings_.edgeSamples : 1;
@@ -282,9 +300,9 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
                     direction);
         // Neighbouring pixels take other groups, so that each pass already
         // spreads every sample over the picture.
-        const SampleGroup group = GroupOf(pass + x + 2 * y + k, samples_);
+        const SampleGroup& group = GroupAt(pass + x + 2 * y + k);
         if (tracer_) {
-          tracer_->TraceOwn(origin, direction, group.traced, radiance, own);
+          tracer_->TraceOwn(origin, direction, group.traced, radiance, &own);
         } else {
           environment_.LookupAll(direction, radiance);
         }
@@ -294,7 +312,8 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
   }
 }
 
-void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale) {
+void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced,
+                                double scale) {
   Vec3 xyz{0.0, 0.0, 0.0};
   for (int s = 0; s < samples_; ++s)
     if (!traced || traced[s]) xyz = xyz + static_cast<double>(radiance[s]) * matching_[s];

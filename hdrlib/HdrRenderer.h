@@ -6,9 +6,10 @@
 // The picture is made per pixel by the spectral tracer (StoneTracer) under
 // the environment image of the document's lighting, and refined
 // progressively: the first pass traces each pixel's centre along one
-// shared path for all samples (a complete picture at once); every further
-// pass traces each pixel at another point inside it, every few samples
-// along their own paths, and is averaged in. The edges of the regions the
+// shared path for one group of the samples, neighbouring pixels the other
+// groups (a complete picture at once); every further pass traces each
+// pixel at another point inside it, a group of samples along their own
+// paths, and is averaged in. The edges of the regions the
 // facet-image pass delivers are where the light's path changes, so pixels
 // on them take several samples per pass. Passes run on the workers; between
 // them the picture is written out and the host shows the progress (which
@@ -46,6 +47,7 @@ struct PictureCamera {
 class HdrRendererImpl final : public RefCounted<IHdrRenderer>, public IHdrRendererInner {
 public:
   static constexpr long long kMaxPixels = 1LL << 26;
+  static constexpr int kMaxSamples = 77;
 
   HdrRendererImpl() = default;
 
@@ -76,9 +78,18 @@ private:
   ~HdrRendererImpl() override = default;
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * camera_.width + x; }
   bool PrepareFrame(IHDRData& data);
+  std::vector<double> AbsorptionOf(IHDRData& data) const;
   bool PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene, const HdrSettings& settings);
   void RunPass(int pass);
   void TraceRows(int pass, int firstRow, int endRow);
+  // The samples one pixel traces in a pass, and the factor that makes
+  // their sum stand for every sample.
+  struct SampleGroup {
+    std::uint8_t traced[kMaxSamples];
+    double scale;
+  };
+  void MakeGroups();
+  const SampleGroup& GroupAt(int k) const { return groups_[static_cast<std::size_t>(k) % groups_.size()]; }
   void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale);
   void WritePicture(double factor, std::uint8_t* pixels);
   void Refine(double factor, std::uint8_t* pixels);
@@ -104,6 +115,7 @@ private:
   int samples_ = 1;
   const std::uint32_t* wavelengths_ = nullptr;
   std::vector<Vec3> matching_;  // per sample its (x, y, z) weight, divided by the sums
+  std::vector<SampleGroup> groups_;
   EnvironmentMap environment_;
   std::vector<double> environmentKey_;
   std::uint64_t environmentGeneration_ = 0;

@@ -5,7 +5,7 @@
 // over, so texts of later versions still read.
 //
 //   <OrvexData version="1">
-//     <Tracer bounces="16" energyCutoff="0.004" passes="16" edgeSamples="4" threads="0"/>
+//     <Tracer bounces="128" energyCutoff="0.004" passes="16" edgeSamples="4" threads="0"/>
 //     <Environment size="128" radius="100"/>
 //     <Observer image="1" angle="7"/>
 //     <Picture exposure="1"/>
@@ -22,7 +22,9 @@
 namespace gem::hdr {
 
 struct HdrSettings {
-  int bounces = 16;             // internal reflections followed, at most
+  // Internal reflections followed at most: a safety limit for paths that
+  // total internal reflection holds; paths end on the energy cut-off.
+  int bounces = 128;
   double energyCutoff = 0.004;  // a path ends below this part of the entering light
   int passes = 16;              // pictures averaged for the finished frame
   int edgeSamples = 4;          // samples per pass of a pixel on a region edge

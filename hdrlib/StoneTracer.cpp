@@ -81,6 +81,10 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
     indices_.resize(kMaxSamples);
     indices_.push_back(mean);
   }
+  // Absorption only when every sample has its coefficient.
+  std::vector<double>& absorption = settings_.absorption;
+  absorption.resize(absorption.size() >= indices_.size() - 1 ? indices_.size() - 1 : 0);
+  absorbing_ = std::any_of(absorption.begin(), absorption.end(), [](double k) { return k > 0.0; });
 }
 
 bool StoneTracer::Holds(int facet, const Vec3& q) const {
@@ -159,7 +163,30 @@ bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* h
   return true;
 }
 
+// Inside a convex stone the ray leaves through the nearest plane ahead. The
+// distances -height / dn are compared as fractions (every dn ahead is
+// positive), so that the search divides once, at its end.
+int StoneTracer::NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  const int n = FacetCount();
+  const double* nx = nx_.data();
+  const double* ny = ny_.data();
+  const double* nz = nz_.data();
+  const double* off = offset_.data();
+  double bestAlong = 1.0, bestDn = 0.0;  // infinitely far
+  int next = -1;
+  for (int j = 0; j < n; ++j) {
+    const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
+    if (!(dn > kParallel) || j == from) continue;
+    // A point rounded just outside the plane leaves at once.
+    const double along = std::max(-(nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j]), 0.0);
+    if (along * bestDn < bestAlong * dn) bestAlong = along, bestDn = dn, next = j;
+  }
+  distance = next >= 0 ? bestAlong / bestDn : kInfinity;
+  return next;
+}
+
 int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  if (convex_) return NearestPlaneAhead(p, t, from, distance);
   const int n = FacetCount();
   constexpr int kBatch = 64;
   double best = kInfinity;
@@ -239,9 +266,13 @@ inline double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s
   return light;
 }
 
-void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint) const {
+bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint,
+                              const std::uint8_t* traced) const {
   StoneHit hit;
-  if (!Enter(o, v, hit, hint)) return Background(v, radiance);
+  if (!Enter(o, v, hit, hint)) {
+    Background(v, radiance);
+    return false;
+  }
   const int samples = SampleCount();
   const Vec3& n0 = planes_[hit.facet].normal;
   const double c0 = Dot(v, n0);
@@ -252,7 +283,8 @@ void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
   for (int s = 0; s < samples; ++s) {
     const double r0 = FresnelReflectance(c0, indices_[s]);
     radiance[s] *= static_cast<float>(r0);
-    weight[s] = 1.0 - r0;
+    // A sample left out carries nothing inside: the cut-off passes it over.
+    weight[s] = !traced || traced[s] ? 1.0 - r0 : 0.0;
     direction[s] = RefractInto(v, n0, c0, indices_[s]);
   }
   Vec3 t = RefractInto(v, n0, c0, indices_[samples]);  // the shared path, at the mean index
@@ -267,6 +299,7 @@ void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
     bool alive = false;
     for (int s = 0; s < samples; ++s) {
       if (weight[s] < settings_.energyCutoff) continue;
+      weight[s] *= Transmittance(s, distance);
       radiance[s] += static_cast<float>(SplitAtFacet(p, normal, s, direction[s], weight[s]));
       alive = alive || weight[s] >= settings_.energyCutoff;
     }
@@ -274,6 +307,7 @@ void StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
     t = t - 2.0 * Dot(normal, t) * normal;
     facet = next;
   }
+  return true;
 }
 
 float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint* hint) const {
@@ -292,6 +326,7 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint
     if (next < 0) break;
     p = p + distance * t;
     const Vec3& normal = planes_[next].normal;
+    weight *= Transmittance(s, distance);
     radiance += SplitAtFacet(p, normal, s, t, weight);
     facet = next;
   }
@@ -299,21 +334,22 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint
 }
 
 void StoneTracer::TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,
-                           PathHint* hints) const {
+                           PathHint* hint) const {
   StoneHit hit;
-  if (!Enter(o, v, hit, hints)) {
+  if (!Enter(o, v, hit, hint)) {
     float all[kMaxSamples];
     Background(v, all);
     for (int s = 0; s < SampleCount(); ++s)
       if (traced[s]) radiance[s] = all[s];
     return;
   }
-  // Every sample's path starts where the ray entered.
-  const bool clear = hints && hints[0].clear;
+  // Every sample's path starts where the ray entered, and mostly meets the
+  // facets the path of the sample before it met: one hint serves them all.
+  const bool clear = hint && hint->clear;
   for (int s = 0; s < SampleCount(); ++s) {
     if (!traced[s]) continue;
-    if (hints) hints[s].clear = clear;
-    radiance[s] = FollowOwn(hit, v, s, hints ? hints + s : nullptr);
+    if (hint) hint->clear = clear;
+    radiance[s] = FollowOwn(hit, v, s, hint);
   }
 }
 

@@ -5,7 +5,10 @@
 // at the sample wavelength's index and is followed from facet to facet: at
 // each one the Fresnel split sends part out, refracted towards the
 // environment, and reflects the rest inside (all of it under total internal
-// reflection), until little energy is left or the bounces run out.
+// reflection), until little energy is left. The material's absorption
+// weakens the light along every segment (Beer-Lambert, at each sample's
+// own coefficient). A safety limit on the bounces ends the rare path that
+// total internal reflection would hold for ever.
 //
 // Two ways of following the light inside:
 //   Shared: one geometric path, refracted in at the mean index, serves all
@@ -19,6 +22,7 @@
 // threads may trace with it at once.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -32,9 +36,11 @@
 namespace gem::hdr {
 
 struct TracerSettings {
-  int bounces = 16;
-  double energyCutoff = 0.004;
+  int bounces = 128;            // the safety limit, far beyond the cut-off
+  double energyCutoff = 0.004;  // a path ends below this part of the entering light
   double environmentRadius = 0.0;  // mm; 0: the environment is infinitely far
+  // Per mm of path, one per sample (none: the stone absorbs nothing).
+  std::vector<double> absorption;
 };
 
 // Where a viewing ray enters the stone.
@@ -73,12 +79,18 @@ public:
   // The entry of the ray from o in unit direction v; false when it misses.
   bool Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint = nullptr) const;
   // The radiance at every sample along the ray (radiance[SampleCount()]),
-  // following one shared path or each sample's own path.
-  void TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint = nullptr) const;
+  // following one shared path or each sample's own path. With `traced`,
+  // only the samples whose flag is set follow the shared path inside; the
+  // others keep the light the entry facet reflects. False when the ray
+  // misses the stone (every sample then has the environment behind it).
+  bool TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint = nullptr,
+                   const std::uint8_t* traced = nullptr) const;
   // Only the samples whose flag is set are traced (each along its own
-  // path); the others are left as they are. hints: none, or one per sample.
+  // path); the others are left as they are. hint: none, or the worker's
+  // one (the samples of a ray, and neighbouring rays, mostly meet the same
+  // facets).
   void TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,
-                PathHint* hints = nullptr) const;
+                PathHint* hint = nullptr) const;
   // The environment seen along the ray at every sample (a ray that misses).
   void Background(const Vec3& v, float* radiance) const { environment_.LookupAll(v, radiance); }
 
@@ -99,7 +111,12 @@ private:
   // when `entering`, else leaving) at a point well inside its edges.
   bool HintHolds(int facet, const Vec3& o, const Vec3& v, bool entering, double& distance) const;
   bool WellInside(int facet, const Vec3& q) const;
+  int NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const;
   double SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const;
+  // The part of sample s's light that a segment of this length lets through.
+  double Transmittance(int s, double length) const {
+    return absorbing_ ? std::exp(-settings_.absorption[s] * length) : 1.0;
+  }
   bool Holds(int facet, const Vec3& q) const;
 
   StoneMesh mesh_;
@@ -111,6 +128,7 @@ private:
   Vec3 centre_{0.0, 0.0, 0.0};
   double radiusSquared_ = 0.0;
   bool convex_ = true;
+  bool absorbing_ = false;
   std::vector<double> indices_;
   const EnvironmentMap& environment_;
   TracerSettings settings_;

@@ -31,10 +31,20 @@ const POLYHEDRON* CHDRData::GetPolyhedron() {
   return stone ? stone->CurrentPolyhedron() : nullptr;
 }
 
-double CHDRData::GetRefractiveIndex() {
+const CCrystal* CHDRData::Material() const {
   Scene* scene = document_ ? document_->SceneOfDocument() : nullptr;
   const StoneBody* stone = scene ? scene->GetStoneBody() : nullptr;
-  return stone && stone->Material() ? stone->Material()->GetIndexAt589() : 0.0;
+  return stone ? stone->Material() : nullptr;
+}
+
+double CHDRData::GetRefractiveIndex() {
+  const CCrystal* material = Material();
+  return material ? material->GetIndexAt589() : 0.0;
+}
+
+double CHDRData::GetAbsorption(std::uint32_t wavelength, int spectralMode) {
+  const CCrystal* material = Material();
+  return material ? material->GetAbsorption(wavelength, spectralMode) : 0.0;
 }
 
 void CHDRData::SetImage(IHdrImage* image) {

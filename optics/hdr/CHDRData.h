@@ -1,6 +1,7 @@
 #pragma once
 // CHDRData: the program's side of the HDR library's data interface. It
-// hands the library the document's stone (facet model, refractive index),
+// hands the library the document's stone (facet model, refractive index,
+// absorption),
 // the viewer and the two camera placements, and keeps the library's scene
 // object for the document, the renderer it is bound to and the observer's
 // picture, each with a reference held.
@@ -66,6 +67,7 @@ public:
   void SetViewingDistance(double distance) override;
   IHdrImage* GetObserverImage() override { return image_; }
   void ClearLibraryWord(int) override { libraryWord_ = 0; }
+  double GetAbsorption(std::uint32_t wavelength, int spectralMode) override;
 
   // Written by the picture view around an HDR frame.
   void SetCameraA(const Similarity& camera) { cameraA_ = camera; }
@@ -73,6 +75,8 @@ public:
   double GetRenderFactor() const { return renderFactor_; }
 
 private:
+  const CCrystal* Material() const;
+
   IHdrSceneObject* sceneObject_ = nullptr;
   IHdrRenderer* renderer_ = nullptr;
   IHdrImage* image_ = nullptr;

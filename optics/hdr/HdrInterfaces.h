@@ -180,6 +180,10 @@ public:
   virtual void SetViewingDistance(double distance) = 0;
   virtual IHdrImage* GetObserverImage() = 0;
   virtual void ClearLibraryWord(int unused) = 0;
+  // Our own addition after the historical operations: the absorption of
+  // the stone's material (per mm of path) at a wavelength of the spectral
+  // mode's grid (0: the material's mean); 0 without a stone.
+  virtual double GetAbsorption(std::uint32_t wavelength, int spectralMode) = 0;
 
 protected:
   IHDRData() = default;

@@ -70,7 +70,7 @@ private:
 
 // The default brilliant in a scene in HDR mode, depth 2 and 8 segments.
 struct HdrScene {
-  optics_test::PictureScene picture{optics_test::Preset(kOfficeLightingText)};
+  optics_test::PictureScene picture{optics_test::Preset(kCmdLightingOffice)};
   RecordingReceiver receiver;
   SceneFacetImages pass;
 
@@ -78,7 +78,7 @@ struct HdrScene {
     picture.scene->SetTraceMode(kHdrTrace);
     picture.scene->SetFacetImageDepth(2);
     picture.scene->SetMaxRaySegments(8);
-    picture.eyes.distance = 600.0;
+    picture.eyes->distance = 600.0;
     picture.scene->SetSampleReceiver(&receiver);
     picture.scene->SetFacetImagePass(&pass);
   }
@@ -204,7 +204,7 @@ TEST(ReflectionWorkerPool, FailedStartsLeaveNoThreadAndTheirCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ReflectionWorkerPool pool(4, d.scene.picture.scene.get(), &d.path, &d.job);
+    ReflectionWorkerPool pool(4, d.scene.picture.scene, &d.path, &d.job);
     pool.InjectStartFault(c.fault, c.thread);
     EXPECT_EQ(pool.Start(), c.result);
     EXPECT_FALSE(pool.IsRunning());
@@ -216,7 +216,7 @@ TEST(ReflectionWorkerPool, FailedStartsLeaveNoThreadAndTheirCodes) {
 TEST(ReflectionWorkerPool, SweepsAgainAfterEmptyAndFailingOnes) {
   DirectPool d;
   const std::vector<std::string> expected = d.Inline();
-  ReflectionWorkerPool pool(3, d.scene.picture.scene.get(), &d.path, &d.job);
+  ReflectionWorkerPool pool(3, d.scene.picture.scene, &d.path, &d.job);
   ASSERT_EQ(pool.Start(), kPoolStarted);
   EXPECT_EQ(pool.Start(), kPoolAlreadyRunning);
 

@@ -1,16 +1,25 @@
 #pragma once
-// Fixtures of the HDR library's tests: a document as the renderer reads it
-// (over a scene set up as the picture view's), the HDR data of that
-// document, lightings that answer from their direction alone (and may be
+// Fixtures of the HDR library's tests: the picture view's HDR frame of the
+// program's own scene, a document as the renderer reads it (over a scene
+// set up as the picture view's), the HDR data of that document, lightings that answer from their direction alone (and may be
 // asked from many threads), and host services that count their calls.
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "document/HdrBridge.h"
 #include "document/IOVSceneDoc.h"
+#include "geometry/PolyhedronMeasures.h"
+#include "geometry/SceneConverters.h"
+#include "hdrlib/HdrLibraryObject.h"
+#include "hdrlib/HdrRenderer.h"
 #include "optics/hdr/CHDRData.h"
 #include "tests/support/SceneFixtures.h"
 
@@ -49,14 +58,69 @@ public:
   void GetGamma(double& gamma) const override { gamma = picture_.scene->GetGamma(); }
   const double* GetColourMatrices(double*, double*) override { return nullptr; }
 
-  Scene* SceneOfDocument() override { return picture_.scene.get(); }
-  const Eyes* ViewerOfDocument() override { return &picture_.eyes; }
+  Scene* SceneOfDocument() override { return picture_.scene; }
+  const Eyes* ViewerOfDocument() override { return picture_.eyes; }
   IOVSceneDoc* SceneDocInterface() override { return this; }
 
   bool modified = false;
 
 private:
   optics_test::PictureScene& picture_;
+};
+
+// The picture view's HDR frame of the program's scene: the document after a
+// lighting command, its own HDR bridge over the library linked in, and a
+// renderer bound to its HDR data, which the view's placement, viewing
+// distance and half extent are handed to as the view hands them.
+struct HdrFrame {
+  optics_test::PictureScene picture;
+  CHDRData& data;
+  gem::hdr::HdrRendererImpl* renderer;
+  int width, height;
+  std::vector<std::uint8_t> pixels;
+
+  HdrFrame(int command, int w, int h, std::unique_ptr<DIAMOND> cut = nullptr)
+      : picture(optics_test::Preset(command), std::move(cut), HdrFactoryOver(gem::hdr::HdrLibraryObject::Instance())),
+        data(*HdrDataOf(*picture.document)),
+        renderer(static_cast<gem::hdr::HdrRendererImpl*>(gem::hdr::HdrLibraryObject::Instance().CreateRenderer())),
+        width(w),
+        height(h),
+        pixels(static_cast<std::size_t>(w) * h * 3) {
+    data.SetRenderer(renderer);
+    data.SetValueA(HalfExtent());
+    data.SetViewingDistance(picture.eyes->distance);
+    data.SetCameraA(ToSimilarity(picture.body->placement));
+  }
+  ~HdrFrame() {
+    data.SetRenderer(nullptr);
+    renderer->Release();
+  }
+  HdrFrame(const HdrFrame&) = delete;
+  HdrFrame& operator=(const HdrFrame&) = delete;
+
+  // The view fitted to the stone as the picture view fits it: its widest
+  // reach, with a margin.
+  double HalfExtent() const {
+    constexpr double kFitMargin = 1.2;
+    double least = 0.0, widest = 0.0;
+    if (!MeasureWidthRange(*picture.body->CurrentPolyhedron(), &least, &widest)) return 0.0;
+    return 0.5 * kFitMargin * widest;
+  }
+  // Begin (the first time), start, spectral mode, end: the frame the view
+  // asks for after a change.
+  bool NewFrame() {
+    if (renderer->Camera().width != width && renderer->Begin(width, height) != kHdrRenderDone) return false;
+    if (renderer->Command(kHdrCommandStartFrame, 0, 0) != 0) return false;
+    renderer->Command(kHdrCommandSpectralMode, picture.scene->GetSpectralMode(), 0);
+    renderer->Command(kHdrCommandEndFrame, 0, 0);
+    return true;
+  }
+  // A new frame rendered with at most this many passes.
+  int Run(int passes) {
+    renderer->LimitPassesPerRender(passes);
+    if (!NewFrame()) return -1;
+    return renderer->Render(1.0, pixels.data());
+  }
 };
 
 // Host services that count what the library asks of them.

@@ -78,7 +78,7 @@ public:
 class SceneSource final : public HdrDocumentSource {
 public:
   explicit SceneSource(PictureScene& picture) : picture_(picture) {}
-  Scene* SceneOfDocument() override { return picture_.scene.get(); }
+  Scene* SceneOfDocument() override { return picture_.scene; }
   const Eyes* ViewerOfDocument() override { return &eyes; }
   IOVSceneDoc* SceneDocInterface() override { return reinterpret_cast<IOVSceneDoc*>(this); }
   Eyes eyes;
@@ -99,7 +99,7 @@ TEST(HdrLightingValue, EveryPresetAndAnyOtherCommand) {
 }
 
 TEST(HdrData, AnswersTheLibraryFromTheDocument) {
-  PictureScene picture(Preset(62114));
+  PictureScene picture(Preset(kCmdLightingOffice));
   SceneSource source(picture);
   MockScene scene;
   MockLibrary library;
@@ -111,7 +111,14 @@ TEST(HdrData, AnswersTheLibraryFromTheDocument) {
     EXPECT_EQ(data.GetSceneObject(), &scene);
     EXPECT_EQ(data.GetPolyhedron(), picture.body->CurrentPolyhedron());
     // The index at the sodium line is the 585 nm sample of the 5 nm grid.
-    EXPECT_NEAR(data.GetRefractiveIndex(), picture.material.GetRefractiveIndex(585, false), 1e-12);
+    EXPECT_NEAR(data.GetRefractiveIndex(), picture.material->GetRefractiveIndex(585, false), 1e-12);
+    // The material's absorption at a wavelength of a mode's grid: a
+    // colourless stone has none, a coloured one its own.
+    EXPECT_EQ(data.GetAbsorption(440, kSamples20), 0.0);
+    picture.material->SetAbsorption(440, 0.8);
+    EXPECT_EQ(data.GetAbsorption(440, kSamples20), picture.material->GetAbsorption(440, kSamples20));
+    EXPECT_GT(data.GetAbsorption(440, kSamples20), 0.0);
+    EXPECT_EQ(data.GetAbsorption(0, kSamples20), picture.material->GetAbsorption(0, kSamples20));
     EXPECT_EQ(data.GetEyeSeparation(), 66.0);
     EXPECT_EQ(data.GetEyeMode(), kCentreEye);
     EXPECT_EQ(data.IsEnabled(), 1);
@@ -124,7 +131,7 @@ TEST(HdrData, AnswersTheLibraryFromTheDocument) {
 }
 
 TEST(HdrData, TakesTheNewRendererBeforeItLetsTheOldOneGo) {
-  PictureScene picture(Preset(62114));
+  PictureScene picture(Preset(kCmdLightingOffice));
   SceneSource source(picture);
   MockLibrary library;
   CHDRData data(&source, &library);
@@ -150,7 +157,7 @@ TEST(HdrData, TakesTheNewRendererBeforeItLetsTheOldOneGo) {
 }
 
 TEST(HdrLink, ForwardsToTheSceneObjectAndKeepsTheImageWhenNoneLoads) {
-  PictureScene picture(Preset(62114));
+  PictureScene picture(Preset(kCmdLightingOffice));
   SceneSource source(picture);
   MockScene scene;
   MockImage first;  // outlives the data, which releases it when it goes

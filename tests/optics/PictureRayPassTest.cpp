@@ -43,7 +43,7 @@ TEST(PictureRayPass, ZonesCoverTheOutlineOfTheStoneAtEveryDepthAndTilt) {
                         {"15 degrees about x", Tilted({1, 0, 0}, 15)},
                         {"30 degrees about x = y", Tilted({1, 1, 0}, 30)},
                         {"50 degrees about y", Tilted({0, 1, 0}, 50)}};
-  PictureScene picture(Preset(kOfficeLightingText));
+  PictureScene picture(Preset(kCmdLightingOffice));
   for (int depth : {0, 1, 2, 4}) {
     picture.scene->SetFacetImageDepth(depth);
     for (const Case& c : views) {
@@ -60,7 +60,7 @@ TEST(PictureRayPass, ZonesCoverTheOutlineOfTheStoneAtEveryDepthAndTilt) {
 // The zones seen through one facet cover that facet's outline; leaving out
 // facet 0 leaves out its outline.
 TEST(PictureRayPass, TheFacetSelectorTracesTheChosenFacets) {
-  PictureScene picture(Preset(kOfficeLightingText));
+  PictureScene picture(Preset(kCmdLightingOffice));
   const Frame view = Tilted({1, 0.4, 0}, 20);
   const StoneMesh mesh = picture.Mesh(view);
   const EyeProjection eye = picture.scene->GetEyePosition();
@@ -82,7 +82,7 @@ TEST(PictureRayPass, TheFacetSelectorTracesTheChosenFacets) {
 }
 
 TEST(PictureRayPass, ColoursAreFiniteAndEveryRunGivesTheSameZones) {
-  for (int preset : {kOfficeLightingText, kDiscoLightingText}) {
+  for (int preset : {kCmdLightingOffice, kCmdLightingDisco}) {
     SCOPED_TRACE(preset);
     PictureScene picture(Preset(preset));
     ZonePool first, second;
@@ -127,7 +127,7 @@ TEST(PictureRayPass, AnIdealReflectorUnderAUniformWhiteSkyIsWhite) {
 // viewing ray.
 TEST(PictureRayPass, AStoneThatLetsAllLightThroughShowsTheBackground) {
   PictureScene picture(std::make_unique<SlopedSky>(0.5, 0.25, Vec3{1, 0, 0}), nullptr, MaterialOfIndex(1.0f));
-  picture.eyes.distance = 60.0;  // a near eye, so that the viewing rays spread
+  picture.eyes->distance = 60.0;  // a near eye, so that the viewing rays spread
   ZonePool pool;
   ASSERT_EQ(picture.Trace(pool), TracePassResult::kTraced);
   ASSERT_GT(pool.count, 0u);
@@ -194,7 +194,7 @@ TEST(PictureRayPass, PiecesBelowTheLeastAreaMakeNoZone) {
 // A pass that would go past the pool stops at its end, says so, and writes
 // nothing beyond it.
 TEST(PictureRayPass, APassThatFillsThePoolStopsAtItsEnd) {
-  PictureScene picture(Preset(kOfficeLightingText));
+  PictureScene picture(Preset(kCmdLightingOffice));
   auto& scene = dynamic_cast<Scene1&>(*picture.scene);
   ZonePool pool;
   pool.count = ZonePool::kCapacity - 3;
@@ -222,7 +222,7 @@ TEST(PictureRayPass, HdrModeHandsThePassToTheFacetImagePass) {
     std::uint32_t facets = 0;
     std::size_t recordCount = 0;
   } spy;
-  PictureScene picture(Preset(kOfficeLightingText));
+  PictureScene picture(Preset(kCmdLightingOffice));
   picture.scene->SetTraceMode(kHdrTrace);
   ZonePool pool;
   EXPECT_EQ(picture.scene->MeshPass(Frame(), -2, pool), TracePassResult::kTraced);

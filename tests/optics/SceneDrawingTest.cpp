@@ -149,7 +149,7 @@ std::array<double, 3> Shown(Scene& scene, const ImageZone& z) {
 // mean drawn colour equals the mean of the zones' display colours under
 // its samples within 2/255, and a pixel off the stone is the background.
 TEST(SceneDrawing, StonePixelsShowTheirZonesAndTheRestIsTheBackground) {
-  PictureScene picture(Preset(kOfficeLightingText));
+  PictureScene picture(Preset(kCmdLightingOffice));
   OffscreenGLContext gl;
   ZonePool pool;
   const Drawn drawn = Draw(*picture.scene, ContextWith(&pool), gl);
@@ -223,12 +223,12 @@ TEST(SceneDrawing, EveryPresetLightsTheStoneFaceUpAndTilted) {
     int preset;
     bool leakageMasks;
   };
-  const Case presets[] = {{"office", kOfficeLightingText, false},
-                          {"disco", kDiscoLightingText, false},
-                          {"ideal_scope", kIdealScopeLightingText, false},
-                          {"angular_spectrum", kAngularSpectrumLightingText, false},
-                          {"hearts_and_arrows", kHeartsAndArrowsLightingText, false},
-                          {"leakage", kLeakageLightingText, true}};
+  const Case presets[] = {{"office", kCmdLightingOffice, false},
+                          {"disco", kCmdLightingDisco, false},
+                          {"ideal_scope", kCmdLightingIdealScope, false},
+                          {"angular_spectrum", kCmdLightingAngularSpectrum, false},
+                          {"hearts_and_arrows", kCmdLightingHeartsAndArrows, false},
+                          {"leakage", kCmdLightingLeakage, true}};
   OffscreenGLContext gl;
   for (const Case& c : presets)
     for (double tilt : {0.0, 25.0}) {
@@ -284,7 +284,7 @@ TEST(SceneDrawing, NearerFacetsArePaintedOverFartherOnes) {
   picture.body->SortFacetsFrom(placed.rotation.Inverse().Rotate({0.0, 0.0, -1.0}));
   const StoneMesh mesh = picture.Mesh(context.viewFrame);
   picture.body->UseSourcePolyhedron();
-  const double eyeZ = picture.eyes.distance;
+  const double eyeZ = picture.eyes->distance;
   auto depthOf = [&](int facet, const Vector2d& p) {
     // Where the ray from the eye through p meets the facet's plane.
     const Plane3& plane = mesh.facets[facet].plane;
@@ -325,10 +325,10 @@ TEST(SceneDrawing, NearerFacetsArePaintedOverFartherOnes) {
 // The masks compare with facet 0 of the facet model in use; while drawing
 // that is the facet nearest the eye: the table of a stone face up.
 TEST(SceneDrawing, TheFacetNearestTheEyeComesFirstWhileDrawing) {
-  auto watched = std::make_unique<WatchedLighting>(Preset(kOfficeLightingText));
+  auto watched = std::make_unique<WatchedLighting>(PresetLighting(kOfficeLightingText));
   WatchedLighting* lighting = watched.get();
   PictureScene picture(std::move(watched));
-  lighting->body = picture.body.get();
+  lighting->body = picture.body;
   OffscreenGLContext gl;
   Draw(*picture.scene, ContextWith(nullptr), gl);
   ASSERT_EQ(lighting->passes, 1);
@@ -339,7 +339,7 @@ TEST(SceneDrawing, TheFacetNearestTheEyeComesFirstWhileDrawing) {
 }
 
 TEST(SceneDrawing, AListThatExistsIsReplayedUntilAChangeAsksForItAnew) {
-  auto watched = std::make_unique<WatchedLighting>(Preset(kOfficeLightingText));
+  auto watched = std::make_unique<WatchedLighting>(PresetLighting(kOfficeLightingText));
   WatchedLighting* lighting = watched.get();
   PictureScene picture(std::move(watched));
   OffscreenGLContext gl;
@@ -367,7 +367,7 @@ TEST(SceneDrawing, AListThatExistsIsReplayedUntilAChangeAsksForItAnew) {
 }
 
 TEST(SceneDrawing, KeepingTheBuffersKeepsWhatWasDrawnBefore) {
-  PictureScene picture(Preset(kOfficeLightingText));
+  PictureScene picture(Preset(kCmdLightingOffice));
   OffscreenGLContext gl;
   Draw(*picture.scene, ContextWith(nullptr), gl);
   DrawContext kept = ContextWith(nullptr, DrawContext::kRebuildList | DrawContext::kKeepBuffers);
@@ -393,7 +393,7 @@ TEST(SceneDrawing, InHdrModeNothingIsCompiledOrDrawn) {
     int calls = 0;
     double referenceLength = 0.0;
   } spy;
-  PictureScene picture(Preset(kOfficeLightingText));
+  PictureScene picture(Preset(kCmdLightingOffice));
   picture.scene->SetTraceMode(kHdrTrace);
   picture.scene->SetFacetImagePass(&spy);
   OffscreenGLContext gl;

@@ -1,7 +1,8 @@
 #pragma once
 // Fixtures of the scene tests: the stone a new document shows (the default
-// brilliant of natural-diamond index 2.42, face up), placed in a scene set
-// up as the picture view traces it, under a lighting of the test's choice.
+// brilliant of natural-diamond index 2.42, face up) in the scene of the
+// picture view, either the program's own under one of its lighting
+// commands, or one set up by hand under a lighting of the test's choice.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,8 +12,11 @@
 
 #include "colour/ColourConstants.h"
 #include "cuts/Brilliant.h"
+#include "cuts/CutRegistry.h"
 #include "cuts/ParameterVocabulary.h"
 #include "geometry/SceneConverters.h"
+#include "document/DocumentCommands.h"
+#include "document/GemDocument.h"
 #include "geometry/ZonePool.h"
 #include "optics/IsotropicCrystal.h"
 #include "optics/LightingPresets.h"
@@ -45,37 +49,95 @@ inline CIsotropicCrystal DocumentMaterial() {
   return m;
 }
 
-// A scene as the picture view uses it: colour display, the document's
-// display matrix and luminance-keeping transform, zones traced (not HDR) to
-// depth 4 with paths of 30 segments, the eye 10000 mm away (as after a
-// lighting preset).
+// The built-in cuts of the program, registered once (no plug-ins).
+inline CutRegistry& BuiltInCuts() {
+  static CutRegistry* registry = [] {
+    auto* r = new CutRegistry();
+    r->RegisterCutTypes();
+    return r;
+  }();
+  return *registry;
+}
+
+// A cut of the registry at its default proportions, recalculated; null
+// when the entry makes none.
+inline std::unique_ptr<DIAMOND> RegistryCut(int index) {
+  std::unique_ptr<DIAMOND> cut(BuiltInCuts().CreateCut(index));
+  if (cut) cut->Recalculate();
+  return cut;
+}
+
+// A lighting command of the program (kCmdLightingOffice, ...).
+struct LightingCommand {
+  int id;
+};
+inline LightingCommand Preset(int command) { return {command}; }
+// Only the lighting of a preset text, for tests that watch the lighting
+// object itself.
+inline std::unique_ptr<IOVLighting> PresetLighting(int stringId) { return LoadLightingPresetObject(stringId); }
+
+// The scene of the picture view. Under a lighting command it is the
+// program's own: a new document (the default brilliant, or the cut given)
+// after that command, with the picture view's scene settings, so that what
+// a test measures is what the user sees (the traced picture: the view's
+// zone trace of depth 4 with paths of 30 segments). Under a lighting of the test's
+// own it is set up by hand as the picture view traces it: colour display,
+// the document's display matrix and luminance-keeping transform, zones
+// traced (not HDR) to depth 4 with paths of 30 segments, the eye 10000 mm
+// away.
 struct PictureScene {
-  std::unique_ptr<POLYHEDRON> stone;
-  CIsotropicCrystal material;
-  std::unique_ptr<StoneBody> body;
-  Eyes eyes;
-  std::unique_ptr<IOVLighting> lighting;
-  std::unique_ptr<Scene> scene;
+  // The document, when the scene is the program's.
+  std::unique_ptr<CGemDoc> document;
+  // What the tests read and change, wherever it is held.
+  POLYHEDRON* stone = nullptr;
+  CIsotropicCrystal* material = nullptr;
+  StoneBody* body = nullptr;
+  Eyes* eyes = nullptr;
+  IOVLighting* lighting = nullptr;
+  Scene* scene = nullptr;
+
+  explicit PictureScene(LightingCommand command, std::unique_ptr<DIAMOND> cut = nullptr, HdrFactory makeHdr = {}) {
+    DocumentServices services;
+    services.cutRegistry = &BuiltInCuts();
+    services.makeHdr = std::move(makeHdr);
+    document = std::make_unique<CGemDoc>(services);
+    if (cut) {
+      document->ReplaceCutModel(std::move(cut));
+      document->ResetStonePlacement(false);
+    }
+    document->OnLightingPreset(command.id);
+    // As the picture view draws its traced picture.
+    document->ApplyViewSceneSettings(0);
+    document->GetScene()->SetTraceMode(kZoneTrace);
+    stone = document->GetCutModel();
+    material = document->GetMaterial();
+    body = document->GetStoneBody();
+    eyes = document->GetEyes();
+    lighting = document->GetTestLight();
+    scene = document->GetScene();
+  }
 
   explicit PictureScene(std::unique_ptr<IOVLighting> light, std::unique_ptr<POLYHEDRON> polyhedron = nullptr,
                         const CIsotropicCrystal& m = DocumentMaterial())
-      : material(m), lighting(std::move(light)), scene(CreateScene()) {
+      : ownMaterial_(m), ownLighting_(std::move(light)), ownScene_(CreateScene()) {
     Frame placement = ToFrame(DefaultStonePlacement());
     if (!polyhedron) {
       auto cut = DocumentBrilliant();
       placement = ToFrame(cut->GetPlacement());
       polyhedron = std::move(cut);
     }
-    stone = std::move(polyhedron);
-    body = std::make_unique<StoneBody>(stone.get(), &material, placement, StoneBody::kDocumentCutKind);
-    eyes.distance = 10000.0;
+    ownStone_ = std::move(polyhedron);
+    ownBody_ = std::make_unique<StoneBody>(ownStone_.get(), &ownMaterial_, placement, StoneBody::kDocumentCutKind);
+    ownEyes_.distance = 10000.0;
+    stone = ownStone_.get(), material = &ownMaterial_, body = ownBody_.get(), eyes = &ownEyes_;
+    lighting = ownLighting_.get(), scene = ownScene_.get();
     scene->SetDisplayMode(kGreyDisplayMode);
     scene->SetDisplayMode(kColourDisplayMode);
-    scene->SetStoneBody(body.get());
-    scene->SetLighting(lighting.get());
+    scene->SetStoneBody(body);
+    scene->SetLighting(lighting);
     scene->SetDisplayMatrix(Colours().PrimarySetXyzToRgb[1]);
     scene->SetDisplayTransformKind(kGamutEdgeTransform);
-    scene->SetEyes(&eyes);
+    scene->SetEyes(eyes);
     scene->SetTraceMode(kZoneTrace);
     scene->SetFacetImageDepth(4);
     scene->SetMaxRaySegments(30);
@@ -89,9 +151,16 @@ struct PictureScene {
     mesh.BuildFromPolyhedron(*body->CurrentPolyhedron(), ComposeFrames(view, body->placement));
     return mesh;
   }
-};
 
-inline std::unique_ptr<IOVLighting> Preset(int stringId) { return LoadLightingPresetObject(stringId); }
+private:
+  // The parts of a scene set up by hand.
+  std::unique_ptr<POLYHEDRON> ownStone_;
+  CIsotropicCrystal ownMaterial_;
+  std::unique_ptr<StoneBody> ownBody_;
+  Eyes ownEyes_;
+  std::unique_ptr<IOVLighting> ownLighting_;
+  std::unique_ptr<Scene> ownScene_;
+};
 
 // A grey sky brighter towards one side: base + slope (axis . d) along the
 // unit direction d.

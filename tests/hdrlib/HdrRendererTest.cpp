@@ -1,0 +1,375 @@
+// The HDR renderer against the traced picture: the same stone under the
+// same lighting, seen the same way, must show each facet as bright (within
+// 10 %) as the traced zones seen through it; and the frame sequence, the
+// progress of the refinement and the written bitmap behave as the picture
+// view relies on.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "geometry/SceneConverters.h"
+#include "optics/device/BitmapLayout.h"
+#include "optics/device/SupersampledRender.h"
+#include "hdrlib/HdrLibraryObject.h"
+#include "hdrlib/HdrRenderer.h"
+#include "optics/InternalPath.h"
+#include "optics/PathRadiance.h"
+#include "optics/SpectralMatching.h"
+#include "optics/SpectralSampling.h"
+#include "optics/ZoneRayHandlers.h"
+#include "platform/strings/LightingPresetIds.h"
+#include "tests/hdrlib/HdrTestSupport.h"
+#include "tests/support/TestPictures.h"
+
+namespace hdr_test {
+namespace {
+
+using gem::hdr::HdrLibraryObject;
+using gem::hdr::HdrRendererImpl;
+using gem::hdr::PictureCamera;
+
+constexpr int kWidth = 800, kHeight = 600;
+
+// Writes the bitmap as a PNG when GEM_TEST_PICTURES names a folder.
+void SavePicture(const std::vector<std::uint8_t>& bgr, int width, int height, const std::string& name) {
+  EXPECT_TRUE(gem::test_pictures::SaveBitmapIfAsked(name, bgr.data(), width, height,
+                                                    static_cast<std::size_t>(width) * 3));
+}
+
+// When pictures are asked for: the HDR frame beside the traced picture of
+// the same scene and view, as one PNG.
+void SaveBesideTracedPicture(HdrFrame& frame, const std::string& name) {
+  if (!std::getenv("GEM_TEST_PICTURES")) return;
+  const int w = frame.width, h = frame.height;
+  std::vector<std::uint8_t> traced(BitmapBytes(w, h));
+  OffscreenGLContext gl;
+  DrawContext context;
+  if (!RenderAveraged2x2(gl, w, h, frame.HalfExtent(), [&] { frame.picture.scene->Draw(context); }, traced.data()))
+    return;
+  std::vector<std::uint8_t> both(static_cast<std::size_t>(2 * w) * h * 3);
+  const std::size_t row = static_cast<std::size_t>(w) * 3, tracedRow = BitmapBytes(w, h) / h;
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(frame.pixels.data() + y * row, row, both.data() + 2 * y * row);
+    std::copy_n(traced.data() + y * tracedRow, row, both.data() + (2 * y + 1) * row);
+  }
+  SavePicture(both, 2 * w, h, name);
+}
+
+// Mean Y per entry facet: of the renderer's pixels, and of the traced zones
+// (area-weighted).
+std::map<int, std::pair<double, double>> PixelMeansByFacet(const HdrRendererImpl& r) {
+  std::map<int, std::pair<double, double>> sums;  // facet -> (sum of Y, pixels)
+  const PictureCamera& camera = r.Camera();
+  for (int y = 0; y < camera.height; ++y) {
+    for (int x = 0; x < camera.width; ++x) {
+      Vec3 origin, direction;
+      camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), origin, direction);
+      gem::hdr::StoneHit hit;
+      if (!r.Tracer()->Enter(origin, direction, hit)) continue;
+      auto& s = sums[hit.facet];
+      s.first += r.PixelXyz(x, y).y;
+      s.second += 1.0;
+    }
+  }
+  return sums;
+}
+
+std::map<int, std::pair<double, double>> ZoneMeansByFacet(const ZonePool& pool) {
+  std::map<int, std::pair<double, double>> sums;  // facet -> (sum of area x Y, area)
+  for (std::uint32_t i = 0; i < pool.count; ++i) {
+    const ImageZone* z = pool.Find(i);
+    const double a = std::fabs(z->SignedArea());
+    sums[z->facet].first += a * z->colour[1];
+    sums[z->facet].second += a;
+  }
+  return sums;
+}
+
+struct Agreement {
+  double worstFacet = 0.0;  // the largest relative difference of a facet's mean
+  double whole = 0.0;       // the relative difference of the means over the facets compared
+  int facets = 0;
+};
+
+// Every facet the pixels see (with enough of them to count) against the
+// zones; with `tolerance`, each must agree within it.
+Agreement CompareFacets(const HdrRendererImpl& r, const ZonePool& pool, double tolerance) {
+  const auto pixels = PixelMeansByFacet(r);
+  const auto zones = ZoneMeansByFacet(pool);
+  Agreement agreement;
+  double hdrSum = 0.0, tracedSum = 0.0;
+  for (const auto& [facet, sum] : pixels) {
+    // Facets a few hundred pixels across; the thin girdle facets are too
+    // small for a mean.
+    if (sum.second < 300 || !zones.count(facet)) continue;
+    const double hdr = sum.first / sum.second;
+    const double traced = zones.at(facet).first / zones.at(facet).second;
+    SCOPED_TRACE(testing::Message() << "facet " << facet << ": traced " << traced << ", HDR " << hdr);
+    const double difference = std::fabs(hdr - traced) / std::max(traced, 1e-3);
+    if (tolerance > 0.0) {
+      EXPECT_LT(difference, tolerance);
+    }
+    agreement.worstFacet = std::max(agreement.worstFacet, difference);
+    hdrSum += hdr;
+    tracedSum += traced;
+    ++agreement.facets;
+  }
+  agreement.whole = std::fabs(hdrSum - tracedSum) / std::max(tracedSum, 1e-9);
+  return agreement;
+}
+
+// Under the default lighting every facet agrees within 10 %. Under the disco
+// lighting the environment image cannot stand for the lights at 100 mm and
+// the flare at 446 mm at once (the image lies on one sphere): there only the
+// stone as a whole is held to agree.
+TEST(HdrPicture, EachFacetIsAsBrightAsInTheTracedPictureFirstFrameAndRefined) {
+  struct Case {
+    const char* name;
+    int lighting;
+    double facetTolerance;  // 0: facets not held to it
+    double wholeTolerance;
+  };
+  for (const Case c : {Case{"office", kCmdLightingOffice, 0.10, 0.03}, Case{"disco", kCmdLightingDisco, 0.0, 0.10}}) {
+    SCOPED_TRACE(c.name);
+    HdrFrame frame(c.lighting, kWidth, kHeight);
+    ZonePool pool;
+    ASSERT_EQ(frame.picture.Trace(pool), TracePassResult::kTraced);
+    ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+    ASSERT_NE(frame.renderer->Tracer(), nullptr);
+    const Agreement first = CompareFacets(*frame.renderer, pool, c.facetTolerance);
+    EXPECT_GE(first.facets, 25);  // the table, stars, bezels and upper halves at least
+    EXPECT_LT(first.whole, c.wholeTolerance);
+    SavePicture(frame.pixels, kWidth, kHeight, std::string("hdr_") + c.name + "_first");
+
+    // Three refined passes, which follow every sample's own path.
+    frame.renderer->LimitPassesPerRender(3);
+    ASSERT_EQ(frame.renderer->Render(1.0, frame.pixels.data()), kHdrRenderDone);
+    EXPECT_EQ(frame.renderer->PassesDone(), 4);
+    const Agreement refined = CompareFacets(*frame.renderer, pool, c.facetTolerance);
+    EXPECT_LT(refined.whole, c.wholeTolerance);
+    SavePicture(frame.pixels, kWidth, kHeight, std::string("hdr_") + c.name + "_refined");
+    std::printf("%s: %d facets, worst facet %.3f / %.3f, whole %.3f / %.3f (first frame / refined)\n", c.name,
+                first.facets, first.worstFacet, refined.worstFacet, first.whole, refined.whole);
+  }
+}
+
+
+// --- the program's cuts under its lightings ---
+
+constexpr int kTableWidth = 400, kTableHeight = 300;
+
+// The registry's entry of that list name.
+int RegistryIndex(const std::string& listName) {
+  const CutRegistry& registry = optics_test::BuiltInCuts();
+  for (int i = 0; i < registry.Count(); ++i)
+    if (registry.Entry(i).listName == listName) return i;
+  return -1;
+}
+
+// The mean Y over the pixels whose centre ray enters the stone.
+double StoneMean(const HdrRendererImpl& r) {
+  double sum = 0.0, pixels = 0.0;
+  for (const auto& [facet, s] : PixelMeansByFacet(r)) sum += s.first, pixels += s.second;
+  return pixels > 0.0 ? sum / pixels : 0.0;
+}
+
+// A sky of radiance 1 in every direction at every wavelength.
+DirectionalSky& WhiteSky() {
+  static DirectionalSky sky([](const Vec3&) { return 1.0; });
+  return sky;
+}
+
+// The luminance along one viewing ray as the traced picture's optics give
+// it, per pixel: the internal path recorded at the mean index to its end,
+// then walked at every sample wavelength under the lighting itself (no
+// environment image between).
+class OpticsAlongRays {
+public:
+  explicit OpticsAlongRays(optics_test::PictureScene& picture)
+      : picture_(picture), mesh_(picture.Mesh()), bounds_(BuildFacetBounds(mesh_)) {
+    const int mode = picture.scene->GetSpectralMode();
+    const Vec3 sums = MatchingSums(mode);
+    sums_[0] = sums.x, sums_[1] = sums.y, sums_[2] = sums.z;
+    sampling_ = {mode, SpectralSampleCount(mode), SpectralWavelengths(mode), MatchingTable(mode), sums_};
+    // The lights as the trace pass leaves them for a view that is not turned.
+    picture.scene->GetLighting()->RestoreDirections();
+    picture.scene->GetLighting()->TransformDirections(FrameMatrix(Frame()));
+  }
+
+  Vec3 Xyz(const gem::hdr::StoneHit& hit, const Vec3& direction) {
+    const Vec3& normal = bounds_.FacetPlane(static_cast<std::uint32_t>(hit.facet)).normal;
+    const CIsotropicCrystal& material = *picture_.material;
+    const Vec3 inside = RefractDirection(direction, normal, material.GetRefractiveIndex(kMeanWavelength, false));
+    // Traced only as far as the walk goes.
+    InternalPathTracer tracer(bounds_, hit.facet, hit.point, inside, kSegments, directions_, lengths_, facets_);
+    const InternalPath path = tracer.Path();
+    double xyz[3] = {0.0, 0.0, 0.0};
+    EvaluatePath(kColourDisplayFlag, hit.facet, bounds_, hit.point, direction, path, material, *picture_.scene->GetLighting(),
+                 picture_.body->FacetRecords().data(), xyz, sampling_, false);
+    return {xyz[0], xyz[1], xyz[2]};
+  }
+
+private:
+  // Far beyond where the light inside falls below the walk's cut-off.
+  static constexpr int kSegments = 400;
+  optics_test::PictureScene& picture_;
+  StoneMesh mesh_;
+  FacetBounds bounds_;
+  double sums_[3];
+  SpectralWeights sampling_;
+  Vec3 directions_[kSegments];
+  double lengths_[kSegments];
+  int facets_[kSegments];
+};
+
+// Every `step`-th pixel centre in both directions whose ray enters the
+// stone: its pixel, the entry and the ray's direction.
+template <typename Visit>
+void ForEachStoneRay(HdrFrame& frame, int step, Visit visit) {
+  const PictureCamera& camera = frame.renderer->Camera();
+  for (int y = step / 2; y < camera.height; y += step) {
+    for (int x = step / 2; x < camera.width; x += step) {
+      Vec3 origin, direction;
+      camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), origin, direction);
+      gem::hdr::StoneHit hit;
+      if (frame.renderer->Tracer()->Enter(origin, direction, hit)) visit(x, y, hit, direction);
+    }
+  }
+}
+
+// Mean Y per entry facet along those rays: of the renderer's first frame,
+// or of the traced picture's optics.
+std::map<int, std::pair<double, double>> AlongRaysByFacet(HdrFrame& frame, int step, bool optics) {
+  std::map<int, std::pair<double, double>> sums;  // facet -> (sum of Y, rays)
+  OpticsAlongRays reference(frame.picture);
+  ForEachStoneRay(frame, step, [&](int x, int y, const gem::hdr::StoneHit& hit, const Vec3& direction) {
+    auto& s = sums[hit.facet];
+    s.first += optics ? reference.Xyz(hit, direction).y : frame.renderer->PixelXyz(x, y).y;
+    s.second += 1.0;
+  });
+  return sums;
+}
+
+// The mean colour (CIE XYZ) along those rays: of the renderer's first
+// frame, and of the traced picture's optics.
+std::pair<Vec3, Vec3> StoneColourAlongRays(HdrFrame& frame, int step) {
+  OpticsAlongRays reference(frame.picture);
+  Vec3 hdr{0.0, 0.0, 0.0}, optics{0.0, 0.0, 0.0};
+  ForEachStoneRay(frame, step, [&](int x, int y, const gem::hdr::StoneHit& hit, const Vec3& direction) {
+    hdr = hdr + frame.renderer->PixelXyz(x, y);
+    optics = optics + reference.Xyz(hit, direction);
+  });
+  return {hdr, optics};
+}
+
+// The chromaticity (x, y) of a colour.
+std::pair<double, double> Chromaticity(const Vec3& xyz) {
+  const double sum = xyz.x + xyz.y + xyz.z;
+  return {xyz.x / sum, xyz.y / sum};
+}
+
+// A yellow diamond (its material absorbs violet and blue): the absorption
+// reaches the library through the document's HDR data, and the HDR picture
+// has the colour the traced picture's optics give the stone along the same
+// rays, well away from white.
+TEST(HdrPicture, AColouredStoneHasTheColourOfTheTracedPicture) {
+  HdrFrame frame(kCmdLightingOffice, kTableWidth, kTableHeight);
+  const std::pair<int, double> absorption[] = {{380, 1.5}, {440, 1.0}, {480, 0.3}, {520, 0.0}, {760, 0.0}};
+  for (auto [wavelength, perMm] : absorption) frame.picture.material->SetAbsorption(wavelength, perMm);
+  ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+  constexpr int kStep = 3;
+  const auto [hdr, optics] = StoneColourAlongRays(frame, kStep);
+  const auto [hx, hy] = Chromaticity(hdr);
+  const auto [ox, oy] = Chromaticity(optics);
+  std::printf("yellow stone: HDR (x, y) = (%.4f, %.4f), optics (%.4f, %.4f), Y %.4f / %.4f\n", hx, hy, ox, oy, hdr.y,
+              optics.y);
+  EXPECT_NEAR(hx, ox, 0.004);
+  EXPECT_NEAR(hy, oy, 0.004);
+  EXPECT_NEAR(hdr.y / optics.y, 1.0, 0.03);
+  // Yellow: far from the white of equal energy (1/3, 1/3) towards red and green.
+  EXPECT_GT(ox + oy - 2.0 / 3.0, 0.05);
+  SaveBesideTracedPicture(frame, "hdr_and_traced_yellow_brilliant_office");
+}
+
+// Under a uniform white sky a stone that absorbs nothing gives back all the
+// light that enters it: the HDR picture of the stone is white, for every
+// cut of the registry.
+TEST(HdrPicture, UnderAUniformWhiteSkyEveryRegistryCutGivesBackWhatEntersIt) {
+  const CutRegistry& registry = optics_test::BuiltInCuts();
+  int cuts = 0;
+  for (int i = 0; i < registry.Count(); ++i) {
+    if (!registry.Entry(i).listed) continue;
+    SCOPED_TRACE(registry.Entry(i).listName);
+    HdrFrame frame(kCmdLightingOffice, kTableWidth, kTableHeight, optics_test::RegistryCut(i));
+    frame.picture.scene->SetLighting(&WhiteSky());
+    ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+    ASSERT_NE(frame.renderer->Tracer(), nullptr);
+    const double mean = StoneMean(*frame.renderer);
+    std::printf("%-20s uniform sky: %.4f\n", registry.Entry(i).listName.c_str(), mean);
+    EXPECT_NEAR(mean, 1.0, 0.01);
+    ++cuts;
+  }
+  EXPECT_GE(cuts, 14);
+}
+
+// The five cuts a gem professional looks at most, under a uniform white sky
+// and the program's two standard lightings, against the traced picture's
+// optics along the same viewing rays (every third pixel's): the HDR first
+// frame's mean over the whole stone within 3 % (under the white sky within
+// 1 % of white); under the white sky and Office every facet of 300 pixels or
+// more within 10 %. Under Disco the facets are not held to it: its lights
+// stand at 100 to 107 mm and its flare at 446 mm, and the environment image
+// lies on one sphere.
+TEST(HdrPicture, FiveCutsUnderThreeLightingsAgreeWithTheTracedPicturesOptics) {
+  struct Lighting {
+    const char* name;
+    int command;
+    bool white;
+    bool facetsHeld;
+  };
+  const Lighting lightings[] = {{"white sky", kCmdLightingOffice, true, true},
+                                {"office", kCmdLightingOffice, false, true},
+                                {"disco", kCmdLightingDisco, false, false}};
+  // Facets of 300 pixels or more, along every third pixel's ray in each direction.
+  constexpr int kStep = 3;
+  constexpr double kLeastFacetPixels = 300.0;
+  for (const char* cut : {"Brilliant", "Oval", "Princess 2-chevron", "Emerald", "Heart"}) {
+    for (const Lighting& l : lightings) {
+      SCOPED_TRACE(std::string(cut) + " under " + l.name);
+      const int index = RegistryIndex(cut);
+      ASSERT_GE(index, 0);
+      HdrFrame frame(l.command, kTableWidth, kTableHeight, optics_test::RegistryCut(index));
+      if (l.white) frame.picture.scene->SetLighting(&WhiteSky());
+      ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+      ASSERT_NE(frame.renderer->Tracer(), nullptr);
+      const auto hdr = AlongRaysByFacet(frame, kStep, false), optics = AlongRaysByFacet(frame, kStep, true);
+      double hdrSum = 0.0, opticsSum = 0.0, worst = 0.0;
+      for (const auto& [facet, sum] : hdr) {
+        hdrSum += sum.first, opticsSum += optics.at(facet).first;
+        if (sum.second * kStep * kStep < kLeastFacetPixels) continue;
+        const double a = sum.first / sum.second, b = optics.at(facet).first / optics.at(facet).second;
+        const double difference = std::fabs(a - b) / std::max(b, 1e-3);
+        if (l.facetsHeld) {
+          EXPECT_LT(difference, 0.10) << "facet " << facet << ": HDR " << a << ", optics " << b;
+        }
+        worst = std::max(worst, difference);
+      }
+      const double whole = StoneMean(*frame.renderer);
+      std::printf("%-19s %-9s HDR %.4f, against the optics %+.2f %% (worst facet %4.1f %%)\n", cut, l.name, whole,
+                  100.0 * (hdrSum / opticsSum - 1.0), 100.0 * worst);
+      EXPECT_NEAR(hdrSum / opticsSum, 1.0, 0.03);
+      if (l.white) {
+        EXPECT_NEAR(whole, 1.0, 0.01);
+      }
+      SaveBesideTracedPicture(frame, std::string("hdr_and_traced_") + cut + "_" + l.name);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hdr_test
