@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ManyFacetStones.h"
 #include "cuts/UserDiamond.h"
 #include "geometry/ImageZoneIntersection.h"
 #include "geometry/SceneConverters.h"
@@ -34,6 +33,7 @@
 #include "quality/ViewAnalysis.h"
 #include "tests/hdrlib/HdrTestSupport.h"
 #include "tests/quality/EstimateFixtures.h"
+#include "tests/support/ManyFacetStones.h"
 #include "tests/support/SceneFixtures.h"
 
 namespace {
@@ -53,10 +53,7 @@ using fixtures::Registry;
 // ellipsoid stone at its own placement, or (n = 0) the document's brilliant.
 fixtures::DocumentStone StoneOf(int facets) {
   if (facets == kBrilliant) return fixtures::DocumentStone(optics_test::DocumentBrilliant(), optics_test::DocumentMaterial());
-  auto user = std::make_unique<USERDIAMOND>();
-  user->SetPolyhedron(EllipsoidStone(facets).get(), true);
-  user->Recalculate();
-  return fixtures::DocumentStone(std::move(user), optics_test::DocumentMaterial());
+  return fixtures::DocumentStone(EllipsoidUserCut(facets), optics_test::DocumentMaterial());
 }
 
 // Seconds per iteration of each benchmark's brilliant, for the ratios of the
@@ -111,9 +108,9 @@ struct TracedPictures {
   explicit TracedPictures(int facets)
       : picture(LoadLightingPresetObject(kLightReturnLighting),
                 facets == kBrilliant ? nullptr : EllipsoidStone(facets)) {
-    picture.eyes.distance = kStepViewingDistance;
-    picture.eyes.SetSeparation(kEstimationEyeSeparation);
-    picture.eyes.eyeMode = kBothEyes;
+    picture.eyes->distance = kStepViewingDistance;
+    picture.eyes->SetSeparation(kEstimationEyeSeparation);
+    picture.eyes->eyeMode = kBothEyes;
     const AnalysisParams params;
     TraceEye(*picture.scene, Frame(), params, EyeSide::kLeft, left);
     TraceEye(*picture.scene, Frame(), params, EyeSide::kRight, right);
@@ -168,11 +165,11 @@ struct HdrFrame {
   std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(kHdrWidth) * kHdrHeight * 3);
 
   explicit HdrFrame(int facets)
-      : picture(optics_test::Preset(kOfficeLightingText),
-                facets == kBrilliant ? nullptr : EllipsoidStone(facets)) {
+      : picture(optics_test::Preset(kCmdLightingOffice),
+                facets == kBrilliant ? nullptr : EllipsoidUserCut(facets)) {
     data.SetRenderer(renderer);
     data.SetValueA(kHdrHalfExtent);
-    data.SetViewingDistance(picture.eyes.distance);
+    data.SetViewingDistance(picture.eyes->distance);
     data.SetCameraA(ToSimilarity(picture.body->placement));
     hdr::HdrSceneObject* scene = hdr::HdrSceneObject::FromInterface(data.GetSceneObject());
     hdr::HdrSettings settings = scene->Settings();

@@ -55,7 +55,7 @@ TEST_P(ZoneHash, EveryPictureOfTheCutIsAsRecorded) {
   const Frame views[] = {Frame(), Frame(Quat::FromAxisAngle(Vec3{1.0, 0.4, 0.0}, 25.0 * kDegree))};
   ZonePool pool;
   for (int preset : kPresets) {
-    PictureScene picture(Preset(preset), std::make_unique<POLYHEDRON>(*polyhedron));
+    PictureScene picture(PresetLighting(preset), std::make_unique<POLYHEDRON>(*polyhedron));
     picture.body->placement = placement;
     for (int v = 0; v < 2; ++v) {
       picture.Trace(pool, views[v]);

@@ -3,6 +3,8 @@
 // the code whose cost grows with the facets. Header-only.
 //   EllipsoidStone: convex, the planes tangent to an ellipsoid (half-axes 3,
 //     3 and 2 mm) at n directions spread evenly over the sphere.
+//   EllipsoidUserCut: that stone as a document holds it, a user cut of its
+//     facets at its own placement.
 //   BumpyStoneMesh: not convex, a closed surface of triangles over a sphere
 //     of radius 3 mm whose radius rises and falls by a quarter in bumps.
 
@@ -11,6 +13,7 @@
 #include <memory>
 #include <numbers>
 
+#include "cuts/UserDiamond.h"
 #include "geometry/Body.h"
 #include "geometry/Polyhedron.h"
 #include "tests/support/UserCutBlockWriter.h"
@@ -34,6 +37,13 @@ inline std::unique_ptr<POLYHEDRON> EllipsoidStone(int facets) {
   std::unique_ptr<POLYHEDRON> stone(BodyToPolyhedron(body));
   stone->ComputePlanes();
   return stone;
+}
+
+inline std::unique_ptr<DIAMOND> EllipsoidUserCut(int facets) {
+  auto user = std::make_unique<USERDIAMOND>();
+  user->SetPolyhedron(EllipsoidStone(facets).get(), true);
+  user->Recalculate();
+  return user;
 }
 
 // rings - 1 circles of `segments` vertices between two poles: 2 segments

@@ -17,6 +17,7 @@
 #include "geometry/SceneConverters.h"
 #include "document/DocumentCommands.h"
 #include "document/GemDocument.h"
+#include "document/GemFileContents.h"
 #include "geometry/ZonePool.h"
 #include "optics/IsotropicCrystal.h"
 #include "optics/LightingPresets.h"
@@ -102,8 +103,10 @@ struct PictureScene {
     services.makeHdr = std::move(makeHdr);
     document = std::make_unique<CGemDoc>(services);
     if (cut) {
-      document->ReplaceCutModel(std::move(cut));
-      document->ResetStonePlacement(false);
+      // As a file of that cut opens.
+      GemFileContents file;
+      file.cut = std::move(cut);
+      document->TakeFile(std::move(file));
     }
     document->OnLightingPreset(command.id);
     // As the picture view draws its traced picture.
