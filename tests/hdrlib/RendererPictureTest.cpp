@@ -12,6 +12,7 @@
 #include "geometry/SceneConverters.h"
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrRenderer.h"
+#include "hdrlib/HdrSceneObject.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/hdrlib/HdrTestSupport.h"
 #include "tests/support/TestPictures.h"
@@ -52,9 +53,10 @@ struct HdrFrame {
   }
 
   // begin, start, spectral mode, the ray pass, end; then render.
-  int Run(int passes) {
+  int Run(int passes, int width = kWidth, int height = kHeight) {
     renderer->LimitPassesPerRender(passes);
-    if (renderer->Begin(kWidth, kHeight) != 0 || renderer->Command(kHdrCommandStartFrame, 0, 0) != 0) return -1;
+    pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    if (renderer->Begin(width, height) != 0 || renderer->Command(kHdrCommandStartFrame, 0, 0) != 0) return -1;
     renderer->Command(kHdrCommandSpectralMode, picture.scene->GetSpectralMode(), 0);
     renderer->Command(kHdrCommandEndFrame, 0, 0);
     return renderer->Render(1.0, pixels.data());
@@ -156,6 +158,45 @@ TEST(HdrPicture, EachFacetIsAsBrightAsInTheTracedPictureFirstFrameAndRefined) {
     SavePicture(frame.pixels, kWidth, kHeight, std::string("hdr_") + c.name + "_refined");
     std::printf("%s: %d facets, worst facet %.3f / %.3f, whole %.3f / %.3f (first frame / refined)\n", c.name,
                 first.facets, first.worstFacet, refined.worstFacet, first.whole, refined.whole);
+  }
+}
+
+// Rendered in slices, the picture is the one rendered at once: the first
+// sliced Render makes the first pass alone, and every later one stops at a
+// band of rows when its time is up, the next going on from there. One
+// worker, so that a slice of a millisecond ends inside a pass.
+TEST(HdrPicture, RenderedInSlicesThePictureIsTheOneRenderedAtOnce) {
+  constexpr int kSmallWidth = 120, kSmallHeight = 90, kPasses = 3;
+  auto threePassesOnOneWorker = [](HdrFrame& frame) {
+    auto* scene = gem::hdr::HdrSceneObject::FromInterface(frame.data.GetSceneObject());
+    gem::hdr::HdrSettings settings = scene->Settings();
+    settings.threads = 1;
+    settings.passes = kPasses;
+    scene->SetSettings(settings);
+  };
+  HdrFrame whole(kOfficeLightingText);
+  threePassesOnOneWorker(whole);
+  ASSERT_EQ(whole.Run(0, kSmallWidth, kSmallHeight), kHdrRenderDone);
+  ASSERT_EQ(whole.renderer->PassesDone(), kPasses);
+
+  HdrFrame sliced(kOfficeLightingText);
+  threePassesOnOneWorker(sliced);
+  ASSERT_EQ(sliced.renderer->Command(kHdrCommandRenderSlice, 1, 0), 0);
+  ASSERT_EQ(sliced.Run(0, kSmallWidth, kSmallHeight), kHdrRenderRefining);
+  EXPECT_EQ(sliced.renderer->PassesDone(), 1);
+  int renders = 0, result = kHdrRenderRefining;
+  while (result == kHdrRenderRefining && renders < 100000) {
+    result = sliced.renderer->Render(1.0, sliced.pixels.data());
+    ++renders;
+  }
+  EXPECT_EQ(result, kHdrRenderDone);
+  EXPECT_EQ(sliced.renderer->PassesDone(), kPasses);
+  EXPECT_GT(renders, kPasses - 1);  // some stopped inside a pass
+  EXPECT_EQ(sliced.pixels, whole.pixels);
+  for (int y = 0; y < kSmallHeight; y += 7) {
+    for (int x = 0; x < kSmallWidth; x += 5) {
+      ASSERT_EQ(sliced.renderer->PixelXyz(x, y), whole.renderer->PixelXyz(x, y)) << x << ", " << y;
+    }
   }
 }
 
