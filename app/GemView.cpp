@@ -463,8 +463,12 @@ void CGemView::PaintHdrMovieFrame(QPainter& painter) {
 void CGemView::RecordHdrMovieFrameNow() {
   // Each movie frame is the first picture of its state, not refined: the
   // movie goes on at the pace of the first pictures.
-  hdr_.MakeFrame(HdrRequest());
-  movie_.Record(hdr_.HasPicture() ? hdr_.Pixels() : nullptr, hdr_.Width(), hdr_.Height());
+  if (!movie_.HasCurrentFrame()) {
+    movie_.Record(nullptr, 0, 0);
+  } else {
+    hdr_.MakeFrame(HdrRequest());
+    movie_.Record(hdr_.HasPicture() ? hdr_.Pixels() : nullptr, hdr_.Width(), hdr_.Height());
+  }
   update();
 }
 

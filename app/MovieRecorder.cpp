@@ -64,6 +64,11 @@ bool MovieRecorder::IsCurrentFrameRecorded() const {
   return recorded_ && *recorded_ == document_.GetMoviePath().currentFrame;
 }
 
+bool MovieRecorder::HasCurrentFrame() const {
+  CMovie* movie = document_.GetMovie();
+  return movie && movie->GetFrame(document_.GetMoviePath().currentFrame) != nullptr;
+}
+
 void MovieRecorder::Record(const std::uint8_t* pixels, int width, int height) {
   CMovie* movie = document_.GetMovie();
   const CPath& path = document_.GetMoviePath();

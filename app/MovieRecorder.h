@@ -45,6 +45,9 @@ public:
   bool IsOwed() const { return frameOwed_; }
   // The current movie frame has been recorded since it was shown.
   bool IsCurrentFrameRecorded() const;
+  // The movie has a frame to fill for the current one (none right after
+  // Play, whose frame is -1).
+  bool HasCurrentFrame() const;
   // Records the picture (the bitmap layout, rows bottom-up) as the current
   // movie frame; a picture of another size than the movie's fills nothing
   // (nor does the frame -1 right after Play), but counts as recorded. The
