@@ -32,6 +32,10 @@ constexpr double kSpareDrawValue = -0.15;
 // top-view width.
 constexpr double kFitMargin = 1.2;
 constexpr int kRoundUpTo4 = 3;
+// The document's scene settings of the view kinds the picture is drawn for:
+// the smooth picture's, and the quick ones of the turning pictures.
+constexpr int kPictureSceneSettings = 0;
+constexpr int kQuickSceneSettings = 1;
 // A refinement held while the picture is not seen looks again this often.
 constexpr int kHeldRefinementCheckMilliseconds = 100;
 
@@ -217,8 +221,8 @@ bool CGemView::RenderPicture() {
   const QSize size = PictureSize();
   if (size.width() < 1 || size.height() < 1) return false;
   bitmap_.resize(BitmapBytes(size.width(), size.height()));
-  return RenderAveraged2x2(offscreen_, size.width(), size.height(), halfExtent_, [this] { RenderGLFrame(); },
-                           bitmap_.data());
+  return RenderAveraged2x2(offscreen_, size.width(), size.height(), halfExtent_,
+                           [this] { RenderGLFrame(kPictureSceneSettings); }, bitmap_.data());
 }
 
 const std::uint8_t* CGemView::RenderQuickPicture() {
@@ -233,7 +237,7 @@ const std::uint8_t* CGemView::RenderQuickPicture() {
   Scene* scene = document_.GetScene();
   const int mode = TraceMode();
   if (scene && mode == kHdrTrace) scene->SetTraceMode(kZoneTrace);
-  RenderGLFrame();
+  RenderGLFrame(kQuickSceneSettings);
   if (scene && mode == kHdrTrace) scene->SetTraceMode(kHdrTrace);
   return turningContext_.ReadBack() ? turningContext_.Pixels() : nullptr;
 }
@@ -242,7 +246,10 @@ const std::uint8_t* CGemView::RenderQuickPicture() {
 
 HdrPicture::Request CGemView::HdrRequest() {
   const QSize size = PictureSize();
-  return {size.width(), size.height(), halfExtent_, [this] { RenderGLFrame(); }};
+  // The ray pass with the quick settings: the library takes from its
+  // regions only where their edges lie (its pixels there take more samples
+  // as the picture is refined), and the first picture waits for the pass.
+  return {size.width(), size.height(), halfExtent_, [this] { RenderGLFrame(kQuickSceneSettings); }};
 }
 
 void CGemView::PaintHdrPicture(QPainter& painter) {
@@ -333,10 +340,10 @@ void CGemView::RefineHdrPicture() {
   if (hdr_.IsRefining()) AskForRefinement();
 }
 
-void CGemView::RenderGLFrame() {
+void CGemView::RenderGLFrame(int sceneSettings) {
   Scene* scene = document_.GetScene();
   if (!scene) return;
-  document_.ApplyViewSceneSettings(turning_ ? 1 : 0);
+  document_.ApplyViewSceneSettings(sceneSettings);
   DrawContext context;
   context.flags = pending_;
   context.colourMode = kRgbColourCode;
@@ -513,7 +520,8 @@ bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
       std::memcpy(pixels + y * targetRow, hdr_.Pixels() + y * sourceRow, std::min(targetRow, sourceRow));
     return true;
   }
-  return RenderAveraged2x2(offscreen_, width, height, halfExtent_, [this] { RenderGLFrame(); }, pixels);
+  return RenderAveraged2x2(offscreen_, width, height, halfExtent_, [this] { RenderGLFrame(kPictureSceneSettings); },
+                           pixels);
 }
 
 bool CGemView::SavePictureAs(const std::string& chosenPath) {

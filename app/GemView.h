@@ -126,8 +126,9 @@ private:
   // context's bitmap: as the stone is turned, and standing in for an HDR
   // picture still to come at a new size.
   const std::uint8_t* RenderQuickPicture();
-  // The scene's picture on the OpenGL context that is current.
-  void RenderGLFrame();
+  // The scene's picture on the OpenGL context that is current, with the
+  // document's scene settings of that view kind.
+  void RenderGLFrame(int sceneSettings);
   bool RenderToImage(int width, int height, std::uint8_t* pixels);
   void ShowBitmap(QPainter& painter, const std::uint8_t* bitmap, int width, int height);
 

@@ -1,14 +1,19 @@
 #pragma once
 // What the shell's tests share: a message sink that records, a loop that
-// lets the program run a while, and measures of a picture (how much of it
+// lets the program run a while (or until something holds), how long the
+// program takes to answer an action, and measures of a picture (how much of it
 // is the stone, where the stone's middle is, how far two pictures differ).
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +45,44 @@ inline void Pump(int milliseconds) {
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Handles events until the condition holds (true) or the time is up.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+// The action, posted to the user-interface thread from another thread
+// while the message loop runs, as the window system delivers a click
+// whenever it comes: the milliseconds from its posting to its end (-1 when
+// it was not done within a minute).
+inline long long AnswerMilliseconds(QObject* receiver, const std::function<void()>& action) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kLongestWaitMilliseconds = 60000;
+  constexpr auto kPostedAfter = std::chrono::milliseconds(15);
+  std::atomic<bool> done{false};
+  Clock::time_point posted, answered;
+  std::thread user([&] {
+    std::this_thread::sleep_for(kPostedAfter);
+    posted = Clock::now();
+    QMetaObject::invokeMethod(
+        receiver,
+        [&] {
+          action();
+          answered = Clock::now();
+          done = true;
+        },
+        Qt::QueuedConnection);
+  });
+  WaitFor([&] { return done.load(); }, kLongestWaitMilliseconds);
+  user.join();
+  return done ? std::chrono::duration_cast<std::chrono::milliseconds>(answered - posted).count() : -1;
 }
 
 // Writes the picture to $GEM_TEST_PICTURES/name when that folder is named,

@@ -18,12 +18,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <numbers>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/CommandIds.h"
@@ -50,43 +49,10 @@ constexpr char kFailedText[] = "N/A";
 constexpr int kRefiningRenders = 200;
 // How long an action during the refinement may wait, generously: the
 // refinement alone would take seconds.
-constexpr qint64 kAnswerBoundMilliseconds = 500;
+constexpr long long kAnswerBoundMilliseconds = 500;
 constexpr int kWaitMilliseconds = 30000;
 
-// Handles events until the condition holds (true) or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = kWaitMilliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
-
-// The action, posted to the user-interface thread from another thread
-// while the message loop runs (as the window system delivers a click
-// whenever it comes): the milliseconds from its posting to its end.
-qint64 AnswerMilliseconds(QObject* receiver, const std::function<void()>& action) {
-  using Clock = std::chrono::steady_clock;
-  std::atomic<bool> done{false};
-  Clock::time_point posted, answered;
-  std::thread user([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));  // inside a slice, most likely
-    posted = Clock::now();
-    QMetaObject::invokeMethod(
-        receiver,
-        [&] {
-          action();
-          answered = Clock::now();
-          done = true;
-        },
-        Qt::QueuedConnection);
-  });
-  WaitFor([&] { return done.load(); });
-  user.join();
-  return done ? std::chrono::duration_cast<std::chrono::milliseconds>(answered - posted).count() : -1;
-}
+bool WaitFor(const std::function<bool()>& condition) { return app_test::WaitFor(condition, kWaitMilliseconds); }
 
 void SetColour(std::uint8_t (&target)[3], std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
   target[0] = blue, target[1] = green, target[2] = red;
@@ -307,9 +273,9 @@ TEST_F(PictureViewMockHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnceAnd
   script.refiningRenders = kRefiningRenders;
   ASSERT_TRUE(RunFrame());
   ASSERT_TRUE(WaitFor([&] { return script.slicesRendered >= 3; }));
-  const qint64 answer =
-      AnswerMilliseconds(app_->MainFrame(), [&] { app_->Router().Route(kCommandViewReport); });
-  std::printf("view switch during the refinement answered in %lld ms\n", static_cast<long long>(answer));
+  const long long answer =
+      app_test::AnswerMilliseconds(app_->MainFrame(), [&] { app_->Router().Route(kCommandViewReport); });
+  std::printf("view switch during the refinement answered in %lld ms\n", answer);
   EXPECT_GE(answer, 0);
   EXPECT_LT(answer, kAnswerBoundMilliseconds);
   EXPECT_EQ(app_->MainFrame()->CurrentViewCommand(), kCommandViewReport);
@@ -334,8 +300,9 @@ TEST_F(PictureViewMockHdrTest, AFileOpenedDuringTheRefinementOpensAtOnce) {
   ASSERT_TRUE(RunFrame());
   ASSERT_TRUE(WaitFor([&] { return script.slicesRendered >= 3; }));
   bool opened = false;
-  const qint64 answer = AnswerMilliseconds(app_->MainFrame(), [&] { opened = app_->OpenDocumentFile(file); });
-  std::printf("file open during the refinement answered in %lld ms\n", static_cast<long long>(answer));
+  const long long answer =
+      app_test::AnswerMilliseconds(app_->MainFrame(), [&] { opened = app_->OpenDocumentFile(file); });
+  std::printf("file open during the refinement answered in %lld ms\n", answer);
   EXPECT_TRUE(opened);
   EXPECT_GE(answer, 0);
   EXPECT_LT(answer, kAnswerBoundMilliseconds);
@@ -430,7 +397,7 @@ TEST_F(PictureViewMockHdrTest, AMovieRecordedInHdrTakesTheFirstPictureOfEachFram
     ASSERT_NE(frame, nullptr);
     int firstPicture = 0;
     for (std::uint32_t b = 0; b + 3 <= movie->GetFrameBytes(); b += 3)
-      firstPicture += frame[b] == script.colour[0] && frame[b + 1] == script.colour[1] && frame[b + 2] == script.colour[2];
+      firstPicture += std::equal(frame + b, frame + b + 3, script.colour);
     EXPECT_EQ(static_cast<std::uint32_t>(firstPicture), movie->GetFrameBytes() / 3);
   }
 }
