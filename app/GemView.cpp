@@ -509,10 +509,10 @@ void CGemView::OnSaveImage() {
 
 bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
   if (TraceMode() == kHdrTrace) {
-    // The HDR picture at the picture size as it stands (a frame when one is
-    // due), its rows copied into the target.
+    // The HDR picture at the picture size as it stands, its rows copied
+    // into the target.
     if (!hdr_.HasRenderer()) return true;
-    if (hdr_.RenderSlice(HdrRequest()) == HdrPicture::Status::kNone) return false;
+    if (hdr_.PictureAsItStands(HdrRequest()) == HdrPicture::Status::kNone) return false;
     update();
     const std::size_t targetRow = BitmapRowBytes(width);
     const std::size_t sourceRow = BitmapRowBytes(hdr_.Width());

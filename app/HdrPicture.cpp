@@ -99,6 +99,11 @@ HdrPicture::Status HdrPicture::RenderSlice(const Request& request) {
   return Render(request, false);
 }
 
+HdrPicture::Status HdrPicture::PictureAsItStands(const Request& request) {
+  if (IsRefining() && !IsDue(request.width, request.height)) return status_;
+  return RenderSlice(request);
+}
+
 // The scene traces for the renderer, and the bitmap has the size asked for.
 bool HdrPicture::Prepare(const Request& request) {
   Scene* scene = document_.GetScene();

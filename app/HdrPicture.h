@@ -67,6 +67,10 @@ public:
   // remains (a frame when one is due).
   Status RenderSlice(const Request& request);
   bool IsRefining() const { return status_ == Status::kRefining; }
+  // The picture as it stands, for a save: a frame's first picture when one
+  // is due; while refinement remains, the bitmap as the last slice left it;
+  // a finished picture as the renderer writes it again.
+  Status PictureAsItStands(const Request& request);
 
   bool HasPicture() const { return status_ != Status::kNone && !bitmap_.empty(); }
   // The last picture, rows bottom-up (BitmapLayout.h).
