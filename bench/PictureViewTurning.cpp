@@ -111,7 +111,13 @@ void BM_HdrFirstPictureAfterAChange(benchmark::State& state) {
     state.SkipWithError("the HDR library is not usable beside this program");
     return;
   }
-  view->resize(kWidth, kHeight);
+  // Of that size whatever the window's layout says (the window is not shown).
+  view->setFixedSize(kWidth, kHeight);
+  QApplication::processEvents();
+  if (view->size() != QSize(kWidth, kHeight)) {
+    state.SkipWithError("the view did not take the size asked for");
+    return;
+  }
   for (auto _ : state) {
     const int made = view->HdrFramesMade();
     view->InvalidatePicture(kRedrawPicture);
