@@ -341,7 +341,9 @@ TEST_F(PictureViewMockHdrTest, AfterAResizeTheTracedPictureOfTheNewSizeStandsInU
   const int made = View()->HdrFramesMade();
   const QRgb hdrColour = qRgb(40, 120, 200);
   const QSize larger = View()->size() + QSize(160, 120);
-  View()->resize(larger);
+  // Resized at once, and held at that size whatever the window's layout
+  // does later.
+  View()->setFixedSize(larger);
   const QImage standIn = Grab();
   app_test::SaveTestPicture(standIn, "hdr-resize-stand-in.png");
   ASSERT_EQ(standIn.size(), larger);
