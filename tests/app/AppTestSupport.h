@@ -4,12 +4,16 @@
 // program takes to answer an action, and measures of a picture (how much of it
 // is the stone, where the stone's middle is, how far two pictures differ).
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -19,6 +23,8 @@
 #include <vector>
 
 #include "app/GemApp.h"
+#include "app/MainFrame.h"
+#include "document/GemDocument.h"
 #include "platform/Messages.h"
 
 namespace gem::app_test {
@@ -83,6 +89,33 @@ inline long long AnswerMilliseconds(QObject* receiver, const std::function<void(
   WaitFor([&] { return done.load(); }, kLongestWaitMilliseconds);
   user.join();
   return done ? std::chrono::duration_cast<std::chrono::milliseconds>(answered - posted).count() : -1;
+}
+
+// Opens the file as the user does while the program runs (posted, as
+// AnswerMilliseconds says), and checks that the stone of the file with that
+// table came: the milliseconds until it was answered.
+inline long long OpenFileWhileRunning(CGemApp& app, const QString& file, double table) {
+  constexpr int kTableParameter = 7;
+  bool opened = false;
+  const long long answer = AnswerMilliseconds(app.MainFrame(), [&] { opened = app.OpenDocumentFile(file); });
+  std::printf("file open answered in %lld ms\n", answer);
+  EXPECT_TRUE(opened);
+  EXPECT_GE(answer, 0);
+  EXPECT_TRUE(app.MainFrame()->windowTitle().startsWith(QFileInfo(file).fileName()));
+  double tableOpened = 0.0;
+  app.GetDocument()->GetCutModel()->DoGetParameter(kTableParameter, &tableOpened);
+  EXPECT_NEAR(tableOpened, table, 1e-9);
+  return answer;
+}
+
+// Switches to the view of that command as the user does while the program
+// runs, and checks that it came: the milliseconds until it was answered.
+inline long long SwitchViewWhileRunning(CGemApp& app, int command) {
+  const long long answer = AnswerMilliseconds(app.MainFrame(), [&] { app.Router().Route(command); });
+  std::printf("view switch answered in %lld ms\n", answer);
+  EXPECT_GE(answer, 0);
+  EXPECT_EQ(app.MainFrame()->CurrentViewCommand(), command);
+  return answer;
 }
 
 // Writes the picture to $GEM_TEST_PICTURES/name when that folder is named,

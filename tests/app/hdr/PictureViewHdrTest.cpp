@@ -176,17 +176,7 @@ TEST_F(PictureViewHdrTest, AFileOpenedDuringTheRefinementOpensAtOnce) {
   ASSERT_TRUE(WaitForFrames(1));
   ASSERT_TRUE(Picture()->IsHdrRefining());
   const QString file = WriteFile("wide-table.gem", 0.62);
-  bool opened = false;
-  const long long answer =
-      app_test::AnswerMilliseconds(app_->MainFrame(), [&] { opened = app_->OpenDocumentFile(file); });
-  std::printf("file open during the refinement answered in %lld ms\n", answer);
-  EXPECT_TRUE(opened);
-  EXPECT_GE(answer, 0);
-  EXPECT_LT(answer, kAnswerBoundMilliseconds);
-  EXPECT_TRUE(app_->MainFrame()->windowTitle().startsWith("wide-table.gem"));
-  double table = 0.0;
-  app_->GetDocument()->GetCutModel()->DoGetParameter(7, &table);
-  EXPECT_NEAR(table, 0.62, 1e-9);
+  EXPECT_LT(app_test::OpenFileWhileRunning(*app_, file, 0.62), kAnswerBoundMilliseconds);
   // The new stone's first picture follows.
   EXPECT_TRUE(WaitForFrames(1));
   EXPECT_TRUE(messages_.texts.empty());
@@ -195,12 +185,7 @@ TEST_F(PictureViewHdrTest, AFileOpenedDuringTheRefinementOpensAtOnce) {
 TEST_F(PictureViewHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnce) {
   ASSERT_TRUE(WaitForFrames(1));
   ASSERT_TRUE(Picture()->IsHdrRefining());
-  const long long answer =
-      app_test::AnswerMilliseconds(app_->MainFrame(), [&] { app_->Router().Route(kCommandViewReport); });
-  std::printf("view switch during the refinement answered in %lld ms\n", answer);
-  EXPECT_GE(answer, 0);
-  EXPECT_LT(answer, kAnswerBoundMilliseconds);
-  EXPECT_EQ(app_->MainFrame()->CurrentViewCommand(), kCommandViewReport);
+  EXPECT_LT(app_test::SwitchViewWhileRunning(*app_, kCommandViewReport), kAnswerBoundMilliseconds);
   EXPECT_TRUE(messages_.texts.empty());
 }
 

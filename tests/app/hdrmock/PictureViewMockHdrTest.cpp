@@ -19,7 +19,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -273,12 +272,7 @@ TEST_F(PictureViewMockHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnceAnd
   script.refiningRenders = kRefiningRenders;
   ASSERT_TRUE(RunFrame());
   ASSERT_TRUE(WaitFor([&] { return script.slicesRendered >= 3; }));
-  const long long answer =
-      app_test::AnswerMilliseconds(app_->MainFrame(), [&] { app_->Router().Route(kCommandViewReport); });
-  std::printf("view switch during the refinement answered in %lld ms\n", answer);
-  EXPECT_GE(answer, 0);
-  EXPECT_LT(answer, kAnswerBoundMilliseconds);
-  EXPECT_EQ(app_->MainFrame()->CurrentViewCommand(), kCommandViewReport);
+  EXPECT_LT(app_test::SwitchViewWhileRunning(*app_, kCommandViewReport), kAnswerBoundMilliseconds);
   // The picture view went with its renderer: nothing is refined unseen.
   EXPECT_EQ(script.renderers, 0);
   const int slices = script.slicesRendered;
@@ -299,17 +293,7 @@ TEST_F(PictureViewMockHdrTest, AFileOpenedDuringTheRefinementOpensAtOnce) {
   app_test::WriteBytes(file.toStdString(), app_test::BrilliantGemFile(0.62, 40.9 * std::numbers::pi / 180.0, 6.5));
   ASSERT_TRUE(RunFrame());
   ASSERT_TRUE(WaitFor([&] { return script.slicesRendered >= 3; }));
-  bool opened = false;
-  const long long answer =
-      app_test::AnswerMilliseconds(app_->MainFrame(), [&] { opened = app_->OpenDocumentFile(file); });
-  std::printf("file open during the refinement answered in %lld ms\n", answer);
-  EXPECT_TRUE(opened);
-  EXPECT_GE(answer, 0);
-  EXPECT_LT(answer, kAnswerBoundMilliseconds);
-  EXPECT_TRUE(app_->MainFrame()->windowTitle().startsWith("wide-table.gem"));
-  double table = 0.0;
-  app_->GetDocument()->GetCutModel()->DoGetParameter(7, &table);
-  EXPECT_NEAR(table, 0.62, 1e-9);
+  EXPECT_LT(app_test::OpenFileWhileRunning(*app_, file, 0.62), kAnswerBoundMilliseconds);
   // The new stone's picture follows.
   ASSERT_TRUE(WaitForFrames(1));
 }
