@@ -44,9 +44,11 @@ using app_test::MeanDifference;
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr int kFrameTimeoutMilliseconds = 120000;
 
-// How long an action during the refinement may wait, generously: the
-// refinement alone takes seconds.
-constexpr long long kAnswerBoundMilliseconds = 500;
+// How long an action during the refinement may wait, generously (a slice
+// ends at its band of rows, which on a loaded machine or under the
+// sanitizers takes a while): the refinement alone takes many seconds. The
+// mock library's tests hold slices of a known length to a closer bound.
+constexpr long long kAnswerBoundMilliseconds = 1000;
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = kFrameTimeoutMilliseconds) {
   return app_test::WaitFor(condition, milliseconds);
