@@ -1,5 +1,6 @@
 #include "app/GemView.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,7 +8,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "app/CommandIds.h"
@@ -17,9 +17,6 @@
 #include "app/PictureFiles.h"
 #include "app/SavePictureName.h"
 #include "document/GemDocument.h"
-#include "document/HdrBridge.h"
-#include "geometry/SceneConverters.h"
-#include "optics/hdr/HdrModule.h"
 #include "geometry/PolyhedronMeasures.h"
 #include "optics/DrawContext.h"
 #include "optics/device/BitmapLayout.h"
@@ -35,23 +32,13 @@ constexpr double kSpareDrawValue = -0.15;
 // The half extent leaves a margin of a fifth around the stone's widest
 // top-view width.
 constexpr double kFitMargin = 1.2;
-// The movie timer fires this many times per frame interval; it only wakes
-// the message loop, the frames advance in idle time.
-constexpr double kMovieTimerFraction = 200.0;
-constexpr int kMovieBitsPerPixel = 24;
 constexpr int kRoundUpTo4 = 3;
-
-// The text and bar drawn over a picture while it is recorded into the movie.
-constexpr char kRecordingMark[] = "[REC]";
-constexpr int kRecordingFontPixels = 10;
-
-// What an HDR picture that could not be made shows instead, and where the
-// top left of the text stands relative to the picture's middle.
-constexpr char kHdrOutOfMemoryText[] = "Not enough VRAM (graphics memory)";
-constexpr char kHdrFailedText[] = "N/A";
-constexpr int kHdrOutOfMemoryTextLeft = -90;
-constexpr int kHdrFailedTextLeft = -10;
-constexpr int kHdrFailureTextTop = -8;
+// The document's scene settings of the view kinds the picture is drawn for:
+// the smooth picture's, and the quick ones of the turning pictures.
+constexpr int kPictureSceneSettings = 0;
+constexpr int kQuickSceneSettings = 1;
+// A refinement held while the picture is not seen looks again this often.
+constexpr int kHeldRefinementCheckMilliseconds = 100;
 
 int RoundUp4(int width) { return (width + kRoundUpTo4) & ~kRoundUpTo4; }
 int RoundDown4(int width) { return width & ~kRoundUpTo4; }
@@ -80,54 +67,28 @@ QImage MovieFrameImage(CMovie& movie, std::int64_t index) {
   return image.mirrored();
 }
 
-// The picture of a failed HDR frame: the bitmap (rows bottom-up) becomes
-// black with the failure's text in white. The text is part of the bitmap,
-// so a saved picture or a recorded movie frame shows it as the window does.
-void WriteHdrFailure(std::uint8_t* bitmap, int width, int height, int result) {
-  QImage picture(width, height, QImage::Format_BGR888);
-  picture.fill(Qt::black);
-  {
-    QPainter painter(&picture);
-    painter.setPen(Qt::white);
-    const bool outOfMemory = result == kHdrRenderOutOfMemory;
-    const int left = width / 2 + (outOfMemory ? kHdrOutOfMemoryTextLeft : kHdrFailedTextLeft);
-    const int top = height / 2 + kHdrFailureTextTop;
-    // The point is the top left of the text, not its baseline.
-    painter.drawText(QRect(left, top, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                     QString::fromLatin1(outOfMemory ? kHdrOutOfMemoryText : kHdrFailedText));
-  }
-  const std::size_t rowBytes = BitmapRowBytes(width);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = bitmap + static_cast<std::size_t>(height - 1 - y) * rowBytes;
-    std::memset(row, 0, rowBytes);
-    std::memcpy(row, picture.constScanLine(y), static_cast<std::size_t>(width) * 3);
-  }
-}
-
 }  // namespace
 
-CGemView::CGemView(CGemDoc& document, QWidget* parent) : ShellView(kCommandViewPicture, parent), document_(document) {
-  // The HDR library gives the view a renderer when it is usable; without
-  // one HDR is not usable and stays switched off.
-  if (IsHdrLibraryUsable()) renderer_ = HdrLibrary()->CreateRenderer();
-  receiver_.SetRenderer(renderer_);
-  hdrUsable_ = renderer_ != nullptr;
+CGemView::CGemView(CGemDoc& document, QWidget* parent)
+    : ShellView(kCommandViewPicture, parent), document_(document), hdr_(document), movie_(document, this) {
+  // Without a renderer of the HDR library HDR is not usable and stays
+  // switched off.
+  hdrUsable_ = hdr_.HasRenderer();
   hdrDisabled_ = !hdrUsable_ || ReadSettingsInt(kDisableHdrSetting) != 0;
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::OpenHandCursor);
   setMinimumSize(1, 1);
-  movieTimer_.setParent(this);
+  for (QTimer* timer : {&hdrFrameTimer_, &refineTimer_}) {
+    timer->setParent(this);
+    timer->setSingleShot(true);
+  }
+  connect(&hdrFrameTimer_, &QTimer::timeout, this, [this] { RunHdrFrameNow(); });
+  connect(&refineTimer_, &QTimer::timeout, this, [this] { RefineHdrPicture(); });
   RegisterCommands();
 }
 
 CGemView::~CGemView() {
   if (document_.GetActiveView() == this) document_.SetActiveView(nullptr);
-  if (Scene* scene = document_.GetScene()) {
-    if (scene->GetSampleReceiver() == &receiver_) scene->SetSampleReceiver(nullptr);
-    scene->SetFacetImagePass(nullptr);
-  }
-  if (CHDRData* data = HdrDataOf(document_); data && data->GetRenderer() == renderer_) data->SetRenderer(nullptr);
-  if (renderer_) renderer_->Release();
 }
 
 void CGemView::RegisterCommands() {
@@ -176,7 +137,7 @@ void CGemView::FitViewToStone() {
 
 void CGemView::ResizeToClient() {
   // While a movie is recorded the pictures keep the movie's size.
-  if (MovieIsRecorded()) {
+  if (movie_.IsRecorded()) {
     update();
     return;
   }
@@ -189,21 +150,13 @@ void CGemView::resizeEvent(QResizeEvent* event) {
   ResizeToClient();
 }
 
-bool CGemView::MovieIsShown() const {
-  const CPath& path = document_.GetMoviePath();
-  return path.running && path.playing && document_.GetMovie();
-}
-
-bool CGemView::MovieIsRecorded() const { return MovieIsShown() && !document_.GetMovie()->IsFromFile(); }
+QSize CGemView::PictureSize() const { return QSize(RoundUp4(client_.width()), client_.height()); }
 
 // --- painting ---
 
 void CGemView::InvalidatePicture(std::uint32_t flags) {
   pending_ |= flags;
-  // What is asked for while an HDR frame runs (from the messages its
-  // progress lets in) is for the next frame: the running one clears its
-  // flags when it ends.
-  if (hdrFramesRunning_ > 0) hdrPending_ |= flags;
+  hdr_.AskFor(flags);
   update();
 }
 
@@ -221,33 +174,34 @@ void CGemView::OnDraw(QPainter& painter) {
     QTimer::singleShot(0, this, [this] { update(); });
     return;
   }
-  if (painting_ || hdrFramesRunning_ > 0) {
-    // A paint entered again from a pump of messages during a render: an HDR
-    // frame shows the picture as far as it is refined, and starts no other.
-    // A movie frame to be recorded is recorded once the frame has ended.
-    if (MovieIsRecorded()) movieFrameOwed_ = true;
-    if (hdrFramesRunning_ > 0 && offscreen_.Pixels()) {
-      ShowBitmap(painter, offscreen_.Pixels(), offscreen_.Width(), offscreen_.Height());
+  if (painting_ || HdrPicture::IsRunning()) {
+    // A paint entered again while a picture is made (a message box of the
+    // HDR library lets messages in): the last picture is shown, and a movie
+    // frame to be recorded is recorded once the picture is made.
+    if (movie_.IsRecorded()) movie_.Owe();
+    if (!shown_.isNull()) {
+      painter.drawImage(0, 0, shown_);
     } else {
       DrawPlaceholder(painter);
     }
     return;
   }
   painting_ = true;
-  if (MovieIsShown()) {
-    if (MovieIsRecorded()) {
+  if (movie_.IsShown()) {
+    if (movie_.IsRecorded()) {
       RecordMovieFrame(painter);
     } else {
       DrawStoredMovieFrame(painter);
     }
   } else if (turning_) {
-    RenderTurningPicture(painter);
+    const QSize size = PictureSize();
+    if (const std::uint8_t* pixels = RenderQuickPicture()) ShowBitmap(painter, pixels, size.width(), size.height());
   } else if (TraceMode() == kHdrTrace) {
     PaintHdrPicture(painter);
-  } else {
-    RenderPicture(painter);
+  } else if (RenderPicture()) {
+    ShowBitmap(painter, bitmap_.data(), PictureSize().width(), PictureSize().height());
   }
-  if (!MovieIsShown()) pending_ = 0;
+  if (!movie_.IsShown()) pending_ = 0;
   painting_ = false;
 }
 
@@ -264,138 +218,133 @@ void CGemView::ShowBitmap(QPainter& painter, const std::uint8_t* bitmap, int wid
   painter.drawImage(0, 0, shown_);
 }
 
-bool CGemView::RenderPicture(QPainter& painter, std::uint8_t* copyTarget, QSize copySize) {
-  if (TraceMode() == kHdrTrace) return RenderHdrPicture(painter, copyTarget, copySize);
-  const int width = RoundUp4(client_.width());
-  const int height = client_.height();
-  if (width < 1 || height < 1) return false;
-  bitmap_.resize(BitmapBytes(width, height));
-  if (!RenderAveraged2x2(offscreen_, width, height, halfExtent_, [this] { RenderGLFrame(); }, bitmap_.data())) {
-    return false;
-  }
-  ShowBitmap(painter, bitmap_.data(), width, height);
-  if (copyTarget && copySize == QSize(width, height)) std::memcpy(copyTarget, bitmap_.data(), bitmap_.size());
-  return true;
+bool CGemView::RenderPicture() {
+  const QSize size = PictureSize();
+  if (size.width() < 1 || size.height() < 1) return false;
+  bitmap_.resize(BitmapBytes(size.width(), size.height()));
+  return RenderAveraged2x2(offscreen_, size.width(), size.height(), halfExtent_,
+                           [this] { RenderGLFrame(kPictureSceneSettings); }, bitmap_.data());
 }
 
-bool CGemView::RenderHdrPicture(QPainter& painter, std::uint8_t* copyTarget, QSize copySize) {
-  const int width = RoundUp4(client_.width());
-  const int height = client_.height();
-  Scene* scene = document_.GetScene();
-  // One frame at a time: the renderer and the off-screen bitmap are the
-  // running frame's until it ends.
-  if (!renderer_ || !scene || width < 1 || height < 1 || hdrFramesRunning_ > 0) return false;
-  scene->SetSampleReceiver(&receiver_);
-  scene->SetFacetImagePass(&facetImages_);
-  if (offscreen_.Width() != width || offscreen_.Height() != height) pending_ |= kRedrawPicture;
-  if (!offscreen_.Create(width, height) || !offscreen_.Pixels()) return false;
-  std::uint8_t* pixels = offscreen_.Pixels();
-  const int result = RenderHdrFrame(width, height, pixels);
-  if (result != kHdrRenderDone) WriteHdrFailure(pixels, width, height, result);
-  ShowBitmap(painter, pixels, width, height);
-  if (copyTarget && copySize == QSize(width, height)) std::memcpy(copyTarget, pixels, BitmapBytes(width, height));
-  return true;
-}
-
-void CGemView::PaintHdrPicture(QPainter& painter) {
-  hdrPending_ |= pending_;
-  const int width = RoundUp4(client_.width());
-  const bool sizeChanged = offscreen_.Width() != width || offscreen_.Height() != client_.height();
-  if (renderer_ && !hdrFrameAsked_ && ((hdrPending_ & kRedrawPicture) || sizeChanged || !hdrPictureMade_)) {
-    hdrFrameAsked_ = true;
-    QTimer::singleShot(0, this, [this] { RunHdrFrameNow(); });
+const std::uint8_t* CGemView::RenderQuickPicture() {
+  const QSize size = PictureSize();
+  if (size.width() < 1 || size.height() < 1) return nullptr;
+  if (!turningContext_.Create(size.width(), size.height()) || !turningContext_.MakeCurrent(halfExtent_)) {
+    return nullptr;
   }
-  if (!hdrPictureMade_ || !offscreen_.Pixels()) {
-    DrawPlaceholder(painter);
-    return;
-  }
-  ShowBitmap(painter, offscreen_.Pixels(), offscreen_.Width(), offscreen_.Height());
-}
-
-void CGemView::RunHdrFrameNow() {
-  hdrFrameAsked_ = false;
-  if (TraceMode() != kHdrTrace) return;
-  if (painting_ || hdrFramesRunning_ > 0) {
-    // Another paint or frame is in hand (its progress let this call in):
-    // the frame is asked for again once it has ended.
-    update();
-    return;
-  }
-  painting_ = true;
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  QPainter unused(&scratch);
-  pending_ = hdrPending_;
-  hdrPending_ = 0;
-  RenderHdrPicture(unused, nullptr, {});
-  pending_ = 0;
-  hdrPictureMade_ = true;
-  ++hdrFramesMade_;
-  painting_ = false;
-  update();
-}
-
-int CGemView::RenderHdrFrame(int width, int height, std::uint8_t* pixels) {
-  CHDRData* data = HdrDataOf(document_);
-  StoneBody* stone = document_.GetStoneBody();
-  Scene* scene = document_.GetScene();
-  if (!renderer_->IsReady() || !data || !stone || !scene) return kHdrRenderNotReady;
-  const Vec3 eyeSide{0.0, 0.0, 0.2};
-  data->SetValueA(halfExtent_);
-  if (const CDocOpt* options = document_.GetOptions()) data->SetViewingDistance(options->GetEyes()->distance);
-  stone->SortFacetsFrom(eyeSide);
-  data->SetRenderer(renderer_);
-  ++hdrFramesRunning_;
-  int result = kHdrRenderDone;
-  if (pending_ & kRedrawPicture) {
-    const Similarity cameraB = data->GetCameraB();
-    data->SetCameraA(ToSimilarity(stone->placement));
-    result = renderer_->Begin(width, height);
-    if (result == kHdrRenderDone) {
-      result = renderer_->Command(kHdrCommandStartFrame, 0, 0);
-      if (result == 0) {
-        const Frame placement = stone->placement;
-        renderer_->BeginSamples();
-        scene->SetSampleOptions(0);
-        renderer_->Command(kHdrCommandSpectralMode, scene->GetSpectralMode(), 0);
-        stone->UseSourcePolyhedron();
-        RenderGLFrame();  // the ray pass hands its regions to the renderer
-        stone->SortFacetsFrom(eyeSide);
-        renderer_->Command(kHdrCommandSamplesDone, 0, 0);
-        renderer_->EndSamples();
-        stone->placement = placement;
-      }
-      renderer_->Command(kHdrCommandEndFrame, 0, 0);
-    }
-    data->SetCameraB(cameraB);
-  }
-  if (result == kHdrRenderDone) result = renderer_->Render(data->GetRenderFactor(), pixels);
-  data->SetRenderer(nullptr);
-  stone->UseSourcePolyhedron();
-  --hdrFramesRunning_;
-  return result;
-}
-
-void CGemView::RenderTurningPicture(QPainter& painter) {
-  const int width = RoundUp4(client_.width());
-  const int height = client_.height();
-  if (width < 1 || height < 1) return;
-  if (!turningContext_.Create(width, height) || !turningContext_.MakeCurrent(halfExtent_)) return;
-  // An HDR frame takes seconds: while the stone is turned, the traced
-  // picture follows the mouse, and the HDR picture is made anew once the
+  // The traced picture, whatever the mode: in HDR mode the turning pictures
+  // follow the mouse as quickly, and the HDR picture is made anew once the
   // button is let go (which asks for the picture to be made anew).
   Scene* scene = document_.GetScene();
   const int mode = TraceMode();
   if (scene && mode == kHdrTrace) scene->SetTraceMode(kZoneTrace);
-  RenderGLFrame();
+  RenderGLFrame(kQuickSceneSettings);
   if (scene && mode == kHdrTrace) scene->SetTraceMode(kHdrTrace);
-  if (!turningContext_.ReadBack()) return;
-  ShowBitmap(painter, turningContext_.Pixels(), width, height);
+  return turningContext_.ReadBack() ? turningContext_.Pixels() : nullptr;
 }
 
-void CGemView::RenderGLFrame() {
+// --- HDR mode ---
+
+HdrPicture::Request CGemView::HdrRequest() {
+  const QSize size = PictureSize();
+  // The ray pass with the quick settings: the library takes from its
+  // regions only where their edges lie (its pixels there take more samples
+  // as the picture is refined), and the first picture waits for the pass.
+  return {size.width(), size.height(), halfExtent_, [this] { RenderGLFrame(kQuickSceneSettings); }};
+}
+
+void CGemView::PaintHdrPicture(QPainter& painter) {
+  const QSize size = PictureSize();
+  if (hdr_.IsDue(size.width(), size.height())) {
+    AskForHdrFrame();
+    PaintUntilHdrFrame(painter);
+    return;
+  }
+  if (hdr_.IsRefining()) AskForRefinement();
+  ShowBitmap(painter, hdr_.Pixels(), hdr_.Width(), hdr_.Height());
+}
+
+void CGemView::PaintUntilHdrFrame(QPainter& painter) {
+  const QSize size = PictureSize();
+  // The picture shown stays until the first HDR picture of the new state
+  // comes: after a change of the lighting the last HDR picture, after a
+  // turn the last turning picture.
+  if (!shown_.isNull() && shown_.size() == size) {
+    painter.drawImage(0, 0, shown_);
+    return;
+  }
+  // Nothing shown yet: the first picture is said to be on its way.
+  if (shown_.isNull()) {
+    DrawPlaceholder(painter);
+    return;
+  }
+  // Another size: the quick traced picture of that size, traced anew.
+  pending_ |= kRedrawPicture;
+  if (const std::uint8_t* pixels = RenderQuickPicture()) {
+    ShowBitmap(painter, pixels, size.width(), size.height());
+  } else {
+    ClearToBackground(painter);
+  }
+}
+
+void CGemView::AskForHdrFrame() {
+  // Made outside the paint, from the message loop: what a paint draws is
+  // shown only once it ends.
+  refineTimer_.stop();
+  if (!hdrFrameTimer_.isActive()) hdrFrameTimer_.start(0);
+}
+
+void CGemView::RunHdrFrameNow() {
+  if (TraceMode() != kHdrTrace) return;
+  if (painting_ || HdrPicture::IsRunning()) {
+    // Another picture is in hand (a message box of the library let this
+    // call in): the frame is asked for again by the paint after it.
+    update();
+    return;
+  }
+  if (movie_.IsRecorded()) {
+    RecordHdrMovieFrameNow();
+    return;
+  }
+  if (movie_.IsShown() || turning_) return;
+  const HdrPicture::Request request = HdrRequest();
+  if (!hdr_.IsDue(request.width, request.height)) return;
+  hdr_.MakeFrame(request);
+  update();
+}
+
+void CGemView::AskForRefinement(int afterMilliseconds) {
+  if (!refineTimer_.isActive()) refineTimer_.start(afterMilliseconds);
+}
+
+bool CGemView::IsShownForRefining() const {
+  return isVisible() && !window()->isMinimized() && !turning_ && !movie_.IsShown() &&
+         !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+}
+
+void CGemView::RefineHdrPicture() {
+  if (!hdr_.IsRefining() || TraceMode() != kHdrTrace) return;
+  const HdrPicture::Request request = HdrRequest();
+  if (hdr_.IsDue(request.width, request.height)) {
+    // The state changed: its first picture comes before any refinement.
+    update();
+    return;
+  }
+  if (!IsShownForRefining() || HdrPicture::IsRunning()) {
+    // Held at the end of its last band of rows until the picture is seen
+    // again.
+    AskForRefinement(kHeldRefinementCheckMilliseconds);
+    return;
+  }
+  hdr_.RenderSlice(request);
+  update();
+  if (hdr_.IsRefining()) AskForRefinement();
+}
+
+void CGemView::RenderGLFrame(int sceneSettings) {
   Scene* scene = document_.GetScene();
   if (!scene) return;
-  document_.ApplyViewSceneSettings(turning_ ? 1 : 0);
+  document_.ApplyViewSceneSettings(sceneSettings);
   DrawContext context;
   context.flags = pending_;
   context.colourMode = kRgbColourCode;
@@ -475,123 +424,53 @@ void CGemView::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- the movie ---
 
-std::uint32_t CGemView::NowMilliseconds() {
-  using namespace std::chrono;
-  // A tick count that wraps around, as the pacing expects.
-  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 void CGemView::SetMovieTimer(bool on) {
-  if (!on) {
-    movieTimer_.stop();
-    update();
-    return;
-  }
-  movieStart_ = 0;
-  movieFrameOwed_ = false;
-  hdrMovieFrame_.reset();
-  CPath& path = document_.GetMoviePath();
-  if (!document_.GetMovie()) {
-    const std::uint32_t width = static_cast<std::uint32_t>(RoundDown4(client_.width() + kRoundUpTo4));
-    const std::uint32_t height = static_cast<std::uint32_t>(std::max(client_.height(), 0));
-    const std::uint32_t frames = static_cast<std::uint32_t>(std::max(path.lastFrame + 1, 1));
-    document_.ReplaceMovie(CMovie::Create(width, height, frames, kMovieBitsPerPixel, false));
-  }
+  movie_.SetTimer(on, PictureSize());
   update();
-  movieTimer_.start(static_cast<int>(kMovieTimerFraction / path.framesPerSecond));
 }
 
 int CGemView::AdvanceMovieOnIdle(int) {
-  CPath& path = document_.GetMoviePath();
-  if (!path.running) return 1;
-  // The next movie frame waits while an HDR frame runs and until the frame
-  // shown has been recorded: otherwise the stone would turn under the
-  // running frame, and the frames passed meanwhile stay empty in the movie.
-  if (hdrFramesRunning_ > 0 || (movieFrameOwed_ && MovieIsRecorded())) return 1;
-  if (AdvanceMoviePacing(movieStart_, NowMilliseconds(), MovieFrameInterval(path.framesPerSecond))) {
-    document_.ShowMovieFrame(-1);
-  }
+  movie_.AdvanceOnIdle(HdrPicture::IsRunning());
   return 1;
 }
 
 void CGemView::RecordMovieFrame(QPainter& painter) {
-  CMovie* movie = document_.GetMovie();
-  const CPath& path = document_.GetMoviePath();
   if (TraceMode() == kHdrTrace) {
     PaintHdrMovieFrame(painter);
+  } else if (RenderPicture()) {
+    const QSize size = PictureSize();
+    ShowBitmap(painter, bitmap_.data(), size.width(), size.height());
+    movie_.Record(bitmap_.data(), size.width(), size.height());
   } else {
-    std::uint32_t movieWidth = 0, movieHeight = 0;
-    movie->GetSize(movieWidth, movieHeight);
-    // Right after Play the current frame is -1: there is no frame to fill
-    // yet, and a movie of another size than the picture takes none of it.
-    std::uint8_t* frame = movie->GetFrame(path.currentFrame);
-    RenderPicture(painter, frame, QSize(static_cast<int>(movieWidth), static_cast<int>(movieHeight)));
-    if (path.currentFrame == path.lastFrame) movie->SetFromFile(true);
-    movieFrameOwed_ = false;
+    movie_.Record(nullptr, 0, 0);
   }
-  DrawRecordingMarks(painter);
+  movie_.DrawMarks(painter, size(), palette().color(QPalette::Base));
 }
 
 void CGemView::PaintHdrMovieFrame(QPainter& painter) {
   // The HDR frame of a movie frame is made outside the paint, as every HDR
   // frame is; until it is recorded the movie waits.
-  const bool recorded = hdrMovieFrame_ && *hdrMovieFrame_ == document_.GetMoviePath().currentFrame;
-  if (!recorded) {
-    movieFrameOwed_ = true;
-    if (!hdrFrameAsked_) {
-      hdrFrameAsked_ = true;
-      QTimer::singleShot(0, this, [this] { RecordHdrMovieFrameNow(); });
-    }
+  if (!movie_.IsCurrentFrameRecorded()) {
+    movie_.Owe();
+    AskForHdrFrame();
   }
-  if (hdrPictureMade_ && offscreen_.Pixels()) {
-    ShowBitmap(painter, offscreen_.Pixels(), offscreen_.Width(), offscreen_.Height());
+  if (hdr_.HasPicture()) {
+    ShowBitmap(painter, hdr_.Pixels(), hdr_.Width(), hdr_.Height());
   } else {
     DrawPlaceholder(painter);
   }
 }
 
 void CGemView::RecordHdrMovieFrameNow() {
-  hdrFrameAsked_ = false;
-  if (!MovieIsRecorded() || TraceMode() != kHdrTrace) return;
-  if (painting_ || hdrFramesRunning_ > 0) {
-    // Asked for again by the paint after the running frame.
-    update();
-    return;
+  // Each movie frame is the first picture of its state, not refined: the
+  // movie goes on at the pace of the first pictures.
+  if (!movie_.HasCurrentFrame()) {
+    movie_.Record(nullptr, 0, 0);
+  } else {
+    hdr_.MakeFrame(HdrRequest());
+    movie_.Record(hdr_.HasPicture() ? hdr_.Pixels() : nullptr, hdr_.Width(), hdr_.Height());
   }
-  CMovie* movie = document_.GetMovie();
-  const CPath& path = document_.GetMoviePath();
-  std::uint32_t movieWidth = 0, movieHeight = 0;
-  movie->GetSize(movieWidth, movieHeight);
-  painting_ = true;
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  QPainter unused(&scratch);
-  const std::int32_t current = path.currentFrame;
-  RenderHdrPicture(unused, movie->GetFrame(current),
-                   QSize(static_cast<int>(movieWidth), static_cast<int>(movieHeight)));
-  hdrMovieFrame_ = current;
-  hdrPictureMade_ = true;
-  ++hdrFramesMade_;
-  if (current == path.lastFrame) movie->SetFromFile(true);
-  movieFrameOwed_ = false;
-  painting_ = false;
   update();
-}
-
-void CGemView::DrawRecordingMarks(QPainter& painter) {
-  const CPath& path = document_.GetMoviePath();
-  const int w = width(), h = height();
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(kRecordingFontPixels);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(Qt::red);
-  painter.drawText(QRect(0, h - 15, 30, 15), Qt::AlignLeft | Qt::AlignBottom, QString::fromLatin1(kRecordingMark));
-  painter.setBrush(palette().color(QPalette::Base));
-  painter.drawRect(QRect(QPoint(30, h - 10), QPoint(w - 5, h - 5)));
-  painter.setBrush(Qt::red);
-  const int last = std::max(path.lastFrame, 1);
-  const int done = 30 + (w - 35) * std::clamp(path.currentFrame, 0, last) / last;
-  painter.drawRect(QRect(QPoint(30, h - 10), QPoint(done, h - 5)));
 }
 
 void CGemView::DrawStoredMovieFrame(QPainter& painter) {
@@ -646,21 +525,23 @@ void CGemView::OnSaveImage() {
 
 bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
   if (TraceMode() == kHdrTrace) {
-    // The HDR picture at the client size, rows copied into the target.
-    if (!renderer_) return true;
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    QPainter painter(&scratch);
-    if (!RenderHdrPicture(painter, nullptr, {})) return false;
-    const std::size_t rowBytes = std::min(BitmapRowBytes(width), offscreen_.RowBytes());
-    for (int y = 0; y < std::min(height, offscreen_.Height()); ++y)
-      std::memcpy(pixels + y * BitmapRowBytes(width), offscreen_.Pixels() + y * offscreen_.RowBytes(), rowBytes);
+    // The HDR picture at the picture size as it stands, its rows copied
+    // into the target.
+    if (!hdr_.HasRenderer()) return true;
+    if (hdr_.PictureAsItStands(HdrRequest()) == HdrPicture::Status::kNone) return false;
+    update();
+    const std::size_t targetRow = BitmapRowBytes(width);
+    const std::size_t sourceRow = BitmapRowBytes(hdr_.Width());
+    for (int y = 0; y < std::min(height, hdr_.Height()); ++y)
+      std::memcpy(pixels + y * targetRow, hdr_.Pixels() + y * sourceRow, std::min(targetRow, sourceRow));
     return true;
   }
-  return RenderAveraged2x2(offscreen_, width, height, halfExtent_, [this] { RenderGLFrame(); }, pixels);
+  return RenderAveraged2x2(offscreen_, width, height, halfExtent_, [this] { RenderGLFrame(kPictureSceneSettings); },
+                           pixels);
 }
 
 bool CGemView::SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter) {
-  if (hdrFramesRunning_ > 0) {
+  if (HdrPicture::IsRunning()) {
     // Asked for from the messages a running HDR frame lets in: the frame
     // holds the renderer and the bitmap, so the picture is made and written
     // once it has ended.
@@ -677,7 +558,7 @@ bool CGemView::SavePictureAs(const std::string& chosenPath, PictureFormat select
   const bool made = RenderToImage(width, height, pixels.data());
   pending_ = saved;
   // A movie frame passed over during the save's HDR frame is recorded now.
-  if (movieFrameOwed_) update();
+  if (movie_.IsOwed()) update();
   if (!made) return false;
   const auto w = static_cast<std::uint32_t>(width);
   const auto h = static_cast<std::uint32_t>(height);

@@ -5,29 +5,37 @@
 // the picture as a BMP or JPEG file.
 //
 // Every picture is drawn off screen (optics/device/OffscreenGLContext.h) and
-// painted as an image. Normally the scene draws at twice the window's size
-// and the picture is averaged 2 x 2 down to it, which smooths the edges of
-// the facets; while the stone is turned it draws at the window's size into
-// a second context, which keeps the turning quick. In HDR mode the turning
-// pictures are traced too, and the HDR library draws the picture anew once
-// the stone is let go. A picture is traced anew only when the pending update
-// flags ask for it (flag 8); otherwise the scene replays its display list.
+// painted as an image: rendering makes the pixels, a paint shows the last
+// ones. Normally the scene draws at twice the window's size and the picture
+// is averaged 2 x 2 down to it, which smooths the edges of the facets; while
+// the stone is turned it draws at the window's size into a second context,
+// which keeps the turning quick. A picture is traced anew only when the
+// pending update flags ask for it (flag 8); otherwise the scene replays its
+// display list.
+//
+// In HDR mode (HdrPicture.h) the turning pictures are traced too, and the
+// HDR library makes the picture of the new state once the stone is let go,
+// the lighting or the background changed or the window took another size:
+// its first picture as soon as it is made, outside the paint, then slices of
+// refinement from the message loop while the view is shown, each short
+// enough that whatever the user does meanwhile is answered at once. Until
+// the first picture comes, the picture shown stays; at another size the
+// traced picture of that size stands in for it.
 
 #include <QImage>
 #include <QTimer>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/HdrPicture.h"
+#include "app/MovieRecorder.h"
 #include "app/PictureHdrSwitch.h"
 #include "app/SavePictureName.h"
 #include "app/ShellView.h"
 #include "document/DocumentView.h"
-#include "facetimages/FacetImagePass.h"
 #include "optics/device/OffscreenGLContext.h"
-#include "optics/hdr/RendererSampleReceiver.h"
 
 namespace gem {
 
@@ -81,8 +89,10 @@ public:
   // multiple of 4) to chosenPath under the save-name rule
   // (SavePictureName.h), a name without an extension in the format of the
   // dialog's selected filter; false when no picture could be made or
-  // written. Asked for while an HDR frame runs, the save is taken (true)
-  // and made once the frame has ended.
+  // written. During the refinement of an HDR picture the picture is written
+  // as it stands. Asked for while an HDR frame runs (from a message box of
+  // the library), the save is taken (true) and made once the frame has
+  // ended.
   bool SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter = PictureFormat::kJpeg);
   // Turns the stone as dragging the mouse by (dx, dy) pixels does.
   void TurnStone(int dx, int dy);
@@ -91,12 +101,13 @@ public:
   double HalfExtent() const { return halfExtent_; }
   std::uint32_t PendingFlags() const { return pending_; }
   bool IsTurning() const { return turning_; }
-  // An HDR frame is being made: the library's progress lets messages in,
-  // and whatever would free what the frame uses (another file, another
-  // view) waits until it ends.
-  static bool IsHdrFrameRunning() { return hdrFramesRunning_ > 0; }
+  // An HDR frame or slice is being made: whatever would free what it uses
+  // (another file, another view) waits until it ends.
+  static bool IsHdrFrameRunning() { return HdrPicture::IsRunning(); }
   // The HDR frames this view has made for its paints.
-  int HdrFramesMade() const { return hdrFramesMade_; }
+  int HdrFramesMade() const { return hdr_.FramesMade(); }
+  // The HDR picture shown is being refined in the background.
+  bool IsHdrRefining() const { return hdr_.IsRefining(); }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -110,37 +121,44 @@ private:
   void OnSaveImage();
   void OnDraw(QPainter& painter);
   void DrawPlaceholder(QPainter& painter);
-  // Draws the picture at the client size and shows it; with copyTarget, its
-  // pixels (the bitmap layout, width rounded up to a multiple of 4) go there
-  // too when the size matches copySize.
-  bool RenderPicture(QPainter& painter, std::uint8_t* copyTarget = nullptr, QSize copySize = {});
-  void RenderTurningPicture(QPainter& painter);
-  // The HDR library draws the picture at the client size (width rounded up
-  // to a multiple of 4) into the off-screen bitmap.
-  bool RenderHdrPicture(QPainter& painter, std::uint8_t* copyTarget, QSize copySize);
-  // The frame sequence; 0 or the failing code.
-  int RenderHdrFrame(int width, int height, std::uint8_t* pixels);
-  // A paint in HDR mode shows the last HDR picture and, when the picture is
-  // to be made anew, asks for a frame outside the paint: the library's
-  // progress lets the window's events in, and Qt paints no widget from a
-  // paint nested in another.
-  void PaintHdrPicture(QPainter& painter);
-  void RunHdrFrameNow();
-  // The scene's picture on the OpenGL context that is current.
-  void RenderGLFrame();
+  // The size of the pictures' bitmaps: the client width rounded up to a
+  // multiple of 4, the client height.
+  QSize PictureSize() const;
+  // The smooth traced picture at the picture size, into bitmap_.
+  bool RenderPicture();
+  // The quick traced picture at the picture size, into the turning
+  // context's bitmap: as the stone is turned, and standing in for an HDR
+  // picture still to come at a new size.
+  const std::uint8_t* RenderQuickPicture();
+  // The scene's picture on the OpenGL context that is current, with the
+  // document's scene settings of that view kind.
+  void RenderGLFrame(int sceneSettings);
   bool RenderToImage(int width, int height, std::uint8_t* pixels);
   void ShowBitmap(QPainter& painter, const std::uint8_t* bitmap, int width, int height);
+
+  // --- HDR mode ---
+  HdrPicture::Request HdrRequest();
+  // A paint shows the last HDR picture of the view's size, asks for a
+  // frame when one is due and lets the refinement go on.
+  void PaintHdrPicture(QPainter& painter);
+  // What stands for the HDR picture while its frame is still to come.
+  void PaintUntilHdrFrame(QPainter& painter);
+  void AskForHdrFrame();
+  void RunHdrFrameNow();
+  void AskForRefinement(int afterMilliseconds = 0);
+  void RefineHdrPicture();
+  // The refinement goes on only while the user sees the picture: not while
+  // a menu or a dialog is open, the stone is turned or a movie plays.
+  bool IsShownForRefining() const;
+
+  // --- the movie ---
   void RecordMovieFrame(QPainter& painter);
   // In HDR mode the paint shows the last picture and asks for the movie
   // frame's HDR frame outside the paint (RecordHdrMovieFrameNow).
   void PaintHdrMovieFrame(QPainter& painter);
   void RecordHdrMovieFrameNow();
-  void DrawRecordingMarks(QPainter& painter);
   void DrawStoredMovieFrame(QPainter& painter);
   void ClearToBackground(QPainter& painter);
-  bool MovieIsShown() const;
-  bool MovieIsRecorded() const;
-  static std::uint32_t NowMilliseconds();
 
   CGemDoc& document_;
   QSize client_;            // the size the pictures are made for
@@ -150,25 +168,16 @@ private:
   OffscreenGLContext turningContext_; // the window's size, while turning
   std::vector<std::uint8_t> bitmap_;  // the averaged picture
   QImage shown_;
-  IHdrRenderer* renderer_ = nullptr;  // a reference held
-  RendererSampleReceiver receiver_;
-  SceneFacetImages facetImages_;
-  static inline int hdrFramesRunning_ = 0;
-  std::uint32_t hdrPending_ = 0;  // update flags gathered for the next HDR frame
-  bool hdrFrameAsked_ = false;
-  bool hdrPictureMade_ = false;
-  int hdrFramesMade_ = 0;
+  HdrPicture hdr_;
+  MovieRecorder movie_;
+  QTimer hdrFrameTimer_;   // a frame asked for, made from the message loop
+  QTimer refineTimer_;     // the next slice of refinement
   bool hdrUsable_ = false;
   bool hdrDisabled_ = true;
   bool painting_ = false;
   bool firstPaint_ = true;
   bool turning_ = false;
-  // The movie frame shown is still to be recorded: the movie waits for it.
-  bool movieFrameOwed_ = false;
-  std::optional<std::int32_t> hdrMovieFrame_;  // the movie frame the last HDR frame recorded
   QPoint lastMouse_;
-  std::uint32_t movieStart_ = 0;  // the movie stopwatch's start tick
-  QTimer movieTimer_;
 };
 
 }  // namespace gem

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -30,6 +31,17 @@ QStatusBar* HostStatusBar() {
 
 const QString kPleaseWait = QStringLiteral("Please wait...");
 
+// The status bar draws its message this far from its left edge, and clips
+// it this far before the first pane beside it.
+constexpr int kMessageIndent = 6;
+constexpr int kMessageClipGap = 2;
+
+// Where a bar beside the message may begin: the text's end and twice the
+// font's average character width.
+int TextEnd(const QFontMetrics& metrics, const QString& text) {
+  return kMessageIndent + metrics.horizontalAdvance(text) + kMessageClipGap + 2 * metrics.averageCharWidth();
+}
+
 void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text) {
   QMessageBox box(icon, title, QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
@@ -44,6 +56,18 @@ std::vector<QWidget*> PanesBesideTheMessage(const QStatusBar& status) {
     if (child->isVisible() && !qobject_cast<QSizeGrip*>(child)) panes.push_back(child);
   }
   return panes;
+}
+
+// Takes the bar out of the status bar. QStatusBar::removeWidget hides the
+// widget after the bar as well (it reads the item after it has removed it
+// from its list): the panes shown before are shown again.
+void RemoveFromStatusBar(QStatusBar& status, QWidget* bar) {
+  std::vector<QPointer<QWidget>> shown;
+  for (QWidget* child : status.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child != bar && !child->isHidden()) shown.emplace_back(child);
+  status.removeWidget(bar);
+  for (const QPointer<QWidget>& pane : shown)
+    if (pane) pane->show();
 }
 
 int HiddenWidgetCount(const QStatusBar& status) {
@@ -100,7 +124,7 @@ void CLongOperation::SetPos(int percent) {
 void CLongOperation::End() {
   if (!started_) return;
   if (bar_) {
-    if (QStatusBar* status = HostStatusBar()) status->removeWidget(bar_);
+    if (QStatusBar* status = HostStatusBar()) RemoveFromStatusBar(*status, bar_);
     delete bar_.data();
   }
   // The status bar's own text when nothing runs ("Ready") shows again.
@@ -135,7 +159,7 @@ void CLongOperation::CreateProgressBar() {
   if (!status) return;
   const QFontMetrics metrics(status->font());
   int left = status->contentsRect().left();
-  if (!text_.isEmpty()) left += metrics.horizontalAdvance(text_) + 2 * metrics.averageCharWidth();
+  if (!text_.isEmpty()) left += TextEnd(metrics, text_);
   // The first pane ends where the other panes begin.
   int right = status->contentsRect().right() + 1;
   for (const QWidget* pane : PanesBesideTheMessage(*status)) right = std::min(right, pane->x());
@@ -150,6 +174,16 @@ void CLongOperation::CreateProgressBar() {
   bar->setFixedWidth(std::min(room, kMaxBarWidth));
   status->insertPermanentWidget(index, bar);
   bar->show();
+  // The layout leaves room between the panes: the bar gives up what the
+  // text needs of it, or goes when less than 20 pixels are left.
+  status->layout()->activate();
+  const int overlap = text_.isEmpty() ? 0 : TextEnd(metrics, text_) - bar->x();
+  if (overlap > 0 && bar->width() - overlap < kLeastBarWidth) {
+    RemoveFromStatusBar(*status, bar);
+    delete bar;
+    return;
+  }
+  if (overlap > 0) bar->setFixedWidth(bar->width() - overlap);
   bar_ = bar;
   ShowText(text_);
 }

@@ -4,7 +4,8 @@
 // anew and drawn at the window's size) and in HDR mode (each frame made by
 // the HDR library); the smooth traced picture drawn when the mouse is let go
 // (traced, drawn at twice the size and averaged); and a repaint that changed
-// nothing (the display list replayed). A frame is what the window shows: the
+// nothing (the display list replayed); and in HDR mode the time from a
+// change to its first HDR picture. A frame is what the window shows: the
 // picture made, read back and painted. The program is built beside the
 // program's own, so that it finds the HDR library there.
 
@@ -97,6 +98,35 @@ void BM_TurningTheStoneHdr(benchmark::State& state) {
   SetFrameCounters(state, *view);
 }
 BENCHMARK(BM_TurningTheStoneHdr)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// In HDR mode, from a change that has the stone traced anew (a lighting, a
+// background, the release after a drag) to the first HDR picture of the new
+// state, at 640 x 586: the paint asks for the frame, made from the message
+// loop.
+void BM_HdrFirstPictureAfterAChange(benchmark::State& state) {
+  constexpr int kWidth = 640, kHeight = 586;
+  Program program(true);
+  CGemView* view = program.view;
+  if (!view->IsHdrRenderingOn(true)) {
+    state.SkipWithError("the HDR library is not usable beside this program");
+    return;
+  }
+  // Of that size whatever the window's layout says (the window is not shown).
+  view->setFixedSize(kWidth, kHeight);
+  QApplication::processEvents();
+  if (view->size() != QSize(kWidth, kHeight)) {
+    state.SkipWithError("the view did not take the size asked for");
+    return;
+  }
+  for (auto _ : state) {
+    const int made = view->HdrFramesMade();
+    view->InvalidatePicture(kRedrawPicture);
+    view->grab();
+    while (view->HdrFramesMade() == made) QApplication::processEvents();
+  }
+  SetFrameCounters(state, *view);
+}
+BENCHMARK(BM_HdrFirstPictureAfterAChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SmoothPictureAfterTurning(benchmark::State& state) {
   Program program;

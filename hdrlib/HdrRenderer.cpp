@@ -1,6 +1,7 @@
 #include "hdrlib/HdrRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 
@@ -98,6 +99,7 @@ int HdrRendererImpl::Begin(int width, int height) {
   camera_.height = height;
   begun_ = true;
   passesDone_ = 0;
+  bandsDone_.clear();
   return kHdrRenderDone;
 }
 
@@ -117,6 +119,9 @@ int HdrRendererImpl::Command(int code, int value, int) {
   case kHdrCommandEndFrame:
     if (frameOpen_) frameToTrace_ = true;
     frameOpen_ = false;
+    return 0;
+  case kHdrCommandRenderSlice:
+    sliceMilliseconds_ = std::max(value, 0);
     return 0;
   default:
     return 1;
@@ -172,6 +177,7 @@ int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
     if (!PrepareFrame(*data)) result = kHdrRenderOutOfMemory;
   }
   if (result == kHdrRenderDone) Refine(factor, pixels);
+  if (result == kHdrRenderDone && IsSliced() && passesDone_ < settings_.passes) result = kHdrRenderRefining;
   rendering_ = false;
   Release();
   return result;
@@ -225,6 +231,7 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
   std::fill(sums_.begin(), sums_.end(), 0.0f);
   std::fill(weights_.begin(), weights_.end(), 0.0f);
   passesDone_ = 0;
+  bandsDone_.clear();
   if (document_->IsModified()) document_->ClearModified();
   return true;
 }
@@ -261,12 +268,26 @@ bool HdrRendererImpl::PrepareEnvironment(IOVLighting& lighting, const HdrSceneOb
   return environment_.Build(lighting, request);
 }
 
-// One pass over the picture, on the workers.
-void HdrRendererImpl::RunPass(int pass) {
+// One pass over the picture, on the workers, a band of rows at a time; no
+// band is begun after the deadline. The bands a stopped pass traced are
+// kept, and the next call traces the others.
+bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
   const int pieces = (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece;
+  bandsDone_.resize(static_cast<std::size_t>(pieces), 0);
+  std::atomic<bool> stopped{false};
   RunOnWorkers(pieces, workers_, [&](int piece) {
+    std::uint8_t& done = bandsDone_[static_cast<std::size_t>(piece)];
+    if (done) return;
+    if (stopped.load(std::memory_order_relaxed) || SliceClock::now() >= deadline) {
+      stopped.store(true, std::memory_order_relaxed);
+      return;
+    }
     TraceRows(pass, piece * kRowsPerPiece, std::min(camera_.height, (piece + 1) * kRowsPerPiece));
+    done = 1;
   });
+  if (stopped.load()) return false;
+  bandsDone_.clear();
+  return true;
 }
 
 void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
@@ -335,6 +356,7 @@ Vec3 HdrRendererImpl::PixelXyz(int x, int y) const {
 // host's progress lets the program handle its messages, and a document
 // changed meanwhile ends the refinement here (the next frame traces anew).
 void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
+  if (IsSliced()) return RefineSlice(factor, pixels);
   IGUI* host = HdrLibraryObject::Instance().HostServices();
   const int total = settings_.passes;
   const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
@@ -351,6 +373,23 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
   if (showProgress) host->EndProgress();
   // A Render that made no pass (the picture is finished) shows it again.
   if (passesDone_ == before) WritePicture(factor, pixels);
+}
+
+// A sliced Render: the first pass of a new frame whole, so that its
+// picture is shown at once; otherwise passes until the slice's time is up.
+// The picture is written as it stands.
+void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels) {
+  const bool firstPicture = passesDone_ == 0;
+  const SliceClock::time_point deadline =
+      firstPicture ? SliceClock::time_point::max()
+                   : SliceClock::now() + std::chrono::milliseconds(sliceMilliseconds_);
+  const int total = settings_.passes;
+  const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
+  while (passesDone_ < limit && RunPass(passesDone_, deadline)) {
+    ++passesDone_;
+    if (firstPicture) break;
+  }
+  WritePicture(factor, pixels);
 }
 
 // XYZ to the display as the scene shows its zones: the document's display

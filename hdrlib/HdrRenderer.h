@@ -15,7 +15,14 @@
 // them the picture is written out and the host shows the progress (which
 // lets the program handle its messages), and a document that changed
 // meanwhile ends the refinement until the next Render.
+//
+// Sliced (kHdrCommandRenderSlice): the Render after a new frame makes the
+// first pass alone, and each later Render refines until its time is up,
+// when no band of rows is begun any more; the next Render traces the bands
+// still to do. Such Renders show no progress: they return within the
+// slice, and the program handles its messages between them.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -80,7 +87,9 @@ private:
   bool PrepareFrame(IHDRData& data);
   std::vector<double> AbsorptionOf(IHDRData& data) const;
   bool PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene, const HdrSettings& settings);
-  void RunPass(int pass);
+  using SliceClock = std::chrono::steady_clock;
+  // True when the pass is complete; false when it stopped at the deadline.
+  bool RunPass(int pass, SliceClock::time_point deadline = SliceClock::time_point::max());
   void TraceRows(int pass, int firstRow, int endRow);
   // The samples one pixel traces in a pass, and the factor that makes
   // their sum stand for every sample.
@@ -93,6 +102,8 @@ private:
   void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale);
   void WritePicture(double factor, std::uint8_t* pixels);
   void Refine(double factor, std::uint8_t* pixels);
+  void RefineSlice(double factor, std::uint8_t* pixels);
+  bool IsSliced() const { return sliceMilliseconds_ > 0; }
   void MarkEdges(const SampleGrid& grid);
   void MarkLine(double x0, double y0, double x1, double y1);
 
@@ -108,6 +119,8 @@ private:
   std::uint32_t gridsReceived_ = 0;
   int passesDone_ = 0;
   int passesPerRender_ = 0;
+  int sliceMilliseconds_ = 0;
+  std::vector<std::uint8_t> bandsDone_;  // of the pass in hand, when it stopped at a slice's end
   HdrSettings settings_;
   int workers_ = 1;
 

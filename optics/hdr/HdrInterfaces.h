@@ -116,6 +116,12 @@ enum HdrRendererCommand : int {
   kHdrCommandSpectralMode = 3,  // value: the scene's spectral mode
   kHdrCommandSamplesDone = 7,
   kHdrCommandEndFrame = 9,
+  // Outside the frame, once: value milliseconds. From then on a Render
+  // after a new frame traces its first picture only, and every later
+  // Render refines for about that long, stopping at the next band of rows
+  // and going on from there at the next Render. 0 (the default): a Render
+  // makes all the passes still to make.
+  kHdrCommandRenderSlice = 20,
 };
 
 // Results of IHdrRenderer::Render the picture view shows as texts.
@@ -123,6 +129,9 @@ enum HdrRenderResult : int {
   kHdrRenderDone = 0,
   kHdrRenderNotReady = 1,
   kHdrRenderOutOfMemory = 3,  // "Not enough VRAM (graphics memory)"
+  // Sliced rendering: the picture is written as far as it is refined, and
+  // a later Render refines it further.
+  kHdrRenderRefining = 4,
 };
 
 // The renderer of one picture view.

@@ -1,20 +1,31 @@
 #pragma once
 // What the shell's tests share: a message sink that records, a loop that
-// lets the program run a while, and measures of a picture (how much of it
+// lets the program run a while (or until something holds), how long the
+// program takes to answer an action, and measures of a picture (how much of it
 // is the stone, where the stone's middle is, how far two pictures differ).
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/CommandIds.h"
 #include "app/GemApp.h"
+#include "app/MainFrame.h"
+#include "document/GemDocument.h"
 #include "platform/Messages.h"
 
 namespace gem::app_test {
@@ -54,6 +65,71 @@ inline void Pump(int milliseconds) {
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Handles events until the condition holds (true) or the time is up.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+// The action, posted to the user-interface thread from another thread
+// while the message loop runs, as the window system delivers a click
+// whenever it comes: the milliseconds from its posting to its end (-1 when
+// it was not done within a minute).
+inline long long AnswerMilliseconds(QObject* receiver, const std::function<void()>& action) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kLongestWaitMilliseconds = 60000;
+  constexpr auto kPostedAfter = std::chrono::milliseconds(15);
+  std::atomic<bool> done{false};
+  Clock::time_point posted, answered;
+  std::thread user([&] {
+    std::this_thread::sleep_for(kPostedAfter);
+    posted = Clock::now();
+    QMetaObject::invokeMethod(
+        receiver,
+        [&] {
+          action();
+          answered = Clock::now();
+          done = true;
+        },
+        Qt::QueuedConnection);
+  });
+  WaitFor([&] { return done.load(); }, kLongestWaitMilliseconds);
+  user.join();
+  return done ? std::chrono::duration_cast<std::chrono::milliseconds>(answered - posted).count() : -1;
+}
+
+// Opens the file as the user does while the program runs (posted, as
+// AnswerMilliseconds says), and checks that the stone of the file with that
+// table came: the milliseconds until it was answered.
+inline long long OpenFileWhileRunning(CGemApp& app, const QString& file, double table) {
+  constexpr int kTableParameter = 7;
+  bool opened = false;
+  const long long answer = AnswerMilliseconds(app.MainFrame(), [&] { opened = app.OpenDocumentFile(file); });
+  std::printf("file open answered in %lld ms\n", answer);
+  EXPECT_TRUE(opened);
+  EXPECT_GE(answer, 0);
+  EXPECT_TRUE(app.MainFrame()->windowTitle().startsWith(QFileInfo(file).fileName()));
+  double tableOpened = 0.0;
+  app.GetDocument()->GetCutModel()->DoGetParameter(kTableParameter, &tableOpened);
+  EXPECT_NEAR(tableOpened, table, 1e-9);
+  return answer;
+}
+
+// Switches to the view of that command as the user does while the program
+// runs, and checks that it came: the milliseconds until it was answered.
+inline long long SwitchViewWhileRunning(CGemApp& app, int command) {
+  const long long answer = AnswerMilliseconds(app.MainFrame(), [&] { app.Router().Route(command); });
+  std::printf("view switch answered in %lld ms\n", answer);
+  EXPECT_GE(answer, 0);
+  EXPECT_EQ(app.MainFrame()->CurrentViewCommand(), command);
+  return answer;
 }
 
 // Writes the picture to $GEM_TEST_PICTURES/name when that folder is named,

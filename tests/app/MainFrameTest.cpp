@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,6 +18,7 @@
 
 #include "app/CommandIds.h"
 #include "app/IniSettings.h"
+#include "app/HostServices.h"
 #include "app/MainFrame.h"
 #include "app/PictureHdrSwitch.h"
 #include "app/RecentFileList.h"
@@ -394,6 +398,52 @@ TEST_F(MainFrameTest, TheWindowTitleNamesTheDocument) {
   EXPECT_EQ(frame_->windowTitle(), "Untitled - Velmora Travenmoor");
   frame_->SetDocumentTitle("brilliant.gem");
   EXPECT_EQ(frame_->windowTitle(), "brilliant.gem - Velmora Travenmoor");
+}
+
+// The HDR library's progress in the frame's status bar, at the frame's
+// default width: "Please wait..." whole beside the bar, and the estimate
+// pane still there with its text once the progress has ended.
+TEST_F(MainFrameTest, TheEstimatePaneStaysAfterAProgressAndThePleaseWaitTextIsWhole) {
+  ASSERT_TRUE(frame_->CreateFirstView());
+  frame_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+  SetHostWindow(frame_.get());
+  frame_->OnEstimateTimer();
+  const QString estimate = frame_->EstimatePane()->text();
+  ASSERT_FALSE(estimate.isEmpty());
+  QStatusBar* status = frame_->statusBar();
+  InternalGUI* host = GetAuxGUI();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    host->BeginProgress(0);
+    host->SetProgress(0.4);
+    Pump(50);
+    const QProgressBar* bar = status->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    // The message's ink, left of the bar, is as wide as the whole text's.
+    const QImage shown = status->grab().toImage();
+    const QColor text = status->palette().color(QPalette::WindowText);
+    int left = shown.width(), right = -1;
+    for (int x = 0; x < bar->x(); ++x) {
+      for (int y = 0; y < shown.height(); ++y) {
+        if (app_test::ColourDistance(shown.pixel(x, y), text.rgb()) > 120) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    const QFontMetrics metrics(status->font());
+    const int ink = metrics.tightBoundingRect(QStringLiteral("Please wait...")).width();
+    EXPECT_GE(right - left + 1, ink - 1);
+    host->EndProgress();
+    Pump(50);
+    EXPECT_EQ(status->findChild<QProgressBar*>(), nullptr);
+    EXPECT_TRUE(frame_->EstimatePane()->isVisible());
+    EXPECT_EQ(frame_->EstimatePane()->text(), estimate);
+    EXPECT_GT(frame_->EstimatePane()->width(), 0);
+    EXPECT_TRUE(status->rect().contains(frame_->EstimatePane()->geometry()));
+  }
+  SetHostWindow(nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "optics/device/SupersampledRender.h"
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrRenderer.h"
+#include "hdrlib/HdrSceneObject.h"
 #include "optics/InternalPath.h"
 #include "optics/PathRadiance.h"
 #include "optics/SpectralMatching.h"
@@ -367,6 +368,45 @@ TEST(HdrPicture, FiveCutsUnderThreeLightingsAgreeWithTheTracedPicturesOptics) {
         EXPECT_NEAR(whole, 1.0, 0.01);
       }
       SaveBesideTracedPicture(frame, std::string("hdr_and_traced_") + cut + "_" + l.name);
+    }
+  }
+}
+
+// Rendered in slices, the picture is the one rendered at once: the first
+// sliced Render makes the first pass alone, and every later one stops at a
+// band of rows when its time is up, the next going on from there. One
+// worker, so that a slice of a millisecond ends inside a pass.
+TEST(HdrPicture, RenderedInSlicesThePictureIsTheOneRenderedAtOnce) {
+  constexpr int kSmallWidth = 120, kSmallHeight = 90, kPasses = 3;
+  auto threePassesOnOneWorker = [](HdrFrame& frame) {
+    auto* scene = gem::hdr::HdrSceneObject::FromInterface(frame.data.GetSceneObject());
+    gem::hdr::HdrSettings settings = scene->Settings();
+    settings.threads = 1;
+    settings.passes = kPasses;
+    scene->SetSettings(settings);
+  };
+  HdrFrame whole(kCmdLightingOffice, kSmallWidth, kSmallHeight);
+  threePassesOnOneWorker(whole);
+  ASSERT_EQ(whole.Run(0), kHdrRenderDone);
+  ASSERT_EQ(whole.renderer->PassesDone(), kPasses);
+
+  HdrFrame sliced(kCmdLightingOffice, kSmallWidth, kSmallHeight);
+  threePassesOnOneWorker(sliced);
+  ASSERT_EQ(sliced.renderer->Command(kHdrCommandRenderSlice, 1, 0), 0);
+  ASSERT_EQ(sliced.Run(0), kHdrRenderRefining);
+  EXPECT_EQ(sliced.renderer->PassesDone(), 1);
+  int renders = 0, result = kHdrRenderRefining;
+  while (result == kHdrRenderRefining && renders < 100000) {
+    result = sliced.renderer->Render(1.0, sliced.pixels.data());
+    ++renders;
+  }
+  EXPECT_EQ(result, kHdrRenderDone);
+  EXPECT_EQ(sliced.renderer->PassesDone(), kPasses);
+  EXPECT_GT(renders, kPasses - 1);  // some stopped inside a pass
+  EXPECT_EQ(sliced.pixels, whole.pixels);
+  for (int y = 0; y < kSmallHeight; y += 7) {
+    for (int x = 0; x < kSmallWidth; x += 5) {
+      ASSERT_EQ(sliced.renderer->PixelXyz(x, y), whole.renderer->PixelXyz(x, y)) << x << ", " << y;
     }
   }
 }

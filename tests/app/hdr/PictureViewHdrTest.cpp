@@ -1,9 +1,11 @@
 // The picture view with our HDR library: a program of its own, since the
 // library is chosen once per process, before the first document (main
 // below). With it the HDR commands are offered and the view shows the
-// library's picture; the library's progress lets the window's messages in
-// during a frame, and neither a paint nor a file opened meanwhile disturbs
-// the frame. The pictures go to GEM_TEST_PICTURES when it names a folder.
+// library's picture: its first picture at once, then refined in slices from
+// the message loop, during which a paint starts no frame, a change makes the
+// new state's first picture next, and a file opened or a picture saved is
+// answered at once. The pictures go to GEM_TEST_PICTURES when it names a
+// folder.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <numbers>
 
@@ -41,15 +44,14 @@ using app_test::MeanDifference;
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr int kFrameTimeoutMilliseconds = 120000;
 
-// Handles events until the condition holds (true) or the time is up.
+// How long an action during the refinement may wait, generously (a slice
+// ends at its band of rows, which on a loaded machine or under the
+// sanitizers takes a while): the refinement alone takes many seconds. The
+// mock library's tests hold slices of a known length to a closer bound.
+constexpr long long kAnswerBoundMilliseconds = 1000;
+
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = kFrameTimeoutMilliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return app_test::WaitFor(condition, milliseconds);
 }
 
 // The mean of the pixels' grey values that differ from the corner's.
@@ -117,6 +119,8 @@ TEST_F(PictureViewHdrTest, WithTheLibraryTheHdrCommandsAreOfferedAndTheViewShows
   EXPECT_FALSE(app_->Router().Update(kCommandDisableHdr).checked);
 
   ASSERT_TRUE(WaitForFrames(1));
+  // The refined picture.
+  ASSERT_TRUE(WaitFor([&] { return !view->IsHdrRefining(); }));
   const QImage hdr = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
   app_test::SaveTestPicture(hdr, "picture-view-hdr.png");
   // What the window shows is the library's picture: the stone in the
@@ -190,112 +194,66 @@ TEST_F(PictureViewHdrTest, BothPicturesHaveTheSameGroundAndTheBackgroundsShowThe
   EXPECT_TRUE(messages_.texts.empty());
 }
 
-// During a frame the library's progress lets the window's messages in. A
-// paint then shows the picture as far as it is refined and starts no frame
-// of its own; what is asked for meanwhile waits for the next frame.
-TEST_F(PictureViewHdrTest, APaintDuringAFrameStartsNoSecondFrameAndWhatItAskedForComesNext) {
+// After the first picture the refinement goes on in slices from the message
+// loop. A paint then shows the picture as far as it is refined and starts
+// no frame; a change meanwhile has its first picture made next, and that
+// picture is refined in turn.
+TEST_F(PictureViewHdrTest, APaintDuringTheRefinementStartsNoFrameAndAChangeHasItsFirstPictureNext) {
   CGemView* view = Picture();
   ASSERT_TRUE(WaitForFrames(1));
-  int paintsDuringTheFrame = 0, framesSeen = -1;
-  bool nested = false;
-  QTimer probe;
-  probe.setInterval(0);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (!CGemView::IsHdrFrameRunning()) return;
-    const int before = view->HdrFramesMade();
-    view->repaint();  // painted at once, inside the library's progress
-    nested = nested || view->HdrFramesMade() != before;
-    if (paintsDuringTheFrame++ == 0) {
-      framesSeen = before;
-      view->InvalidatePicture(kRedrawPicture);
-      EXPECT_FALSE(view->ShownPicture().isNull());
-    }
-  });
-  probe.start();
+  ASSERT_TRUE(view->IsHdrRefining());
+  for (int i = 0; i < 5; ++i) {
+    view->repaint();
+    app_test::Pump(20);
+  }
+  EXPECT_EQ(view->HdrFramesMade(), 1);
+  EXPECT_FALSE(view->ShownPicture().isNull());
+  QElapsedTimer timer;
+  timer.start();
   view->InvalidatePicture(kRedrawPicture);
   ASSERT_TRUE(WaitForFrames(2));
-  EXPECT_GT(paintsDuringTheFrame, 0);
-  EXPECT_FALSE(nested);
-  EXPECT_EQ(framesSeen, 1);
-  // The picture asked for during the second frame is made by a third.
-  ASSERT_TRUE(WaitForFrames(3));
-  probe.stop();
-  QApplication::processEvents();
-  EXPECT_EQ(view->HdrFramesMade(), 3);
+  std::printf("first picture of a change during the refinement after %lld ms\n",
+              static_cast<long long>(timer.elapsed()));
+  EXPECT_EQ(view->HdrFramesMade(), 2);
+  EXPECT_TRUE(view->IsHdrRefining());
   EXPECT_EQ(view->PendingFlags(), 0u);
   EXPECT_TRUE(messages_.texts.empty());
 }
 
-TEST_F(PictureViewHdrTest, AFileOpenedDuringAFrameOpensOnceTheFrameHasEnded) {
+TEST_F(PictureViewHdrTest, AFileOpenedDuringTheRefinementOpensAtOnce) {
   ASSERT_TRUE(WaitForFrames(1));
+  ASSERT_TRUE(Picture()->IsHdrRefining());
   const QString file = WriteFile("wide-table.gem", 0.62);
-  const CGemDoc* document = app_->GetDocument();
-  const double tableBefore = [&] {
-    double value = 0.0;
-    document->GetCutModel()->DoGetParameter(7, &value);
-    return value;
-  }();
-  bool opened = false, openedInsideTheFrame = false;
-  QTimer probe;
-  probe.setInterval(0);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (opened || !CGemView::IsHdrFrameRunning()) return;
-    opened = app_->OpenDocumentFile(file);
-    double table = 0.0;
-    app_->GetDocument()->GetCutModel()->DoGetParameter(7, &table);
-    openedInsideTheFrame = table != tableBefore;
-  });
-  probe.start();
-  Picture()->InvalidatePicture(kRedrawPicture);
-  ASSERT_TRUE(WaitFor([&] { return opened; }));
-  EXPECT_FALSE(openedInsideTheFrame);
-  EXPECT_FALSE(app_->MainFrame()->windowTitle().startsWith("wide-table.gem"));
-  // Once the frame has ended the file opens, and its picture is made.
-  ASSERT_TRUE(WaitFor([&] { return app_->MainFrame()->windowTitle().startsWith("wide-table.gem"); }));
-  probe.stop();
-  double table = 0.0;
-  app_->GetDocument()->GetCutModel()->DoGetParameter(7, &table);
-  EXPECT_NEAR(table, 0.62, 1e-9);
-  EXPECT_TRUE(WaitFor([&] { return !CGemView::IsHdrFrameRunning() && Picture() && Picture()->HdrFramesMade() >= 1; }));
+  EXPECT_LT(app_test::OpenFileWhileRunning(*app_, file, 0.62), kAnswerBoundMilliseconds);
+  // The new stone's first picture follows.
+  EXPECT_TRUE(WaitForFrames(1));
   EXPECT_TRUE(messages_.texts.empty());
 }
 
-// A picture saved from the messages a frame lets in is made once the frame
-// has ended (the frame holds the renderer and the bitmap): the file is
-// written after the frame, and it holds the picture the frame finished.
-TEST_F(PictureViewHdrTest, APictureSavedDuringAFrameIsWrittenOnceTheFrameHasEnded) {
+TEST_F(PictureViewHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnce) {
+  ASSERT_TRUE(WaitForFrames(1));
+  ASSERT_TRUE(Picture()->IsHdrRefining());
+  EXPECT_LT(app_test::SwitchViewWhileRunning(*app_, kCommandViewReport), kAnswerBoundMilliseconds);
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+// A picture saved during the refinement is written at once, with the
+// picture as it stands: the one the window shows, no new frame.
+TEST_F(PictureViewHdrTest, APictureSavedDuringTheRefinementIsWrittenAtOnceAsItStands) {
   CGemView* view = Picture();
   ASSERT_TRUE(WaitForFrames(1));
-  const QString file = folder_.filePath("during-the-frame.bmp");
-  const std::string path = file.toStdString();
-  bool asked = false, answered = false, writtenDuringAFrame = false;
-  int framesWhenAsked = -1;
-  QTimer probe;
-  probe.setInterval(0);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (!CGemView::IsHdrFrameRunning()) return;
-    writtenDuringAFrame = writtenDuringAFrame || QFile::exists(file);
-    if (asked) return;
-    asked = true;
-    framesWhenAsked = view->HdrFramesMade();
-    answered = view->SavePictureAs(path);
-  });
-  probe.start();
-  view->InvalidatePicture(kRedrawPicture);
-  ASSERT_TRUE(WaitFor([&] { return asked; }));
-  ASSERT_TRUE(answered);
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(file) && !CGemView::IsHdrFrameRunning(); }));
-  probe.stop();
-  QApplication::processEvents();
-  EXPECT_FALSE(writtenDuringAFrame);
-  // The frame asked for was made in full, and no other was started for the
-  // paints meanwhile.
-  EXPECT_EQ(framesWhenAsked, 1);
-  EXPECT_EQ(view->HdrFramesMade(), 2);
+  ASSERT_TRUE(view->IsHdrRefining());
+  const QString file = folder_.filePath("during-the-refinement.bmp");
+  QElapsedTimer timer;
+  timer.start();
+  ASSERT_TRUE(view->SavePictureAs(file.toStdString()));
+  std::printf("picture saved during the refinement in %lld ms\n", static_cast<long long>(timer.elapsed()));
+  ASSERT_TRUE(QFile::exists(file));
+  EXPECT_EQ(view->HdrFramesMade(), 1);
   const QImage saved = QImage(file).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(saved.size(), QSize(view->width() & ~3, view->height()));
   const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  app_test::SaveTestPicture(saved, "picture-saved-during-a-frame.png");
+  app_test::SaveTestPicture(saved, "picture-saved-during-the-refinement.png");
   EXPECT_EQ(saved, shown.copy(0, 0, saved.width(), saved.height()));
   const Coverage stone = CoverageOf(saved);
   EXPECT_GT(stone.share, 0.2);
@@ -303,8 +261,8 @@ TEST_F(PictureViewHdrTest, APictureSavedDuringAFrameIsWrittenOnceTheFrameHasEnde
   EXPECT_TRUE(messages_.texts.empty());
 }
 
-// A movie recorded in HDR mode: each movie frame is an HDR frame made in
-// the paint, and the idle time that would turn the stone on to the next
+// A movie recorded in HDR mode: each movie frame is the first picture of an
+// HDR frame, and the idle time that would turn the stone on to the next
 // movie frame waits while one runs. Every frame is recorded, none skipped.
 TEST_F(PictureViewHdrTest, WhileAMovieIsRecordedTheNextFrameWaitsForTheRunningOne) {
   CGemView* view = Picture();

@@ -1,6 +1,8 @@
 #include "tests/app/hdrmock/MockHdrModule.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "optics/device/BitmapLayout.h"
 
@@ -46,15 +48,31 @@ public:
   void BeginSamples() override { Log("begin samples"); }
   int Render(double, std::uint8_t* pixels) override {
     Log("render");
-    const Script& script = TheScript();
-    for (std::size_t i = 0; i + 3 <= BitmapBytes(width_, height_); i += 3) std::memcpy(pixels + i, script.colour, 3);
-    return script.renderResult;
+    Script& script = TheScript();
+    if (script.renderResult != kHdrRenderDone) return Draw(pixels, script.colour, script.renderResult);
+    if (sliceMilliseconds_ <= 0 || (!frameEnded_ && slicesLeft_ == 0)) {
+      return Draw(pixels, script.refinedColour, kHdrRenderDone);
+    }
+    if (frameEnded_) {
+      // The first picture of the frame.
+      frameEnded_ = false;
+      slicesLeft_ = script.refiningRenders;
+    } else {
+      // A slice of refinement takes its time.
+      std::this_thread::sleep_for(std::chrono::milliseconds(sliceMilliseconds_));
+      --slicesLeft_;
+      ++script.slicesRendered;
+    }
+    if (slicesLeft_ == 0) return Draw(pixels, script.refinedColour, kHdrRenderDone);
+    return Draw(pixels, script.colour, kHdrRenderRefining);
   }
   void ReceiveSamples(int, SampleGrid*, int, std::uint32_t) override { ++TheScript().sampleGrids; }
   int Command(int code, int value, int) override {
     std::string call = std::string("command ").append(std::to_string(code));
     if (code == kHdrCommandSpectralMode) call.append(" ").append(std::to_string(value));
     Log(call);
+    if (code == kHdrCommandRenderSlice) sliceMilliseconds_ = TheScript().sliceMilliseconds = value;
+    if (code == kHdrCommandEndFrame) frameEnded_ = true;
     return code == kHdrCommandStartFrame ? TheScript().startFrameResult : 0;
   }
   void EndSamples() override { Log("end samples"); }
@@ -62,7 +80,15 @@ public:
   void SetViewingDistance(double) override {}
 
 private:
+  int Draw(std::uint8_t* pixels, const std::uint8_t* colour, int result) const {
+    for (std::size_t i = 0; i + 3 <= BitmapBytes(width_, height_); i += 3) std::memcpy(pixels + i, colour, 3);
+    return result;
+  }
+
   int width_ = 0, height_ = 0;
+  int sliceMilliseconds_ = 0;
+  bool frameEnded_ = false;  // the next Render makes a frame's first picture
+  int slicesLeft_ = 0;
 };
 
 class SceneObject final : public Counted<IHdrSceneObject> {

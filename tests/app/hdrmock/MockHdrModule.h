@@ -5,7 +5,9 @@
 // reads what the view asked of it.
 //
 // The renderer logs every call of the frame (but the sample grids, which are
-// counted) and draws a picture of one colour.
+// counted) and draws a picture of one colour. Asked to render in slices, it
+// refines a frame's picture by as many further Renders as the script says,
+// each taking the slice's time, and then draws the refined colour.
 
 #include <cstdint>
 #include <string>
@@ -21,11 +23,18 @@ struct Script {
   int beginResult = 0;
   int startFrameResult = 0;  // command 0
   int renderResult = 0;
-  // The picture's colour, blue, green, red as in the bitmap.
+  // The Renders after a frame's first one that refine its picture, when the
+  // renderer renders in slices.
+  int refiningRenders = 0;
+  // The picture's colour, blue, green, red as in the bitmap, and its colour
+  // once refined.
   std::uint8_t colour[3] = {200, 120, 40};
+  std::uint8_t refinedColour[3] = {200, 120, 40};
   // What it was asked.
   std::vector<std::string> calls;
   int sampleGrids = 0;
+  int slicesRendered = 0;  // Renders that refined
+  int sliceMilliseconds = 0;  // as the last renderer was asked to render
   int renderers = 0;  // renderers alive
 };
 

@@ -2,27 +2,37 @@
 // whose renderer answers as each test says: the calls of a frame in their
 // order, and what the view shows when the renderer cannot make the picture
 // (a black picture with the failure's text, which a saved picture holds as
-// well). A program of its own: the library is chosen once per process. The
-// pictures go to GEM_TEST_PICTURES when it names a folder.
+// well); and the refinement of a picture in slices from the message loop,
+// which leaves the user's actions waiting for no more than a slice. A
+// program of its own: the library is chosen once per process. The pictures
+// go to GEM_TEST_PICTURES when it names a folder.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "app/CommandIds.h"
 #include "app/GemApp.h"
 #include "app/GemView.h"
 #include "app/MainFrame.h"
 #include "document/GemDocument.h"
+#include "document/Movie.h"
 #include "optics/hdr/HdrModule.h"
 #include "platform/Messages.h"
+#include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/hdrmock/MockHdrModule.h"
 
@@ -33,6 +43,19 @@ using Calls = std::vector<std::string>;
 
 constexpr char kOutOfMemoryText[] = "Not enough VRAM (graphics memory)";
 constexpr char kFailedText[] = "N/A";
+
+// Slices of refinement after each frame: 200 of 30 ms, 6 s of refining.
+constexpr int kRefiningRenders = 200;
+// How long an action during the refinement may wait, generously: the
+// refinement alone would take seconds.
+constexpr long long kAnswerBoundMilliseconds = 500;
+constexpr int kWaitMilliseconds = 30000;
+
+bool WaitFor(const std::function<bool()>& condition) { return app_test::WaitFor(condition, kWaitMilliseconds); }
+
+void SetColour(std::uint8_t (&target)[3], std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+  target[0] = blue, target[1] = green, target[2] = red;
+}
 
 // A pixel of the text: white drawn over black, edges smoothed.
 bool IsTextPixel(QRgb pixel) { return qGray(pixel) > 60; }
@@ -219,6 +242,149 @@ TEST_F(PictureViewMockHdrTest, ASavedPictureOfAFailedFrameHoldsItsText) {
     EXPECT_NEAR(text.box.left(), shown.box.left(), 2);
     EXPECT_NEAR(text.box.top(), shown.box.top(), 2);
     EXPECT_NEAR(text.box.width(), shown.box.width(), 3);
+  }
+}
+
+// The first picture of a frame comes at once; the refinement then makes it
+// better from the message loop, and makes no frame of its own.
+TEST_F(PictureViewMockHdrTest, TheFirstPictureComesAtOnceAndTheRefinementImprovesItInTheBackground) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = 5;
+  SetColour(script.refinedColour, 30, 160, 90);
+  ASSERT_TRUE(RunFrame());
+  EXPECT_EQ(script.sliceMilliseconds, HdrPicture::kSliceMilliseconds);
+  EXPECT_TRUE(View()->IsHdrRefining());
+  QImage shown = Grab();
+  EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(40, 120, 200));
+  const int made = View()->HdrFramesMade();
+  ASSERT_TRUE(WaitFor([&] { return !View()->IsHdrRefining(); }));
+  EXPECT_EQ(script.slicesRendered, 5);
+  EXPECT_EQ(View()->HdrFramesMade(), made);
+  shown = Grab();
+  EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(90, 160, 30));
+  // A slice is a Render of the picture alone.
+  EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "begin samples"), 1);
+  EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "render"), 6);
+}
+
+TEST_F(PictureViewMockHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnceAndEndsIt) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = kRefiningRenders;
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(WaitFor([&] { return script.slicesRendered >= 3; }));
+  EXPECT_LT(app_test::SwitchViewWhileRunning(*app_, kCommandViewReport), kAnswerBoundMilliseconds);
+  // The picture view went with its renderer: nothing is refined unseen.
+  EXPECT_EQ(script.renderers, 0);
+  const int slices = script.slicesRendered;
+  app_test::Pump(200);
+  EXPECT_EQ(script.slicesRendered, slices);
+  EXPECT_LT(slices, kRefiningRenders);
+  // Shown again, the picture is made anew and refined again.
+  app_->Router().Route(kCommandViewPicture);
+  ASSERT_NE(View(), nullptr);
+  ASSERT_TRUE(WaitForFrames(1));
+  EXPECT_TRUE(WaitFor([&] { return script.slicesRendered > slices; }));
+}
+
+TEST_F(PictureViewMockHdrTest, AFileOpenedDuringTheRefinementOpensAtOnce) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = kRefiningRenders;
+  const QString file = folder_.filePath("wide-table.gem");
+  app_test::WriteBytes(file.toStdString(), app_test::BrilliantGemFile(0.62, 40.9 * std::numbers::pi / 180.0, 6.5));
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(WaitFor([&] { return script.slicesRendered >= 3; }));
+  EXPECT_LT(app_test::OpenFileWhileRunning(*app_, file, 0.62), kAnswerBoundMilliseconds);
+  // The new stone's picture follows.
+  ASSERT_TRUE(WaitForFrames(1));
+}
+
+// While a dialog is open the refinement is held at the end of its slice,
+// and it goes on once the picture is seen again.
+TEST_F(PictureViewMockHdrTest, TheRefinementIsHeldWhileADialogIsOpen) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = kRefiningRenders;
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(WaitFor([&] { return script.slicesRendered >= 2; }));
+  int whenShown = -1, whenClosed = -1;
+  QDialog dialog(app_->MainFrame());
+  QTimer::singleShot(100, &dialog, [&] { whenShown = script.slicesRendered; });
+  QTimer::singleShot(600, &dialog, [&] {
+    whenClosed = script.slicesRendered;
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_GE(whenShown, 2);
+  EXPECT_EQ(whenClosed, whenShown);
+  EXPECT_TRUE(WaitFor([&] { return script.slicesRendered > whenClosed; }));
+}
+
+// After a resize the traced picture of the new size fills the view until
+// the HDR picture of that size comes: not the old picture in a corner.
+TEST_F(PictureViewMockHdrTest, AfterAResizeTheTracedPictureOfTheNewSizeStandsInUntilTheHdrFrame) {
+  ASSERT_TRUE(RunFrame());
+  const int made = View()->HdrFramesMade();
+  const QRgb hdrColour = qRgb(40, 120, 200);
+  const QSize larger = View()->size() + QSize(160, 120);
+  // Resized at once, and held at that size whatever the window's layout
+  // does later.
+  View()->setFixedSize(larger);
+  const QImage standIn = Grab();
+  app_test::SaveTestPicture(standIn, "hdr-resize-stand-in.png");
+  ASSERT_EQ(standIn.size(), larger);
+  EXPECT_EQ(View()->HdrFramesMade(), made);
+  int hdrPixels = 0;
+  for (int y = 0; y < standIn.height(); ++y)
+    for (int x = 0; x < standIn.width(); ++x) hdrPixels += standIn.pixel(x, y) == hdrColour;
+  EXPECT_EQ(hdrPixels, 0);
+  // The background reaches the new right and bottom edges.
+  const QRgb background = standIn.pixel(0, 0);
+  EXPECT_NE(background, qRgb(0, 0, 0));
+  int otherEdgePixels = 0;
+  for (int x = 0; x < standIn.width(); ++x) otherEdgePixels += standIn.pixel(x, standIn.height() - 1) != background;
+  for (int y = 0; y < standIn.height(); ++y) otherEdgePixels += standIn.pixel(standIn.width() - 1, y) != background;
+  EXPECT_EQ(otherEdgePixels, 0);
+  const app_test::Coverage stone = app_test::CoverageOf(standIn);
+  EXPECT_GT(stone.share, 0.1);
+  EXPECT_NEAR(stone.centreX, 0.5, 0.03);
+  EXPECT_NEAR(stone.centreY, 0.5, 0.03);
+  ASSERT_TRUE(WaitForFrames(made + 1));
+  const QImage hdr = Grab();
+  EXPECT_EQ(hdr.pixel(0, 0), hdrColour);
+  EXPECT_EQ(hdr.pixel(hdr.width() - 1, hdr.height() - 1), hdrColour);
+}
+
+// A movie recorded in HDR: each movie frame is the first picture of its
+// state, with no slice of refinement before the next frame.
+TEST_F(PictureViewMockHdrTest, AMovieRecordedInHdrTakesTheFirstPictureOfEachFrame) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = kRefiningRenders;
+  SetColour(script.refinedColour, 30, 160, 90);
+  ASSERT_TRUE(RunFrame());
+  CGemDoc* document = app_->GetDocument();
+  constexpr int kFrames = 5;
+  document->GetMoviePath().lastFrame = kFrames - 1;
+  const int slices = script.slicesRendered;
+  script.calls.clear();
+  document->OnCommand(kCommandMoviePlay);
+  CMovie* movie = document->GetMovie();
+  ASSERT_NE(movie, nullptr);
+  QTimer idle;  // stands for the program's idle time
+  idle.setInterval(0);
+  QObject::connect(&idle, &QTimer::timeout, [&] { View()->AdvanceMovieOnIdle(1); });
+  idle.start();
+  ASSERT_TRUE(WaitFor([&] { return movie->IsFromFile(); }));
+  idle.stop();
+  document->OnCommand(kCommandMovieStop);
+  EXPECT_EQ(script.slicesRendered, slices);
+  EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "begin samples"), kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    SCOPED_TRACE(i);
+    const std::uint8_t* frame = movie->GetFrame(i);
+    ASSERT_NE(frame, nullptr);
+    int firstPicture = 0;
+    for (std::uint32_t b = 0; b + 3 <= movie->GetFrameBytes(); b += 3)
+      firstPicture += std::equal(frame + b, frame + b + 3, script.colour);
+    EXPECT_EQ(static_cast<std::uint32_t>(firstPicture), movie->GetFrameBytes() / 3);
   }
 }
 

@@ -154,6 +154,30 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
   EXPECT_EQ(picture->PendingFlags() & kRedrawPicture, kRedrawPicture);
 #endif
 
+#ifdef GEM_TEST_HDR_LIBRARY_BESIDE
+  // A larger window: the picture at the new size fills the view at once
+  // (the traced picture until the HDR picture of that size comes), and then
+  // the HDR picture does.
+  {
+    const QSize before = picture->size();
+    const int made = picture->HdrFramesMade();
+    frame->resize(frame->size() + QSize(160, 120));
+    ASSERT_TRUE(app_test::WaitFor([&] { return picture->size() != before && !picture->ShownPicture().isNull() &&
+                                               picture->ShownPicture().height() == picture->height(); },
+                                  10000));
+    picture->ShownPicture().save(OutputFolder() + "/resized-first.png");
+    EXPECT_EQ(picture->ShownPicture().width(), (picture->width() + 3) & ~3);
+    ASSERT_TRUE(app_test::WaitFor([&] { return picture->HdrFramesMade() > made; }, 60000));
+    const QImage resized = FromScreen(frame);
+    resized.save(OutputFolder() + "/resized.png");
+    const Coverage larger = CoverageOf(FromScreen(picture));
+    EXPECT_NEAR(larger.centreX, 0.5, 0.03);
+    EXPECT_NEAR(larger.centreY, 0.5, 0.03);
+    frame->resize(frame->size() - QSize(160, 120));
+    FromScreen(picture);
+  }
+#endif
+
   // A rotation preset: the stone seen from the side, table up.
   app.Router().Route(kCommandSideViewTableUp);
   const QImage side = FromScreen(picture);
@@ -166,6 +190,8 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
   // Saved pictures decode to what the window shows (its width is a
   // multiple of 4, so the saved picture is the whole view).
   frame->resize(frame->width() - picture->width() % 4, frame->height());
+  // A picture that no longer changes: the HDR picture refined in full.
+  ASSERT_TRUE(app_test::WaitFor([&] { return !picture->IsHdrRefining(); }, 120000));
   const QImage shown = FromScreen(picture);
   ASSERT_EQ(picture->width() % 4, 0);
   ASSERT_TRUE(picture->SavePictureAs(folder.filePath("side.bmp").toStdString()));

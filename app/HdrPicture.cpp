@@ -1,0 +1,185 @@
+#include "app/HdrPicture.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstring>
+#include <new>
+
+#include "document/GemDocument.h"
+#include "document/HdrBridge.h"
+#include "geometry/SceneConverters.h"
+#include "optics/device/BitmapLayout.h"
+#include "optics/hdr/HdrModule.h"
+
+namespace gem {
+namespace {
+
+// The facets are sorted for an eye on this side of the stone.
+constexpr Vec3 kEyeSide{0.0, 0.0, 0.2};
+
+// What a picture that could not be made shows instead, and where the top
+// left of the text stands relative to the picture's middle.
+constexpr char kOutOfMemoryText[] = "Not enough VRAM (graphics memory)";
+constexpr char kFailedText[] = "N/A";
+constexpr int kOutOfMemoryTextLeft = -90;
+constexpr int kFailedTextLeft = -10;
+constexpr int kFailureTextTop = -8;
+
+// The picture of a failed frame: the bitmap (rows bottom-up) becomes black
+// with the failure's text in white. The text is part of the bitmap, so a
+// saved picture or a recorded movie frame shows it as the window does.
+void WriteFailure(std::uint8_t* bitmap, int width, int height, int result) {
+  QImage picture(width, height, QImage::Format_BGR888);
+  picture.fill(Qt::black);
+  {
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    const bool outOfMemory = result == kHdrRenderOutOfMemory;
+    const int left = width / 2 + (outOfMemory ? kOutOfMemoryTextLeft : kFailedTextLeft);
+    const int top = height / 2 + kFailureTextTop;
+    // The point is the top left of the text, not its baseline.
+    painter.drawText(QRect(left, top, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                     QString::fromLatin1(outOfMemory ? kOutOfMemoryText : kFailedText));
+  }
+  const std::size_t rowBytes = BitmapRowBytes(width);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = bitmap + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+    std::memset(row, 0, rowBytes);
+    std::memcpy(row, picture.constScanLine(y), static_cast<std::size_t>(width) * 3);
+  }
+}
+
+// Counts a frame as running for as long as it lives.
+class RunningFrame {
+public:
+  explicit RunningFrame(int& running) : running_(running) { ++running_; }
+  ~RunningFrame() { --running_; }
+  RunningFrame(const RunningFrame&) = delete;
+  RunningFrame& operator=(const RunningFrame&) = delete;
+
+private:
+  int& running_;
+};
+
+}  // namespace
+
+HdrPicture::HdrPicture(CGemDoc& document) : document_(document) {
+  if (IsHdrLibraryUsable()) renderer_ = HdrLibrary()->CreateRenderer();
+  receiver_.SetRenderer(renderer_);
+  // Every Render returns within a slice: the window handles its messages
+  // between them.
+  if (renderer_) renderer_->Command(kHdrCommandRenderSlice, kSliceMilliseconds, 0);
+}
+
+HdrPicture::~HdrPicture() {
+  if (Scene* scene = document_.GetScene()) {
+    if (scene->GetSampleReceiver() == &receiver_) scene->SetSampleReceiver(nullptr);
+    scene->SetFacetImagePass(nullptr);
+  }
+  if (CHDRData* data = HdrDataOf(document_); data && data->GetRenderer() == renderer_) data->SetRenderer(nullptr);
+  if (renderer_) renderer_->Release();
+}
+
+bool HdrPicture::IsDue(int width, int height) const {
+  return (pending_ & kRedrawPicture) || width != width_ || height != height_ || status_ == Status::kNone;
+}
+
+HdrPicture::Status HdrPicture::MakeFrame(const Request& request) {
+  const bool trace = IsDue(request.width, request.height);
+  if (!Prepare(request)) return Status::kNone;
+  pending_ = 0;
+  ++framesMade_;
+  return Render(request, trace);
+}
+
+HdrPicture::Status HdrPicture::RenderSlice(const Request& request) {
+  if (IsDue(request.width, request.height)) return MakeFrame(request);
+  if (!Prepare(request)) return Status::kNone;
+  return Render(request, false);
+}
+
+HdrPicture::Status HdrPicture::PictureAsItStands(const Request& request) {
+  if (IsRefining() && !IsDue(request.width, request.height)) return status_;
+  return RenderSlice(request);
+}
+
+// The scene traces for the renderer, and the bitmap has the size asked for.
+bool HdrPicture::Prepare(const Request& request) {
+  Scene* scene = document_.GetScene();
+  if (!renderer_ || !scene || request.width < 1 || request.height < 1 || IsRunning()) return false;
+  scene->SetSampleReceiver(&receiver_);
+  scene->SetFacetImagePass(&facetImages_);
+  if (request.width == width_ && request.height == height_ && !bitmap_.empty()) return true;
+  try {
+    bitmap_.assign(BitmapBytes(request.width, request.height), 0);
+  } catch (const std::bad_alloc&) {
+    bitmap_.clear();
+    width_ = height_ = 0;
+    status_ = Status::kNone;
+    return false;
+  }
+  width_ = request.width;
+  height_ = request.height;
+  status_ = Status::kNone;
+  return true;
+}
+
+HdrPicture::Status HdrPicture::Render(const Request& request, bool trace) {
+  const int result = RunFrameSequence(request, trace);
+  if (result == kHdrRenderDone) {
+    status_ = Status::kFinished;
+  } else if (result == kHdrRenderRefining) {
+    status_ = Status::kRefining;
+  } else {
+    WriteFailure(bitmap_.data(), width_, height_, result);
+    status_ = Status::kFailed;
+  }
+  return status_;
+}
+
+int HdrPicture::RunFrameSequence(const Request& request, bool trace) {
+  CHDRData* data = HdrDataOf(document_);
+  StoneBody* stone = document_.GetStoneBody();
+  if (!renderer_->IsReady() || !data || !stone) return kHdrRenderNotReady;
+  data->SetValueA(request.halfExtent);
+  if (const CDocOpt* options = document_.GetOptions()) data->SetViewingDistance(options->GetEyes()->distance);
+  stone->SortFacetsFrom(kEyeSide);
+  data->SetRenderer(renderer_);
+  RunningFrame running(running_);
+  int result = kHdrRenderDone;
+  if (trace) {
+    const Similarity cameraB = data->GetCameraB();
+    data->SetCameraA(ToSimilarity(stone->placement));
+    result = renderer_->Begin(request.width, request.height);
+    if (result == kHdrRenderDone) {
+      result = renderer_->Command(kHdrCommandStartFrame, 0, 0);
+      if (result == 0) TraceForRenderer(request);
+      renderer_->Command(kHdrCommandEndFrame, 0, 0);
+    }
+    data->SetCameraB(cameraB);
+  }
+  if (result == kHdrRenderDone) result = renderer_->Render(data->GetRenderFactor(), bitmap_.data());
+  data->SetRenderer(nullptr);
+  stone->UseSourcePolyhedron();
+  return result;
+}
+
+// The ray pass between the brackets of the samples: it hands its regions to
+// the renderer. The stone's placement is as before afterwards.
+void HdrPicture::TraceForRenderer(const Request& request) {
+  StoneBody* stone = document_.GetStoneBody();
+  Scene* scene = document_.GetScene();
+  const Frame placement = stone->placement;
+  renderer_->BeginSamples();
+  scene->SetSampleOptions(0);
+  renderer_->Command(kHdrCommandSpectralMode, scene->GetSpectralMode(), 0);
+  stone->UseSourcePolyhedron();
+  if (request.rayPass) request.rayPass();
+  stone->SortFacetsFrom(kEyeSide);
+  renderer_->Command(kHdrCommandSamplesDone, 0, 0);
+  renderer_->EndSamples();
+  stone->placement = placement;
+}
+
+}  // namespace gem

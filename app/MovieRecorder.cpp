@@ -1,0 +1,103 @@
+#include "app/MovieRecorder.h"
+
+#include <QFont>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "document/GemDocument.h"
+#include "optics/device/BitmapLayout.h"
+
+namespace gem {
+namespace {
+
+// The text and bar drawn over a picture while it is recorded into the movie.
+constexpr char kRecordingMark[] = "[REC]";
+constexpr int kRecordingFontPixels = 10;
+
+}  // namespace
+
+MovieRecorder::MovieRecorder(CGemDoc& document, QObject* owner) : document_(document) { timer_.setParent(owner); }
+
+std::uint32_t MovieRecorder::NowMilliseconds() {
+  using namespace std::chrono;
+  // A tick count that wraps around, as the pacing expects.
+  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void MovieRecorder::SetTimer(bool on, QSize pictureSize) {
+  if (!on) {
+    timer_.stop();
+    return;
+  }
+  start_ = 0;
+  frameOwed_ = false;
+  recorded_.reset();
+  CPath& path = document_.GetMoviePath();
+  if (!document_.GetMovie()) {
+    const auto width = static_cast<std::uint32_t>(std::max(pictureSize.width(), 0));
+    const auto height = static_cast<std::uint32_t>(std::max(pictureSize.height(), 0));
+    const auto frames = static_cast<std::uint32_t>(std::max(path.lastFrame + 1, 1));
+    document_.ReplaceMovie(CMovie::Create(width, height, frames, kBitsPerPixel, false));
+  }
+  timer_.start(static_cast<int>(kTimerFraction / path.framesPerSecond));
+}
+
+void MovieRecorder::AdvanceOnIdle(bool pictureFrameRunning) {
+  CPath& path = document_.GetMoviePath();
+  if (!path.running) return;
+  if (pictureFrameRunning || (frameOwed_ && IsRecorded())) return;
+  if (AdvanceMoviePacing(start_, NowMilliseconds(), MovieFrameInterval(path.framesPerSecond))) {
+    document_.ShowMovieFrame(-1);
+  }
+}
+
+bool MovieRecorder::IsShown() const {
+  const CPath& path = document_.GetMoviePath();
+  return path.running && path.playing && document_.GetMovie();
+}
+
+bool MovieRecorder::IsRecorded() const { return IsShown() && !document_.GetMovie()->IsFromFile(); }
+
+bool MovieRecorder::IsCurrentFrameRecorded() const {
+  return recorded_ && *recorded_ == document_.GetMoviePath().currentFrame;
+}
+
+bool MovieRecorder::HasCurrentFrame() const {
+  CMovie* movie = document_.GetMovie();
+  return movie && movie->GetFrame(document_.GetMoviePath().currentFrame) != nullptr;
+}
+
+void MovieRecorder::Record(const std::uint8_t* pixels, int width, int height) {
+  CMovie* movie = document_.GetMovie();
+  const CPath& path = document_.GetMoviePath();
+  std::uint32_t movieWidth = 0, movieHeight = 0;
+  movie->GetSize(movieWidth, movieHeight);
+  std::uint8_t* frame = movie->GetFrame(path.currentFrame);
+  if (frame && pixels && QSize(width, height) == QSize(static_cast<int>(movieWidth), static_cast<int>(movieHeight))) {
+    std::memcpy(frame, pixels, BitmapBytes(width, height));
+  }
+  recorded_ = path.currentFrame;
+  if (path.currentFrame == path.lastFrame) movie->SetFromFile(true);
+  frameOwed_ = false;
+}
+
+void MovieRecorder::DrawMarks(QPainter& painter, QSize viewSize, const QColor& barBackground) const {
+  const CPath& path = document_.GetMoviePath();
+  const int w = viewSize.width(), h = viewSize.height();
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(kRecordingFontPixels);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::red);
+  painter.drawText(QRect(0, h - 15, 30, 15), Qt::AlignLeft | Qt::AlignBottom, QString::fromLatin1(kRecordingMark));
+  painter.setBrush(barBackground);
+  painter.drawRect(QRect(QPoint(30, h - 10), QPoint(w - 5, h - 5)));
+  painter.setBrush(Qt::red);
+  const int last = std::max(path.lastFrame, 1);
+  const int done = 30 + (w - 35) * std::clamp(path.currentFrame, 0, last) / last;
+  painter.drawRect(QRect(QPoint(30, h - 10), QPoint(done, h - 5)));
+}
+
+}  // namespace gem
