@@ -67,7 +67,12 @@ void Flare::NoteDiscLengths() {
 }
 
 double Flare::Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const {
-  if (!IsOn()) return 0.0;
+  return OnRay(p, d).At(FactorAt(mode, wavelength));
+}
+
+RayRadiance Flare::OnRay(const Vec3& p, const Vec3& d) const {
+  RayRadiance r;
+  if (!IsOn()) return r;
   const std::size_t discs = DiscsInUse();
   const double least = LeastHitCosine(p, d);
   for (std::size_t i = 0; i < discs; ++i) {
@@ -76,9 +81,14 @@ double Flare::Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const 
     if (c <= 0.0 || c < least) continue;
     const double t = (Distance() - Dot(di, p)) / c;
     const Vec3 q = p + t * d - Distance() * di;
-    if (LengthSquared(q) <= RadiusSquared()) return Intensity() * SpectralFactor(Spectrum(), mode, wavelength) * c;
+    if (LengthSquared(q) <= RadiusSquared()) {
+      r.lit = true;
+      r.value = Intensity();
+      r.then = c;
+      return r;
+    }
   }
-  return 0.0;
+  return r;
 }
 
 double Flare::GetTransmission(const Vec3& d) const {

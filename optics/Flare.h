@@ -29,6 +29,8 @@ public:
   // The first disc that the ray meets decides: intensity x factor x the
   // cosine between the ray and the disc's direction; 0 when none is met.
   double Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const override;
+  // The radiance along the ray from p in direction d before the spectrum.
+  RayRadiance OnRay(const Vec3& p, const Vec3& d) const;
   void TransformDirections(const FrameMatrix& m) override;
   void RestoreDirections() override;
 

@@ -13,6 +13,17 @@
 
 namespace gem {
 
+// What a source sheds along one ray, before its spectrum: the radiance at a
+// wavelength is value x the spectral factor there x then (in that order), or
+// 0 along a ray that the source does not light.
+struct RayRadiance {
+  bool lit = false;
+  double value = 0.0;
+  double then = 1.0;  // x 1 changes no bit
+
+  double At(double spectralFactor) const { return lit ? value * spectralFactor * then : 0.0; }
+};
+
 class LightSource : public virtual Lighting {
 public:
   static constexpr std::uint32_t kOn = 1;  // flag bit 0; the others are the source's own
@@ -31,9 +42,11 @@ public:
   void SetSpectrum(int kind, const SpectrumTables& tables);
   void SetFlags(std::uint32_t flags) { flags_ = flags; Touch(); }
   void SetIntensity(double intensity) { intensity_ = intensity; Touch(); }
-  void SetDistance(double distance) { distance_ = distance; Touch(); }
+  void SetDistance(double distance);
   // Keeps radius squared beside the radius.
   void SetRadius(double radius);
+  // The spectral factor of the source's spectrum (LightSpectra.h).
+  double FactorAt(int mode, std::uint32_t wavelength) const { return SpectralFactor(spectra_, mode, wavelength); }
 
   bool IsOn() const { return (flags_ & kOn) != 0; }
   int Kind() const { return kind_; }
@@ -42,6 +55,9 @@ public:
   double Radius() const { return radius_; }
   double RadiusSquared() const { return radiusSquared_; }
   double Distance() const { return distance_; }
+  // The angle of the discs' rim seen from the stone's centre, atan2(radius,
+  // distance), kept beside the two.
+  double RimAngle() const { return rimAngle_; }
   const SpectrumTables& Spectrum() const { return spectra_; }
 
 protected:
@@ -56,6 +72,7 @@ private:
   double radius_;
   double radiusSquared_;
   double distance_;
+  double rimAngle_;
   SpectrumTables spectra_;
 };
 

@@ -38,7 +38,9 @@ void AnglesOf(const Vec3& l, double& azimuth, double& elevation) {
 TestLight::TestLight(int n)
     : lights_(static_cast<std::size_t>(std::max(n, 1))),
       order_(lights_.size()),
-      sharpness_(kEdgeLogit / kDefaultEdgeWidth) {
+      sharpness_(kEdgeLogit / kDefaultEdgeWidth),
+      rims_(lights_.size()),
+      onRay_(lights_.size()) {
   for (std::size_t i = 0; i < lights_.size(); ++i) {
     lights_[i].SetFlags(i == 0 ? Light::kOn | Light::kSoftEdge : Light::kSoftEdge);
   }
@@ -57,44 +59,71 @@ double TestLight::GetLuminance() const {
 }
 
 double TestLight::GetRadiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) {
+  PrepareRay(p, d);
+  return RadianceOnRay(mode, wavelength);
+}
+
+void TestLight::GetRadiances(int mode, int count, const std::uint32_t* wavelengths, const Vec3& p, const Vec3& d,
+                             double* radiances) {
+  PrepareRay(p, d);
+  for (int i = 0; i < count; ++i) radiances[i] = RadianceOnRay(mode, wavelengths[i]);
+}
+
+void TestLight::Prepare() {
   if (!orderValid_) {
     SortLights(LightCount());
     orderValid_ = true;
   }
-  double s = CompositeOfLights(mode, wavelength, p, d);
-  s = AddFlare(s, mode, wavelength, p, d);
-  return ApplyObserver(s, p, d);
+  for (std::size_t i = 0; i < lights_.size(); ++i) rims_[i] = lights_[i].SoftRimOf(sharpness_);
+  stretch_ = 1.0 / observerAspect_ - 1.0;
+  observerCentre_ = Stretched(observerDistance_ * axis_);
+  prepared_ = true;
 }
 
-double TestLight::CompositeOfLights(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const {
+void TestLight::PrepareRay(const Vec3& p, const Vec3& d) {
+  if (!prepared_) Prepare();
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    const auto i = static_cast<std::size_t>(order_[k]);
+    const Light& light = lights_[i];
+    if (!light.IsOn()) continue;
+    onRay_[k] = {light.GetTransmission(p, d, rims_[i]), light.OnRay(p, d)};
+  }
+  if (flare_.IsOn()) flareOnRay_ = {flare_.GetTransmission(d), flare_.OnRay(p, d)};
+  observerOnRay_ = ObserverAlong(p, d);
+}
+
+double TestLight::RadianceOnRay(int mode, std::uint32_t wavelength) const {
+  return ApplyObserver(AddFlare(CompositeOfLights(mode, wavelength), mode, wavelength));
+}
+
+double TestLight::CompositeOfLights(int mode, std::uint32_t wavelength) const {
   double s = 0.0;
   for (std::size_t k = order_.size(); k-- > 0;) {
     const Light& light = lights_[static_cast<std::size_t>(order_[k])];
     if (!light.IsOn()) continue;
-    const double t = light.GetTransmission(p, d, sharpness_);
+    const double t = onRay_[k].transmission;
     if ((light.Flags() & (Light::kOccluding | Light::kHemisphere)) != 0) s *= t;
-    s += (1.0 - t) * light.Radiance(mode, wavelength, p, d);
+    s += (1.0 - t) * onRay_[k].radiance.At(light.FactorAt(mode, wavelength));
   }
   return s;
 }
 
-double TestLight::AddFlare(double s, int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const {
+double TestLight::AddFlare(double s, int mode, std::uint32_t wavelength) const {
   if (!flare_.IsOn()) return s;
-  const double t = flare_.GetTransmission(d);
+  const double t = flareOnRay_.transmission;
   if ((flare_.Flags() & Flare::kOccluding) != 0) s *= t;
-  const double radiance = flare_.Radiance(mode, wavelength, p, d);
+  const double radiance = flareOnRay_.radiance.At(flare_.FactorAt(mode, wavelength));
   return (flare_.Flags() & Flare::kCoverageWeighted) != 0 ? s + (1.0 - t) * radiance : s + radiance;
 }
 
 // The observer's disc on the viewing axis, seen in a space stretched along
 // the up axis by 1 / aspect, so that the disc can be an ellipse.
-double TestLight::ApplyObserver(double s, const Vec3& p, const Vec3& d) const {
-  if (!(observerSize_ > 0.0)) return scale_ * s;
-  const double k = 1.0 / observerAspect_ - 1.0;
-  const auto stretch = [&](const Vec3& x) { return x + k * Dot(upAxis_, x) * upAxis_; };
-  Vec3 direction = stretch(d);
+TestLight::ObserverOnRay TestLight::ObserverAlong(const Vec3& p, const Vec3& d) const {
+  ObserverOnRay on;
+  if (!(observerSize_ > 0.0)) return on;
+  Vec3 direction = Stretched(d);
   direction.SetLength(1.0);
-  const Vec3 v = stretch(observerDistance_ * axis_) - stretch(p);
+  const Vec3 v = observerCentre_ - Stretched(p);
   const double c = Dot(v, direction);
   if ((flare_.Flags() & Flare::kCoverageWeighted) != 0) {
     // Soft edge: a linear blend over edgeWidth degrees on either side of
@@ -109,10 +138,23 @@ double TestLight::ApplyObserver(double s, const Vec3& p, const Vec3& d) const {
     } else if (x > -edgeWidth_) {
       g = (x / edgeWidth_ + 1.0) / 2.0;
     }
+    on.kind = ObserverOnRay::kBlend;
+    on.lightsWeight = g;
+    return on;
+  }
+  if (c > 0.0 && LengthSquared(v) - c * c < observerSize_ * observerSize_) on.kind = ObserverOnRay::kObserverOnly;
+  return on;
+}
+
+double TestLight::ApplyObserver(double s) const {
+  switch (observerOnRay_.kind) {
+  case ObserverOnRay::kBlend: {
+    const double g = observerOnRay_.lightsWeight;
     return scale_ * (g * s + (1.0 - g) * observerRadiance_);
   }
-  if (c > 0.0 && LengthSquared(v) - c * c < observerSize_ * observerSize_) return scale_ * observerRadiance_;
-  return scale_ * s;
+  case ObserverOnRay::kObserverOnly: return scale_ * observerRadiance_;
+  default: return scale_ * s;
+  }
 }
 
 void TestLight::Transform(const FrameMatrix& m) {

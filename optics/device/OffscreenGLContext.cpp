@@ -171,6 +171,16 @@ bool OffscreenGLContext::ReadBack() {
   return glGetError() == GL_NO_ERROR;
 }
 
+bool OffscreenGLContext::ReadBackNative(int firstRow, int rows, std::uint8_t* into) {
+  if (pixels_.empty() || !IsCurrent() || firstRow < 0 || rows < 1 || rows > height_ - firstRow) return false;
+  ClearGLErrors();
+  target_.Bind();
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, kNativeBytesPerPixel);
+  glReadPixels(0, firstRow, width_, rows, GL_BGRA, GL_UNSIGNED_BYTE, into);
+  return glGetError() == GL_NO_ERROR;
+}
+
 void OffscreenGLContext::Destroy() {
   if (IsCreated()) {
     const SurfacelessDisplay& egl = TheSurfacelessDisplay();

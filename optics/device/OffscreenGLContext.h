@@ -50,6 +50,14 @@ public:
   // context must be current). False when it is not, or has no pixels.
   bool ReadBack();
 
+  // Copies rows firstRow to firstRow + rows - 1 of the drawn picture (row 0
+  // at the bottom) into `into` in the native order of BitmapLayout.h,
+  // NativeRowBytes(Width()) bytes a row: the framebuffer's own layout, which
+  // the driver copies without converting pixels (the context must be
+  // current). False when it is not, has no pixels, or the rows are not all
+  // in the picture.
+  bool ReadBackNative(int firstRow, int rows, std::uint8_t* into);
+
   // Releases the context, its lists and its bitmap; Create can make it anew.
   // The size is kept.
   void Destroy();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "DeviceTestSupport.h"
@@ -236,6 +238,68 @@ TEST(OffscreenPixels, RowsRunBottomUpInBlueGreenRedPaddedToFourBytes) {
   ASSERT_EQ(pixels.size(), 64u);
   EXPECT_EQ((std::array<int, 3>{pixels[0], pixels[1], pixels[2]}), (std::array<int, 3>{64, 128, 255}));
   for (std::size_t i = 3; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], 0) << "byte " << i;
+}
+
+// Rows read back in the native order hold the same colours as the bitmap,
+// with rows of 4 bytes a pixel and no padding; a range of rows is those
+// rows; rows outside the picture fail.
+TEST(OffscreenPixels, NativeRowsHoldTheBitmapsColoursFourBytesAPixel) {
+  constexpr int kWidth = 5, kHeight = 4;
+  OffscreenPicture gl(kWidth, kHeight);
+  ASSERT_TRUE(gl.Made());
+  GLDevice device;
+  device.BeginQuads();
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const ExactColour colour{40 * x + 7, 60 * y + 3, 255 - 11 * (x + y)};
+      device.Color(colour.R(), colour.G(), colour.B());
+      const float left = static_cast<float>(x) - 2.5f, bottom = static_cast<float>(y) - 2.0f;
+      device.Vertex2(left, bottom);
+      device.Vertex2(left + 1.0f, bottom);
+      device.Vertex2(left + 1.0f, bottom + 1.0f);
+      device.Vertex2(left, bottom + 1.0f);
+    }
+  }
+  device.End();
+  const auto bitmap = gl.Read();
+  std::vector<std::uint8_t> native(NativeRowBytes(kWidth) * kHeight);
+  ASSERT_TRUE(gl.context.ReadBackNative(0, kHeight, native.data()));
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint8_t* n = native.data() + NativeRowBytes(kWidth) * y + x * kNativeBytesPerPixel;
+      EXPECT_EQ((Bgr{n[0], n[1], n[2]}), gl.At(bitmap, x, y)) << x << ", " << y;
+    }
+  }
+  std::vector<std::uint8_t> two(NativeRowBytes(kWidth) * 2);
+  ASSERT_TRUE(gl.context.ReadBackNative(1, 2, two.data()));
+  EXPECT_TRUE(std::equal(two.begin(), two.end(), native.begin() + NativeRowBytes(kWidth)));
+  for (auto [first, rows] : {std::pair{-1, 2}, {3, 2}, {0, 0}, {0, kHeight + 1}})
+    EXPECT_FALSE(gl.context.ReadBackNative(first, rows, two.data())) << first << " + " << rows;
+}
+
+// The native average gives the bytes of the bitmap average of the same
+// picture, for widths that end a row at every place of the four-pixel
+// steps, and leaves the filler bytes as they are.
+TEST(OffscreenAveraging, TheNativeAverageGivesTheBitmapAveragesBytes) {
+  for (int width = 1; width <= 13; ++width) {
+    SCOPED_TRACE(width);
+    constexpr int kHeight = 3;
+    std::vector<std::uint8_t> bitmap(BitmapBytes(2 * width, 2 * kHeight));
+    std::vector<std::uint8_t> native(NativeRowBytes(2 * width) * 2 * kHeight);
+    for (int y = 0; y < 2 * kHeight; ++y) {
+      for (int x = 0; x < 2 * width; ++x) {
+        for (int c = 0; c < 4; ++c) {
+          const auto value = static_cast<std::uint8_t>((x * 131 + y * 71 + c * 29 + width * 17) * 2654435761u >> 24);
+          native[NativeRowBytes(2 * width) * y + x * 4 + c] = value;
+          if (c < 3) bitmap[BitmapRowBytes(2 * width) * y + x * 3 + c] = value;
+        }
+      }
+    }
+    std::vector<std::uint8_t> expected(BitmapBytes(width, kHeight), 0xEE), got(expected);
+    AverageDown2x2(bitmap.data(), width, kHeight, expected.data());
+    AverageDown2x2FromNative(native.data(), width, kHeight, got.data());
+    EXPECT_EQ(got, expected);
+  }
 }
 
 TEST(OffscreenAveraging, EachByteIsTheFloorOfTheMeanOfItsFourSourceBytes) {

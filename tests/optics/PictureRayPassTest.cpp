@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "optics/MaterialTables.h"
 #include "optics/Scene1.h"
@@ -80,24 +79,6 @@ TEST(PictureRayPass, TheFacetSelectorTracesTheChosenFacets) {
   const double all = SumZones(pool).area;
   picture.scene->MeshPass(view, -2, pool);
   EXPECT_NEAR(SumZones(pool).area, all - FacetOutlineArea(mesh, 0, eye), 0.005 * all);
-}
-
-std::uint64_t HashOfZones(const ZonePool& pool) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](double d) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    h = (h ^ bits) * 1099511628211ull;
-  };
-  for (std::uint32_t i = 0; i < pool.count; ++i) {
-    const ImageZone* z = pool.Find(i);
-    for (double c : z->colour) mix(c);
-    for (std::uint32_t k = 0; k < z->pointCount; ++k) {
-      mix(z->points[k].x);
-      mix(z->points[k].y);
-    }
-  }
-  return h;
 }
 
 TEST(PictureRayPass, ColoursAreFiniteAndEveryRunGivesTheSameZones) {

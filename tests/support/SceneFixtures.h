@@ -4,7 +4,9 @@
 // up as the picture view traces it, under a lighting of the test's choice.
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "colour/ColourConstants.h"
@@ -55,10 +57,13 @@ struct PictureScene {
   std::unique_ptr<IOVLighting> lighting;
   std::unique_ptr<Scene> scene;
 
+  // A given polyhedron is placed as a cut is by default unless placement
+  // says otherwise.
   explicit PictureScene(std::unique_ptr<IOVLighting> light, std::unique_ptr<POLYHEDRON> polyhedron = nullptr,
-                        const CIsotropicCrystal& m = DocumentMaterial())
+                        const CIsotropicCrystal& m = DocumentMaterial(),
+                        const std::optional<Frame>& placedAt = std::nullopt)
       : material(m), lighting(std::move(light)), scene(CreateScene()) {
-    Frame placement = ToFrame(DefaultStonePlacement());
+    Frame placement = placedAt ? *placedAt : ToFrame(DefaultStonePlacement());
     if (!polyhedron) {
       auto cut = DocumentBrilliant();
       placement = ToFrame(cut->GetPlacement());
@@ -122,6 +127,25 @@ inline ZoneSums SumZones(const ZonePool& pool) {
   }
   sums.meanY = sums.area > 0.0 ? weighted / sums.area : 0.0;
   return sums;
+}
+
+// A hash of every zone's colour and corner coordinates, bit by bit, in pool
+// order: two pictures with the same hash are the same picture.
+inline std::uint64_t HashOfZones(const ZonePool& pool, std::uint64_t h = 1469598103934665603ull) {
+  auto mix = [&h](double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  };
+  for (std::uint32_t i = 0; i < pool.count; ++i) {
+    const ImageZone* z = pool.Find(i);
+    for (double c : z->colour) mix(c);
+    for (std::uint32_t k = 0; k < z->pointCount; ++k) {
+      mix(z->points[k].x);
+      mix(z->points[k].y);
+    }
+  }
+  return h;
 }
 
 // Area of the convex hull of points (x, y): the outline of a convex stone.
