@@ -209,3 +209,25 @@ void BM_RecordAndReplayOnly(benchmark::State& state) {
 BENCHMARK(BM_RecordAndReplayOnly)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#include "optics/device/GLHeaders.h"
+namespace {
+void BM_ProbeReadFormats(benchmark::State& state) {
+  gem::OffscreenGLContext large;
+  gem::GLDevice device;
+  if (!large.Create(3200, 2400) || !large.MakeCurrent(5.0)) return;
+  std::vector<std::uint8_t> buffer(3200 * 2400 * 4);
+  const GLenum formats[] = {GL_BGR, GL_BGRA, GL_RGBA, GL_RGB};
+  const GLenum format = formats[state.range(0)];
+  const int strip = static_cast<int>(state.range(1));
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  for (auto _ : state) {
+    device.ClearColorBuffer();
+    if (state.range(2)) device.ClearDepthBuffer();
+    if (strip == 0) glReadPixels(0, 0, 1, 1, format, GL_UNSIGNED_BYTE, buffer.data());
+    for (int y = 0; strip && y < 2400; y += strip) glReadPixels(0, y, 3200, strip, format, GL_UNSIGNED_BYTE, buffer.data());
+    benchmark::DoNotOptimize(buffer.data());
+  }
+}
+BENCHMARK(BM_ProbeReadFormats)->Args({0, 2400, 1})->Args({1, 2400, 1})->Args({2, 2400, 1})->Args({2, 2400, 0})->Args({2, 32, 0})->Args({2, 0, 0})->Args({2, 0, 1})->Unit(benchmark::kMillisecond);
+}

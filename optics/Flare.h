@@ -37,6 +37,8 @@ public:
   // 0 when the direction d lies within the angular radius of a disc, else 1
   // (and 1 when the flare is off).
   double GetTransmission(const Vec3& d) const;
+  // GetTransmission(d) and OnRay(p, d) in one pass over the discs.
+  void Along(const Vec3& p, const Vec3& d, double* transmission, RayRadiance* radiance) const;
 
   // Stores the axis angles (degrees) and places `count` discs anew.
   void SetDirection(double azimuth, double elevation);
@@ -53,6 +55,7 @@ public:
   const std::vector<Vec3>& InitialDirections() const { return initialDirections_; }
 
 private:
+  void DiscsResized() override;
   void PlaceDiscs();
   // The least cosine between d and the direction of a disc that the ray
   // from p along d can meet (0 where no bound is known).
@@ -67,6 +70,10 @@ private:
   std::vector<Vec3> initialDirections_;
   std::vector<Vec3> directions_;
   bool unitDiscs_ = true;  // every disc direction of unit length (within rounding)
+  // The cosine of a disc's angular radius, kept from the last change of
+  // radius or distance. A radius beyond the distance has no arcsine: the
+  // comparisons with it all fail and the flare blocks nothing.
+  double coverCosine_;
 };
 
 }  // namespace gem

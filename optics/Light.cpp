@@ -55,6 +55,11 @@ RayRadiance Light::OnRay(const Vec3& p, const Vec3& d) const {
   return r;
 }
 
+bool Light::HasFiniteRadiance() const {
+  const bool boundedShape = (Flags() & kHemisphere) != 0 || exponent_ >= 0.0;
+  return boundedShape && std::isfinite(Intensity()) && IsFiniteSpectrum(Spectrum());
+}
+
 double Light::GetTransmission(const Vec3& p, const Vec3& d, double sharpness) const {
   return GetTransmission(p, d, SoftRim{sharpness, std::numeric_limits<double>::infinity()});
 }

@@ -31,6 +31,10 @@ public:
   double Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const override;
   // The radiance along the ray from p in direction d before the spectrum.
   RayRadiance OnRay(const Vec3& p, const Vec3& d) const;
+  // Whether every radiance of the light is a finite number (a finite
+  // intensity and spectrum, and no negative exponent of a cosine that may
+  // be 0): 0 x its radiance is then 0.
+  bool HasFiniteRadiance() const;
   // How much of what lies behind the disc still shows along the ray from p
   // in direction d: 1 when the ray misses the disc, 0 inside a hard disc, a
   // logistic step in the angle from the rim (degrees x sharpness) for a

@@ -21,12 +21,14 @@ void LightSource::SetRadius(double radius) {
   radius_ = radius;
   radiusSquared_ = radius * radius;
   rimAngle_ = std::atan2(radius_, distance_);
+  DiscsResized();
   Touch();
 }
 
 void LightSource::SetDistance(double distance) {
   distance_ = distance;
   rimAngle_ = std::atan2(radius_, distance_);
+  DiscsResized();
   Touch();
 }
 

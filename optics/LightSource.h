@@ -63,6 +63,8 @@ public:
 protected:
   LightSource(double radius, double distance);
   void Touch() { modified_ = true; }
+  // After a change of the radius or the distance.
+  virtual void DiscsResized() {}
 
 private:
   bool modified_ = true;

@@ -1,5 +1,7 @@
 #include "optics/LightSpectra.h"
 
+#include <cmath>
+
 #include "optics/SpectralTables.h"
 
 namespace gem {
@@ -151,9 +153,25 @@ int SpectralIndex(int mode, std::uint32_t wavelength) {
 }
 
 double SpectralFactor(const SpectrumTables& spectrum, int mode, std::uint32_t wavelength) {
-  if (wavelength == kMeanWavelength) return 1.0;
-  if (!IsSpectralMode(mode)) mode = kSingleValue;
-  return spectrum.table[static_cast<std::size_t>(mode)][SpectralIndex(mode, wavelength)];
+  return SpectralFactorAt(spectrum, SpectralSlotOf(mode, wavelength));
+}
+
+SpectralSlot SpectralSlotOf(int mode, std::uint32_t wavelength) {
+  SpectralSlot slot;
+  if (wavelength == kMeanWavelength) return slot;
+  slot.mean = false;
+  slot.mode = IsSpectralMode(mode) ? mode : kSingleValue;
+  slot.index = SpectralIndex(slot.mode, wavelength);
+  return slot;
+}
+
+bool IsFiniteSpectrum(const SpectrumTables& spectrum) {
+  for (int mode = 0; mode < kSpectralModeCount; ++mode) {
+    const double* table = spectrum.table[static_cast<std::size_t>(mode)];
+    for (int i = 0; i < SpectralSampleCount(mode); ++i)
+      if (!std::isfinite(table[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace gem

@@ -63,27 +63,30 @@ Vec3 RefractInto(const Vec3& d, const Vec3& n, double c, double eta) {
   return t;
 }
 
-// The wavelengths of one walk along a recorded path. Samples of the same
-// refractive index follow the same directions and meet the same Fresnel
-// terms: consecutive ones form a group whose first sample carries the
-// group's direction inside; each sample keeps its own energy, absorption
-// and radiance. A sample ends where its energy falls below the cutoff.
-class SampleWalk {
+// The samples of one path: per wavelength its refractive index and
+// absorption, the energy still inside and the radiance gathered. All share
+// the entry point and the recorded path; the directions inside depend on
+// the index only.
+class PathSamples {
 public:
-  SampleWalk(int mode, int count, const std::uint32_t* wavelengths, bool meanIndex,
-             const CIsotropicCrystal& material, IOVLighting& lighting, ExitLight& exit)
-      : mode_(mode), count_(count), wavelengths_(wavelengths), lighting_(lighting), exit_(exit) {
+  PathSamples(int mode, int count, const std::uint32_t* wavelengths, bool meanIndex,
+              const CIsotropicCrystal& material, double ambientFraction, IOVLighting& lighting, ExitLight& exit)
+      : mode_(mode),
+        count_(count),
+        wavelengths_(wavelengths),
+        ambientFraction_(ambientFraction),
+        lighting_(lighting),
+        exit_(exit) {
+    sameIndex_ = true;
     for (int j = 0; j < count_; ++j) {
       n_[j] = material.GetRefractiveIndex(wavelengths_[j], meanIndex);
       k_[j] = material.GetAbsorption(wavelengths_[j], mode_);
-      first_[j] = j > 0 && n_[j] == n_[j - 1] ? first_[j - 1] : j;
-      active_[j] = true;
+      sameIndex_ = sameIndex_ && n_[j] == n_[0];
     }
-    remaining_ = count_;
   }
 
   // The external reflection at the entry facet (outward normal n0, c0 =
-  // d . n0), whose direction all samples share, and the refraction in.
+  // d . n0), whose direction every sample shares: one lighting query.
   void Enter(int facet, const Vec3& p, const Vec3& d, const Vec3& n0, double c0, double* radiance) {
     double light[kMostSamples];
     lighting_.GetRadiances(mode_, count_, wavelengths_, p, d - 2.0 * c0 * n0, light);
@@ -91,91 +94,119 @@ public:
       const double r0 = FresnelReflectance(c0, n_[j]);
       inside_[j] = 1.0 - r0;
       radiance[j] = exit_.Through(facet, r0, light[j]);
-      if (first_[j] == j) dt_[j] = RefractInto(d, n0, c0, n_[j]);
     }
   }
 
-  // The energy left inside as the next segment starts (`reaches`: the path
-  // has it); false once no sample goes on.
-  bool Continue(double ambientFraction, bool reaches) {
-    for (int j = 0; j < count_; ++j) {
-      if (!active_[j]) continue;
-      inside_[j] *= 1.0 - ambientFraction;
-      if (inside_[j] < kPathEnergyCutoff || !reaches) {
-        active_[j] = false;
-        --remaining_;
-      }
+  // The refracted ray follows the recorded path; at each facet part of it
+  // leaves towards the lighting and the rest reflects on. Samples of one
+  // index walk together.
+  void Walk(const FacetBounds& bounds, const InternalPath& path, const Vec3& p, const Vec3& d, const Vec3& n0,
+            double c0, double* radiance) {
+    if (sameIndex_) {
+      WalkTogether(bounds, path, p, RefractInto(d, n0, c0, n_[0]), radiance);
+      return;
     }
-    return remaining_ > 0;
-  }
-
-  // Segment of length `length` ends on facet f (outward normal `normal`)
-  // at point: each group's part refracts out, the rest reflects on.
-  void Bounce(int f, const Vec3& point, const Vec3& normal, double length, double* radiance) {
-    for (int g = 0; g < count_;) {
-      int end = g + 1;
-      while (end < count_ && first_[end] == g) ++end;
-      if (AnyActive(g, end)) BounceGroup(g, end, f, point, normal, length, radiance);
-      g = end;
-    }
+    for (int j = 0; j < count_; ++j) WalkAlone(j, bounds, path, p, RefractInto(d, n0, c0, n_[j]), radiance[j]);
   }
 
 private:
-  bool AnyActive(int begin, int end) const {
-    for (int j = begin; j < end; ++j)
-      if (active_[j]) return true;
-    return false;
-  }
-
-  void BounceGroup(int g, int end, int f, const Vec3& point, const Vec3& normal, double length, double* radiance) {
-    const double ci = Dot(normal, dt_[g]);
-    for (int j = g; j < end; ++j)
-      if (active_[j] && k_[j] != 0.0) inside_[j] *= std::exp(-k_[j] * length);
-    const double ri = FresnelReflectance(ci, n_[g]);
-    if (ri < 1.0) {
-      Vec3 out = n_[g] * (dt_[g] - ci * normal);
-      const double squared = LengthSquared(out);
-      if (squared <= 1.0) {
-        out = out + std::sqrt(1.0 - squared) * normal;
-        LeaveGroup(g, end, f, point, out, ri, radiance);
+  void WalkAlone(int j, const FacetBounds& bounds, const InternalPath& path, Vec3 point, Vec3 dt,
+                 double& radiance) {
+    double inside = inside_[j];
+    for (int i = 0;; ++i) {
+      inside *= 1.0 - ambientFraction_;
+      if (inside < kPathEnergyCutoff || !path.Reaches(i)) break;
+      point = point + path.lengths[i] * path.directions[i];
+      const int f = path.facets[i];
+      const Vec3& normal = bounds.FacetPlane(static_cast<std::uint32_t>(f)).normal;
+      const double ci = Dot(normal, dt);
+      if (k_[j] != 0.0) inside *= std::exp(-k_[j] * path.lengths[i]);
+      const double ri = FresnelReflectance(ci, n_[j]);
+      if (ri < 1.0) {
+        Vec3 out;
+        if (RefractOut(dt, normal, ci, n_[j], &out)) {
+          const double light = exit_.Lit(f) ? lighting_.GetRadiance(mode_, wavelengths_[j], point, out) : 0.0;
+          radiance += exit_.Through(f, (1.0 - ri) * inside, light);
+        }
+        inside *= ri;
       }
-      for (int j = g; j < end; ++j)
-        if (active_[j]) inside_[j] *= ri;
+      dt = dt - 2.0 * ci * normal;
     }
-    dt_[g] = dt_[g] - 2.0 * ci * normal;
   }
 
-  // The active samples of a group leave through facet f along out with
-  // 1 - ri of their energy; the lighting is asked once for all of them.
-  void LeaveGroup(int g, int end, int f, const Vec3& point, const Vec3& out, double ri, double* radiance) {
+  // One direction and one Fresnel term per facet for every sample; each
+  // keeps its own energy, and ends when its energy does.
+  void WalkTogether(const FacetBounds& bounds, const InternalPath& path, Vec3 point, Vec3 dt, double* radiance) {
+    const double n = n_[0];
     int which[kMostSamples];
-    std::uint32_t wavelengths[kMostSamples];
-    double light[kMostSamples] = {};
-    int m = 0;
-    for (int j = g; j < end; ++j) {
-      if (!active_[j]) continue;
-      which[m] = j;
-      wavelengths[m++] = wavelengths_[j];
+    int active = 0;
+    for (int j = 0; j < count_; ++j) which[active++] = j;
+    for (int i = 0;; ++i) {
+      const bool reaches = path.Reaches(i);
+      int kept = 0;
+      for (int s = 0; s < active; ++s) {
+        const int j = which[s];
+        inside_[j] *= 1.0 - ambientFraction_;
+        if (!(inside_[j] < kPathEnergyCutoff) && reaches) which[kept++] = j;
+      }
+      active = kept;
+      if (active == 0) break;
+      point = point + path.lengths[i] * path.directions[i];
+      const int f = path.facets[i];
+      const Vec3& normal = bounds.FacetPlane(static_cast<std::uint32_t>(f)).normal;
+      const double ci = Dot(normal, dt);
+      for (int s = 0; s < active; ++s) {
+        const int j = which[s];
+        if (k_[j] != 0.0) inside_[j] *= std::exp(-k_[j] * path.lengths[i]);
+      }
+      const double ri = FresnelReflectance(ci, n);
+      if (ri < 1.0) {
+        Vec3 out;
+        if (RefractOut(dt, normal, ci, n, &out)) LeaveTogether(which, active, f, point, out, ri, radiance);
+        for (int s = 0; s < active; ++s) inside_[which[s]] *= ri;
+      }
+      dt = dt - 2.0 * ci * normal;
     }
-    if (exit_.Lit(f)) lighting_.GetRadiances(mode_, m, wavelengths, point, out, light);
-    for (int s = 0; s < m; ++s) {
+  }
+
+  // The active samples leave through facet f along out with 1 - ri of
+  // their energy; the lighting is asked once for all of them.
+  void LeaveTogether(const int* which, int active, int f, const Vec3& point, const Vec3& out, double ri,
+                     double* radiance) {
+    double light[kMostSamples];
+    if (exit_.Lit(f)) {
+      std::uint32_t wavelengths[kMostSamples];
+      for (int s = 0; s < active; ++s) wavelengths[s] = wavelengths_[which[s]];
+      lighting_.GetRadiances(mode_, active, wavelengths, point, out, light);
+    } else {
+      std::fill(light, light + active, 0.0);
+    }
+    for (int s = 0; s < active; ++s) {
       const int j = which[s];
       radiance[j] += exit_.Through(f, (1.0 - ri) * inside_[j], light[s]);
     }
   }
 
+  // The direction out of the material of dt (c = normal . dt) at index n;
+  // false when none exists.
+  static bool RefractOut(const Vec3& dt, const Vec3& normal, double c, double n, Vec3* out) {
+    *out = n * (dt - c * normal);
+    const double squared = LengthSquared(*out);
+    if (!(squared <= 1.0)) return false;
+    *out = *out + std::sqrt(1.0 - squared) * normal;
+    return true;
+  }
+
   int mode_;
   int count_;
   const std::uint32_t* wavelengths_;
+  double ambientFraction_;
   IOVLighting& lighting_;
   ExitLight& exit_;
-  int remaining_ = 0;
+  bool sameIndex_ = true;
   double n_[kMostSamples];
   double k_[kMostSamples];
   double inside_[kMostSamples];
-  int first_[kMostSamples];
-  bool active_[kMostSamples];
-  Vec3 dt_[kMostSamples];  // per group, at its first sample
 };
 
 // PathRadiance at up to kMostSamples wavelengths of one mode, in one walk
@@ -188,20 +219,11 @@ void PathRadiances(bool meanIndex, int mode, int count, const std::uint32_t* wav
   if (!facetRecords[entryFacet].enabled) return;
   const double a = material.AmbientFraction();
   ExitLight exit(lighting, a, facetRecords);
-  SampleWalk walk(mode, count, wavelengths, meanIndex, material, lighting, exit);
-
-  // External reflection at the entry facet.
+  PathSamples samples(mode, count, wavelengths, meanIndex, material, a, lighting, exit);
   const Vec3& n0 = bounds.FacetPlane(static_cast<std::uint32_t>(entryFacet)).normal;
-  walk.Enter(entryFacet, p, d, n0, Dot(d, n0), radiance);
-
-  // The refracted ray follows the recorded path; at each facet part of it
-  // leaves towards the lighting and the rest reflects on.
-  Vec3 point = p;
-  for (int i = 0; walk.Continue(a, path.Reaches(i)); ++i) {
-    point = point + path.lengths[i] * path.directions[i];
-    const int f = path.facets[i];
-    walk.Bounce(f, point, bounds.FacetPlane(static_cast<std::uint32_t>(f)).normal, path.lengths[i], radiance);
-  }
+  const double c0 = Dot(d, n0);
+  samples.Enter(entryFacet, p, d, n0, c0, radiance);
+  samples.Walk(bounds, path, p, d, n0, c0, radiance);
 }
 
 }  // namespace

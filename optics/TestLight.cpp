@@ -39,7 +39,7 @@ TestLight::TestLight(int n)
     : lights_(static_cast<std::size_t>(std::max(n, 1))),
       order_(lights_.size()),
       sharpness_(kEdgeLogit / kDefaultEdgeWidth),
-      rims_(lights_.size()),
+      preparedLights_(lights_.size()),
       onRay_(lights_.size()) {
   for (std::size_t i = 0; i < lights_.size(); ++i) {
     lights_[i].SetFlags(i == 0 ? Light::kOn | Light::kSoftEdge : Light::kSoftEdge);
@@ -60,13 +60,13 @@ double TestLight::GetLuminance() const {
 
 double TestLight::GetRadiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) {
   PrepareRay(p, d);
-  return RadianceOnRay(mode, wavelength);
+  return RadianceOnRay(SpectralSlotOf(mode, wavelength));
 }
 
 void TestLight::GetRadiances(int mode, int count, const std::uint32_t* wavelengths, const Vec3& p, const Vec3& d,
                              double* radiances) {
   PrepareRay(p, d);
-  for (int i = 0; i < count; ++i) radiances[i] = RadianceOnRay(mode, wavelengths[i]);
+  for (int i = 0; i < count; ++i) radiances[i] = RadianceOnRay(SpectralSlotOf(mode, wavelengths[i]));
 }
 
 void TestLight::Prepare() {
@@ -74,10 +74,29 @@ void TestLight::Prepare() {
     SortLights(LightCount());
     orderValid_ = true;
   }
-  for (std::size_t i = 0; i < lights_.size(); ++i) rims_[i] = lights_[i].SoftRimOf(sharpness_);
+  for (std::size_t i = 0; i < lights_.size(); ++i)
+    preparedLights_[i] = {lights_[i].SoftRimOf(sharpness_), lights_[i].HasFiniteRadiance()};
+  PrepareObserver();
+  prepared_ = true;
+}
+
+// A soft-edged observer disc seen under at most the angle A (from rays
+// that start at least farFrom from its centre) lets a ray whose angle from
+// the centre is beyond A + the edge width see the lights alone (a weight
+// of exactly 1); rays whose cosine with the centre's direction is at most
+// farCosine are such rays. The margin covers the rounding of the arc sine
+// and cosine by far.
+void TestLight::PrepareObserver() {
+  constexpr double kNearFraction = 0.99;   // of the centre's distance from the stone's centre
+  constexpr double kMarginDegrees = 0.01;
   stretch_ = 1.0 / observerAspect_ - 1.0;
   observerCentre_ = Stretched(observerDistance_ * axis_);
-  prepared_ = true;
+  observerFarFrom_ = kNearFraction * Length(observerCentre_);
+  observerFarCosine_ = -2.0;  // no ray
+  if (!(observerSize_ > 0.0) || !(observerSize_ < observerFarFrom_)) return;
+  const double farthestDegrees = std::asin(observerSize_ / observerFarFrom_) * kDegreesPerRadian + edgeWidth_ +
+                                 kMarginDegrees;
+  if (farthestDegrees < kFullAngle) observerFarCosine_ = std::cos(farthestDegrees * kRadiansPerDegree);
 }
 
 void TestLight::PrepareRay(const Vec3& p, const Vec3& d) {
@@ -86,33 +105,37 @@ void TestLight::PrepareRay(const Vec3& p, const Vec3& d) {
     const auto i = static_cast<std::size_t>(order_[k]);
     const Light& light = lights_[i];
     if (!light.IsOn()) continue;
-    onRay_[k] = {light.GetTransmission(p, d, rims_[i]), light.OnRay(p, d)};
+    const PreparedLight& prepared = preparedLights_[i];
+    const double t = light.GetTransmission(p, d, prepared.rim);
+    // A ray that misses the disc adds 0 x the light's radiance: nothing,
+    // when that radiance is finite.
+    onRay_[k] = {t, t == 1.0 && prepared.finite ? RayRadiance{} : light.OnRay(p, d)};
   }
-  if (flare_.IsOn()) flareOnRay_ = {flare_.GetTransmission(d), flare_.OnRay(p, d)};
+  if (flare_.IsOn()) flare_.Along(p, d, &flareOnRay_.transmission, &flareOnRay_.radiance);
   observerOnRay_ = ObserverAlong(p, d);
 }
 
-double TestLight::RadianceOnRay(int mode, std::uint32_t wavelength) const {
-  return ApplyObserver(AddFlare(CompositeOfLights(mode, wavelength), mode, wavelength));
+double TestLight::RadianceOnRay(const SpectralSlot& slot) const {
+  return ApplyObserver(AddFlare(CompositeOfLights(slot), slot));
 }
 
-double TestLight::CompositeOfLights(int mode, std::uint32_t wavelength) const {
+double TestLight::CompositeOfLights(const SpectralSlot& slot) const {
   double s = 0.0;
   for (std::size_t k = order_.size(); k-- > 0;) {
     const Light& light = lights_[static_cast<std::size_t>(order_[k])];
     if (!light.IsOn()) continue;
     const double t = onRay_[k].transmission;
     if ((light.Flags() & (Light::kOccluding | Light::kHemisphere)) != 0) s *= t;
-    s += (1.0 - t) * onRay_[k].radiance.At(light.FactorAt(mode, wavelength));
+    s += (1.0 - t) * onRay_[k].radiance.At(SpectralFactorAt(light.Spectrum(), slot));
   }
   return s;
 }
 
-double TestLight::AddFlare(double s, int mode, std::uint32_t wavelength) const {
+double TestLight::AddFlare(double s, const SpectralSlot& slot) const {
   if (!flare_.IsOn()) return s;
   const double t = flareOnRay_.transmission;
   if ((flare_.Flags() & Flare::kOccluding) != 0) s *= t;
-  const double radiance = flareOnRay_.radiance.At(flare_.FactorAt(mode, wavelength));
+  const double radiance = flareOnRay_.radiance.At(SpectralFactorAt(flare_.Spectrum(), slot));
   return (flare_.Flags() & Flare::kCoverageWeighted) != 0 ? s + (1.0 - t) * radiance : s + radiance;
 }
 
@@ -129,6 +152,8 @@ TestLight::ObserverOnRay TestLight::ObserverAlong(const Vec3& p, const Vec3& d) 
     // Soft edge: a linear blend over edgeWidth degrees on either side of
     // the disc's rim.
     const double r = Length(v);
+    on.kind = ObserverOnRay::kBlend;
+    if (r >= observerFarFrom_ && c <= r * observerFarCosine_) return on;  // a weight of 1
     const double discAngle = r <= observerSize_ ? kFullAngle : std::asin(observerSize_ / r) * kDegreesPerRadian;
     const double rayAngle = r <= c ? 0.0 : std::acos(std::clamp(c / r, -1.0, 1.0)) * kDegreesPerRadian;
     const double x = rayAngle - discAngle;
@@ -138,7 +163,6 @@ TestLight::ObserverOnRay TestLight::ObserverAlong(const Vec3& p, const Vec3& d) 
     } else if (x > -edgeWidth_) {
       g = (x / edgeWidth_ + 1.0) / 2.0;
     }
-    on.kind = ObserverOnRay::kBlend;
     on.lightsWeight = g;
     return on;
   }

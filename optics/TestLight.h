@@ -124,6 +124,11 @@ public:
   double ObserverDistance() const { return observerDistance_; }
 
 private:
+  // What the lighting knows of a light between changes.
+  struct PreparedLight {
+    Light::SoftRim rim;
+    bool finite = false;  // Light::HasFiniteRadiance
+  };
   // What a light sheds along the ray of a query, before its spectrum.
   struct LightOnRay {
     double transmission = 1.0;
@@ -147,9 +152,10 @@ private:
   Light* LightOrNull(int i) { return HasLight(i) ? &lights_[static_cast<std::size_t>(i)] : nullptr; }
   void Prepare();
   void PrepareRay(const Vec3& p, const Vec3& d);
-  double RadianceOnRay(int mode, std::uint32_t wavelength) const;
-  double CompositeOfLights(int mode, std::uint32_t wavelength) const;
-  double AddFlare(double s, int mode, std::uint32_t wavelength) const;
+  void PrepareObserver();
+  double RadianceOnRay(const SpectralSlot& slot) const;
+  double CompositeOfLights(const SpectralSlot& slot) const;
+  double AddFlare(double s, const SpectralSlot& slot) const;
   double ApplyObserver(double s) const;
   ObserverOnRay ObserverAlong(const Vec3& p, const Vec3& d) const;
   Vec3 Stretched(const Vec3& x) const { return x + stretch_ * Dot(upAxis_, x) * upAxis_; }
@@ -175,9 +181,13 @@ private:
 
   // Derived from the settings on the first query after a change.
   bool prepared_ = false;
-  std::vector<Light::SoftRim> rims_;  // per light
+  std::vector<PreparedLight> preparedLights_;  // per light
   double stretch_ = 0.0;              // 1 / aspect - 1 along the up axis
   Vec3 observerCentre_{0.0, 0.0, 0.0};  // the observer's centre, stretched
+  // Rays from at least farFrom from the observer's centre that meet its
+  // direction at a cosine of at most farCosine see the lights only.
+  double observerFarFrom_ = 0.0;
+  double observerFarCosine_ = -2.0;
   // The ray of the running query.
   std::vector<LightOnRay> onRay_;  // per place in the drawing order
   LightOnRay flareOnRay_;

@@ -9,16 +9,23 @@
 namespace gem {
 namespace {
 
+// Where each output byte (blue, green, red) is in a source pixel of either
+// layout.
+template <int kSourceBytesPerPixel>
+constexpr int SourceChannel(int channel) {
+  return kSourceBytesPerPixel == kNativeBytesPerPixel ? kBitmapBytesPerPixel - 1 - channel : channel;
+}
+
 // One output row from the two source rows of its 2 x 2 blocks, pixel by
-// pixel from `first` on, for sources of any pixel size.
+// pixel from `first` on, for sources of either layout.
 template <int kSourceBytesPerPixel>
 void AverageRowFrom(const std::uint8_t* lower, const std::uint8_t* upper, int first, int width, std::uint8_t* to) {
   for (int x = first; x < width; ++x) {
     const std::size_t left = static_cast<std::size_t>(2 * x) * kSourceBytesPerPixel;
     const std::size_t right = left + kSourceBytesPerPixel;
     for (int channel = 0; channel < kBitmapBytesPerPixel; ++channel) {
-      const unsigned sum =
-          lower[left + channel] + lower[right + channel] + upper[left + channel] + upper[right + channel];
+      const int from = SourceChannel<kSourceBytesPerPixel>(channel);
+      const unsigned sum = lower[left + from] + lower[right + from] + upper[left + from] + upper[right + from];
       to[x * kBitmapBytesPerPixel + channel] = static_cast<std::uint8_t>(sum >> 2);
     }
   }
@@ -38,9 +45,9 @@ void AverageRows(const std::uint8_t* source, int width, int height, std::uint8_t
 #if defined(__SSE2__)
 constexpr int kPixelsPerStep = 4;  // output pixels of one step: 8 source pixels of 4 bytes a row
 
-// The four output pixels (4 bytes each, the fourth unused) of eight native
-// source pixels of each row: the sums of each 2 x 2 block in 16-bit lanes,
-// shifted right by 2.
+// The four output pixels (blue, green, red and a byte not used) of eight
+// native source pixels of each row: the sums of each 2 x 2 block in 16-bit
+// lanes, shifted right by 2, red and blue swapped.
 __m128i AverageStep(const std::uint8_t* lower, const std::uint8_t* upper) {
   const __m128i zero = _mm_setzero_si128();
   __m128i halves[2];
@@ -52,7 +59,8 @@ __m128i AverageStep(const std::uint8_t* lower, const std::uint8_t* upper) {
     const __m128i second = _mm_add_epi16(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi8(above, zero));
     // Left pixels of both blocks plus their right pixels.
     const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
-    halves[h] = _mm_srli_epi16(sums, 2);
+    constexpr int kSwapRedBlue = _MM_SHUFFLE(3, 0, 1, 2);
+    halves[h] = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_srli_epi16(sums, 2), kSwapRedBlue), kSwapRedBlue);
   }
   return _mm_packus_epi16(halves[0], halves[1]);
 }

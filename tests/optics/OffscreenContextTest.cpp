@@ -13,7 +13,6 @@
 #include <thread>
 
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 #include "DeviceTestSupport.h"
@@ -240,10 +239,10 @@ TEST(OffscreenPixels, RowsRunBottomUpInBlueGreenRedPaddedToFourBytes) {
   for (std::size_t i = 3; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], 0) << "byte " << i;
 }
 
-// Rows read back in the native order hold the same colours as the bitmap,
-// with rows of 4 bytes a pixel and no padding; a range of rows is those
-// rows; rows outside the picture fail.
-TEST(OffscreenPixels, NativeRowsHoldTheBitmapsColoursFourBytesAPixel) {
+// The picture read back in the native order holds the bitmap's colours in
+// red, green, blue order, 4 bytes a pixel and no padding; a context that
+// is not current gives none.
+TEST(OffscreenPixels, TheNativeReadBackHoldsTheBitmapsColoursFourBytesAPixel) {
   constexpr int kWidth = 5, kHeight = 4;
   OffscreenPicture gl(kWidth, kHeight);
   ASSERT_TRUE(gl.Made());
@@ -262,19 +261,17 @@ TEST(OffscreenPixels, NativeRowsHoldTheBitmapsColoursFourBytesAPixel) {
   }
   device.End();
   const auto bitmap = gl.Read();
-  std::vector<std::uint8_t> native(NativeRowBytes(kWidth) * kHeight);
-  ASSERT_TRUE(gl.context.ReadBackNative(0, kHeight, native.data()));
+  const std::uint8_t* native = gl.context.ReadBackNative();
+  ASSERT_NE(native, nullptr);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      const std::uint8_t* n = native.data() + NativeRowBytes(kWidth) * y + x * kNativeBytesPerPixel;
-      EXPECT_EQ((Bgr{n[0], n[1], n[2]}), gl.At(bitmap, x, y)) << x << ", " << y;
+      const std::uint8_t* n = native + NativeRowBytes(kWidth) * y + x * kNativeBytesPerPixel;
+      EXPECT_EQ((Bgr{n[2], n[1], n[0]}), gl.At(bitmap, x, y)) << x << ", " << y;
     }
   }
-  std::vector<std::uint8_t> two(NativeRowBytes(kWidth) * 2);
-  ASSERT_TRUE(gl.context.ReadBackNative(1, 2, two.data()));
-  EXPECT_TRUE(std::equal(two.begin(), two.end(), native.begin() + NativeRowBytes(kWidth)));
-  for (auto [first, rows] : {std::pair{-1, 2}, {3, 2}, {0, 0}, {0, kHeight + 1}})
-    EXPECT_FALSE(gl.context.ReadBackNative(first, rows, two.data())) << first << " + " << rows;
+  OffscreenGLContext other;
+  ASSERT_TRUE(other.Create(2, 2));
+  EXPECT_EQ(other.ReadBackNative(), nullptr) << "not current";
 }
 
 // The native average gives the bytes of the bitmap average of the same
@@ -288,10 +285,10 @@ TEST(OffscreenAveraging, TheNativeAverageGivesTheBitmapAveragesBytes) {
     std::vector<std::uint8_t> native(NativeRowBytes(2 * width) * 2 * kHeight);
     for (int y = 0; y < 2 * kHeight; ++y) {
       for (int x = 0; x < 2 * width; ++x) {
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < 4; ++c) {  // red, green, blue, unused
           const auto value = static_cast<std::uint8_t>((x * 131 + y * 71 + c * 29 + width * 17) * 2654435761u >> 24);
           native[NativeRowBytes(2 * width) * y + x * 4 + c] = value;
-          if (c < 3) bitmap[BitmapRowBytes(2 * width) * y + x * 3 + c] = value;
+          if (c < 3) bitmap[BitmapRowBytes(2 * width) * y + x * 3 + (2 - c)] = value;
         }
       }
     }
