@@ -2,7 +2,8 @@
 // of many filled zones drawn off screen for a 1600 x 1200 window (at twice
 // the size, averaged 2 x 2 down), read back; the rebuild that records the
 // layer and compiles it while drawing; the redraw from the compiled list;
-// and the parts on their own (read-back, average).
+// and the parts on their own (read-back, average, in the bitmap's layout
+// and in the framebuffer's own).
 
 #include <benchmark/benchmark.h>
 
@@ -175,6 +176,32 @@ void BM_ClearAndReadBackOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAndReadBackOnly)->Unit(benchmark::kMillisecond);
 
+// The same in the framebuffer's own order, as the averaged pictures are
+// read back now.
+void BM_ClearAndReadBackNativeOnly(benchmark::State& state) {
+  OffscreenGLContext large;
+  GLDevice device;
+  if (!large.Create(2 * kWindowWidth, 2 * kWindowHeight) || !large.MakeCurrent(kHalfExtent)) {
+    state.SkipWithError("no off-screen context");
+    return;
+  }
+  for (auto _ : state) {
+    device.ClearColorBuffer();
+    benchmark::DoNotOptimize(large.ReadBackNative());
+  }
+}
+BENCHMARK(BM_ClearAndReadBackNativeOnly)->Unit(benchmark::kMillisecond);
+
+void BM_AverageDown2x2FromNativeOnly(benchmark::State& state) {
+  std::vector<std::uint8_t> large(NativeRowBytes(2 * kWindowWidth) * 2 * kWindowHeight, 100);
+  auto shown = WindowPixels();
+  for (auto _ : state) {
+    AverageDown2x2FromNative(large.data(), kWindowWidth, kWindowHeight, shown.data());
+    benchmark::DoNotOptimize(shown.data());
+  }
+}
+BENCHMARK(BM_AverageDown2x2FromNativeOnly)->Unit(benchmark::kMillisecond);
+
 void BM_AverageDown2x2Only(benchmark::State& state) {
   std::vector<std::uint8_t> large(BitmapBytes(2 * kWindowWidth, 2 * kWindowHeight), 100);
   auto shown = WindowPixels();
@@ -209,25 +236,3 @@ void BM_RecordAndReplayOnly(benchmark::State& state) {
 BENCHMARK(BM_RecordAndReplayOnly)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-#include "optics/device/GLHeaders.h"
-namespace {
-void BM_ProbeReadFormats(benchmark::State& state) {
-  gem::OffscreenGLContext large;
-  gem::GLDevice device;
-  if (!large.Create(3200, 2400) || !large.MakeCurrent(5.0)) return;
-  std::vector<std::uint8_t> buffer(3200 * 2400 * 4);
-  const GLenum formats[] = {GL_BGR, GL_BGRA, GL_RGBA, GL_RGB};
-  const GLenum format = formats[state.range(0)];
-  const int strip = static_cast<int>(state.range(1));
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  for (auto _ : state) {
-    device.ClearColorBuffer();
-    if (state.range(2)) device.ClearDepthBuffer();
-    if (strip == 0) glReadPixels(0, 0, 1, 1, format, GL_UNSIGNED_BYTE, buffer.data());
-    for (int y = 0; strip && y < 2400; y += strip) glReadPixels(0, y, 3200, strip, format, GL_UNSIGNED_BYTE, buffer.data());
-    benchmark::DoNotOptimize(buffer.data());
-  }
-}
-BENCHMARK(BM_ProbeReadFormats)->Args({0, 2400, 1})->Args({1, 2400, 1})->Args({2, 2400, 1})->Args({2, 2400, 0})->Args({2, 32, 0})->Args({2, 0, 0})->Args({2, 0, 1})->Unit(benchmark::kMillisecond);
-}

@@ -144,7 +144,13 @@ int SpectralIndex(int mode, std::uint32_t wavelength) {
     // 435 -> 0, 545 -> 1, 700 -> 2.
     index = (w - kRgbChannelWavelengths[0]) / 110;
   } else if (mode >= kSamples20 && mode <= kSamples77) {
-    index = (w - kFirstSampleWavelength) / SpectralGridStep(mode);
+    // Each grid's step written out, so that no division is left.
+    const std::int64_t offset = w - kFirstSampleWavelength;
+    switch (mode) {
+    case kSamples20: index = offset / SpectralGridStep(kSamples20); break;
+    case kSamples39: index = offset / SpectralGridStep(kSamples39); break;
+    default: index = offset / SpectralGridStep(kSamples77); break;
+    }
   } else {
     return 0;
   }
