@@ -160,7 +160,9 @@ void BM_DrawImmediateReadBackWindowSize(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawImmediateReadBackWindowSize)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The parts: clearing and reading back 3200 x 2400, and the average alone.
+// The parts: clearing and reading back 3200 x 2400 (0: into the bitmap's
+// layout; 1: in the framebuffer's own order, as the averaged pictures are
+// read back), and the averages alone.
 void BM_ClearAndReadBackOnly(benchmark::State& state) {
   OffscreenGLContext large;
   GLDevice device;
@@ -168,29 +170,18 @@ void BM_ClearAndReadBackOnly(benchmark::State& state) {
     state.SkipWithError("no off-screen context");
     return;
   }
+  const bool native = state.range(0) != 0;
   for (auto _ : state) {
     device.ClearColorBuffer();
-    large.ReadBack();
-    benchmark::DoNotOptimize(large.Pixels());
+    if (native) {
+      benchmark::DoNotOptimize(large.ReadBackNative());
+    } else {
+      large.ReadBack();
+      benchmark::DoNotOptimize(large.Pixels());
+    }
   }
 }
-BENCHMARK(BM_ClearAndReadBackOnly)->Unit(benchmark::kMillisecond);
-
-// The same in the framebuffer's own order, as the averaged pictures are
-// read back now.
-void BM_ClearAndReadBackNativeOnly(benchmark::State& state) {
-  OffscreenGLContext large;
-  GLDevice device;
-  if (!large.Create(2 * kWindowWidth, 2 * kWindowHeight) || !large.MakeCurrent(kHalfExtent)) {
-    state.SkipWithError("no off-screen context");
-    return;
-  }
-  for (auto _ : state) {
-    device.ClearColorBuffer();
-    benchmark::DoNotOptimize(large.ReadBackNative());
-  }
-}
-BENCHMARK(BM_ClearAndReadBackNativeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearAndReadBackOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_AverageDown2x2FromNativeOnly(benchmark::State& state) {
   std::vector<std::uint8_t> large(NativeRowBytes(2 * kWindowWidth) * 2 * kWindowHeight, 100);

@@ -73,7 +73,7 @@ double Flare::Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const 
 }
 
 RayRadiance Flare::OnRay(const Vec3& p, const Vec3& d) const {
-  RayRadiance r;
+  RayRadiance r{};
   if (!IsOn()) return r;
   const std::size_t discs = DiscsInUse();
   const double least = LeastHitCosine(p, d);

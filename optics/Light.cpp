@@ -34,13 +34,14 @@ double Light::Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const 
 }
 
 RayRadiance Light::OnRay(const Vec3& p, const Vec3& d) const {
-  RayRadiance r;
+  RayRadiance r{};
   if (!IsOn()) return r;
   double c = Dot(direction_, d);
   if ((Flags() & kHemisphere) == 0) {
     if (c <= 0.0) return r;
     r.lit = true;
     r.value = exponent_ == 0.0 ? Intensity() : SafePow(c, exponent_) * Intensity();
+    r.then = 1.0;
     return r;
   }
   // Hemisphere model: light from the whole half-space in front of the

@@ -15,11 +15,12 @@ namespace gem {
 
 // What a source sheds along one ray, before its spectrum: the radiance at a
 // wavelength is value x the spectral factor there x then (in that order), or
-// 0 along a ray that the source does not light.
+// 0 along a ray that the source does not light (RayRadiance{}). Trivial, so
+// that arrays of it cost nothing to make.
 struct RayRadiance {
-  bool lit = false;
-  double value = 0.0;
-  double then = 1.0;  // x 1 changes no bit
+  bool lit;
+  double value;
+  double then;  // 1 where nothing follows the factor: x 1 changes no bit
 
   double At(double spectralFactor) const { return lit ? value * spectralFactor * then : 0.0; }
 };

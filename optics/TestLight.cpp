@@ -39,8 +39,7 @@ TestLight::TestLight(int n)
     : lights_(static_cast<std::size_t>(std::max(n, 1))),
       order_(lights_.size()),
       sharpness_(kEdgeLogit / kDefaultEdgeWidth),
-      preparedLights_(lights_.size()),
-      onRay_(lights_.size()) {
+      preparedLights_(lights_.size()) {
   for (std::size_t i = 0; i < lights_.size(); ++i) {
     lights_[i].SetFlags(i == 0 ? Light::kOn | Light::kSoftEdge : Light::kSoftEdge);
   }
@@ -58,15 +57,43 @@ double TestLight::GetLuminance() const {
   return sum * scale_ + ambient_;
 }
 
+// Per place in the drawing order; on the stack for the lightings there are
+// (a few lights), on the heap beyond.
+class TestLight::RayState {
+public:
+  explicit RayState(std::size_t lights) {
+    if (lights > kOnStack) heap_.resize(lights);
+    lights_ = lights > kOnStack ? heap_.data() : stack_;
+  }
+  RayState(const RayState&) = delete;
+  RayState& operator=(const RayState&) = delete;
+
+  LightOnRay& Light(std::size_t k) { return lights_[k]; }
+  const LightOnRay& Light(std::size_t k) const { return lights_[k]; }
+
+  LightOnRay flare;
+  ObserverOnRay observer;
+
+private:
+  static constexpr std::size_t kOnStack = 32;
+  LightOnRay stack_[kOnStack];
+  std::vector<LightOnRay> heap_;
+  LightOnRay* lights_;
+};
+
 double TestLight::GetRadiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) {
-  PrepareRay(p, d);
-  return RadianceOnRay(SpectralSlotOf(mode, wavelength));
+  if (!prepared_) Prepare();
+  RayState ray(order_.size());
+  PrepareRay(p, d, ray);
+  return RadianceOnRay(ray, SpectralSlotOf(mode, wavelength));
 }
 
 void TestLight::GetRadiances(int mode, int count, const std::uint32_t* wavelengths, const Vec3& p, const Vec3& d,
                              double* radiances) {
-  PrepareRay(p, d);
-  for (int i = 0; i < count; ++i) radiances[i] = RadianceOnRay(SpectralSlotOf(mode, wavelengths[i]));
+  if (!prepared_) Prepare();
+  RayState ray(order_.size());
+  PrepareRay(p, d, ray);
+  for (int i = 0; i < count; ++i) radiances[i] = RadianceOnRay(ray, SpectralSlotOf(mode, wavelengths[i]));
 }
 
 void TestLight::Prepare() {
@@ -99,8 +126,7 @@ void TestLight::PrepareObserver() {
   if (farthestDegrees < kFullAngle) observerFarCosine_ = std::cos(farthestDegrees * kRadiansPerDegree);
 }
 
-void TestLight::PrepareRay(const Vec3& p, const Vec3& d) {
-  if (!prepared_) Prepare();
+void TestLight::PrepareRay(const Vec3& p, const Vec3& d, RayState& ray) const {
   for (std::size_t k = 0; k < order_.size(); ++k) {
     const auto i = static_cast<std::size_t>(order_[k]);
     const Light& light = lights_[i];
@@ -109,33 +135,33 @@ void TestLight::PrepareRay(const Vec3& p, const Vec3& d) {
     const double t = light.GetTransmission(p, d, prepared.rim);
     // A ray that misses the disc adds 0 x the light's radiance: nothing,
     // when that radiance is finite.
-    onRay_[k] = {t, t == 1.0 && prepared.finite ? RayRadiance{} : light.OnRay(p, d)};
+    ray.Light(k) = {t, t == 1.0 && prepared.finite ? RayRadiance{} : light.OnRay(p, d)};
   }
-  if (flare_.IsOn()) flare_.Along(p, d, &flareOnRay_.transmission, &flareOnRay_.radiance);
-  observerOnRay_ = ObserverAlong(p, d);
+  if (flare_.IsOn()) flare_.Along(p, d, &ray.flare.transmission, &ray.flare.radiance);
+  ray.observer = ObserverAlong(p, d);
 }
 
-double TestLight::RadianceOnRay(const SpectralSlot& slot) const {
-  return ApplyObserver(AddFlare(CompositeOfLights(slot), slot));
+double TestLight::RadianceOnRay(const RayState& ray, const SpectralSlot& slot) const {
+  return ApplyObserver(ray, AddFlare(ray, CompositeOfLights(ray, slot), slot));
 }
 
-double TestLight::CompositeOfLights(const SpectralSlot& slot) const {
+double TestLight::CompositeOfLights(const RayState& ray, const SpectralSlot& slot) const {
   double s = 0.0;
   for (std::size_t k = order_.size(); k-- > 0;) {
     const Light& light = lights_[static_cast<std::size_t>(order_[k])];
     if (!light.IsOn()) continue;
-    const double t = onRay_[k].transmission;
+    const double t = ray.Light(k).transmission;
     if ((light.Flags() & (Light::kOccluding | Light::kHemisphere)) != 0) s *= t;
-    s += (1.0 - t) * onRay_[k].radiance.At(SpectralFactorAt(light.Spectrum(), slot));
+    s += (1.0 - t) * ray.Light(k).radiance.At(SpectralFactorAt(light.Spectrum(), slot));
   }
   return s;
 }
 
-double TestLight::AddFlare(double s, const SpectralSlot& slot) const {
+double TestLight::AddFlare(const RayState& ray, double s, const SpectralSlot& slot) const {
   if (!flare_.IsOn()) return s;
-  const double t = flareOnRay_.transmission;
+  const double t = ray.flare.transmission;
   if ((flare_.Flags() & Flare::kOccluding) != 0) s *= t;
-  const double radiance = flareOnRay_.radiance.At(SpectralFactorAt(flare_.Spectrum(), slot));
+  const double radiance = ray.flare.radiance.At(SpectralFactorAt(flare_.Spectrum(), slot));
   return (flare_.Flags() & Flare::kCoverageWeighted) != 0 ? s + (1.0 - t) * radiance : s + radiance;
 }
 
@@ -170,10 +196,10 @@ TestLight::ObserverOnRay TestLight::ObserverAlong(const Vec3& p, const Vec3& d) 
   return on;
 }
 
-double TestLight::ApplyObserver(double s) const {
-  switch (observerOnRay_.kind) {
+double TestLight::ApplyObserver(const RayState& ray, double s) const {
+  switch (ray.observer.kind) {
   case ObserverOnRay::kBlend: {
-    const double g = observerOnRay_.lightsWeight;
+    const double g = ray.observer.lightsWeight;
     return scale_ * (g * s + (1.0 - g) * observerRadiance_);
   }
   case ObserverOnRay::kObserverOnly: return scale_ * observerRadiance_;

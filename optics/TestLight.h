@@ -131,7 +131,7 @@ private:
   };
   // What a light sheds along the ray of a query, before its spectrum.
   struct LightOnRay {
-    double transmission = 1.0;
+    double transmission;
     RayRadiance radiance;
   };
   // How the observer's disc changes the lights' composite along the ray:
@@ -151,12 +151,16 @@ private:
   }
   Light* LightOrNull(int i) { return HasLight(i) ? &lights_[static_cast<std::size_t>(i)] : nullptr; }
   void Prepare();
-  void PrepareRay(const Vec3& p, const Vec3& d);
+  // What the lights, the flare and the observer shed along one ray, before
+  // the spectra. Kept on the querying thread's stack: threads that share
+  // a prepared lighting query it at once.
+  class RayState;
+  void PrepareRay(const Vec3& p, const Vec3& d, RayState& ray) const;
   void PrepareObserver();
-  double RadianceOnRay(const SpectralSlot& slot) const;
-  double CompositeOfLights(const SpectralSlot& slot) const;
-  double AddFlare(double s, const SpectralSlot& slot) const;
-  double ApplyObserver(double s) const;
+  double RadianceOnRay(const RayState& ray, const SpectralSlot& slot) const;
+  double CompositeOfLights(const RayState& ray, const SpectralSlot& slot) const;
+  double AddFlare(const RayState& ray, double s, const SpectralSlot& slot) const;
+  double ApplyObserver(const RayState& ray, double s) const;
   ObserverOnRay ObserverAlong(const Vec3& p, const Vec3& d) const;
   Vec3 Stretched(const Vec3& x) const { return x + stretch_ * Dot(upAxis_, x) * upAxis_; }
   void FollowObserver(Light& light, double oldDistance, double newDistance);
@@ -188,10 +192,6 @@ private:
   // direction at a cosine of at most farCosine see the lights only.
   double observerFarFrom_ = 0.0;
   double observerFarCosine_ = -2.0;
-  // The ray of the running query.
-  std::vector<LightOnRay> onRay_;  // per place in the drawing order
-  LightOnRay flareOnRay_;
-  ObserverOnRay observerOnRay_;
 };
 
 }  // namespace gem
