@@ -417,5 +417,26 @@ TEST(Composite, ThreadsSharingALightingGetWhatOneThreadGetsWavelengthByWavelengt
   }
 }
 
+// A lighting of many lights, only one of them on, sheds what a lighting of
+// that one light sheds (the ray's state of many lights is kept apart from
+// that of a few).
+TEST(Composite, OneLightOnAmongManyShedsWhatItShedsAlone) {
+  TestLight alone(1);
+  TestLight many(40);
+  many.SetLightFlags(0, Light::kSoftEdge);
+  many.SetLightFlags(35, Light::kOn | Light::kSoftEdge);
+  for (double degrees = 0.0; degrees < 180.0; degrees += 1.7) {
+    const Vec3 d = RayAt(degrees);
+    const double expected = alone.GetRadiance(kSamples20, 560, kCentre, d);
+    EXPECT_EQ(many.GetRadiance(kSamples20, 560, kCentre, d), expected) << degrees;
+    double both[2];
+    const std::uint32_t wavelengths[2] = {560, 560};
+    many.GetRadiances(kSamples20, 2, wavelengths, kCentre, d, both);
+    EXPECT_EQ(both[0], expected) << degrees;
+    EXPECT_EQ(both[1], expected) << degrees;
+  }
+  EXPECT_GT(alone.GetRadiance(kSamples20, 560, kCentre, RayAt(0.0)), 0.0);
+}
+
 }  // namespace
 }  // namespace gem
