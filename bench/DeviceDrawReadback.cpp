@@ -2,7 +2,8 @@
 // of many filled zones drawn off screen for a 1600 x 1200 window (at twice
 // the size, averaged 2 x 2 down), read back; the rebuild that records the
 // layer and compiles it while drawing; the redraw from the compiled list;
-// and the parts on their own (read-back, average).
+// and the parts on their own (read-back, average, in the bitmap's layout
+// and in the framebuffer's own).
 
 #include <benchmark/benchmark.h>
 
@@ -159,7 +160,9 @@ void BM_DrawImmediateReadBackWindowSize(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawImmediateReadBackWindowSize)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The parts: clearing and reading back 3200 x 2400, and the average alone.
+// The parts: clearing and reading back 3200 x 2400 (0: into the bitmap's
+// layout; 1: in the framebuffer's own order, as the averaged pictures are
+// read back), and the averages alone.
 void BM_ClearAndReadBackOnly(benchmark::State& state) {
   OffscreenGLContext large;
   GLDevice device;
@@ -167,13 +170,28 @@ void BM_ClearAndReadBackOnly(benchmark::State& state) {
     state.SkipWithError("no off-screen context");
     return;
   }
+  const bool native = state.range(0) != 0;
   for (auto _ : state) {
     device.ClearColorBuffer();
-    large.ReadBack();
-    benchmark::DoNotOptimize(large.Pixels());
+    if (native) {
+      benchmark::DoNotOptimize(large.ReadBackNative());
+    } else {
+      large.ReadBack();
+      benchmark::DoNotOptimize(large.Pixels());
+    }
   }
 }
-BENCHMARK(BM_ClearAndReadBackOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearAndReadBackOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_AverageDown2x2FromNativeOnly(benchmark::State& state) {
+  std::vector<std::uint8_t> large(NativeRowBytes(2 * kWindowWidth) * 2 * kWindowHeight, 100);
+  auto shown = WindowPixels();
+  for (auto _ : state) {
+    AverageDown2x2FromNative(large.data(), kWindowWidth, kWindowHeight, shown.data());
+    benchmark::DoNotOptimize(shown.data());
+  }
+}
+BENCHMARK(BM_AverageDown2x2FromNativeOnly)->Unit(benchmark::kMillisecond);
 
 void BM_AverageDown2x2Only(benchmark::State& state) {
   std::vector<std::uint8_t> large(BitmapBytes(2 * kWindowWidth, 2 * kWindowHeight), 100);

@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "optics/device/BitmapLayout.h"
@@ -62,6 +64,24 @@ void BM_TraceDrawReadback(benchmark::State& state) {
   SetZoneCounters(state, pool.count);
 }
 BENCHMARK(BM_TraceDrawReadback)->Unit(benchmark::kMillisecond);
+
+// The floor of the drawing side in memory alone, beside the figure above: a
+// framebuffer of 2 x 2 times the window cleared, copied out and averaged
+// down, with no OpenGL.
+void BM_ClearCopyAverageFloor(benchmark::State& state) {
+  constexpr std::uint8_t kClearByte = 0xFF;
+  const std::size_t bytes = NativeRowBytes(2 * kWindowWidth) * 2 * kWindowHeight;
+  std::vector<std::uint8_t> framebuffer(bytes), copy(bytes);
+  std::vector<std::uint8_t> pixels(BitmapBytes(kWindowWidth, kWindowHeight));
+  for (auto _ : state) {
+    std::fill(framebuffer.begin(), framebuffer.end(), kClearByte);
+    benchmark::ClobberMemory();
+    std::memcpy(copy.data(), framebuffer.data(), bytes);
+    AverageDown2x2FromNative(copy.data(), kWindowWidth, kWindowHeight, pixels.data());
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_ClearCopyAverageFloor)->Unit(benchmark::kMillisecond);
 
 // A redraw that changed nothing: list 1 replayed, read back and averaged.
 void BM_RedrawFromList(benchmark::State& state) {

@@ -2,16 +2,6 @@
 
 namespace gem {
 
-Vec3& Vec3::SetLength(double len) {
-  const double squared = x * x + y * y + z * z;
-  if (squared == 0.0) return *this;
-  const double f = len / std::sqrt(squared);
-  x *= f;
-  y *= f;
-  z *= f;
-  return *this;
-}
-
 Vec3 Vec3::Perpendicular() const {
   const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
   if (ax >= ay && ax >= az) {

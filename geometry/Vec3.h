@@ -17,8 +17,17 @@ struct Vec3 {
   bool IsZero() const { return x == 0.0 && y == 0.0 && z == 0.0; }
 
   // Scales in place to the length len; a vector whose squared length is
-  // exactly 0 is left as it is. Returns the vector.
-  Vec3& SetLength(double len);
+  // exactly 0 is left as it is. Returns the vector. Inline: the lighting
+  // asks it for every ray.
+  Vec3& SetLength(double len) {
+    const double squared = x * x + y * y + z * z;
+    if (squared == 0.0) return *this;
+    const double f = len / std::sqrt(squared);
+    x *= f;
+    y *= f;
+    z *= f;
+    return *this;
+  }
 
   // A unit vector perpendicular to this one, built from the two largest
   // components so that it stays well conditioned; (1, 0, 0) for the zero

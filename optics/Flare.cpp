@@ -18,7 +18,9 @@ constexpr double kDefaultDistance = 10000.0;
 
 }  // namespace
 
-Flare::Flare() : LightSource(kDefaultRadius, kDefaultDistance) {}
+Flare::Flare() : LightSource(kDefaultRadius, kDefaultDistance) { DiscsResized(); }
+
+void Flare::DiscsResized() { coverCosine_ = Distance() == 0.0 ? 0.0 : std::cos(std::asin(Radius() / Distance())); }
 
 double Flare::GetLuminance() const {
   const double coverage = Distance() == 0.0 ? 1.0 : Radius() / Distance();
@@ -67,7 +69,12 @@ void Flare::NoteDiscLengths() {
 }
 
 double Flare::Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const {
-  if (!IsOn()) return 0.0;
+  return OnRay(p, d).At(FactorAt(mode, wavelength));
+}
+
+RayRadiance Flare::OnRay(const Vec3& p, const Vec3& d) const {
+  RayRadiance r{};
+  if (!IsOn()) return r;
   const std::size_t discs = DiscsInUse();
   const double least = LeastHitCosine(p, d);
   for (std::size_t i = 0; i < discs; ++i) {
@@ -76,21 +83,52 @@ double Flare::Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const 
     if (c <= 0.0 || c < least) continue;
     const double t = (Distance() - Dot(di, p)) / c;
     const Vec3 q = p + t * d - Distance() * di;
-    if (LengthSquared(q) <= RadiusSquared()) return Intensity() * SpectralFactor(Spectrum(), mode, wavelength) * c;
+    if (LengthSquared(q) <= RadiusSquared()) {
+      r.lit = true;
+      r.value = Intensity();
+      r.then = c;
+      return r;
+    }
   }
-  return 0.0;
+  return r;
 }
 
 double Flare::GetTransmission(const Vec3& d) const {
   if (!IsOn()) return 1.0;
-  // A radius beyond the distance has no arcsine: the comparisons below all
-  // fail and the flare blocks nothing.
-  const double cosLimit = Distance() == 0.0 ? 0.0 : std::cos(std::asin(Radius() / Distance()));
   const std::size_t discs = DiscsInUse();
   for (std::size_t i = 0; i < discs; ++i) {
-    if (Dot(directions_[i], d) > cosLimit) return 0.0;
+    if (Dot(directions_[i], d) > coverCosine_) return 0.0;
   }
   return 1.0;
+}
+
+// A disc that covers d has a cosine above coverCosine_ (never below 0), and
+// one that the ray meets a cosine of at least LeastHitCosine: a disc below
+// both can be passed over with one dot product.
+void Flare::Along(const Vec3& p, const Vec3& d, double* transmission, RayRadiance* radiance) const {
+  *transmission = 1.0;
+  *radiance = RayRadiance{};
+  if (!IsOn()) return;
+  const std::size_t discs = DiscsInUse();
+  const double least = LeastHitCosine(p, d);
+  const double below = std::isnan(coverCosine_) ? least : std::min(least, coverCosine_);
+  bool covered = false, met = false;
+  for (std::size_t i = 0; i < discs && !(covered && met); ++i) {
+    const Vec3& di = directions_[i];
+    const double c = Dot(di, d);
+    if (c <= 0.0 || c < below) continue;
+    if (!covered && c > coverCosine_) {
+      *transmission = 0.0;
+      covered = true;
+    }
+    if (met || c < least) continue;
+    const double t = (Distance() - Dot(di, p)) / c;
+    const Vec3 q = p + t * d - Distance() * di;
+    if (LengthSquared(q) <= RadiusSquared()) {
+      *radiance = {true, Intensity(), c};
+      met = true;
+    }
+  }
 }
 
 void Flare::SetDirection(double azimuth, double elevation) {

@@ -29,12 +29,16 @@ public:
   // The first disc that the ray meets decides: intensity x factor x the
   // cosine between the ray and the disc's direction; 0 when none is met.
   double Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const override;
+  // The radiance along the ray from p in direction d before the spectrum.
+  RayRadiance OnRay(const Vec3& p, const Vec3& d) const;
   void TransformDirections(const FrameMatrix& m) override;
   void RestoreDirections() override;
 
   // 0 when the direction d lies within the angular radius of a disc, else 1
   // (and 1 when the flare is off).
   double GetTransmission(const Vec3& d) const;
+  // GetTransmission(d) and OnRay(p, d) in one pass over the discs.
+  void Along(const Vec3& p, const Vec3& d, double* transmission, RayRadiance* radiance) const;
 
   // Stores the axis angles (degrees) and places `count` discs anew.
   void SetDirection(double azimuth, double elevation);
@@ -51,6 +55,7 @@ public:
   const std::vector<Vec3>& InitialDirections() const { return initialDirections_; }
 
 private:
+  void DiscsResized() override;
   void PlaceDiscs();
   // The least cosine between d and the direction of a disc that the ray
   // from p along d can meet (0 where no bound is known).
@@ -65,6 +70,10 @@ private:
   std::vector<Vec3> initialDirections_;
   std::vector<Vec3> directions_;
   bool unitDiscs_ = true;  // every disc direction of unit length (within rounding)
+  // The cosine of a disc's angular radius, kept from the last change of
+  // radius or distance. A radius beyond the distance has no arcsine: the
+  // comparisons with it all fail and the flare blocks nothing.
+  double coverCosine_;
 };
 
 }  // namespace gem

@@ -43,6 +43,13 @@ public:
   // without the ambient term.
   virtual double GetRadiance(int mode, std::uint32_t wavelength, const Vec3& p,
                              const Vec3& d) = 0;
+  // GetRadiance along one ray at `count` wavelengths of one mode, into
+  // radiances[0..count-1]: the same values, in one query, so that a lighting
+  // can work out what does not depend on the wavelength once for the ray.
+  virtual void GetRadiances(int mode, int count, const std::uint32_t* wavelengths,
+                            const Vec3& p, const Vec3& d, double* radiances) {
+    for (int i = 0; i < count; ++i) radiances[i] = GetRadiance(mode, wavelengths[i], p, d);
+  }
 
   // Follows a turn of the stone (the observer-bound parts move with it).
   virtual void Transform(const FrameMatrix& m) = 0;

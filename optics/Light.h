@@ -29,11 +29,28 @@ public:
   void RestoreDirections() override;
 
   double Radiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const override;
+  // The radiance along the ray from p in direction d before the spectrum.
+  RayRadiance OnRay(const Vec3& p, const Vec3& d) const;
+  // Whether every radiance of the light is a finite number (a finite
+  // intensity and spectrum, and no negative exponent of a cosine that may
+  // be 0): 0 x its radiance is then 0.
+  bool HasFiniteRadiance() const;
   // How much of what lies behind the disc still shows along the ray from p
   // in direction d: 1 when the ray misses the disc, 0 inside a hard disc, a
   // logistic step in the angle from the rim (degrees x sharpness) for a
   // soft one, 0.5 on the rim.
   double GetTransmission(const Vec3& p, const Vec3& d, double sharpness) const;
+
+  // A soft rim of one sharpness: beyond `clearBeyondSquared` (the squared
+  // distance of a hit on the disc's plane from its centre) the logistic
+  // step is exactly 1 in doubles, so it need not be worked out.
+  struct SoftRim {
+    double sharpness = 0.0;
+    double clearBeyondSquared = 0.0;
+  };
+  SoftRim SoftRimOf(double sharpness) const;
+  // GetTransmission with that rim's sharpness.
+  double GetTransmission(const Vec3& p, const Vec3& d, const SoftRim& rim) const;
   // The light's colour; equal energy of intensity 1 gives (1, 1, 1).
   void GetXYZ(double& x, double& y, double& z) const;
 

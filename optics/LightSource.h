@@ -13,6 +13,18 @@
 
 namespace gem {
 
+// What a source sheds along one ray, before its spectrum: the radiance at a
+// wavelength is value x the spectral factor there x then (in that order), or
+// 0 along a ray that the source does not light (RayRadiance{}). Trivial, so
+// that arrays of it cost nothing to make.
+struct RayRadiance {
+  bool lit;
+  double value;
+  double then;  // 1 where nothing follows the factor: x 1 changes no bit
+
+  double At(double spectralFactor) const { return lit ? value * spectralFactor * then : 0.0; }
+};
+
 class LightSource : public virtual Lighting {
 public:
   static constexpr std::uint32_t kOn = 1;  // flag bit 0; the others are the source's own
@@ -31,9 +43,11 @@ public:
   void SetSpectrum(int kind, const SpectrumTables& tables);
   void SetFlags(std::uint32_t flags) { flags_ = flags; Touch(); }
   void SetIntensity(double intensity) { intensity_ = intensity; Touch(); }
-  void SetDistance(double distance) { distance_ = distance; Touch(); }
+  void SetDistance(double distance);
   // Keeps radius squared beside the radius.
   void SetRadius(double radius);
+  // The spectral factor of the source's spectrum (LightSpectra.h).
+  double FactorAt(int mode, std::uint32_t wavelength) const { return SpectralFactor(spectra_, mode, wavelength); }
 
   bool IsOn() const { return (flags_ & kOn) != 0; }
   int Kind() const { return kind_; }
@@ -42,11 +56,16 @@ public:
   double Radius() const { return radius_; }
   double RadiusSquared() const { return radiusSquared_; }
   double Distance() const { return distance_; }
+  // The angle of the discs' rim seen from the stone's centre, atan2(radius,
+  // distance), kept beside the two.
+  double RimAngle() const { return rimAngle_; }
   const SpectrumTables& Spectrum() const { return spectra_; }
 
 protected:
   LightSource(double radius, double distance);
   void Touch() { modified_ = true; }
+  // After a change of the radius or the distance.
+  virtual void DiscsResized() {}
 
 private:
   bool modified_ = true;
@@ -56,6 +75,7 @@ private:
   double radius_;
   double radiusSquared_;
   double distance_;
+  double rimAngle_;
   SpectrumTables spectra_;
 };
 

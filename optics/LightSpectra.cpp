@@ -1,5 +1,7 @@
 #include "optics/LightSpectra.h"
 
+#include <cmath>
+
 #include "optics/SpectralTables.h"
 
 namespace gem {
@@ -142,7 +144,13 @@ int SpectralIndex(int mode, std::uint32_t wavelength) {
     // 435 -> 0, 545 -> 1, 700 -> 2.
     index = (w - kRgbChannelWavelengths[0]) / 110;
   } else if (mode >= kSamples20 && mode <= kSamples77) {
-    index = (w - kFirstSampleWavelength) / SpectralGridStep(mode);
+    // Each grid's step written out, so that no division is left.
+    const std::int64_t offset = w - kFirstSampleWavelength;
+    switch (mode) {
+    case kSamples20: index = offset / SpectralGridStep(kSamples20); break;
+    case kSamples39: index = offset / SpectralGridStep(kSamples39); break;
+    default: index = offset / SpectralGridStep(kSamples77); break;
+    }
   } else {
     return 0;
   }
@@ -151,9 +159,25 @@ int SpectralIndex(int mode, std::uint32_t wavelength) {
 }
 
 double SpectralFactor(const SpectrumTables& spectrum, int mode, std::uint32_t wavelength) {
-  if (wavelength == kMeanWavelength) return 1.0;
-  if (!IsSpectralMode(mode)) mode = kSingleValue;
-  return spectrum.table[static_cast<std::size_t>(mode)][SpectralIndex(mode, wavelength)];
+  return SpectralFactorAt(spectrum, SpectralSlotOf(mode, wavelength));
+}
+
+SpectralSlot SpectralSlotOf(int mode, std::uint32_t wavelength) {
+  SpectralSlot slot;
+  if (wavelength == kMeanWavelength) return slot;
+  slot.mean = false;
+  slot.mode = IsSpectralMode(mode) ? mode : kSingleValue;
+  slot.index = SpectralIndex(slot.mode, wavelength);
+  return slot;
+}
+
+bool IsFiniteSpectrum(const SpectrumTables& spectrum) {
+  for (int mode = 0; mode < kSpectralModeCount; ++mode) {
+    const double* table = spectrum.table[static_cast<std::size_t>(mode)];
+    for (int i = 0; i < SpectralSampleCount(mode); ++i)
+      if (!std::isfinite(table[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace gem

@@ -73,4 +73,18 @@ int SpectralIndex(int mode, std::uint32_t wavelength);
 // as mode 0 (a factor of 1.0).
 double SpectralFactor(const SpectrumTables& spectrum, int mode, std::uint32_t wavelength);
 
+// Where SpectralFactor reads for one mode and wavelength, found once for
+// many spectra.
+struct SpectralSlot {
+  bool mean = true;  // kMeanWavelength: the factor is 1.0
+  int mode = kSingleValue;
+  int index = 0;
+};
+SpectralSlot SpectralSlotOf(int mode, std::uint32_t wavelength);
+inline double SpectralFactorAt(const SpectrumTables& spectrum, const SpectralSlot& slot) {
+  return slot.mean ? 1.0 : spectrum.table[static_cast<std::size_t>(slot.mode)][slot.index];
+}
+// Whether every entry of every table is a finite number.
+bool IsFiniteSpectrum(const SpectrumTables& spectrum);
+
 }  // namespace gem

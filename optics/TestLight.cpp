@@ -38,7 +38,8 @@ void AnglesOf(const Vec3& l, double& azimuth, double& elevation) {
 TestLight::TestLight(int n)
     : lights_(static_cast<std::size_t>(std::max(n, 1))),
       order_(lights_.size()),
-      sharpness_(kEdgeLogit / kDefaultEdgeWidth) {
+      sharpness_(kEdgeLogit / kDefaultEdgeWidth),
+      preparedLights_(lights_.size()) {
   for (std::size_t i = 0; i < lights_.size(); ++i) {
     lights_[i].SetFlags(i == 0 ? Light::kOn | Light::kSoftEdge : Light::kSoftEdge);
   }
@@ -56,50 +57,129 @@ double TestLight::GetLuminance() const {
   return sum * scale_ + ambient_;
 }
 
+// Per place in the drawing order; on the stack for the lightings there are
+// (a few lights), on the heap beyond.
+class TestLight::RayState {
+public:
+  explicit RayState(std::size_t lights) {
+    if (lights > kOnStack) heap_.resize(lights);
+    lights_ = lights > kOnStack ? heap_.data() : stack_;
+  }
+  RayState(const RayState&) = delete;
+  RayState& operator=(const RayState&) = delete;
+
+  LightOnRay& Light(std::size_t k) { return lights_[k]; }
+  const LightOnRay& Light(std::size_t k) const { return lights_[k]; }
+
+  LightOnRay flare;
+  ObserverOnRay observer;
+
+private:
+  static constexpr std::size_t kOnStack = 32;
+  LightOnRay stack_[kOnStack];
+  std::vector<LightOnRay> heap_;
+  LightOnRay* lights_;
+};
+
 double TestLight::GetRadiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) {
+  if (!prepared_) Prepare();
+  RayState ray(order_.size());
+  PrepareRay(p, d, ray);
+  return RadianceOnRay(ray, SpectralSlotOf(mode, wavelength));
+}
+
+void TestLight::GetRadiances(int mode, int count, const std::uint32_t* wavelengths, const Vec3& p, const Vec3& d,
+                             double* radiances) {
+  if (!prepared_) Prepare();
+  RayState ray(order_.size());
+  PrepareRay(p, d, ray);
+  for (int i = 0; i < count; ++i) radiances[i] = RadianceOnRay(ray, SpectralSlotOf(mode, wavelengths[i]));
+}
+
+void TestLight::Prepare() {
   if (!orderValid_) {
     SortLights(LightCount());
     orderValid_ = true;
   }
-  double s = CompositeOfLights(mode, wavelength, p, d);
-  s = AddFlare(s, mode, wavelength, p, d);
-  return ApplyObserver(s, p, d);
+  for (std::size_t i = 0; i < lights_.size(); ++i)
+    preparedLights_[i] = {lights_[i].SoftRimOf(sharpness_), lights_[i].HasFiniteRadiance()};
+  PrepareObserver();
+  prepared_ = true;
 }
 
-double TestLight::CompositeOfLights(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const {
+// A soft-edged observer disc seen under at most the angle A (from rays
+// that start at least farFrom from its centre) lets a ray whose angle from
+// the centre is beyond A + the edge width see the lights alone (a weight
+// of exactly 1); rays whose cosine with the centre's direction is at most
+// farCosine are such rays. The margin covers the rounding of the arc sine
+// and cosine by far.
+void TestLight::PrepareObserver() {
+  constexpr double kNearFraction = 0.99;   // of the centre's distance from the stone's centre
+  constexpr double kMarginDegrees = 0.01;
+  stretch_ = 1.0 / observerAspect_ - 1.0;
+  observerCentre_ = Stretched(observerDistance_ * axis_);
+  observerFarFrom_ = kNearFraction * Length(observerCentre_);
+  observerFarCosine_ = -2.0;  // no ray
+  if (!(observerSize_ > 0.0) || !(observerSize_ < observerFarFrom_)) return;
+  const double farthestDegrees = std::asin(observerSize_ / observerFarFrom_) * kDegreesPerRadian + edgeWidth_ +
+                                 kMarginDegrees;
+  if (farthestDegrees < kFullAngle) observerFarCosine_ = std::cos(farthestDegrees * kRadiansPerDegree);
+}
+
+void TestLight::PrepareRay(const Vec3& p, const Vec3& d, RayState& ray) const {
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    const auto i = static_cast<std::size_t>(order_[k]);
+    const Light& light = lights_[i];
+    if (!light.IsOn()) continue;
+    const PreparedLight& prepared = preparedLights_[i];
+    const double t = light.GetTransmission(p, d, prepared.rim);
+    // A ray that misses the disc adds 0 x the light's radiance: nothing,
+    // when that radiance is finite.
+    ray.Light(k) = {t, t == 1.0 && prepared.finite ? RayRadiance{} : light.OnRay(p, d)};
+  }
+  if (flare_.IsOn()) flare_.Along(p, d, &ray.flare.transmission, &ray.flare.radiance);
+  ray.observer = ObserverAlong(p, d);
+}
+
+double TestLight::RadianceOnRay(const RayState& ray, const SpectralSlot& slot) const {
+  return ApplyObserver(ray, AddFlare(ray, CompositeOfLights(ray, slot), slot));
+}
+
+double TestLight::CompositeOfLights(const RayState& ray, const SpectralSlot& slot) const {
   double s = 0.0;
   for (std::size_t k = order_.size(); k-- > 0;) {
     const Light& light = lights_[static_cast<std::size_t>(order_[k])];
     if (!light.IsOn()) continue;
-    const double t = light.GetTransmission(p, d, sharpness_);
+    const double t = ray.Light(k).transmission;
     if ((light.Flags() & (Light::kOccluding | Light::kHemisphere)) != 0) s *= t;
-    s += (1.0 - t) * light.Radiance(mode, wavelength, p, d);
+    s += (1.0 - t) * ray.Light(k).radiance.At(SpectralFactorAt(light.Spectrum(), slot));
   }
   return s;
 }
 
-double TestLight::AddFlare(double s, int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const {
+double TestLight::AddFlare(const RayState& ray, double s, const SpectralSlot& slot) const {
   if (!flare_.IsOn()) return s;
-  const double t = flare_.GetTransmission(d);
+  const double t = ray.flare.transmission;
   if ((flare_.Flags() & Flare::kOccluding) != 0) s *= t;
-  const double radiance = flare_.Radiance(mode, wavelength, p, d);
+  const double radiance = ray.flare.radiance.At(SpectralFactorAt(flare_.Spectrum(), slot));
   return (flare_.Flags() & Flare::kCoverageWeighted) != 0 ? s + (1.0 - t) * radiance : s + radiance;
 }
 
 // The observer's disc on the viewing axis, seen in a space stretched along
 // the up axis by 1 / aspect, so that the disc can be an ellipse.
-double TestLight::ApplyObserver(double s, const Vec3& p, const Vec3& d) const {
-  if (!(observerSize_ > 0.0)) return scale_ * s;
-  const double k = 1.0 / observerAspect_ - 1.0;
-  const auto stretch = [&](const Vec3& x) { return x + k * Dot(upAxis_, x) * upAxis_; };
-  Vec3 direction = stretch(d);
+TestLight::ObserverOnRay TestLight::ObserverAlong(const Vec3& p, const Vec3& d) const {
+  ObserverOnRay on;
+  if (!(observerSize_ > 0.0)) return on;
+  Vec3 direction = Stretched(d);
   direction.SetLength(1.0);
-  const Vec3 v = stretch(observerDistance_ * axis_) - stretch(p);
+  const Vec3 v = observerCentre_ - Stretched(p);
   const double c = Dot(v, direction);
   if ((flare_.Flags() & Flare::kCoverageWeighted) != 0) {
     // Soft edge: a linear blend over edgeWidth degrees on either side of
     // the disc's rim.
     const double r = Length(v);
+    on.kind = ObserverOnRay::kBlend;
+    if (r >= observerFarFrom_ && c <= r * observerFarCosine_) return on;  // a weight of 1
     const double discAngle = r <= observerSize_ ? kFullAngle : std::asin(observerSize_ / r) * kDegreesPerRadian;
     const double rayAngle = r <= c ? 0.0 : std::acos(std::clamp(c / r, -1.0, 1.0)) * kDegreesPerRadian;
     const double x = rayAngle - discAngle;
@@ -109,10 +189,22 @@ double TestLight::ApplyObserver(double s, const Vec3& p, const Vec3& d) const {
     } else if (x > -edgeWidth_) {
       g = (x / edgeWidth_ + 1.0) / 2.0;
     }
+    on.lightsWeight = g;
+    return on;
+  }
+  if (c > 0.0 && LengthSquared(v) - c * c < observerSize_ * observerSize_) on.kind = ObserverOnRay::kObserverOnly;
+  return on;
+}
+
+double TestLight::ApplyObserver(const RayState& ray, double s) const {
+  switch (ray.observer.kind) {
+  case ObserverOnRay::kBlend: {
+    const double g = ray.observer.lightsWeight;
     return scale_ * (g * s + (1.0 - g) * observerRadiance_);
   }
-  if (c > 0.0 && LengthSquared(v) - c * c < observerSize_ * observerSize_) return scale_ * observerRadiance_;
-  return scale_ * s;
+  case ObserverOnRay::kObserverOnly: return scale_ * observerRadiance_;
+  default: return scale_ * s;
+  }
 }
 
 void TestLight::Transform(const FrameMatrix& m) {

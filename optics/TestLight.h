@@ -40,6 +40,11 @@ public:
   double GetLuminance() const override;
   double GetAmbient() const override { return ambient_; }
   double GetRadiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) override;
+  // The lights' transmissions and shapes, the flare's and the observer's
+  // disc are worked out once for the ray; only the spectra are looked up
+  // per wavelength.
+  void GetRadiances(int mode, int count, const std::uint32_t* wavelengths, const Vec3& p, const Vec3& d,
+                    double* radiances) override;
   // Turns the observer axes and the observer-bound lights; the other
   // lights and the flare stay fixed to the stone.
   void Transform(const FrameMatrix& m) override;
@@ -119,11 +124,45 @@ public:
   double ObserverDistance() const { return observerDistance_; }
 
 private:
-  void Touch() { modified_ = true; }
+  // What the lighting knows of a light between changes.
+  struct PreparedLight {
+    Light::SoftRim rim;
+    bool finite = false;  // Light::HasFiniteRadiance
+  };
+  // What a light sheds along the ray of a query, before its spectrum.
+  struct LightOnRay {
+    double transmission;
+    RayRadiance radiance;
+  };
+  // How the observer's disc changes the lights' composite along the ray:
+  // not at all, a blend with weight `lightsWeight` of the composite, or
+  // the disc's own radiance.
+  struct ObserverOnRay {
+    enum Kind { kLightsOnly, kBlend, kObserverOnly };
+    Kind kind = kLightsOnly;
+    double lightsWeight = 1.0;
+  };
+
+  // Every change of the lighting goes through Touch: the derived values are
+  // worked out anew on the next query.
+  void Touch() {
+    modified_ = true;
+    prepared_ = false;
+  }
   Light* LightOrNull(int i) { return HasLight(i) ? &lights_[static_cast<std::size_t>(i)] : nullptr; }
-  double CompositeOfLights(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const;
-  double AddFlare(double s, int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) const;
-  double ApplyObserver(double s, const Vec3& p, const Vec3& d) const;
+  void Prepare();
+  // What the lights, the flare and the observer shed along one ray, before
+  // the spectra. Kept on the querying thread's stack: threads that share
+  // a prepared lighting query it at once.
+  class RayState;
+  void PrepareRay(const Vec3& p, const Vec3& d, RayState& ray) const;
+  void PrepareObserver();
+  double RadianceOnRay(const RayState& ray, const SpectralSlot& slot) const;
+  double CompositeOfLights(const RayState& ray, const SpectralSlot& slot) const;
+  double AddFlare(const RayState& ray, double s, const SpectralSlot& slot) const;
+  double ApplyObserver(const RayState& ray, double s) const;
+  ObserverOnRay ObserverAlong(const Vec3& p, const Vec3& d) const;
+  Vec3 Stretched(const Vec3& x) const { return x + stretch_ * Dot(upAxis_, x) * upAxis_; }
   void FollowObserver(Light& light, double oldDistance, double newDistance);
 
   bool modified_ = true;
@@ -143,6 +182,16 @@ private:
   bool orderValid_ = false;
   std::array<SpectrumTables, kColourKindCount> colourTables_;
   Flare flare_;
+
+  // Derived from the settings on the first query after a change.
+  bool prepared_ = false;
+  std::vector<PreparedLight> preparedLights_;  // per light
+  double stretch_ = 0.0;              // 1 / aspect - 1 along the up axis
+  Vec3 observerCentre_{0.0, 0.0, 0.0};  // the observer's centre, stretched
+  // Rays from at least farFrom from the observer's centre that meet its
+  // direction at a cosine of at most farCosine see the lights only.
+  double observerFarFrom_ = 0.0;
+  double observerFarCosine_ = -2.0;
 };
 
 }  // namespace gem

@@ -30,4 +30,19 @@ constexpr std::size_t BitmapBytes(int width, int height) {
 // the filler bytes of the output rows are left as they are.
 void AverageDown2x2(const std::uint8_t* source, int width, int height, std::uint8_t* output);
 
+// The order the drawing contexts' framebuffers are read back in most
+// cheaply (their own, which the driver copies without converting a pixel):
+// 4 bytes per pixel in red, green, blue order and one byte that is not used,
+// rows bottom-up with no padding.
+inline constexpr int kNativeBytesPerPixel = 4;
+
+constexpr std::size_t NativeRowBytes(int width) {
+  return width < 1 ? 0 : static_cast<std::size_t>(width) * kNativeBytesPerPixel;
+}
+
+// AverageDown2x2 from a source in the native order (2 width x 2 height
+// pixels) into an output in the bitmap layout: the same bytes as from the
+// same picture in the bitmap layout, blue first.
+void AverageDown2x2FromNative(const std::uint8_t* source, int width, int height, std::uint8_t* output);
+
 }  // namespace gem

@@ -77,6 +77,7 @@ bool OffscreenGLContext::Create(int width, int height) {
   width_ = width;
   height_ = height;
   std::vector<std::uint8_t>().swap(pixels_);
+  std::vector<std::uint8_t>().swap(native_);
   if (!IsCreated()) return CreateFirst();
   KeepCurrentContext keep;
   return BecomeCurrent() && target_.Allocate(width_, height_) && AllocatePixels();
@@ -171,6 +172,22 @@ bool OffscreenGLContext::ReadBack() {
   return glGetError() == GL_NO_ERROR;
 }
 
+const std::uint8_t* OffscreenGLContext::ReadBackNative() {
+  if (pixels_.empty() || !IsCurrent()) return nullptr;
+  try {
+    native_.resize(NativeRowBytes(width_) * static_cast<std::size_t>(height_));
+  } catch (const std::bad_alloc&) {
+    std::vector<std::uint8_t>().swap(native_);
+    return nullptr;
+  }
+  ClearGLErrors();
+  target_.Bind();
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, kNativeBytesPerPixel);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, native_.data());
+  return glGetError() == GL_NO_ERROR ? native_.data() : nullptr;
+}
+
 void OffscreenGLContext::Destroy() {
   if (IsCreated()) {
     const SurfacelessDisplay& egl = TheSurfacelessDisplay();
@@ -181,6 +198,7 @@ void OffscreenGLContext::Destroy() {
     target_.Forget();
   }
   std::vector<std::uint8_t>().swap(pixels_);
+  std::vector<std::uint8_t>().swap(native_);
 }
 
 }  // namespace gem

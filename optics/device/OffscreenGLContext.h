@@ -50,6 +50,14 @@ public:
   // context must be current). False when it is not, or has no pixels.
   bool ReadBack();
 
+  // Copies the drawn picture into a buffer of the context in the native
+  // order of BitmapLayout.h (NativeRowBytes(Width()) bytes a row), the
+  // framebuffer's own layout, which the driver copies without converting
+  // pixels (the context must be current). The buffer, valid until the next
+  // Create or Destroy; null when the context is not current, has no pixels,
+  // or the buffer cannot be had.
+  const std::uint8_t* ReadBackNative();
+
   // Releases the context, its lists and its bitmap; Create can make it anew.
   // The size is kept.
   void Destroy();
@@ -75,6 +83,7 @@ private:
   void* context_ = nullptr;  // the EGLContext, or null while not created
   FramebufferTarget target_;
   std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t> native_;  // made on the first ReadBackNative of a size
 };
 
 }  // namespace gem

@@ -12,8 +12,11 @@ bool RenderAveraged2x2(OffscreenGLContext& large, int width, int height, double 
   if (width < 1 || height < 1 || width > kLargest || height > kLargest) return false;
   if (!large.Create(2 * width, 2 * height) || !large.MakeCurrent(halfExtent)) return false;
   draw();
-  if (!large.ReadBack()) return false;
-  AverageDown2x2(large.Pixels(), width, height, output);
+  // The framebuffer's own order is read back fastest; the average puts the
+  // channels in the bitmap's order.
+  const std::uint8_t* picture = large.ReadBackNative();
+  if (!picture) return false;
+  AverageDown2x2FromNative(picture, width, height, output);
   return true;
 }
 

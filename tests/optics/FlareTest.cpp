@@ -147,7 +147,7 @@ TEST(FlareDiscs, RadianceMeetsTheSameDiscsAsTryingEveryDisc) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     return static_cast<double>(state >> 11) * 0x1.0p-53;
   };
-  int met = 0;
+  int met = 0, covered = 0;
   for (int k = 0; k < 20000; ++k) {
     const Vec3 p{8 * uniform() - 4, 8 * uniform() - 4, 8 * uniform() - 4};
     const Vec3& aim = flare.Directions()[static_cast<std::size_t>(k % flare.Count())];
@@ -157,7 +157,16 @@ TEST(FlareDiscs, RadianceMeetsTheSameDiscsAsTryingEveryDisc) {
     const double expected = FirstDiscMet(flare, p, d);
     met += expected > 0.0;
     ASSERT_EQ(flare.Radiance(0, 0, p, d), expected) << "ray " << k;
+    // The one pass over the discs for both the cover and the radiance
+    // finds what the two separate tests find.
+    double transmission = -1.0;
+    RayRadiance radiance{};
+    flare.Along(p, d, &transmission, &radiance);
+    ASSERT_EQ(transmission, flare.GetTransmission(d)) << "ray " << k;
+    ASSERT_EQ(radiance.At(1.0), expected) << "ray " << k;
+    covered += transmission == 0.0;
   }
+  EXPECT_GT(covered, 1000);
   EXPECT_GT(met, 2000);
   EXPECT_LT(met, 18000);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -236,6 +237,66 @@ TEST(OffscreenPixels, RowsRunBottomUpInBlueGreenRedPaddedToFourBytes) {
   ASSERT_EQ(pixels.size(), 64u);
   EXPECT_EQ((std::array<int, 3>{pixels[0], pixels[1], pixels[2]}), (std::array<int, 3>{64, 128, 255}));
   for (std::size_t i = 3; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], 0) << "byte " << i;
+}
+
+// The picture read back in the native order holds the bitmap's colours in
+// red, green, blue order, 4 bytes a pixel and no padding; a context that
+// is not current gives none.
+TEST(OffscreenPixels, TheNativeReadBackHoldsTheBitmapsColoursFourBytesAPixel) {
+  constexpr int kWidth = 5, kHeight = 4;
+  OffscreenPicture gl(kWidth, kHeight);
+  ASSERT_TRUE(gl.Made());
+  GLDevice device;
+  device.BeginQuads();
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const ExactColour colour{40 * x + 7, 60 * y + 3, 255 - 11 * (x + y)};
+      device.Color(colour.R(), colour.G(), colour.B());
+      const float left = static_cast<float>(x) - 2.5f, bottom = static_cast<float>(y) - 2.0f;
+      device.Vertex2(left, bottom);
+      device.Vertex2(left + 1.0f, bottom);
+      device.Vertex2(left + 1.0f, bottom + 1.0f);
+      device.Vertex2(left, bottom + 1.0f);
+    }
+  }
+  device.End();
+  const auto bitmap = gl.Read();
+  const std::uint8_t* native = gl.context.ReadBackNative();
+  ASSERT_NE(native, nullptr);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint8_t* n = native + NativeRowBytes(kWidth) * y + x * kNativeBytesPerPixel;
+      EXPECT_EQ((Bgr{n[2], n[1], n[0]}), gl.At(bitmap, x, y)) << x << ", " << y;
+    }
+  }
+  OffscreenGLContext other;
+  ASSERT_TRUE(other.Create(2, 2));
+  EXPECT_EQ(other.ReadBackNative(), nullptr) << "not current";
+}
+
+// The native average gives the bytes of the bitmap average of the same
+// picture, for widths that end a row at every place of the four-pixel
+// steps, and leaves the filler bytes as they are.
+TEST(OffscreenAveraging, TheNativeAverageGivesTheBitmapAveragesBytes) {
+  for (int width = 1; width <= 13; ++width) {
+    SCOPED_TRACE(width);
+    constexpr int kHeight = 3;
+    std::vector<std::uint8_t> bitmap(BitmapBytes(2 * width, 2 * kHeight));
+    std::vector<std::uint8_t> native(NativeRowBytes(2 * width) * 2 * kHeight);
+    for (int y = 0; y < 2 * kHeight; ++y) {
+      for (int x = 0; x < 2 * width; ++x) {
+        for (int c = 0; c < 4; ++c) {  // red, green, blue, unused
+          const auto value = static_cast<std::uint8_t>((x * 131 + y * 71 + c * 29 + width * 17) * 2654435761u >> 24);
+          native[NativeRowBytes(2 * width) * y + x * 4 + c] = value;
+          if (c < 3) bitmap[BitmapRowBytes(2 * width) * y + x * 3 + (2 - c)] = value;
+        }
+      }
+    }
+    std::vector<std::uint8_t> expected(BitmapBytes(width, kHeight), 0xEE), got(expected);
+    AverageDown2x2(bitmap.data(), width, kHeight, expected.data());
+    AverageDown2x2FromNative(native.data(), width, kHeight, got.data());
+    EXPECT_EQ(got, expected);
+  }
 }
 
 TEST(OffscreenAveraging, EachByteIsTheFloorOfTheMeanOfItsFourSourceBytes) {

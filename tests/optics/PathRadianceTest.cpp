@@ -8,7 +8,9 @@
 #include "geometry/FacetRing.h"
 #include "optics/Fresnel.h"
 #include "optics/InternalPath.h"
+#include "optics/LightingPresets.h"
 #include "optics/PathRadiance.h"
+#include "platform/strings/LightingPresetIds.h"
 #include "tests/support/OpticsFixtures.h"
 
 namespace {
@@ -161,20 +163,13 @@ TEST(PathRadiance, TotalInternalReflectionAddsNothingAndKeepsTheEnergy) {
   EXPECT_EQ(below.queries, 2);
 }
 
-TEST(PathRadiance, EnergyIsConservedInTheBrilliant) {
-  // A uniform sky of radiance 1, nothing absorbed: whatever enters comes
-  // out somewhere, so every view gives at most 1, and at least 0.99 once
-  // the walk has run down to the cutoff.
-  const auto cut = DefaultBrilliant();
-  const PlacedStone stone(*cut, Frame());
-  const std::vector<StoneFacetRecord> records(stone.mesh.facetCount);
-  const CIsotropicCrystal diamond;
-  const double n = diamond.GetRefractiveIndex(0, false);
-  UniformSky sky(1.0);
+// Views of every facet of the stone from its centre: up to five random
+// directions into each, none within 3 degrees of grazing; view(f, p, d,
+// path) for each, with the path recorded to `segments` for index n.
+template <typename View>
+void ForViewsOfEveryFacet(const PlacedStone& stone, double n, int segments, View view) {
   std::mt19937 random(105);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
-  constexpr int kSegments = 400;
-  int views = 0, belowCutoff = 0;
   for (std::uint32_t f = 0; f < stone.mesh.facetCount; ++f) {
     const Plane3& plane = stone.bounds.FacetPlane(f);
     if (!std::isfinite(plane.normal.x)) continue;
@@ -186,14 +181,30 @@ TEST(PathRadiance, EnergyIsConservedInTheBrilliant) {
       Vec3 d = Vec3{u(random), u(random), u(random)} - 1.5 * plane.normal;
       d.SetLength(1.0);
       if (Dot(d, plane.normal) >= -0.05) continue;
-      const RecordedPath path(stone.bounds, static_cast<int>(f), p, Refracted(d, plane.normal, n), kSegments);
-      const double v =
-          PathRadiance(false, 2, 0, stone.bounds, records.data(), p, static_cast<int>(f), d, path.path, diamond, sky);
-      ++views;
-      EXPECT_LE(v, 1.0 + 1e-12) << "facet " << f;
-      if (v < 1.0 - gem::kPathEnergyCutoff) ++belowCutoff;
+      const RecordedPath path(stone.bounds, static_cast<int>(f), p, Refracted(d, plane.normal, n), segments);
+      view(static_cast<int>(f), p, d, path.path);
     }
   }
+}
+
+TEST(PathRadiance, EnergyIsConservedInTheBrilliant) {
+  // A uniform sky of radiance 1, nothing absorbed: whatever enters comes
+  // out somewhere, so every view gives at most 1, and at least 0.99 once
+  // the walk has run down to the cutoff.
+  const auto cut = DefaultBrilliant();
+  const PlacedStone stone(*cut, Frame());
+  const std::vector<StoneFacetRecord> records(stone.mesh.facetCount);
+  const CIsotropicCrystal diamond;
+  const double n = diamond.GetRefractiveIndex(0, false);
+  UniformSky sky(1.0);
+  constexpr int kSegments = 400;
+  int views = 0, belowCutoff = 0;
+  ForViewsOfEveryFacet(stone, n, kSegments, [&](int f, const Vec3& p, const Vec3& d, const InternalPath& path) {
+    const double v = PathRadiance(false, 2, 0, stone.bounds, records.data(), p, f, d, path, diamond, sky);
+    ++views;
+    EXPECT_LE(v, 1.0 + 1e-12) << "facet " << f;
+    if (v < 1.0 - gem::kPathEnergyCutoff) ++belowCutoff;
+  });
   EXPECT_GT(views, 400);
   // Rays that slip out between two facets (their path ends early) are rare.
   EXPECT_LE(belowCutoff, views / 100);
@@ -253,6 +264,53 @@ TEST_F(SlabTest, EvaluatePathSumsOverTheSampleWavelengths) {
   EXPECT_EQ(grey.lastWavelength, 0u);
   const double r = FresnelReflectance(-1.0, diamond.MeanRefractiveIndex());
   for (double c : xyz) EXPECT_NEAR(c, r + (1 - r) * (1 - r), 1e-12);
+}
+
+// The samples of a path walk it together; each gives, bit for bit, what
+// its wavelength gives walking alone: with and without dispersion, with an
+// absorption that ends the samples' walks at different facets, under the
+// default lighting.
+TEST(PathRadiance, TheSamplesOfAPathGiveWhatEachWavelengthGivesAlone) {
+  const MatchingTable table;
+  const auto cut = DefaultBrilliant();
+  const PlacedStone stone(*cut, Frame());
+  std::vector<StoneFacetRecord> records(stone.mesh.facetCount);
+  records[3].enabled = 0;  // a dark facet
+  records[7].value = 0.5;  // a facet with light of its own
+  auto lighting = gem::LoadLightingPresetObject(gem::kOfficeLightingText);
+  CIsotropicCrystal absorbing = MaterialOfIndex(2.42f);
+  gem::Spectrum absorption;
+  absorption.Append(380, 0.0f);
+  absorption.Append(760, 0.8f);
+  absorbing.SetAbsorptionSpectrum(absorption);
+  struct Case {
+    const char* name;
+    CIsotropicCrystal material;
+    bool meanIndex;
+  };
+  const Case cases[] = {{"dispersive", CIsotropicCrystal(), false},
+                        {"dispersive at its mean index", CIsotropicCrystal(), true},
+                        {"absorbing, one index", absorbing, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int views = 0;
+    ForViewsOfEveryFacet(stone, c.material.GetRefractiveIndex(0, false), 30,
+                         [&](int f, const Vec3& p, const Vec3& d, const InternalPath& path) {
+                           double expected[3] = {0.0, 0.0, 0.0};
+                           for (int j = 0; j < 20; ++j) {
+                             const double v = PathRadiance(c.meanIndex, 2, table.wavelengths[j], stone.bounds,
+                                                           records.data(), p, f, d, path, c.material, *lighting);
+                             for (int k = 0; k < 3; ++k) expected[k] += v * table.weights[j][k];
+                           }
+                           for (int k = 0; k < 3; ++k) expected[k] /= table.sums[k];
+                           double xyz[3];
+                           gem::EvaluatePath(0x20, f, stone.bounds, p, d, path, c.material, *lighting, records.data(),
+                                             xyz, table.Sampling(), c.meanIndex);
+                           for (int k = 0; k < 3; ++k) ASSERT_EQ(xyz[k], expected[k]) << "facet " << f << ", " << k;
+                           ++views;
+                         });
+    EXPECT_GT(views, 400);
+  }
 }
 
 }  // namespace

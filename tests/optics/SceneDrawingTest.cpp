@@ -76,7 +76,8 @@ Drawn Draw(Scene& scene, const DrawContext& context, OffscreenGLContext& gl) {
   Drawn drawn;
   EXPECT_TRUE(RenderAveraged2x2(gl, kWidth, kHeight, kHalfExtent, [&] { drawn.result = scene.Draw(context); },
                                 drawn.pixels.data()));
-  if (gl.Pixels()) drawn.large.assign(gl.Pixels(), gl.Pixels() + BitmapBytes(2 * kWidth, 2 * kHeight));
+  // The large picture stays in the framebuffer of the context, current.
+  if (gl.ReadBack()) drawn.large.assign(gl.Pixels(), gl.Pixels() + BitmapBytes(2 * kWidth, 2 * kHeight));
   return drawn;
 }
 

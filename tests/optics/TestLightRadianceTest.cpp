@@ -9,6 +9,12 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "optics/LightingPresets.h"
+#include "optics/SpectralSampling.h"
+#include "platform/strings/LightingPresetIds.h"
 
 namespace gem {
 namespace {
@@ -72,6 +78,29 @@ TEST(OneDiscRadiance, HardAndSoftEdgesFollowTheirClosedForms) {
     disc.lighting.SetEdgeWidth(kEdge);
     const double radiance = disc.lighting.GetRadiance(kSingleValue, kMeanWavelength, kCentre, RayAt(c.degrees));
     EXPECT_NEAR(radiance, c.covered * OneDisc::Full(c.degrees), 1e-9);
+  }
+}
+
+// Far enough outside a soft rim the logistic step is exactly 1 and is not
+// worked out: the transmission is bit for bit the full formula's, at every
+// sharpness, from inside the disc to far outside it.
+TEST(OneDiscRadiance, TheSoftRimSkipsOnlyStepsThatAreExactly1) {
+  OneDisc one(Light::kOn | Light::kSoftEdge);
+  const Light& light = one.lighting.LightAt(0);
+  for (double sharpness : {TestLight::kEdgeLogit / TestLight::kDefaultEdgeWidth, TestLight::kMaxSharpness, 1.0, 0.05}) {
+    SCOPED_TRACE(sharpness);
+    const Light::SoftRim rim = light.SoftRimOf(sharpness);
+    int skipped = 0;
+    for (double degrees = 0.0; degrees < 89.0; degrees += 0.0137) {
+      const Vec3 p{0.3, -0.2, 0.1};
+      const Vec3 d = RayAt(degrees);
+      const double full = light.GetTransmission(p, d, sharpness);
+      ASSERT_EQ(light.GetTransmission(p, d, rim), full) << degrees;
+      skipped += full == 1.0 && degrees > OneDisc::RimDegrees() + 45.0 / sharpness;
+    }
+    if (sharpness >= 1.0) {
+      EXPECT_GT(skipped, 0);
+    }
   }
 }
 
@@ -344,6 +373,69 @@ TEST(SoftEdgeSetting, EdgeWidthAndSharpnessAreTwoViewsOfOneSetting) {
     EXPECT_NEAR(lighting.EdgeWidth(), c.width, 1e-12);
     EXPECT_NEAR(lighting.Sharpness(), c.sharpness, 1e-12);
   }
+}
+
+// A lighting asked once may be shared by threads: each gets, for all the
+// wavelengths of a ray at once, what one thread gets one wavelength at a
+// time.
+TEST(Composite, ThreadsSharingALightingGetWhatOneThreadGetsWavelengthByWavelength) {
+  constexpr int kRays = 3000;
+  constexpr int kThreads = 4;
+  for (int preset : {kOfficeLightingText, kDiscoLightingText}) {
+    SCOPED_TRACE(preset);
+    auto lighting = LoadLightingPresetObject(preset);
+    ASSERT_NE(lighting, nullptr);
+    std::vector<Vec3> points, directions;
+    std::uint64_t state = 99;
+    auto uniform = [&state] {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      return static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    for (int k = 0; k < kRays; ++k) {
+      points.push_back({6 * uniform() - 3, 6 * uniform() - 3, 6 * uniform() - 3});
+      Vec3 d{2 * uniform() - 1, 2 * uniform() - 1, 2 * uniform() - 1};
+      directions.push_back(d.SetLength(1.0));
+    }
+    const std::uint32_t* wavelengths = SpectralWavelengths(kSamples20);
+    constexpr int kCount = kSpectralSampleCounts[kSamples20];
+    std::vector<double> expected(static_cast<std::size_t>(kRays) * kCount);
+    for (int k = 0; k < kRays; ++k)
+      for (int j = 0; j < kCount; ++j)
+        expected[static_cast<std::size_t>(k) * kCount + j] =
+            lighting->GetRadiance(kSamples20, wavelengths[j], points[k], directions[k]);
+    std::vector<std::vector<double>> got(kThreads, std::vector<double>(expected.size()));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int k = 0; k < kRays; ++k)
+          lighting->GetRadiances(kSamples20, kCount, wavelengths, points[k], directions[k],
+                                 got[t].data() + static_cast<std::size_t>(k) * kCount);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(got[t], expected) << "thread " << t;
+  }
+}
+
+// A lighting of many lights, only one of them on, sheds what a lighting of
+// that one light sheds (the ray's state of many lights is kept apart from
+// that of a few).
+TEST(Composite, OneLightOnAmongManyShedsWhatItShedsAlone) {
+  TestLight alone(1);
+  TestLight many(40);
+  many.SetLightFlags(0, Light::kSoftEdge);
+  many.SetLightFlags(35, Light::kOn | Light::kSoftEdge);
+  for (double degrees = 0.0; degrees < 180.0; degrees += 1.7) {
+    const Vec3 d = RayAt(degrees);
+    const double expected = alone.GetRadiance(kSamples20, 560, kCentre, d);
+    EXPECT_EQ(many.GetRadiance(kSamples20, 560, kCentre, d), expected) << degrees;
+    double both[2];
+    const std::uint32_t wavelengths[2] = {560, 560};
+    many.GetRadiances(kSamples20, 2, wavelengths, kCentre, d, both);
+    EXPECT_EQ(both[0], expected) << degrees;
+    EXPECT_EQ(both[1], expected) << degrees;
+  }
+  EXPECT_GT(alone.GetRadiance(kSamples20, 560, kCentre, RayAt(0.0)), 0.0);
 }
 
 }  // namespace
