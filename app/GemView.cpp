@@ -125,7 +125,8 @@ CGemView::~CGemView() {
     if (scene->GetSampleReceiver() == &receiver_) scene->SetSampleReceiver(nullptr);
     scene->SetFacetImagePass(nullptr);
   }
-  if (CHDRData* data = HdrDataOf(document_); data && data->GetRenderer() == renderer_) data->SetRenderer(nullptr);
+  if (CHDRData* hdrData = HdrDataOf(document_); hdrData && hdrData->GetRenderer() == renderer_)
+    hdrData->SetRenderer(nullptr);
   if (renderer_) renderer_->Release();
 }
 
@@ -334,20 +335,20 @@ void CGemView::RunHdrFrameNow() {
 }
 
 int CGemView::RenderHdrFrame(int width, int height, std::uint8_t* pixels) {
-  CHDRData* data = HdrDataOf(document_);
+  CHDRData* hdrData = HdrDataOf(document_);
   StoneBody* stone = document_.GetStoneBody();
   Scene* scene = document_.GetScene();
-  if (!renderer_->IsReady() || !data || !stone || !scene) return kHdrRenderNotReady;
+  if (!renderer_->IsReady() || !hdrData || !stone || !scene) return kHdrRenderNotReady;
   const Vec3 eyeSide{0.0, 0.0, 0.2};
-  data->SetValueA(halfExtent_);
-  if (const CDocOpt* options = document_.GetOptions()) data->SetViewingDistance(options->GetEyes()->distance);
+  hdrData->SetValueA(halfExtent_);
+  if (const CDocOpt* options = document_.GetOptions()) hdrData->SetViewingDistance(options->GetEyes()->distance);
   stone->SortFacetsFrom(eyeSide);
-  data->SetRenderer(renderer_);
+  hdrData->SetRenderer(renderer_);
   ++hdrFramesRunning_;
   int result = kHdrRenderDone;
   if (pending_ & kRedrawPicture) {
-    const Similarity cameraB = data->GetCameraB();
-    data->SetCameraA(ToSimilarity(stone->placement));
+    const Similarity cameraB = hdrData->GetCameraB();
+    hdrData->SetCameraA(ToSimilarity(stone->placement));
     result = renderer_->Begin(width, height);
     if (result == kHdrRenderDone) {
       result = renderer_->Command(kHdrCommandStartFrame, 0, 0);
@@ -365,10 +366,10 @@ int CGemView::RenderHdrFrame(int width, int height, std::uint8_t* pixels) {
       }
       renderer_->Command(kHdrCommandEndFrame, 0, 0);
     }
-    data->SetCameraB(cameraB);
+    hdrData->SetCameraB(cameraB);
   }
-  if (result == kHdrRenderDone) result = renderer_->Render(data->GetRenderFactor(), pixels);
-  data->SetRenderer(nullptr);
+  if (result == kHdrRenderDone) result = renderer_->Render(hdrData->GetRenderFactor(), pixels);
+  hdrData->SetRenderer(nullptr);
   stone->UseSourcePolyhedron();
   --hdrFramesRunning_;
   return result;

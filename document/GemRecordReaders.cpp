@@ -38,7 +38,7 @@ void ReadScrambled(ArchiveReader& record, Read read) {
 // registry has no such type.
 std::unique_ptr<DIAMOND> CutOfType(const RecordContext& context, std::uint32_t typeId) {
   if (!context.registry) return nullptr;
-  return std::unique_ptr<DIAMOND>(context.registry->CreateCutByTypeId(static_cast<int>(typeId)));
+  return context.registry->MakeCutByTypeId(static_cast<int>(typeId));
 }
 
 bool LoadedWhole(const DIAMOND& cut) {
@@ -134,7 +134,7 @@ RecordOutcome ReadClassIdCut(ArchiveReader& record, const RecordContext& context
   std::vector<char> nameBytes(nameLength);
   record.ReadExact(nameBytes.data(), static_cast<int>(nameLength));
 
-  std::unique_ptr<DIAMOND> cut(context.registry ? context.registry->CreateCutByClassId(classId) : nullptr);
+  std::unique_ptr<DIAMOND> cut = context.registry ? context.registry->MakeCutByClassId(classId) : nullptr;
   if (cut && cut->IsVersioned()) {
     ++contents.counted;
     ReadScrambled(record, [&](STREAM& s) { cut->LoadVersioned(&s); });

@@ -591,17 +591,17 @@ POLYHEDRON* BodyToPolyhedron(Body& body) {
   index = 0;
   for (Side* f = body.sides.First(); f; f = List<Side>::NextOf(f), ++index) {
     const std::uint32_t n = f->Count();
-    PolyhedronFacet& facet = poly->facets[index];
-    facet.plane = f->plane;
-    facet.loop = new std::uint16_t[n + 1];
+    poly->facets[index].plane = f->plane;
     for (std::uint32_t tries = 0; n > 0 && tries < n && FirstStartRepeats(*f); ++tries) {
       f->GoFirst();
       f->RotateCurrentToLast();
     }
-    std::uint32_t i = 0;
+    std::vector<std::uint16_t> loop;
+    loop.reserve(n + 1);
     for (BonePtr* p = f->First(); p; p = List<BonePtr>::NextOf(p))
-      facet.loop[i++] = static_cast<std::uint16_t>(Side::StartOf(p)->Info());
-    facet.loop[n] = n > 0 ? facet.loop[0] : 0;
+      loop.push_back(static_cast<std::uint16_t>(Side::StartOf(p)->Info()));
+    loop.push_back(loop.front());  // every side has three bones or more (checked above)
+    poly->SetFacetLoop(index, loop);
     f->SetInfo(index);
   }
   index = 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "document/IOVSceneDoc.h"
+#include "optics/hdr/IOVSceneDoc.h"
 #include "geometry/SceneConverters.h"
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrSceneObject.h"

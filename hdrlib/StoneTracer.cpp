@@ -231,7 +231,7 @@ inline double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s
     const double squared = LengthSquared(out);
     if (squared <= 1.0) {
       out = out + std::sqrt(1.0 - squared) * normal;
-      light = (1.0 - r) * weight * Environment(p, out, s);
+      light = (1.0 - r) * weight * static_cast<double>(Environment(p, out, s));
     }
     weight *= r;
   }
@@ -281,7 +281,7 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint
   const Vec3& n0 = planes_[hit.facet].normal;
   const double c0 = Dot(v, n0);
   const double r0 = FresnelReflectance(c0, n);
-  double radiance = r0 * Environment(hit.point, v - 2.0 * c0 * n0, s);
+  double radiance = r0 * static_cast<double>(Environment(hit.point, v - 2.0 * c0 * n0, s));
   double weight = 1.0 - r0;
   Vec3 t = RefractInto(v, n0, c0, n);
   Vec3 p = hit.point;

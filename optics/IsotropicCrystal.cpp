@@ -43,14 +43,14 @@ template <std::size_t N>
 double WeightedMeanToThousandths(const std::array<float, N>& values, const std::array<std::uint32_t, N>& grid,
                                  double yBarSum) {
   double sum = 0.0;
-  for (std::size_t i = 0; i < N; ++i) sum += values[i] * YBarAt(grid[i]);
+  for (std::size_t i = 0; i < N; ++i) sum += static_cast<double>(values[i]) * YBarAt(grid[i]);
   return std::floor(1000.0 * sum / yBarSum) / 1000.0;
 }
 
 bool MatchesTable(const CCrystal* material, std::span<const SpectrumSample> table, double tolerance) {
   if (!material) return false;
   for (const SpectrumSample& row : table) {
-    const double ratio = material->GetRefractiveIndex(row.wavelength, false) / row.value;
+    const double ratio = material->GetRefractiveIndex(row.wavelength, false) / static_cast<double>(row.value);
     // Written so that a non-number fails the test.
     if (!(std::abs(ratio - 1.0) <= tolerance)) return false;
   }

@@ -37,13 +37,14 @@ float Spectrum::Interpolate(int w) const {
   // The sample before lies strictly below w, so the span is not zero.
   const auto lower = upper - 1;
   const double fraction = static_cast<double>(w - lower->wavelength) / (upper->wavelength - lower->wavelength);
-  return static_cast<float>(lower->value + (static_cast<double>(upper->value) - lower->value) * fraction);
+  const double below = lower->value, above = upper->value;
+  return static_cast<float>(below + (above - below) * fraction);
 }
 
 float Spectrum::MeanOver(int a, int b) const {
   if (b < a) std::swap(a, b);
   double sum = 0.0;
-  for (int w = a; w <= b; ++w) sum += Nearest(w);
+  for (int w = a; w <= b; ++w) sum += static_cast<double>(Nearest(w));
   return static_cast<float>(sum / (b - a + 1));
 }
 

@@ -97,7 +97,7 @@ using BuildFault = cut_test::RegistrySuite<Fault>;
 
 TEST_P(BuildFault, IsRefusedOrMended) {
   const Fault& c = GetParam();
-  std::unique_ptr<DIAMOND> cut(registry_->CreateCutByTypeId(c.typeId));
+  std::unique_ptr<DIAMOND> cut = registry_->MakeCutByTypeId(c.typeId);
   ASSERT_TRUE(cut);
   ASSERT_TRUE(cut->LastBuildSucceeded());
   const std::vector<Vector3d> before(cut->vertices, cut->vertices + cut->vertexCount);

@@ -247,7 +247,7 @@ TEST(RoundFamily, AnInvalidBlockIsNotBuilt) {
   CR_57 proto;
   Set(proto, 10, 0.0);
   ASSERT_TRUE(proto.IsCorrect());
-  std::unique_ptr<DIAMOND> never(proto.Clone());
+  std::unique_ptr<DIAMOND> never = proto.MakeClone();
   EXPECT_TRUE(std::isfinite(never->Mass()));
   EXPECT_NEAR(never->Volume(), 46.545, 0.05);
 }

@@ -128,10 +128,7 @@ POLYHEDRON AsStoredPolyhedron(const ucw::Mesh& mesh, const Placement& placement)
     const auto& q = mesh.vertices[i];
     p.vertices[i] = placement.Apply(Vector3d(q[0], q[1], q[2]));
   }
-  for (int i = 0; i < f; ++i) {
-    p.facets[i].loop = new std::uint16_t[mesh.loops[i].size()];
-    std::copy(mesh.loops[i].begin(), mesh.loops[i].end(), p.facets[i].loop);
-  }
+  for (int i = 0; i < f; ++i) p.SetFacetLoop(i, mesh.loops[i]);
   p.ComputePlanes();
   const int edges = p.BuildEdges();
   if (edges > 0) p.edgeCount = static_cast<std::uint16_t>(edges);

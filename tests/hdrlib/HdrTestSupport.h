@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "document/IOVSceneDoc.h"
+#include "optics/hdr/IOVSceneDoc.h"
 #include "optics/hdr/CHDRData.h"
 #include "tests/support/SceneFixtures.h"
 
