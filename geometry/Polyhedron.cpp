@@ -76,7 +76,7 @@ POLYHEDRON::POLYHEDRON(const std::uint16_t* templateLoops) {
 POLYHEDRON::POLYHEDRON(const POLYHEDRON& other) { other.CopyTo(*this); }
 
 POLYHEDRON& POLYHEDRON::operator=(const POLYHEDRON& other) {
-  other.CopyTo(*this);
+  if (&other != this) other.CopyTo(*this);
   return *this;
 }
 

@@ -40,7 +40,7 @@ double ObserverFactor(const EnvironmentRequest& request, const Vec3& d) {
   if (c <= std::cos(request.observerAngle * kDegree)) return 1.0;
   const double reach = std::tan(request.observerAngle * kDegree);
   const double u = 0.5 + 0.5 * (d.x / c) / reach, v = 0.5 - 0.5 * (d.y / c) / reach;
-  return image->Sample(u, v) / image->Mean();
+  return static_cast<double>(image->Sample(u, v) / image->Mean());
 }
 
 }  // namespace

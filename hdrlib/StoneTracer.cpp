@@ -107,6 +107,8 @@ bool StoneTracer::WellInside(int facet, const Vec3& q) const {
   return true;
 }
 
+// The tracer's entry search, kept in one piece for its inner loop's speed.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint) const {
   const int n = FacetCount();
   const Vec3 toCentre = centre_ - o;
@@ -177,7 +179,7 @@ int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& dista
       const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
       const double height = nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j];
       const double along = std::max(-height / dn, 0.0);
-      s[j] = dn > kParallel ? along : kInfinity;
+      s[j] = dn > kParallel ? along : kInfinity;  // NOLINT(bugprone-narrowing-conversions): both are double
     }
     if (from >= first && from < first + count) s[from - first] = kInfinity;
     for (int j = 0; j < count; ++j) {

@@ -37,7 +37,7 @@ float Spectrum::Interpolate(int w) const {
   // The sample before lies strictly below w, so the span is not zero.
   const auto lower = upper - 1;
   const double fraction = static_cast<double>(w - lower->wavelength) / (upper->wavelength - lower->wavelength);
-  const double below = lower->value, above = upper->value;
+  const auto below = static_cast<double>(lower->value), above = static_cast<double>(upper->value);
   return static_cast<float>(below + (above - below) * fraction);
 }
 

@@ -15,10 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -171,7 +172,7 @@ TEST_P(FancyCutTest, FailedBuildIsReportedThroughTheBase) {
   ASSERT_TRUE(base.LastBuildSucceeded());
   const std::vector<Vector3d> before(cut->vertices, cut->vertices + cut->vertexCount);
   const double w = Get(*cut, 7);
-  cut_parameters::SetPastTheGuard(*cut, 7, NAN);
+  cut_parameters::SetPastTheGuard(*cut, 7, std::numeric_limits<double>::quiet_NaN());
   EXPECT_FALSE(cut->IsCorrect());
   cut->Recalculate();
   EXPECT_FALSE(base.LastBuildSucceeded());
@@ -423,7 +424,7 @@ TEST_P(FancyCutSweepTest, NoValidityTestAcceptsANaN) {
   for (const Sweep& sweep : c.sweeps) {
     std::unique_ptr<DIAMOND> cut(c.build());
     ASSERT_TRUE(cut->IsCorrect());
-    cut_parameters::SetPastTheGuard(*cut, sweep.id, NAN);
+    cut_parameters::SetPastTheGuard(*cut, sweep.id, std::numeric_limits<double>::quiet_NaN());
     EXPECT_FALSE(cut->IsCorrect()) << c.name << " id " << sweep.id;
   }
 }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -386,7 +387,7 @@ TEST(RoundFamily, InvalidStoredBlockLeavesTheCutFailed) {
     int index;
     double value;
   };
-  const Row rows[] = {{5, 0.0}, {3, 0.0}, {7, 0.0}, {7, -1.0}, {7, NAN}, {1, -1.0}, {2, INFINITY}};
+  const Row rows[] = {{5, 0.0}, {3, 0.0}, {7, 0.0}, {7, -1.0}, {7, std::numeric_limits<double>::quiet_NaN()}, {1, -1.0}, {2, std::numeric_limits<double>::infinity()}};
   for (const Row& r : rows) {
     auto source = Distinct();
     std::vector<std::uint8_t> bytes = Cut1Block(*source, 6.0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace gem {
@@ -175,7 +176,7 @@ TEST(UserDiamondFromPolyhedron, RefusedPolyhedraLeaveTheCutUnchanged) {
   flat[3] = flat[2];
   const POLYHEDRON degenerate = OnBoxLoops(flat);
   std::vector<Vector3d> far(box.vertices, box.vertices + 8);
-  far[5].z = INFINITY;
+  far[5].z = std::numeric_limits<double>::infinity();
   const POLYHEDRON infinite = OnBoxLoops(far);
   struct Case {
     const char* what;

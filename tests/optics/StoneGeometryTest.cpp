@@ -67,7 +67,8 @@ TEST(StoneMesh, PlacedPlanesHoldThePlacedFacets) {
     StoneMesh built;
     built.BuildFromPolyhedron(p, Frame());
     moved = std::move(built);
-    EXPECT_EQ(built.facetCount, 0u);
+    // What a move leaves behind is what this test checks.
+    EXPECT_EQ(built.facetCount, 0u);  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(built.facets, nullptr);
   }
   ASSERT_EQ(moved.facetCount, p.facetCount);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace gem {
@@ -119,7 +120,7 @@ TEST_F(UserCuts, StoredValuesThatBuildNoSoundStoneAreRefused) {
       {"a side so small that the normals cannot be made (NaN planes)", 8.7e-313},
       {"a side of no area", 0.0},
       {"a side that is not a number", std::nan("")},
-      {"an infinite side", INFINITY},
+      {"an infinite side", std::numeric_limits<double>::infinity()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
