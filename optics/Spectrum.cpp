@@ -1,8 +1,9 @@
 #include "optics/Spectrum.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdlib>
+
+#include "platform/Dcheck.h"
 
 namespace gem {
 namespace {
@@ -65,7 +66,7 @@ int Spectrum::MinSpacing() const {
 }
 
 void Spectrum::ResampleOnto(std::span<float> values, std::span<const std::uint32_t> grid) const {
-  assert(grid.size() >= 2 && values.size() >= grid.size());
+  GEM_DCHECK(grid.size() >= 2 && values.size() >= grid.size());
   const int step = std::abs(static_cast<int>(grid[1]) - static_cast<int>(grid[0]));
   const int spacing = MinSpacing();
   // A source denser than the grid (or too short to interpolate) is averaged
