@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <numbers>
 
 namespace gem {
@@ -36,9 +37,8 @@ BENCHMARK(BM_BrilliantRecalculate);
 void BM_BrilliantConstructAndBuild(benchmark::State& state) {
   const BRILLIANT prototype;
   for (auto _ : state) {
-    DIAMOND* cut = prototype.Clone();
+    const std::unique_ptr<DIAMOND> cut = prototype.MakeClone();
     benchmark::DoNotOptimize(cut->Mass());
-    delete cut;
   }
 }
 BENCHMARK(BM_BrilliantConstructAndBuild);

@@ -35,7 +35,7 @@ DocumentServices Services() {
 }
 
 Bytes BrilliantFile(std::uint32_t movieFrames) {
-  std::unique_ptr<DIAMOND> brilliant(Registry().CreateCutByTypeId(268));
+  std::unique_ptr<DIAMOND> brilliant = Registry().MakeCutByTypeId(268);
   std::unique_ptr<TestLight> lighting = LoadLightingPresetObject(kDiscoLightingText);
   gemfile::MovieFields movie;
   movie.frameCount = movieFrames;

@@ -41,8 +41,8 @@ protected:
   // as a DIAMOND see it. A parameter holder has no model: false, and
   // nothing is marked.
   template <class Build>
-  bool BuildBlock(int vertices, const Block& fallback, Build build) {
-    if (this->vertexCount != vertices) return false;
+  bool BuildBlock(int modelVertices, const Block& fallback, Build build) {
+    if (this->vertexCount != modelVertices) return false;
     return this->BuildOrMarkFailed(fallback, [&](const Block& b, Vector3d* v) {
       return build(b, &b == &fallback ? kFallbackDiameter : this->diameter_, v);
     });
@@ -95,7 +95,7 @@ private:
 
   // A built copy of this cut, given the block and diameter and rebuilt.
   bool BuildsSound(const Block& block, double diameter) const {
-    const std::unique_ptr<DIAMOND> copy(this->Clone());
+    const std::unique_ptr<DIAMOND> copy = this->MakeClone();
     auto* trial = static_cast<BlockCut*>(copy.get());
     if (!trial) return false;
     trial->block_ = block;

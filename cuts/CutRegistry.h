@@ -71,6 +71,14 @@ public:
   DIAMOND* CreateCut(int index) const;
   DIAMOND* CreateCutByClassId(const ClassId& classId) const;
   DIAMOND* CreateCutByTypeId(int typeId) const;
+  // The same cuts held by their owner's pointer, for the program's own
+  // callers (plug-ins and the raw interface keep the forms above).
+  std::unique_ptr<DIAMOND> MakeCutByClassId(const ClassId& classId) const {
+    return std::unique_ptr<DIAMOND>(CreateCutByClassId(classId));
+  }
+  std::unique_ptr<DIAMOND> MakeCutByTypeId(int typeId) const {
+    return std::unique_ptr<DIAMOND>(CreateCutByTypeId(typeId));
+  }
 
   // Orders the list: listed entries first; then built-in before plug-in
   // and user cuts (which do not order each other by kind); then creatable

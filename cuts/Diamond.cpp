@@ -47,8 +47,7 @@ DIAMOND::DIAMOND() = default;
 
 DIAMOND::DIAMOND(const std::uint16_t* loops) : POLYHEDRON(loops) {}
 
-DIAMOND::DIAMOND(const std::uint16_t* loops, int vertices, int edges, int facets)
-    : POLYHEDRON(loops, vertices, edges, facets) {}
+DIAMOND::DIAMOND(const std::uint16_t* loops, int v, int e, int f) : POLYHEDRON(loops, v, e, f) {}
 
 DIAMOND::~DIAMOND() {
   // Objects that another module attached through a holder and that answer

@@ -40,6 +40,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace gem {
 
@@ -82,7 +83,7 @@ public:
   // From closed facet loops ended by 0xFFFF (the template form).
   explicit DIAMOND(const std::uint16_t* loops);
   // From closed facet loops and explicit counts.
-  DIAMOND(const std::uint16_t* loops, int vertices, int edges, int facets);
+  DIAMOND(const std::uint16_t* loops, int v, int e, int f);
   // Releases the attached objects, the appraisal records, then the facet
   // model and the attachment records (in the bases' destructors).
   ~DIAMOND() override;
@@ -116,6 +117,8 @@ public:
   // A built (topology set up) and recalculated copy; null where the class
   // cannot make one.
   virtual DIAMOND* Clone() const = 0;
+  // Clone() held by its owner's pointer.
+  std::unique_ptr<DIAMOND> MakeClone() const { return std::unique_ptr<DIAMOND>(Clone()); }
   // A parameter holder: no topology, never rebuilt.
   virtual DIAMOND* CloneParameters() const = 0;
   // This cut's parameters, diameter and common fields into a cut of the

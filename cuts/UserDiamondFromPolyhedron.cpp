@@ -100,17 +100,17 @@ void USERDIAMOND::ClassifyFacets(const std::vector<Plane>& planes) {
   m.girdleVertices.clear();
   for (std::size_t i = 0; i < planes.size() && i < m.loops.size(); ++i) {
     const double a = InclinationDegrees(planes[i]);
-    std::vector<int>* facets = &m.pavilionFacets;
-    std::set<int>* vertices = &m.pavilionVertices;
+    std::vector<int>* zoneFacets = &m.pavilionFacets;
+    std::set<int>* zoneVertices = &m.pavilionVertices;
     if (std::fabs(a - 90.0) <= kGirdleBand) {
-      facets = &m.girdleFacets;
-      vertices = &m.girdleVertices;
+      zoneFacets = &m.girdleFacets;
+      zoneVertices = &m.girdleVertices;
     } else if (a > 90.0) {
-      facets = &m.crownFacets;
-      vertices = &m.crownVertices;
+      zoneFacets = &m.crownFacets;
+      zoneVertices = &m.crownVertices;
     }
-    facets->push_back(static_cast<int>(i));
-    vertices->insert(m.loops[i].begin(), m.loops[i].end());
+    zoneFacets->push_back(static_cast<int>(i));
+    zoneVertices->insert(m.loops[i].begin(), m.loops[i].end());
   }
 }
 
@@ -179,8 +179,8 @@ int USERDIAMOND::FindTableFacet(const std::vector<Plane>& planes) const {
   const UserModel& m = model_;
   int best = -1;
   double bestArea = 0.0;
-  auto consider = [&](const std::vector<int>& facets) {
-    for (int f : facets) {
+  auto consider = [&](const std::vector<int>& zoneFacets) {
+    for (int f : zoneFacets) {
       const double tilt = std::acos(std::min(1.0, std::fabs(planes[f].normal.z))) * 180.0 / kRoundedPi;
       if (tilt > kTableLimit) continue;
       const double area = AreaMeasure(m.points, m.loops[f]);

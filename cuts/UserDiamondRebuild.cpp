@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace gem {
 
@@ -55,11 +56,11 @@ void USERDIAMOND::RebuildMesh() {
   // edge table is sized by the edges that exist rather than by V + F - 2,
   // which leaves records unfilled when a point belongs to no facet (or the
   // surface has handles); a surface that is not closed builds no stone.
-  const long edges = CheckUserMesh(m.points, m.loops, true) == ModelFault::kModelOk
-                         ? ClosedMeshEdgeCount(m.loops)
-                         : -1;
-  const int e = static_cast<int>(edges);
-  if (edges <= 0) {
+  const long closedEdges = CheckUserMesh(m.points, m.loops, true) == ModelFault::kModelOk
+                               ? ClosedMeshEdgeCount(m.loops)
+                               : -1;
+  const int e = static_cast<int>(closedEdges);
+  if (closedEdges <= 0) {
     FailBuild();
     return;
   }
@@ -68,8 +69,7 @@ void USERDIAMOND::RebuildMesh() {
   for (int i = 0; i < v; ++i) mesh.vertices[i] = m.points[i] * s;
   for (int i = 0; i < f; ++i) {
     const FacetLoop& loop = m.loops[i];
-    mesh.facets[i].loop = new std::uint16_t[loop.size()];
-    for (std::size_t j = 0; j < loop.size(); ++j) mesh.facets[i].loop[j] = static_cast<std::uint16_t>(loop[j]);
+    mesh.SetFacetLoop(i, std::vector<std::uint16_t>(loop.begin(), loop.end()));
   }
   if (mesh.BuildEdges() != e) {
     FailBuild();

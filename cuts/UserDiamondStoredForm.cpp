@@ -314,35 +314,47 @@ bool USERDIAMOND::LoadPolyhedronLayout(STREAM* s, bool withPadding) {
   return true;
 }
 
-bool USERDIAMOND::IsClosedConvexPolyhedron(const POLYHEDRON* p) {
-  if (!p || p->vertexCount == 0 || p->facetCount == 0) return true;
-  const int v = p->vertexCount;
+namespace {
 
-  struct Edge {
-    int a, b, f1, f2;
-  };
-  std::vector<Edge> edges;
-  std::map<std::pair<int, int>, Edge> open;
-  for (int f = 0; f < p->facetCount; ++f) {
-    const std::uint16_t* loop = p->facets[f].loop;
+struct MeshEdgeOfTwoFacets {
+  int a, b, f1, f2;
+};
+
+// Pairs the loop edges of the facets into edges of two facets each; false
+// when a loop is missing, an index is out of range or an edge has one facet
+// (or a third one).
+bool PairFacetEdges(const POLYHEDRON& p, std::vector<MeshEdgeOfTwoFacets>& edges) {
+  std::map<std::pair<int, int>, MeshEdgeOfTwoFacets> open;
+  for (int f = 0; f < p.facetCount; ++f) {
+    const std::uint16_t* loop = p.facets[f].loop;
     if (!loop) return false;
     const int n = FacetLoopLength(loop);
     for (int i = 0; i + 1 < n; ++i) {
       const int a = loop[i], b = loop[i + 1];
-      if (a >= v || b >= v) return false;
+      if (a >= p.vertexCount || b >= p.vertexCount) return false;
       const std::pair<int, int> key{std::min(a, b), std::max(a, b)};
       const auto it = open.find(key);
       if (it == open.end()) {
-        open.emplace(key, Edge{a, b, f, -1});
+        open.emplace(key, MeshEdgeOfTwoFacets{a, b, f, -1});
       } else {
-        Edge e = it->second;
+        MeshEdgeOfTwoFacets e = it->second;
         e.f2 = f;
         edges.push_back(e);
         open.erase(it);
       }
     }
   }
-  if (!open.empty()) return false;
+  return open.empty();
+}
+
+}  // namespace
+
+bool USERDIAMOND::IsClosedConvexPolyhedron(const POLYHEDRON* p) {
+  if (!p || p->vertexCount == 0 || p->facetCount == 0) return true;
+  const int v = p->vertexCount;
+
+  std::vector<MeshEdgeOfTwoFacets> edges;
+  if (!PairFacetEdges(*p, edges)) return false;
   if (static_cast<int>(edges.size()) + 2 != v + p->facetCount) return false;
 
   std::vector<Vector3d> normals(p->facetCount);
@@ -355,7 +367,7 @@ bool USERDIAMOND::IsClosedConvexPolyhedron(const POLYHEDRON* p) {
     areas[f] = sum.Length();
     normals[f] = areas[f] > 0.0 ? sum / areas[f] : Vector3d();
   }
-  for (const Edge& e : edges) {
+  for (const MeshEdgeOfTwoFacets& e : edges) {
     const Vector3d d = p->vertices[e.b] - p->vertices[e.a];
     if (d.Length() < kShortestEdge || areas[e.f1] < kSmallestArea || areas[e.f2] < kSmallestArea)
       continue;

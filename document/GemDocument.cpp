@@ -92,7 +92,7 @@ CGemDoc::~CGemDoc() {
 
 void CGemDoc::BuildDefaultCut() {
   if (!services_.cutRegistry) return;
-  cut_.reset(services_.cutRegistry->CreateCutByTypeId(kDefaultCutTypeId));
+  cut_ = services_.cutRegistry->MakeCutByTypeId(kDefaultCutTypeId);
   if (!cut_) return;
   const std::pair<int, double> parameters[] = {
       {kParamCrownAngle, kDefaultCrownAngle}, {kParamPavilionAngle, kDefaultPavilionAngle},

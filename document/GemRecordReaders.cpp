@@ -38,7 +38,7 @@ void ReadScrambled(ArchiveReader& record, Read read) {
 // failure names the type) when the registry has no such type.
 std::unique_ptr<DIAMOND> CutOfType(const RecordContext& context, std::uint32_t typeId, GemFileContents& contents) {
   std::unique_ptr<DIAMOND> cut;
-  if (context.registry) cut.reset(context.registry->CreateCutByTypeId(static_cast<int>(typeId)));
+  if (context.registry) cut = context.registry->MakeCutByTypeId(static_cast<int>(typeId));
   if (!cut) contents.failure = {GemReadFailure::kUnknownCut, typeId};
   return cut;
 }
@@ -145,7 +145,7 @@ RecordOutcome ReadClassIdCut(ArchiveReader& record, const RecordContext& context
   std::vector<char> nameBytes(nameLength);
   record.ReadExact(nameBytes.data(), static_cast<int>(nameLength));
 
-  std::unique_ptr<DIAMOND> cut(context.registry ? context.registry->CreateCutByClassId(classId) : nullptr);
+  std::unique_ptr<DIAMOND> cut = context.registry ? context.registry->MakeCutByClassId(classId) : nullptr;
   if (cut && cut->IsVersioned()) {
     ++contents.counted;
     ReadScrambled(record, [&](STREAM& s) { cut->LoadVersioned(&s); });

@@ -61,11 +61,7 @@ std::unique_ptr<POLYHEDRON> Assemble(const StoredFacets& stored, std::int64_t ed
   const int f = static_cast<int>(stored.loops.size());
   auto p = std::make_unique<POLYHEDRON>(v, static_cast<int>(std::clamp<std::int64_t>(edgeCapacity, 0, kMaxCount)), f);
   std::copy(stored.vertices.begin(), stored.vertices.end(), p->vertices);
-  for (int i = 0; i < f; ++i) {
-    const auto& loop = stored.loops[static_cast<std::size_t>(i)];
-    p->facets[i].loop = new std::uint16_t[loop.size()];
-    std::copy(loop.begin(), loop.end(), p->facets[i].loop);
-  }
+  for (int i = 0; i < f; ++i) p->SetFacetLoop(i, stored.loops[static_cast<std::size_t>(i)]);
   p->ComputePlanes();
   const int built = p->BuildEdges();
   if (built < 0) return nullptr;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "document/DocumentHdr.h"
-#include "document/IOVSceneDoc.h"
+#include "optics/hdr/IOVSceneDoc.h"
 #include "optics/DrawContext.h"
 #include "optics/Scene.h"
 

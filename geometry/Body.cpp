@@ -101,7 +101,11 @@ private:
   bool FindRegion();
   bool TouchesOnlyBelowAFace();
   void CutEdges();
+  std::vector<Bone*> BonesOfRegion();
+  void TouchSidesOf(const Bone* b);
+  void ShortenBone(Bone* b, double s1, double s2);
   void FindBreaks();
+  void FindBreaksAt(Vert* v);
   void RemoveCutOffVertices();
   void SplitTouchedSides(const Vector3d& normal);
   void CloseBreak(Side& face, BonePtr* before);
@@ -328,6 +332,19 @@ bool BodyCut::TouchesOnlyBelowAFace() {
 // Only edges at a vertex on or beyond the plane can change; they are taken
 // in the body's order, which is the order the new vertices get.
 void BodyCut::CutEdges() {
+  for (Bone* b : BonesOfRegion()) {
+    const double s1 = b->v1->cut, s2 = b->v2->cut;
+    const bool keep = (s1 < 0 && s2 <= 0) || (s1 == 0 && s2 < 0);
+    const bool drop = (s1 == 0 && s2 >= 0) || (s1 > 0 && s2 >= 0);
+    if (keep) continue;
+    TouchSidesOf(b);
+    if (drop) RemoveBone(b);
+    else ShortenBone(b, s1, s2);
+  }
+}
+
+// The edges at the vertices of the region, each once, in the body's order.
+std::vector<Bone*> BodyCut::BonesOfRegion() {
   std::vector<Bone*> reached;
   for (Vert* v : region_)
     for (Bone* b : v->bones)
@@ -336,38 +353,38 @@ void BodyCut::CutEdges() {
         reached.push_back(b);
       }
   std::sort(reached.begin(), reached.end(), [](const Bone* a, const Bone* b) { return a->order < b->order; });
-  for (Bone* b : reached) {
-    const double s1 = b->v1->cut, s2 = b->v2->cut;
-    const bool keep = (s1 < 0 && s2 <= 0) || (s1 == 0 && s2 < 0);
-    const bool drop = (s1 == 0 && s2 >= 0) || (s1 > 0 && s2 >= 0);
-    if (keep) continue;
-    for (Side* f : {b->s1, b->s2})
-      if (!f->touched) {
-        f->touched = 1;
-        touched_.push_back(f);
-      }
-    if (drop) {
-      RemoveBone(b);
-      continue;
+  return reached;
+}
+
+void BodyCut::TouchSidesOf(const Bone* b) {
+  for (Side* f : {b->s1, b->s2})
+    if (!f->touched) {
+      f->touched = 1;
+      touched_.push_back(f);
     }
-    const double t1 = s1 / (s1 - s2), t2 = s2 / (s2 - s1);
-    Vector3d p = t2 * b->v1->position + t1 * b->v2->position;
-    const double off = OffAxisSum(c_.n, c_.k, p);
-    p[c_.k] = c_.n[c_.k] > 0 ? -off : off;
-    Vert* kept = s1 > 0 ? b->v2 : b->v1;
-    if (p == kept->position) {
-      RemoveBone(b);
-      continue;
-    }
-    Vert* v = NewVert(p);
-    v->cut = 0.0;
-    v->stamp = stamp_;
-    v->bones.push_back(b);
-    created_.AddLast(v);
-    Vert*& end = s1 > 0 ? b->v1 : b->v2;
-    Detach(end, b);
-    end = v;
+}
+
+// An edge crossing the plane (its ends' signed distances s1 and s2) ends at
+// the crossing point, a new vertex; one whose crossing point falls on its
+// kept end goes.
+void BodyCut::ShortenBone(Bone* b, double s1, double s2) {
+  const double t1 = s1 / (s1 - s2), t2 = s2 / (s2 - s1);
+  Vector3d p = t2 * b->v1->position + t1 * b->v2->position;
+  const double off = OffAxisSum(c_.n, c_.k, p);
+  p[c_.k] = c_.n[c_.k] > 0 ? -off : off;
+  Vert* kept = s1 > 0 ? b->v2 : b->v1;
+  if (p == kept->position) {
+    RemoveBone(b);
+    return;
   }
+  Vert* v = NewVert(p);
+  v->cut = 0.0;
+  v->stamp = stamp_;
+  v->bones.push_back(b);
+  created_.AddLast(v);
+  Vert*& end = s1 > 0 ? b->v1 : b->v2;
+  Detach(end, b);
+  end = v;
 }
 
 // Deletes the vertices cut off. A vertex counted as on the plane can still
@@ -390,22 +407,24 @@ void BodyCut::RemoveCutOffVertices() {
 // those vertices, without walking the faces. (Before the vertices cut off
 // go: they are among those on the plane.)
 void BodyCut::FindBreaks() {
-  const auto from = [&](Vert* v) {
-    for (Bone* b : v->bones) {
-      for (BonePtr* p : {&b->forward, &b->backward}) {
-        Side* face = p == &b->forward ? b->s1 : b->s2;
-        if (!face || !face->touched || Side::EndOf(p) != v) continue;
-        BonePtr* next = List<BonePtr>::NextOf(p);
-        if (!next) next = face->First();
-        if (Side::StartOf(next) != v) breaks_.emplace_back(face, p);
-      }
-    }
-  };
-  for (Vert* v = created_.First(); v; v = List<Vert>::NextOf(v)) from(v);
+  for (Vert* v = created_.First(); v; v = List<Vert>::NextOf(v)) FindBreaksAt(v);
   for (Vert* v : region_)
-    if (v->cut == 0.0) from(v);
+    if (v->cut == 0.0) FindBreaksAt(v);
   std::sort(breaks_.begin(), breaks_.end());
   breaks_.erase(std::unique(breaks_.begin(), breaks_.end()), breaks_.end());
+}
+
+// The breaks of the touched faces after an edge that ends at v.
+void BodyCut::FindBreaksAt(Vert* v) {
+  for (Bone* b : v->bones) {
+    for (BonePtr* p : {&b->forward, &b->backward}) {
+      Side* face = p == &b->forward ? b->s1 : b->s2;
+      if (!face || !face->touched || Side::EndOf(p) != v) continue;
+      BonePtr* next = List<BonePtr>::NextOf(p);
+      if (!next) next = face->First();
+      if (Side::StartOf(next) != v) breaks_.emplace_back(face, p);
+    }
+  }
 }
 
 // A face broken in one place is closed by one new edge across the break,
@@ -591,17 +610,17 @@ POLYHEDRON* BodyToPolyhedron(Body& body) {
   index = 0;
   for (Side* f = body.sides.First(); f; f = List<Side>::NextOf(f), ++index) {
     const std::uint32_t n = f->Count();
-    PolyhedronFacet& facet = poly->facets[index];
-    facet.plane = f->plane;
-    facet.loop = new std::uint16_t[n + 1];
+    poly->facets[index].plane = f->plane;
     for (std::uint32_t tries = 0; n > 0 && tries < n && FirstStartRepeats(*f); ++tries) {
       f->GoFirst();
       f->RotateCurrentToLast();
     }
-    std::uint32_t i = 0;
+    std::vector<std::uint16_t> loop;
+    loop.reserve(n + 1);
     for (BonePtr* p = f->First(); p; p = List<BonePtr>::NextOf(p))
-      facet.loop[i++] = static_cast<std::uint16_t>(Side::StartOf(p)->Info());
-    facet.loop[n] = n > 0 ? facet.loop[0] : 0;
+      loop.push_back(static_cast<std::uint16_t>(Side::StartOf(p)->Info()));
+    loop.push_back(loop.front());  // every side has three bones or more (checked above)
+    poly->SetFacetLoop(index, loop);
     f->SetInfo(index);
   }
   index = 0;

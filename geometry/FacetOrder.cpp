@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "geometry/PolyhedronMeasures.h"
 #include "geometry/List.h"
@@ -12,24 +13,17 @@ namespace gem {
 
 namespace {
 
-std::uint16_t* CopyOfLoop(const std::uint16_t* loop) {
-  const int n = FacetLoopLength(loop);
-  auto* copy = new std::uint16_t[n];
-  std::copy(loop, loop + n, copy);
-  return copy;
-}
-
 // Distinct vertices of a closed loop (the entries before the repeat).
 int LoopVertexCount(const std::uint16_t* loop) { return FacetLoopLength(loop) - 1; }
+int LoopVertexCount(const std::vector<std::uint16_t>& loop) { return static_cast<int>(loop.size()) - 1; }
 
-void FreeLoops(std::vector<PolyhedronFacet>& facets) {
-  for (PolyhedronFacet& f : facets) delete[] f.loop;
-  facets.clear();
+FacetPiece WholeFacet(const PolyhedronFacet& facet) {
+  return {{facet.loop, facet.loop + FacetLoopLength(facet.loop)}, facet.plane};
 }
 
 }  // namespace
 
-void SplitFacetIntoConvexPieces(const POLYHEDRON& p, int i, std::vector<PolyhedronFacet>& out) {
+void SplitFacetIntoConvexPieces(const POLYHEDRON& p, int i, std::vector<FacetPiece>& out) {
   const PolyhedronFacet& facet = p.facets[i];
   const Vector3d& n = facet.plane.normal;
   const Projection proj = SelectProjection(Vec3{n.x, n.y, n.z});
@@ -48,30 +42,25 @@ void SplitFacetIntoConvexPieces(const POLYHEDRON& p, int i, std::vector<Polyhedr
   List<DovrelList> pieces;
   DecomposeIntoConvexPolygons(points.data(), static_cast<std::int32_t>(points.size()), pieces);
   for (DovrelList* piece = pieces.First(); piece; piece = List<DovrelList>::NextOf(piece)) {
-    PolyhedronFacet made;
-    made.plane = facet.plane;
-    made.loop = new std::uint16_t[piece->Count() + 1];
-    int j = 0;
+    FacetPiece made{{}, facet.plane};
+    made.loop.reserve(piece->Count() + 1);
     for (DovrelItem* item = piece->First(); item; item = item->Next())
-      made.loop[j++] = static_cast<std::uint16_t>(indices[item->Info()]);
-    made.loop[j] = made.loop[0];
-    out.push_back(made);
+      made.loop.push_back(static_cast<std::uint16_t>(indices[item->Info()]));
+    made.loop.push_back(made.loop.front());
+    out.push_back(std::move(made));
   }
 }
 
 bool SortFacetsByDistance(POLYHEDRON& p, const Vector3d& e) {
-  std::vector<PolyhedronFacet> made;
+  std::vector<FacetPiece> made;
   for (int i = 0; i < p.facetCount; ++i) {
     // A facet of one or two vertices has no plane and nothing to draw.
     if (LoopVertexCount(p.facets[i].loop) < 3) continue;
-    if (IsFacetConvex(p, i)) made.push_back({CopyOfLoop(p.facets[i].loop), p.facets[i].plane});
+    if (IsFacetConvex(p, i)) made.push_back(WholeFacet(p.facets[i]));
     else SplitFacetIntoConvexPieces(p, i, made);
   }
   const std::size_t edgeCount = p.vertexCount + made.size() - 2;
-  if (made.empty() || made.size() > 0xFFFF || p.vertexCount + made.size() < 2 || edgeCount > 0xFFFF) {
-    FreeLoops(made);
-    return false;
-  }
+  if (made.empty() || made.size() > 0xFFFF || p.vertexCount + made.size() < 2 || edgeCount > 0xFFFF) return false;
 
   // The mean position of a facet's vertices along e orders facets of
   // similar shape, but a long facet turned away from the eye can have a
@@ -98,15 +87,12 @@ bool SortFacetsByDistance(POLYHEDRON& p, const Vector3d& e) {
     return a.facesEye != b.facesEye ? b.facesEye : a.along < b.along;
   });
 
-  for (int i = 0; i < p.facetCount; ++i) delete[] p.facets[i].loop;
-  delete[] p.facets;
-  p.facetCount = static_cast<std::uint16_t>(made.size());
-  p.facets = new PolyhedronFacet[made.size()];
-  for (std::size_t k = 0; k < keys.size(); ++k) p.facets[k] = made[keys[k].facet];
-
-  delete[] p.edges;
-  p.edgeCount = static_cast<std::uint16_t>(edgeCount);
-  p.edges = edgeCount ? new PolyhedronEdge[edgeCount]() : nullptr;
+  p.ReplaceFacets(static_cast<int>(made.size()), static_cast<int>(edgeCount));
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const FacetPiece& piece = made[keys[k].facet];
+    p.SetFacetLoop(static_cast<int>(k), piece.loop);
+    p.facets[k].plane = piece.plane;
+  }
   const int built = p.BuildEdges();
   if (built > 0) p.edgeCount = static_cast<std::uint16_t>(built);
   return true;

@@ -3,6 +3,7 @@
 // pieces with the same plane, and the facets ordered back to front along a
 // viewing vector, so that painting them in order hides what lies behind.
 
+#include <cstdint>
 #include <vector>
 
 #include "geometry/Polyhedron.h"
@@ -10,10 +11,16 @@
 
 namespace gem {
 
-// Appends one new facet per convex piece of facet i (same plane, newly
-// allocated loops that the caller owns). A facet with fewer than three
-// vertices gives nothing.
-void SplitFacetIntoConvexPieces(const POLYHEDRON& p, int i, std::vector<PolyhedronFacet>& out);
+// A facet of the drawn copy before it is stored: a closed loop (the first
+// index repeated at its end) and its plane.
+struct FacetPiece {
+  std::vector<std::uint16_t> loop;
+  Plane plane;
+};
+
+// Appends one piece per convex piece of facet i (same plane). A facet with
+// fewer than three vertices gives nothing.
+void SplitFacetIntoConvexPieces(const POLYHEDRON& p, int i, std::vector<FacetPiece>& out);
 
 // Replaces the facets by convex ones ordered back to front for an eye in
 // the direction e (the stone about the origin; only the direction counts)

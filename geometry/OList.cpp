@@ -72,6 +72,9 @@ void OList::Reverse() {
   DovrelList::Reverse();
 }
 
+// One walk over the source whose four cases (append, prepend, skip, drop a
+// lone segment) share the chain's two ends; split up, they would pass those
+// ends about. NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void OList::ChainFrom(OList& source) {
   Clear();
   source.GoFirst();

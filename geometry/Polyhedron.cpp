@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/Dcheck.h"
+
 namespace gem {
 
 namespace {
@@ -74,7 +76,7 @@ POLYHEDRON::POLYHEDRON(const std::uint16_t* templateLoops) {
 POLYHEDRON::POLYHEDRON(const POLYHEDRON& other) { other.CopyTo(*this); }
 
 POLYHEDRON& POLYHEDRON::operator=(const POLYHEDRON& other) {
-  other.CopyTo(*this);
+  if (&other != this) other.CopyTo(*this);
   return *this;
 }
 
@@ -82,15 +84,42 @@ POLYHEDRON::~POLYHEDRON() { Clear(); }
 
 void POLYHEDRON::Allocate(int v, int e, int f) {
   // The counts are 16-bit; an array never holds fewer entries than its count.
-  v = std::clamp(v, 0, 0xFFFF);
-  e = std::clamp(e, 0, 0xFFFF);
-  f = std::clamp(f, 0, 0xFFFF);
+  v = std::clamp(v, 0, kMaxCount);
   vertices = v > 0 ? new Vector3d[v] : nullptr;
+  vertexCount = static_cast<std::uint16_t>(v);
+  AllocateFacetsAndEdges(f, e);
+}
+
+void POLYHEDRON::AllocateFacetsAndEdges(int f, int e) {
+  e = std::clamp(e, 0, kMaxCount);
+  f = std::clamp(f, 0, kMaxCount);
   edges = e > 0 ? new PolyhedronEdge[e] : nullptr;
   facets = f > 0 ? new PolyhedronFacet[f] : nullptr;
-  vertexCount = static_cast<std::uint16_t>(v);
   edgeCount = static_cast<std::uint16_t>(e);
   facetCount = static_cast<std::uint16_t>(f);
+}
+
+void POLYHEDRON::FreeFacetsAndEdges() {
+  for (int i = 0; i < facetCount; ++i) delete[] facets[i].loop;
+  delete[] facets;
+  delete[] edges;
+  facets = nullptr;
+  edges = nullptr;
+  edgeCount = facetCount = 0;
+}
+
+void POLYHEDRON::SetFacetLoop(int f, std::span<const std::uint16_t> closedLoop) {
+  GEM_DCHECK(f >= 0 && f < facetCount);
+  GEM_DCHECK(closedLoop.size() >= 2 && closedLoop.front() == closedLoop.back());
+  auto* loop = new std::uint16_t[closedLoop.size()];
+  std::copy(closedLoop.begin(), closedLoop.end(), loop);
+  delete[] facets[f].loop;
+  facets[f].loop = loop;
+}
+
+void POLYHEDRON::ReplaceFacets(int count, int edgeCapacity) {
+  FreeFacetsAndEdges();
+  AllocateFacetsAndEdges(count, edgeCapacity);
 }
 
 void POLYHEDRON::CopyLoops(const std::uint16_t* loops) {
@@ -101,14 +130,10 @@ void POLYHEDRON::CopyLoops(const std::uint16_t* loops) {
 }
 
 void POLYHEDRON::Clear() {
-  for (int i = 0; i < facetCount; ++i) delete[] facets[i].loop;
-  delete[] facets;
-  delete[] edges;
+  FreeFacetsAndEdges();
   delete[] vertices;
-  facets = nullptr;
-  edges = nullptr;
   vertices = nullptr;
-  vertexCount = edgeCount = facetCount = 0;
+  vertexCount = 0;
 }
 
 int POLYHEDRON::FindEdge(int a, int b, int count) const {

@@ -21,6 +21,7 @@
 #include "platform/Stream.h"
 
 #include <cstdint>
+#include <span>
 
 namespace gem {
 
@@ -61,8 +62,8 @@ public:
   std::uint16_t facetCount = 0;
 
   POLYHEDRON() = default;
-  // Arrays for these counts; vertices, edges, loops and planes are for the
-  // caller to fill (loops start null, the rest zero).
+  // Arrays for these counts; vertices, edges, loops (SetFacetLoop) and
+  // planes are for the caller to fill (loops start null, the rest zero).
   POLYHEDRON(int v, int e, int f);
   // F closed loops back to back; copies them and builds the edges. When the
   // build succeeds E becomes the number of edges found, otherwise it keeps
@@ -86,6 +87,13 @@ public:
   virtual void Write(STREAM& s) const;
 
   void Clear();
+  // Facet f's loop becomes a copy of the closed loop given (its first index
+  // repeated at its end); the loop it had is freed.
+  void SetFacetLoop(int f, std::span<const std::uint16_t> closedLoop);
+  // Frees the facets and the edge table and makes room for `count` facets
+  // (loops null, planes zero) and `edgeCapacity` edges (zero); the vertices
+  // stay.
+  void ReplaceFacets(int count, int edgeCapacity);
   // Fills the edge table from the loops; the number of edges, or -1 when an
   // edge meets a third facet or the table of E records is full.
   int BuildEdges();
@@ -98,7 +106,11 @@ public:
   void CopyTo(POLYHEDRON& target) const;
 
 private:
+  static constexpr int kMaxCount = 0xFFFF;  // the counts are 16-bit
+
   void Allocate(int v, int e, int f);
+  void AllocateFacetsAndEdges(int f, int e);
+  void FreeFacetsAndEdges();
   void CopyLoops(const std::uint16_t* loops);
   bool ReadBody(STREAM& s);
   bool ReadOlderFacets(STREAM& s);

@@ -214,8 +214,9 @@ void MeshFacetToEdges(RList& list, const std::uint32_t* ring, const Vec3* vertic
 
 namespace {
 
-void Clip(RList& list, const Plane3& plane, RList* spare) {
-  if (list.IsEmpty()) return;
+// Keeps, shortens or drops each edge by where its two ends lie (dropped
+// edges go to spare when there is one).
+void CutEdgesByPlane(RList& list, const Plane3& plane, RList* spare) {
   auto f = [&plane](const Vec3& p) { return Dot(plane.normal, p) + plane.offset; };
   double f0 = f(list.Last()->end);
   list.GoFirst();
@@ -234,10 +235,12 @@ void Clip(RList& list, const Plane3& plane, RList* spare) {
     f0 = f1;
     if (!list.Forward()) break;
   }
-  if (list.IsEmpty()) return;
+}
 
-  // Close the gaps with edges in the plane. The unchanged ends were carried
-  // bit for bit, so exact comparison finds exactly the cut places.
+// Closes the gaps with edges in the plane (taken from spare while it has
+// some). The unchanged ends were carried bit for bit, so exact comparison
+// finds exactly the cut places.
+void CloseGaps(RList& list, RList* spare) {
   auto insertGap = [&](const Vec3& from, const Vec3& to) {
     if (spare && !spare->IsEmpty()) {
       spare->Current()->start = from;
@@ -264,6 +267,12 @@ void Clip(RList& list, const Plane3& plane, RList* spare) {
     list.GoFirst();
     insertGap(list.Last()->end, list.First()->start);
   }
+}
+
+void Clip(RList& list, const Plane3& plane, RList* spare) {
+  if (list.IsEmpty()) return;
+  CutEdgesByPlane(list, plane, spare);
+  if (!list.IsEmpty()) CloseGaps(list, spare);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "geometry/ZonePool.h"
 
+#include "platform/Dcheck.h"
+
 namespace gem {
 
 ZonePool::ZonePool() : pages_(new ImageZone*[kPageCount]()) {}
@@ -22,6 +24,7 @@ const ImageZone* ZonePool::Find(std::uint32_t i) const {
 }
 
 ImageZone* ZonePool::Append() {
+  GEM_DCHECK(count <= kCapacity);  // the count only grows by Append
   ImageZone* zone = At(count);
   if (zone) ++count;
   return zone;

@@ -47,7 +47,7 @@ double ObserverFactor(const EnvironmentRequest& request, const Vec3& d) {
   if (c <= std::cos(request.observerAngle * kDegree)) return 1.0;
   const double reach = std::tan(request.observerAngle * kDegree);
   const double u = 0.5 + 0.5 * (d.x / c) / reach, v = 0.5 - 0.5 * (d.y / c) / reach;
-  return image->Sample(u, v) / image->Mean();
+  return static_cast<double>(image->Sample(u, v) / image->Mean());
 }
 
 // The unit direction of a place (u, v) in -1..1 on a face.
@@ -124,7 +124,7 @@ bool EnvironmentMap::Refine(IOVLighting& lighting, const EnvironmentRequest& req
     }
   });
   double mean = 0.0;
-  for (float g : grey) mean += g;
+  for (float g : grey) mean += static_cast<double>(g);
   mean /= static_cast<double>(texels);
   if (!(mean > 0.0)) return true;
   RunOnWorkers(6 * size_, request.workers, [&](int piece) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "document/IOVSceneDoc.h"
+#include "optics/hdr/IOVSceneDoc.h"
 #include "geometry/SceneConverters.h"
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrSceneObject.h"
@@ -347,9 +347,10 @@ void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const 
 
 Vec3 HdrRendererImpl::PixelXyz(int x, int y) const {
   const std::size_t pixel = Index(x, y);
-  const double w = weights_[pixel];
+  const double w = static_cast<double>(weights_[pixel]);
   if (w <= 0.0) return {0.0, 0.0, 0.0};
-  return Vec3{sums_[3 * pixel], sums_[3 * pixel + 1], sums_[3 * pixel + 2]} / w;
+  const auto sum = [&](std::size_t channel) { return static_cast<double>(sums_[3 * pixel + channel]); };
+  return Vec3{sum(0), sum(1), sum(2)} / w;
 }
 
 // The passes still to make, each written out and its progress shown; the

@@ -20,7 +20,7 @@ float LinearFromSrgb(std::uint8_t value) {
 HdrImage::HdrImage(int width, int height, std::vector<float> luminance)
     : width_(width), height_(height), luminance_(std::move(luminance)) {
   double sum = 0.0;
-  for (float v : luminance_) sum += v;
+  for (float v : luminance_) sum += static_cast<double>(v);
   mean_ = luminance_.empty() ? 0.0f : static_cast<float>(sum / luminance_.size());
 }
 
@@ -31,8 +31,9 @@ float HdrImage::Sample(double u, double v) const {
   const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
   const int x1 = std::min(x0 + 1, width_ - 1), y1 = std::min(y0 + 1, height_ - 1);
   const double fx = x - x0, fy = y - y0;
-  const double top = At(x0, y0) * (1.0 - fx) + At(x1, y0) * fx;
-  const double bottom = At(x0, y1) * (1.0 - fx) + At(x1, y1) * fx;
+  const auto at = [this](int column, int row) { return static_cast<double>(At(column, row)); };
+  const double top = at(x0, y0) * (1.0 - fx) + at(x1, y0) * fx;
+  const double bottom = at(x0, y1) * (1.0 - fx) + at(x1, y1) * fx;
   return static_cast<float>(top * (1.0 - fy) + bottom * fy);
 }
 

@@ -111,6 +111,8 @@ bool StoneTracer::WellInside(int facet, const Vec3& q) const {
   return true;
 }
 
+// The tracer's entry search, kept in one piece for its inner loop's speed.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint) const {
   const int n = FacetCount();
   const Vec3 toCentre = centre_ - o;
@@ -204,7 +206,7 @@ int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& dista
       const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
       const double height = nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j];
       const double along = std::max(-height / dn, 0.0);
-      s[j] = dn > kParallel ? along : kInfinity;
+      s[j] = dn > kParallel ? along : kInfinity;  // NOLINT(bugprone-narrowing-conversions): both are double
     }
     if (from >= first && from < first + count) s[from - first] = kInfinity;
     for (int j = 0; j < count; ++j) {
@@ -258,7 +260,7 @@ inline double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s
     const double squared = LengthSquared(out);
     if (squared <= 1.0) {
       out = out + std::sqrt(1.0 - squared) * normal;
-      light = (1.0 - r) * weight * Environment(p, out, s);
+      light = (1.0 - r) * weight * static_cast<double>(Environment(p, out, s));
     }
     weight *= r;
   }
@@ -315,7 +317,7 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint
   const Vec3& n0 = planes_[hit.facet].normal;
   const double c0 = Dot(v, n0);
   const double r0 = FresnelReflectance(c0, n);
-  double radiance = r0 * Environment(hit.point, v - 2.0 * c0 * n0, s);
+  double radiance = r0 * static_cast<double>(Environment(hit.point, v - 2.0 * c0 * n0, s));
   double weight = 1.0 - r0;
   Vec3 t = RefractInto(v, n0, c0, n);
   Vec3 p = hit.point;

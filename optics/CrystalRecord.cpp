@@ -92,7 +92,7 @@ HeaderFields ScanHeader(const std::string& line) {
   HeaderFields header;
   header.good = fields >= 2 && kind == kIsotropicKind && std::isfinite(density);
   header.name = fields >= 3 ? name : kUnknownName;
-  header.density = density;
+  header.density = static_cast<double>(density);
   return header;
 }
 

@@ -43,14 +43,14 @@ template <std::size_t N>
 double WeightedMeanToThousandths(const std::array<float, N>& values, const std::array<std::uint32_t, N>& grid,
                                  double yBarSum) {
   double sum = 0.0;
-  for (std::size_t i = 0; i < N; ++i) sum += values[i] * YBarAt(grid[i]);
+  for (std::size_t i = 0; i < N; ++i) sum += static_cast<double>(values[i]) * YBarAt(grid[i]);
   return std::floor(1000.0 * sum / yBarSum) / 1000.0;
 }
 
 bool MatchesTable(const CCrystal* material, std::span<const SpectrumSample> table, double tolerance) {
   if (!material) return false;
   for (const SpectrumSample& row : table) {
-    const double ratio = material->GetRefractiveIndex(row.wavelength, false) / row.value;
+    const double ratio = material->GetRefractiveIndex(row.wavelength, false) / static_cast<double>(row.value);
     // Written so that a non-number fails the test.
     if (!(std::abs(ratio - 1.0) <= tolerance)) return false;
   }
@@ -133,18 +133,18 @@ double CIsotropicCrystal::GetAbsorption(std::uint32_t wavelength, int mode) cons
   if (wavelength == kMeanWavelength) return meanAbsorption_;
   switch (mode) {
   case kRgbChannels:
-    if (wavelength <= static_cast<std::uint32_t>(kBlueBandEnd)) return absorptionRgb_[0];
-    if (wavelength >= static_cast<std::uint32_t>(kRedBandStart)) return absorptionRgb_[2];
-    return absorptionRgb_[1];
-  case kSamples39: return GridLookup(wavelength, absorption39_, kWavelengths39);
-  case kSamples77: return GridLookup(wavelength, absorption77_, kWavelengths77);
-  default: return GridLookup(wavelength, absorption20_, kWavelengths20);
+    if (wavelength <= static_cast<std::uint32_t>(kBlueBandEnd)) return static_cast<double>(absorptionRgb_[0]);
+    if (wavelength >= static_cast<std::uint32_t>(kRedBandStart)) return static_cast<double>(absorptionRgb_[2]);
+    return static_cast<double>(absorptionRgb_[1]);
+  case kSamples39: return static_cast<double>(GridLookup(wavelength, absorption39_, kWavelengths39));
+  case kSamples77: return static_cast<double>(GridLookup(wavelength, absorption77_, kWavelengths77));
+  default: return static_cast<double>(GridLookup(wavelength, absorption20_, kWavelengths20));
   }
 }
 
 double CIsotropicCrystal::GetRefractiveIndex(std::uint32_t wavelength, bool meanIndex) const {
   if (wavelength == kMeanWavelength || meanIndex) return meanRefractiveIndex_;
-  return GridLookup(wavelength, refraction77_, kWavelengths77);
+  return static_cast<double>(GridLookup(wavelength, refraction77_, kWavelengths77));
 }
 
 int CIsotropicCrystal::ClampSettable(int wavelength) {

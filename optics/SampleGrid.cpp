@@ -17,7 +17,7 @@ void Free(T*& p) {
 
 }  // namespace
 
-SampleGrid::SampleGrid(int width, int rows, int extra) { Init(width, rows, extra); }
+SampleGrid::SampleGrid(int gridWidth, int gridRows, int extra) { Init(gridWidth, gridRows, extra); }
 
 SampleGrid::~SampleGrid() { Release(); }
 

@@ -47,7 +47,7 @@ struct SampleGrid {
   // No arrays: the grids of the worker pool start so.
   SampleGrid() = default;
   // As Init(width, rows, extra).
-  SampleGrid(int width, int rows, int extra);
+  SampleGrid(int gridWidth, int gridRows, int extra);
   ~SampleGrid();  // Release
   SampleGrid(const SampleGrid&) = delete;
   SampleGrid& operator=(const SampleGrid&) = delete;

@@ -12,6 +12,7 @@
 #include "optics/device/GLDevice.h"
 #include "optics/device/GLDrawingState.h"
 #include "optics/device/Picture.h"
+#include "platform/Dcheck.h"
 #include "platform/Messages.h"
 
 namespace gem {
@@ -116,7 +117,9 @@ void Scene1::FillZones(GraphicInterface& device, ZonePool& pool) {
   device.DisableCullFace();
   device.DisableDepthTest();
   for (std::uint32_t i = pool.count; i-- > 0;) {
-    ImageZone& zone = *pool.At(i);
+    ImageZone* const made = pool.At(i);
+    GEM_DCHECK(made != nullptr);  // every zone below the count was made
+    ImageZone& zone = *made;
     if (zoneExpansion_ != 0.0) OffsetZonePolygon(zone, zoneExpansion_);
     BeginZone(device, zone.pointCount);
     const Vec3 c = DisplayColour({zone.colour[0], zone.colour[1], zone.colour[2]}, true);

@@ -1,8 +1,9 @@
 #include "optics/Spectrum.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdlib>
+
+#include "platform/Dcheck.h"
 
 namespace gem {
 namespace {
@@ -37,13 +38,14 @@ float Spectrum::Interpolate(int w) const {
   // The sample before lies strictly below w, so the span is not zero.
   const auto lower = upper - 1;
   const double fraction = static_cast<double>(w - lower->wavelength) / (upper->wavelength - lower->wavelength);
-  return static_cast<float>(lower->value + (static_cast<double>(upper->value) - lower->value) * fraction);
+  const auto below = static_cast<double>(lower->value), above = static_cast<double>(upper->value);
+  return static_cast<float>(below + (above - below) * fraction);
 }
 
 float Spectrum::MeanOver(int a, int b) const {
   if (b < a) std::swap(a, b);
   double sum = 0.0;
-  for (int w = a; w <= b; ++w) sum += Nearest(w);
+  for (int w = a; w <= b; ++w) sum += static_cast<double>(Nearest(w));
   return static_cast<float>(sum / (b - a + 1));
 }
 
@@ -64,7 +66,7 @@ int Spectrum::MinSpacing() const {
 }
 
 void Spectrum::ResampleOnto(std::span<float> values, std::span<const std::uint32_t> grid) const {
-  assert(grid.size() >= 2 && values.size() >= grid.size());
+  GEM_DCHECK(grid.size() >= 2 && values.size() >= grid.size());
   const int step = std::abs(static_cast<int>(grid[1]) - static_cast<int>(grid[0]));
   const int spacing = MinSpacing();
   // A source denser than the grid (or too short to interpolate) is averaged

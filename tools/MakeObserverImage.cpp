@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     for (int x = 0; x < kSide; ++x) {
       const double u = 2.0 * (x + 0.5) / kSide - 1.0, v = 1.0 - 2.0 * (y + 0.5) / kSide;
       const double g = std::fmin(std::fmax(Shade(u, v), 0.0), 1.0);
+      // g lies in [0, 1]: a half added and cut off rounds to the nearest grey.
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
       grey[static_cast<std::size_t>(y) * kSide + x] = static_cast<unsigned char>(g * 255.0 + 0.5);
     }
   }

@@ -16,7 +16,7 @@ const QColor kKey(192, 192, 192);
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kGrey(128, 128, 128);
-const QColor kMaroon(128, 0, 0);
+[[maybe_unused]] const QColor kMaroon(128, 0, 0);  // in the palette, in no picture
 const QColor kGreen(0, 128, 0);
 const QColor kOlive(128, 128, 0);
 const QColor kNavy(0, 0, 128);

@@ -28,7 +28,7 @@ GLenum FromCode(const std::array<GLenum, N>& table, int code) {
 }  // namespace
 
 float GreyOfColour(float r, float g, float b) {
-  const float meanSquare = static_cast<float>((r * r + g * g + b * b) / 3.0);
+  const float meanSquare = static_cast<float>(static_cast<double>(r * r + g * g + b * b) / 3.0);
   return std::sqrt(meanSquare);
 }
 

@@ -20,10 +20,10 @@
 
 #include "geometry/Similarity.h"
 #include "optics/SampleGrid.h"
+#include "optics/hdr/IOVSceneDoc.h"
 
 namespace gem {
 
-class IOVSceneDoc;  // document/IOVSceneDoc.h: the document as the renderer reads it
 class POLYHEDRON;
 
 class IRefCount {

@@ -82,10 +82,10 @@ TEST(NonLinTrans3d, EveryPrimarySetShowsItsWhiteAsDisplayWhite) {
 TEST(NonLinTrans3d, GamutMappingsOfSpectralColours) {
   // Display RGB of the document's matrix for colours at 380 nm, 520 nm and
   // 700 nm, an in-gamut colour and a green outside, computed separately.
-  struct Case {
+  struct ColourCase {
     Triple xyz, faceProjected, edgeMapped;
   };
-  const Case cases[] = {
+  const ColourCase cases[] = {
       {{{0.3482, 0.01, 1.6418}}, {{0, 0, 1.4638435183533511}}, {{0, 0, 0.14602629549012472}}},
       {{{0.0743, 0.8338, 0.0919}},
        {{0, 1.1202745114304486, 0.34903683309767475}},
@@ -100,7 +100,7 @@ TEST(NonLinTrans3d, GamutMappingsOfSpectralColours) {
   };
   const NLT_14_02_02 face(DocumentMatrix());
   const NLT_15_02_02 edge(DocumentMatrix());
-  for (const Case& c : cases) {
+  for (const ColourCase& c : cases) {
     ExpectNear(Apply(&NonLinTrans3d::Transform, face, c.xyz), c.faceProjected, 1e-9);
     ExpectNear(Apply(&NonLinTrans3d::Transform, edge, c.xyz), c.edgeMapped, 1e-9);
   }

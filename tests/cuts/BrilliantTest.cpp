@@ -333,7 +333,7 @@ TEST(Brilliant, LowerHalfTipsMustStayInsideTheOutline) {
 
 TEST(Brilliant, CopiesFollowTheCloneConventions) {
   auto cut = Built(UnusualBlock());
-  std::unique_ptr<DIAMOND> clone(cut->Clone());
+  std::unique_ptr<DIAMOND> clone = cut->MakeClone();
   EXPECT_EQ(clone->vertexCount, 160);
   EXPECT_EQ(clone->Volume(), cut->Volume());
   std::unique_ptr<DIAMOND> holder(cut->CloneParameters());
@@ -553,7 +553,7 @@ TEST(BrilliantDemo, StoredFormsRoundTripAndFailCleanlyWhenTruncated) {
 
 TEST(BrilliantDemo, ClonesAreDemos) {
   BRILLIANT_DEMO demo;
-  std::unique_ptr<DIAMOND> clone(demo.Clone());
+  std::unique_ptr<DIAMOND> clone = demo.MakeClone();
   std::unique_ptr<DIAMOND> holder(demo.CloneParameters());
   EXPECT_EQ(clone->GetTypeId(), 423);
   EXPECT_EQ(holder->GetTypeId(), 423);

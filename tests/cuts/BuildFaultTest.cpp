@@ -17,6 +17,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -39,8 +40,8 @@ void PrintTo(const Fault& f, std::ostream* os) {
   *os << f.what << " (" << f.typeId << ": " << f.id << " = " << f.value << ")";
 }
 
-constexpr double kNaN = NAN;
-constexpr double kInf = INFINITY;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const Fault kFaults[] = {
     // The cuboid and the prism build through the guard now.
@@ -97,7 +98,7 @@ using BuildFault = cut_test::RegistrySuite<Fault>;
 
 TEST_P(BuildFault, IsRefusedOrMended) {
   const Fault& c = GetParam();
-  std::unique_ptr<DIAMOND> cut(registry_->CreateCutByTypeId(c.typeId));
+  std::unique_ptr<DIAMOND> cut = registry_->MakeCutByTypeId(c.typeId);
   ASSERT_TRUE(cut);
   ASSERT_TRUE(cut->LastBuildSucceeded());
   const std::vector<Vector3d> before(cut->vertices, cut->vertices + cut->vertexCount);

@@ -208,7 +208,7 @@ TEST(BuildRuleProperty, UserCutsRefuseOrBuildASoundStone) {
     Tally tally;
     std::unique_ptr<DIAMOND> cut;
     for (int t = 0; t < kTrialsPerCut / 2; ++t) {
-      if (t % kTrialsPerRestart == 0) cut.reset(prototype.Clone());
+      if (t % kTrialsPerRestart == 0) cut = prototype.MakeClone();
       SCOPED_TRACE(::testing::Message() << "trial " << t);
       auto& user = static_cast<USERDIAMOND&>(*cut);
       if (m.convex && t % 3 == 0) {

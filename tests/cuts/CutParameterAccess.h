@@ -7,13 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace gem {
 
 namespace cut_parameters {
 
 inline double Get(const DIAMOND& cut, int id) {
-  double v = NAN;
+  double v = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(cut.GetParameter(id, &v)) << "id " << id;
   return v;
 }

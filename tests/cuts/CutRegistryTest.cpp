@@ -38,7 +38,7 @@ struct Fresh {
 };
 
 std::unique_ptr<DIAMOND> ByType(const CutRegistry& r, int typeId) {
-  return std::unique_ptr<DIAMOND>(r.CreateCutByTypeId(typeId));
+  return r.MakeCutByTypeId(typeId);
 }
 
 using cut_parameters::Get;
@@ -80,7 +80,7 @@ TEST(CutRegistry, EveryBuiltInEntryHasTheTabledIdentity) {
     EXPECT_STREQ(cut->GetVisibleName(), row.visibleName);
     // By class id every type comes back as itself, except the fixed stone,
     // whose class id the demonstration stone shares and is found first.
-    std::unique_ptr<DIAMOND> byClass(f.registry.CreateCutByClassId(e.classId));
+    std::unique_ptr<DIAMOND> byClass = f.registry.MakeCutByClassId(e.classId);
     ASSERT_NE(byClass, nullptr) << row.listName;
     EXPECT_EQ(byClass->GetTypeId(), row.typeId == 422 ? 424 : row.typeId);
   }
@@ -107,7 +107,7 @@ TEST(CutRegistry, CreatesByTypeIdAndByClassId) {
     auto cut = ByType(f.registry, type);
     ASSERT_NE(cut, nullptr) << type;
     EXPECT_EQ(cut->GetTypeId(), type);
-    std::unique_ptr<DIAMOND> same(f.registry.CreateCutByClassId(cut->GetClassId()));
+    std::unique_ptr<DIAMOND> same = f.registry.MakeCutByClassId(cut->GetClassId());
     ASSERT_NE(same, nullptr);
     // The fixed stone shares its class id with the demonstration stone,
     // which the search by class id finds first.

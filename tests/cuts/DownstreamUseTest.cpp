@@ -67,8 +67,8 @@ TEST(DownstreamUse, EveryRegisteredCutAnswersTheReportsReads) {
 TEST(DownstreamUse, ReferenceBrilliantTakesTheNarrowestWidthOfTheStone) {
   CutRegistry registry;
   registry.RegisterCutTypes();
-  std::unique_ptr<DIAMOND> stone(registry.CreateCutByTypeId(268));
-  std::unique_ptr<DIAMOND> reference(registry.CreateCutByTypeId(268));
+  std::unique_ptr<DIAMOND> stone = registry.MakeCutByTypeId(268);
+  std::unique_ptr<DIAMOND> reference = registry.MakeCutByTypeId(268);
   ASSERT_TRUE(stone && reference);
   double diameter = 7.25;
   ASSERT_TRUE(stone->DoSetParameter(kParamDiameter, &diameter));

@@ -15,10 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -171,7 +172,7 @@ TEST_P(FancyCutTest, FailedBuildIsReportedThroughTheBase) {
   ASSERT_TRUE(base.LastBuildSucceeded());
   const std::vector<Vector3d> before(cut->vertices, cut->vertices + cut->vertexCount);
   const double w = Get(*cut, 7);
-  cut_parameters::SetPastTheGuard(*cut, 7, NAN);
+  cut_parameters::SetPastTheGuard(*cut, 7, std::numeric_limits<double>::quiet_NaN());
   EXPECT_FALSE(cut->IsCorrect());
   cut->Recalculate();
   EXPECT_FALSE(base.LastBuildSucceeded());
@@ -216,7 +217,7 @@ TEST_P(FancyCutTest, HolderHasNoTopologyAndClonesBuild) {
   EXPECT_EQ(holder->vertexCount, 0);
   holder->Recalculate();  // nothing to build
   EXPECT_EQ(holder->Mass(), 0.0);
-  std::unique_ptr<DIAMOND> clone(holder->Clone());
+  std::unique_ptr<DIAMOND> clone = holder->MakeClone();
   EXPECT_EQ(clone->facetCount, c.facets);
   EXPECT_NEAR(clone->Volume(), c.volume, 1e-3);
   std::unique_ptr<DIAMOND> parameters(clone->CloneParameters());
@@ -233,12 +234,12 @@ TEST_P(FancyCutTest, RegistryMakesBuiltStonesByTypeAndClassId) {
   EXPECT_EQ(registry.Entry(index).listName, c.name);
   EXPECT_EQ(registry.Entry(index).visibleName, c.name);
   EXPECT_TRUE(registry.Entry(index).listed);
-  std::unique_ptr<DIAMOND> byType(registry.CreateCutByTypeId(c.typeId));
+  std::unique_ptr<DIAMOND> byType = registry.MakeCutByTypeId(c.typeId);
   ASSERT_TRUE(byType);
   EXPECT_EQ(byType->facetCount, c.facets);
   EXPECT_NEAR(byType->Volume(), c.volume, 1e-3);
   EXPECT_EQ(byType->GetClassId(), c.classId);
-  std::unique_ptr<DIAMOND> byClass(registry.CreateCutByClassId(c.classId));
+  std::unique_ptr<DIAMOND> byClass = registry.MakeCutByClassId(c.classId);
   ASSERT_TRUE(byClass);
   EXPECT_EQ(byClass->GetTypeId(), c.typeId);
 }
@@ -350,7 +351,7 @@ TEST_P(FancyCutTest, TruncatedBlockFailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FancyCuts, FancyCutTest, ::testing::ValuesIn(kCuts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A sweep of one parameter over its allowed range, the others at their
 // defaults.
@@ -434,13 +435,13 @@ TEST_P(FancyCutSweepTest, NoValidityTestAcceptsANaN) {
   for (const Sweep& sweep : c.sweeps) {
     std::unique_ptr<DIAMOND> cut(c.build());
     ASSERT_TRUE(cut->IsCorrect());
-    cut_parameters::SetPastTheGuard(*cut, sweep.id, NAN);
+    cut_parameters::SetPastTheGuard(*cut, sweep.id, std::numeric_limits<double>::quiet_NaN());
     EXPECT_FALSE(cut->IsCorrect()) << c.name << " id " << sweep.id;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(FancyCuts, FancyCutSweepTest, ::testing::ValuesIn(kSweeps),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -247,7 +248,7 @@ TEST(RoundFamily, AnInvalidBlockIsNotBuilt) {
   CR_57 proto;
   Set(proto, 10, 0.0);
   ASSERT_TRUE(proto.IsCorrect());
-  std::unique_ptr<DIAMOND> never(proto.Clone());
+  std::unique_ptr<DIAMOND> never = proto.MakeClone();
   EXPECT_TRUE(std::isfinite(never->Mass()));
   EXPECT_NEAR(never->Volume(), 46.545, 0.05);
 }
@@ -388,7 +389,7 @@ TEST(RoundFamily, InvalidStoredBlockLeavesTheCutFailed) {
     int index;
     double value;
   };
-  const Row rows[] = {{5, 0.0}, {3, 0.0}, {7, 0.0}, {7, -1.0}, {7, NAN}, {1, -1.0}, {2, INFINITY}};
+  const Row rows[] = {{5, 0.0}, {3, 0.0}, {7, 0.0}, {7, -1.0}, {7, std::numeric_limits<double>::quiet_NaN()}, {1, -1.0}, {2, std::numeric_limits<double>::infinity()}};
   for (const Row& r : rows) {
     auto source = Distinct();
     std::vector<std::uint8_t> bytes = Cut1Block(*source, 6.0);

@@ -53,7 +53,7 @@ TEST_P(RegisteredCut, EntryCarriesTheIdentity) {
 
 TEST_P(RegisteredCut, CreatesABuiltStone) {
   const BuiltInCut& c = GetParam();
-  std::unique_ptr<DIAMOND> cut(registry_->CreateCutByTypeId(c.typeId));
+  std::unique_ptr<DIAMOND> cut = registry_->MakeCutByTypeId(c.typeId);
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut->GetTypeId(), c.typeId);
   EXPECT_TRUE(cut->IsCorrect());
@@ -66,7 +66,7 @@ TEST_P(RegisteredCut, CreatesABuiltStone) {
   if (c.parameterId != 0) {
     EXPECT_NEAR(Get(*cut, c.parameterId), c.parameterValue, 1e-15);
   }
-  std::unique_ptr<DIAMOND> same(registry_->CreateCutByClassId(cut->GetClassId()));
+  std::unique_ptr<DIAMOND> same = registry_->MakeCutByClassId(cut->GetClassId());
   ASSERT_NE(same, nullptr);
   EXPECT_EQ(same->GetTypeId(), c.typeId);
   EXPECT_EQ(same->Mass(), cut->Mass());
@@ -76,7 +76,7 @@ TEST_P(RegisteredCut, RefusedBuildIsSeenThroughTheBase) {
   // The document and the reader hold cuts as DIAMOND: a block the cut cannot
   // build must show there as a failed build and a failed load status, with
   // the last stone kept.
-  std::unique_ptr<DIAMOND> cut(registry_->CreateCutByTypeId(GetParam().typeId));
+  std::unique_ptr<DIAMOND> cut = registry_->MakeCutByTypeId(GetParam().typeId);
   ASSERT_NE(cut, nullptr);
   ASSERT_TRUE(cut->LastBuildSucceeded());
   const double mass = cut->Mass();
@@ -115,7 +115,7 @@ TEST(RegisteredCut, ClassIdsAreStoredLittleEndianFirst) {
       {273, {0xc6, 0xa5, 0x9c, 0x7e, 0xcd, 0xac, 0x51, 0x48, 0xb3, 0x9a, 0x2b, 0xa1, 0xab, 0x10, 0x5c, 0x78}},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<DIAMOND> cut(registry.CreateCutByTypeId(c.typeId));
+    std::unique_ptr<DIAMOND> cut = registry.MakeCutByTypeId(c.typeId);
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->GetClassId(), c.bytes) << c.typeId;
   }
@@ -126,14 +126,14 @@ TEST(RegisteredCut, ClassIdsAreStoredLittleEndianFirst) {
 TEST(RegisteredCut, PrincessPrototypesTakeTheirValuesInOrder) {
   CutRegistry registry;
   registry.RegisterCutTypes();
-  std::unique_ptr<DIAMOND> two(registry.CreateCutByTypeId(263));
+  std::unique_ptr<DIAMOND> two = registry.MakeCutByTypeId(263);
   EXPECT_EQ(Get(*two, 7), 0.65);
   EXPECT_EQ(Get(*two, 20), 0.6981317007977778);
   EXPECT_EQ(Get(*two, 23), 1.0122909661567778);
   EXPECT_EQ(Get(*two, 2), 0.026);
   EXPECT_NEAR(Get(*two, 6), 0.572604, 1e-6);
   // Prince3s: id 7 rescales the crown height, then id 20 sets it anew.
-  std::unique_ptr<DIAMOND> three(registry.CreateCutByTypeId(273));
+  std::unique_ptr<DIAMOND> three = registry.MakeCutByTypeId(273);
   EXPECT_EQ(Get(*three, 7), 0.65);
   EXPECT_NEAR(Get(*three, 20), 0.6981317007977778, 1e-15);
   EXPECT_NEAR(Get(*three, 5), 0.133040, 1e-6);

@@ -22,7 +22,7 @@ namespace {
 
 template <class Cut>
 std::unique_ptr<DIAMOND> Built() {
-  std::unique_ptr<DIAMOND> cut(Cut().Clone());
+  std::unique_ptr<DIAMOND> cut = Cut().MakeClone();
   return cut;
 }
 
@@ -85,7 +85,7 @@ TEST(Cuboid, ParameterRules) {
 TEST(Prism, FortyFiveDegreeBaseAngles) {
   PRISM proto;
   EXPECT_TRUE(Set(proto, kParamPavilionAngle, 0.7853981633975001));
-  std::unique_ptr<DIAMOND> cut(proto.Clone());
+  std::unique_ptr<DIAMOND> cut = proto.MakeClone();
   EXPECT_EQ(cut->vertexCount, 6);
   EXPECT_EQ(cut->edgeCount, 9);
   EXPECT_EQ(cut->facetCount, 5);
@@ -157,7 +157,7 @@ TEST(SimpleSolids, StoredFormsRoundTripAndFailCleanlyWhenTruncated) {
     EXPECT_EQ(read->GetLoadStatus(), 0);
     EXPECT_TRUE(c.same(*read, *c.cut));
     read->Recalculate();
-    std::unique_ptr<DIAMOND> built(c.cut->Clone());
+    std::unique_ptr<DIAMOND> built = c.cut->MakeClone();
     EXPECT_EQ(read->Volume(), built->Volume());
     EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(bytes, c.make, false, c.same), -1);
   }
@@ -290,7 +290,7 @@ TEST(DemoDiam1, AParameterCopyHasNoModel) {
   EXPECT_FALSE(holder->IsCorrect());
   holder->Recalculate();
   EXPECT_EQ(holder->Volume(), 0.0);
-  std::unique_ptr<DIAMOND> built(proto.Clone());
+  std::unique_ptr<DIAMOND> built = proto.MakeClone();
   EXPECT_EQ(built->vertexCount, 257);
 }
 

@@ -23,7 +23,7 @@ namespace cut_test {
 // cloned: a built and recalculated cut.
 inline std::unique_ptr<DIAMOND> Made(std::unique_ptr<DIAMOND> prototype, double ratio) {
   prototype->SetParameter(kParamGirdleRatio, &ratio);
-  return std::unique_ptr<DIAMOND>(prototype->Clone());
+  return prototype->MakeClone();
 }
 
 inline std::unique_ptr<DIAMOND> MakeRound() { return Made(std::make_unique<CR_57>(), 1.0); }
@@ -43,7 +43,7 @@ std::unique_ptr<DIAMOND> PrincessPrototype() {
   Set(*cut, 23, 1.0122909661567778);
   Set(*cut, 24, 0.6806784082778333);
   Set(*cut, 2, 0.026);
-  return std::unique_ptr<DIAMOND>(cut->Clone());
+  return cut->MakeClone();
 }
 
 // The stone a new document shows and the estimator's reference stone: the

@@ -295,7 +295,7 @@ TEST(StepCuts, CopiesFollowTheConventions) {
   std::unique_ptr<DIAMOND> holder(emerald->CloneParameters());
   EXPECT_EQ(holder->vertexCount, 0);
   EXPECT_EQ(Get(*holder, 10), 1.5);
-  std::unique_ptr<DIAMOND> clone(emerald->Clone());
+  std::unique_ptr<DIAMOND> clone = emerald->MakeClone();
   EXPECT_EQ(clone->vertexCount, 58);
   EXPECT_NEAR(clone->Mass(), emerald->Mass(), 1e-12);
   BAGET baguette;

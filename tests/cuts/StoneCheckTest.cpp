@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -69,7 +70,7 @@ TEST(StoneCheck, EveryWayAStoneCanBeBroken) {
       {"a sound box", [](POLYHEDRON&) {}, StoneFault::kSound},
       {"a vertex that is not a number", [](POLYHEDRON& p) { p.vertices[3].y = std::nan(""); },
        StoneFault::kNotFinite},
-      {"a plane offset that is infinite", [](POLYHEDRON& p) { p.facets[2].plane.offset = INFINITY; },
+      {"a plane offset that is infinite", [](POLYHEDRON& p) { p.facets[2].plane.offset = std::numeric_limits<double>::infinity(); },
        StoneFault::kNotFinite},
       {"a loop naming a vertex that does not exist", [](POLYHEDRON& p) { p.facets[1].loop[2] = 8; },
        StoneFault::kBadLoop},

@@ -89,7 +89,7 @@ void AddUnlessPresent(std::vector<Sample>& samples, const char* name) {
   Cut prototype;
   for (const Sample& s : samples)
     if (s.cut->GetTypeId() == prototype.GetTypeId()) return;
-  samples.push_back({name, std::unique_ptr<DIAMOND>(prototype.Clone())});
+  samples.push_back({name, prototype.MakeClone()});
 }
 
 // Every built-in cut of the registry with a facet model (the fixed stone has
@@ -140,7 +140,7 @@ TEST(UserDiamondFromCuts, EveryParametricCutRebuildsIntoTheSameSolid) {
     EXPECT_TRUE(SamePlanes(*cut, minArea, user, false, tol) || SamePlanes(*cut, minArea, user, true, tol))
         << name;
     // A clone rebuilds into the same stone again.
-    std::unique_ptr<DIAMOND> again(user.Clone());
+    std::unique_ptr<DIAMOND> again = user.MakeClone();
     EXPECT_NEAR(again->Volume(), volume, 1e-9 * volume) << name;
   }
 }

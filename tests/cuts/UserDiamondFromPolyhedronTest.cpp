@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace gem {
@@ -128,10 +129,7 @@ POLYHEDRON AsStoredPolyhedron(const ucw::Mesh& mesh, const Placement& placement)
     const auto& q = mesh.vertices[i];
     p.vertices[i] = placement.Apply(Vector3d(q[0], q[1], q[2]));
   }
-  for (int i = 0; i < f; ++i) {
-    p.facets[i].loop = new std::uint16_t[mesh.loops[i].size()];
-    std::copy(mesh.loops[i].begin(), mesh.loops[i].end(), p.facets[i].loop);
-  }
+  for (int i = 0; i < f; ++i) p.SetFacetLoop(i, mesh.loops[i]);
   p.ComputePlanes();
   const int edges = p.BuildEdges();
   if (edges > 0) p.edgeCount = static_cast<std::uint16_t>(edges);
@@ -178,7 +176,7 @@ TEST(UserDiamondFromPolyhedron, RefusedPolyhedraLeaveTheCutUnchanged) {
   flat[3] = flat[2];
   const POLYHEDRON degenerate = OnBoxLoops(flat);
   std::vector<Vector3d> far(box.vertices, box.vertices + 8);
-  far[5].z = INFINITY;
+  far[5].z = std::numeric_limits<double>::infinity();
   const POLYHEDRON infinite = OnBoxLoops(far);
   struct Case {
     const char* what;

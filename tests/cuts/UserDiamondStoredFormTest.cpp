@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace gem {
@@ -274,11 +275,11 @@ TEST(UserDiamondStoredForm, MalformedBlocksFailCleanly) {
       {"zone codes not one per facet", [](ucw::UserCutFields& f) { f.zoneCodes.pop_back(); }},
       {"names not one per facet", [](ucw::UserCutFields& f) { f.names.push_back("x"); }},
       {"offsets shorter than the facets", [](ucw::UserCutFields& f) { f.azimuth.pop_back(); }},
-      {"point not finite", [](ucw::UserCutFields& f) { f.points[3][1] = NAN; }},
+      {"point not finite", [](ucw::UserCutFields& f) { f.points[3][1] = std::numeric_limits<double>::quiet_NaN(); }},
       {"model scale zero", [](ucw::UserCutFields& f) { f.values[0] = 0.0; }},
-      {"diameter not finite", [](ucw::UserCutFields& f) { f.diameter = INFINITY; }},
-      {"parameter not finite", [](ucw::UserCutFields& f) { f.parameters[4] = NAN; }},
-      {"facet offset not finite", [](ucw::UserCutFields& f) { f.inclination[2] = -INFINITY; }},
+      {"diameter not finite", [](ucw::UserCutFields& f) { f.diameter = std::numeric_limits<double>::infinity(); }},
+      {"parameter not finite", [](ucw::UserCutFields& f) { f.parameters[4] = std::numeric_limits<double>::quiet_NaN(); }},
+      {"facet offset not finite", [](ucw::UserCutFields& f) { f.inclination[2] = -std::numeric_limits<double>::infinity(); }},
       {"degenerate facet",
        [](ucw::UserCutFields& f) {
          for (std::uint32_t i : f.loops[0]) f.points[i] = f.points[f.loops[0][0]];

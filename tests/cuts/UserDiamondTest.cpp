@@ -145,7 +145,7 @@ TEST(UserDiamond, CopiesCarryTheModelAndRefuseOtherCuts) {
   cut->SetStoredParameters(store);
   cut->Recalculate();
 
-  std::unique_ptr<DIAMOND> clone(cut->Clone());
+  std::unique_ptr<DIAMOND> clone = cut->MakeClone();
   auto* user = dynamic_cast<USERDIAMOND*>(clone.get());
   ASSERT_NE(user, nullptr);
   EXPECT_TRUE(user->Model() == cut->Model());

@@ -151,9 +151,9 @@ std::vector<FailingFile> FailingFileTable() {
                    })}}),
        kUnsupportedFormatText},
       {"a huge facet count", Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) {
-                                           gemfile::Bytes cube = gemfile::PolyhedronPayload(gemfile::UnitCube());
-                                           cube.resize(4 + 8 * 24);
-                                           gemfile::AppendBytes(b, cube);
+                                           gemfile::Bytes vertices = gemfile::PolyhedronPayload(gemfile::UnitCube());
+                                           vertices.resize(4 + 8 * 24);
+                                           gemfile::AppendBytes(b, vertices);
                                            gemfile::AppendI32(b, 0x7FFFFFFF);
                                          })}}),
        kUnsupportedFormatText},

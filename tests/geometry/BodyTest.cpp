@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -108,7 +109,7 @@ TEST(Body, PlanesTouchingAVertexOrAnEdgeOrMissingLeaveTheBodyUnchanged) {
       {"one edge", {1, 1, 0, -2}},
       {"misses", {0, 0, 1, -5}},
       {"zero normal", {0, 0, 0, 1}},
-      {"not a number", {NAN, 0, 1, 0}},
+      {"not a number", {std::numeric_limits<double>::quiet_NaN(), 0, 1, 0}},
   };
   for (const TouchCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -94,13 +94,12 @@ TEST(FacetOrder, NonConvexCapsOfAnLPrismAreSplitIntoConvexPiecesOfTheSamePlane) 
 
 TEST(FacetOrder, ConvexFacetSplitDirectlyStartsAtItsSecondVertex) {
   auto cube = Cube();
-  std::vector<PolyhedronFacet> out;
+  std::vector<FacetPiece> out;
   SplitFacetIntoConvexPieces(*cube, 0, out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].loop[0], cube->facets[0].loop[1]);
   EXPECT_EQ(out[0].loop[4], out[0].loop[0]);
   EXPECT_EQ(out[0].plane.normal, cube->facets[0].plane.normal);
-  for (auto& f : out) delete[] f.loop;
 }
 
 TEST(FacetOrder, DegenerateFacetsAreDroppedAndEmptyModelsLeftAlone) {
@@ -108,8 +107,7 @@ TEST(FacetOrder, DegenerateFacetsAreDroppedAndEmptyModelsLeftAlone) {
   EXPECT_FALSE(SortFacetsByDistance(empty, {0, 0, 1}));
   auto cube = Cube();
   // Turn one loop into a two-vertex facet.
-  delete[] cube->facets[2].loop;
-  cube->facets[2].loop = new std::uint16_t[3]{0, 1, 0};
+  cube->SetFacetLoop(2, std::vector<std::uint16_t>{0, 1, 0});
   ASSERT_TRUE(SortFacetsByDistance(*cube, {0, 0, 1}));
   EXPECT_EQ(cube->facetCount, 5);
 }

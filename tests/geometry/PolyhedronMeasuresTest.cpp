@@ -24,9 +24,10 @@ POLYHEDRON OneFacet(const std::vector<Vector3d>& points) {
   POLYHEDRON facet(static_cast<int>(points.size()), 0, 1);
   for (std::size_t i = 0; i < points.size(); ++i) facet.vertices[i] = points[i];
   const int n = static_cast<int>(points.size());
-  facet.facets[0].loop = new std::uint16_t[n + 1];
-  for (int i = 0; i < n; ++i) facet.facets[0].loop[i] = static_cast<std::uint16_t>(i);
-  facet.facets[0].loop[n] = 0;
+  std::vector<std::uint16_t> loop(n + 1);
+  for (int i = 0; i < n; ++i) loop[i] = static_cast<std::uint16_t>(i);
+  loop[n] = 0;
+  facet.SetFacetLoop(0, loop);
   facet.ComputePlanes();
   return facet;
 }
@@ -148,7 +149,7 @@ TEST(FacetConvexity, Table) {
   // length, is tested.
   POLYHEDRON single(1, 0, 1);
   single.vertices[0] = {1, 2, 3};
-  single.facets[0].loop = new std::uint16_t[2]{0, 0};
+  single.SetFacetLoop(0, std::vector<std::uint16_t>{0, 0});
   single.facets[0].plane = Plane(Vector3d(0, 0, 1), 0);
   EXPECT_TRUE(IsFacetConvex(single, 0));
 

@@ -45,7 +45,7 @@ TEST(HdrEnvironment, EveryTexelIsFoundInItsOwnDirectionAndASmoothSkyReadsBackBet
     float all[1];
     map.LookupAll(d, all);
     EXPECT_EQ(all[0], map.Lookup(d, 0));
-    worst = std::max(worst, std::fabs(all[0] - radiance(d)));
+    worst = std::max(worst, std::fabs(static_cast<double>(all[0]) - radiance(d)));
   }
   // Bilinear over the faces; within half a texel of a face's rim the
   // lookup holds the rim texels' values (a sky that changes by about 1.2

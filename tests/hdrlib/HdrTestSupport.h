@@ -15,11 +15,11 @@
 #include <string>
 
 #include "document/HdrBridge.h"
-#include "document/IOVSceneDoc.h"
 #include "geometry/PolyhedronMeasures.h"
 #include "geometry/SceneConverters.h"
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrRenderer.h"
+#include "optics/hdr/IOVSceneDoc.h"
 #include "optics/hdr/CHDRData.h"
 #include "tests/support/SceneFixtures.h"
 

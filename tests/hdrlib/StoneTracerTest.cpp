@@ -99,7 +99,7 @@ TEST(HdrTracer, UnderAUniformSkyTheBrilliantGivesBackWhatEntersIt) {
       for (float v : radiance) {
         EXPECT_LE(v, 1.0f + 1e-5f);
         least = std::min(least, static_cast<double>(v));
-        sum += v;
+        sum += static_cast<double>(v);
         ++rays;
       }
     }

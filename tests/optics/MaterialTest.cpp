@@ -70,7 +70,7 @@ TEST(NaturalDiamond, DiamondTestIsRelativeOnePercentAtEveryRow) {
     Spectrum s;
     for (int i = 0; i < 20; ++i) {
       const auto& row = gem::kNaturalDiamondIndexTable[static_cast<std::size_t>(i)];
-      s.Append(row.wavelength, static_cast<float>(row.value * c.factor * (i == c.oddRow ? c.oddFactor : 1.0)));
+      s.Append(row.wavelength, static_cast<float>(static_cast<double>(row.value) * c.factor * (i == c.oddRow ? c.oddFactor : 1.0)));
     }
     CIsotropicCrystal m;
     m.SetRefractionSpectrum(s);

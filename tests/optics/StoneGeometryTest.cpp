@@ -67,7 +67,8 @@ TEST(StoneMesh, PlacedPlanesHoldThePlacedFacets) {
     StoneMesh built;
     built.BuildFromPolyhedron(p, Frame());
     moved = std::move(built);
-    EXPECT_EQ(built.facetCount, 0u);
+    // What a move leaves behind is what this test checks.
+    EXPECT_EQ(built.facetCount, 0u);  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(built.facets, nullptr);
   }
   ASSERT_EQ(moved.facetCount, p.facetCount);
@@ -122,8 +123,8 @@ TEST(FacetBounds, ShortEdgesAreSkippedUnlessTooFewWouldRemain) {
   const Vector3d corners[9] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                {2, 2, 0}, {2 + s, 2, 0}, {2, 2 + s, 0}, {0, 0, 0}};
   for (int i = 0; i < 9; ++i) p.vertices[i] = corners[i];
-  p.facets[0].loop = new std::uint16_t[6]{0, 1, 2, 3, 4, 0};
-  p.facets[1].loop = new std::uint16_t[4]{5, 6, 7, 5};
+  p.SetFacetLoop(0, std::vector<std::uint16_t>{0, 1, 2, 3, 4, 0});
+  p.SetFacetLoop(1, std::vector<std::uint16_t>{5, 6, 7, 5});
   p.ComputePlanes();
   StoneMesh mesh;
   mesh.BuildFromPolyhedron(p, Frame());

@@ -117,7 +117,7 @@ TEST(SharedLibrary, LoadsAndFindsExports) {
   EXPECT_EQ(strlenFn("four"), 4u);
   EXPECT_EQ(libc.Symbol("NoSuchExportAnywhere"), nullptr);
   SharedLibrary moved = std::move(libc);
-  EXPECT_FALSE(libc.IsOpen());
+  EXPECT_FALSE(libc.IsOpen());  // NOLINT(bugprone-use-after-move): the moved-from library is closed
   EXPECT_TRUE(moved.IsOpen());
 
   SharedLibrary missing("/nonexistent/Cuttings/none.so");

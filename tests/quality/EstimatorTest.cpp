@@ -130,8 +130,8 @@ TEST(Estimator, IsBuiltWithItsOwnSceneViewerAndReference) {
 
   EXPECT_EQ(estimator->GetProgress(), 0);
   EXPECT_FALSE(estimator->IsRunning());
-  for (int m = 0; m < kQualityMeasureCount; ++m) {
-    const QualityResult r = estimator->GetResult(m, kOverallResult);
+  for (int measure = 0; measure < kQualityMeasureCount; ++measure) {
+    const QualityResult r = estimator->GetResult(measure, kOverallResult);
     EXPECT_EQ(r.state, kNotComputed);
     EXPECT_EQ(r.colour, RgbColour(64, 64, 64));
     EXPECT_EQ(r.text, "not computed");

@@ -24,7 +24,7 @@ protected:
   }
 
   std::unique_ptr<DIAMOND> Built(double edge, int mode = 0) {
-    std::unique_ptr<DIAMOND> c(prototype->Clone());
+    std::unique_ptr<DIAMOND> c = prototype->MakeClone();
     double m = mode;
     EXPECT_TRUE(c->SetParameter(4136, &edge));
     EXPECT_TRUE(c->SetParameter(4106, &m));
@@ -126,7 +126,7 @@ TEST_F(CutGen, StoredFormIsEmpty) {
   EXPECT_TRUE(c->IsVersioned());
   // A cut read from a document keeps its defaults.
   MemoryStream doc({1, 2, 3, 4});
-  std::unique_ptr<DIAMOND> read(prototype->Clone());
+  std::unique_ptr<DIAMOND> read = prototype->MakeClone();
   read->LoadVersioned(&doc);
   EXPECT_EQ(doc.Position(), 0u);
   double edge = 0;
@@ -159,7 +159,7 @@ TEST_F(CutGen, EveryCopyHasItsOwnHandleAndReturnsIt) {
 TEST_F(CutGen, CutsOfAnotherLibraryAreNotCopiedInto) {
   ASSERT_EQ(LoadCutGenPlugin(CuttingsFolder(), "testcut_gen_nullname.so", entries.Sink()), 1);
   std::unique_ptr<DIAMOND> ours = Built(2.0);
-  std::unique_ptr<DIAMOND> theirs(entries.all[1].cut->Clone());
+  std::unique_ptr<DIAMOND> theirs = entries.all[1].cut->MakeClone();
   ASSERT_TRUE(theirs);
   EXPECT_EQ(theirs->GetTypeId(), ours->GetTypeId());
   EXPECT_FALSE(ours->CopyParametersTo(theirs.get()));

@@ -25,7 +25,7 @@ protected:
 
   // A built copy of the cube with the given edge.
   std::unique_ptr<DIAMOND> BuiltCube(double edge) {
-    std::unique_ptr<DIAMOND> c(cube->Clone());
+    std::unique_ptr<DIAMOND> c = cube->MakeClone();
     EXPECT_TRUE(c->SetParameter(4136, &edge));
     c->Recalculate();
     return c;
@@ -153,7 +153,7 @@ TEST_F(FirstFamily, StoredFormRoundTrips) {
   EXPECT_EQ(s.Bytes().size(), 68u);
   EXPECT_TRUE(c->IsVersioned());
 
-  std::unique_ptr<DIAMOND> back(cube->Clone());
+  std::unique_ptr<DIAMOND> back = cube->MakeClone();
   back->LoadVersioned(&s);
   EXPECT_FALSE(s.Failed());
   EXPECT_EQ(back->GetLoadStatus(), 0);
@@ -177,7 +177,7 @@ TEST_F(FirstFamily, StoredDataLargerThanTheLibrarysBlockFails) {
   for (int i = 0; i < 64; ++i) WriteU8(&s, 0xEE);
   WriteF64(&s, 3.0);
   s.Write("APD1\0\0\0\0", 8);
-  std::unique_ptr<DIAMOND> c(cube->Clone());
+  std::unique_ptr<DIAMOND> c = cube->MakeClone();
   const std::vector<std::uint8_t> before = dynamic_cast<DiamondUID&>(*c).InstanceData();
   c->LoadVersioned(&s);
   EXPECT_TRUE(s.Failed());
@@ -193,7 +193,7 @@ TEST_F(FirstFamily, StoredDataSmallerThanTheBlockFillsItsFront) {
   WriteU32(&s, 8);  // the edge a only
   WriteF64(&s, 2.5);
   WriteF64(&s, 5.0);
-  std::unique_ptr<DIAMOND> c(cube->Clone());
+  std::unique_ptr<DIAMOND> c = cube->MakeClone();
   c->DIAMOND::SaveVersioned(&s);  // the nested common part
   c->LoadVersioned(&s);
   ASSERT_FALSE(s.Failed());
@@ -228,7 +228,7 @@ TEST_F(FirstFamily, TruncatedStoredFormFailsAndChangesNothing) {
   c->SaveVersioned(&full);
   for (std::size_t keep : {0u, 6u, 12u, 20u, 44u, 50u}) {
     MemoryStream cut(std::vector<std::uint8_t>(full.Bytes().begin(), full.Bytes().begin() + keep));
-    std::unique_ptr<DIAMOND> fresh(cube->Clone());
+    std::unique_ptr<DIAMOND> fresh = cube->MakeClone();
     const std::vector<std::uint8_t> before = dynamic_cast<DiamondUID&>(*fresh).InstanceData();
     fresh->LoadVersioned(&cut);
     EXPECT_TRUE(cut.Failed()) << keep;
@@ -253,7 +253,7 @@ TEST_F(FirstFamily, CopiesFollowTheConventions) {
   other->Recalculate();
   EXPECT_NEAR(other->Volume(), 27.0, 1e-12);
   // A box is another cut type of the same type id: refused.
-  std::unique_ptr<DIAMOND> aBox(box->Clone());
+  std::unique_ptr<DIAMOND> aBox = box->MakeClone();
   EXPECT_FALSE(built->CopyParametersTo(aBox.get()));
   EXPECT_FALSE(built->CopyParametersTo(nullptr));
   // The box's own edges.

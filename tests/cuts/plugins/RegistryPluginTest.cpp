@@ -56,7 +56,7 @@ TEST_F(RegistryWithPlugins, PluginCutsComeBetweenTheListedAndTheUnlistedBuiltIns
 
 TEST_F(RegistryWithPlugins, PluginCutsAreCreatedBuiltAndAnswer) {
   const CutEntry& cubeEntry = registry.Entry(IndexOf(registry, "Test Cube"));
-  std::unique_ptr<DIAMOND> cube(registry.CreateCutByClassId(cubeEntry.classId));
+  std::unique_ptr<DIAMOND> cube = registry.MakeCutByClassId(cubeEntry.classId);
   ASSERT_TRUE(cube);
   EXPECT_NEAR(cube->Volume(), 1.0, 1e-12);  // the library's default edge 1
   double edge = 2.0;
@@ -65,7 +65,7 @@ TEST_F(RegistryWithPlugins, PluginCutsAreCreatedBuiltAndAnswer) {
   EXPECT_NEAR(cube->Mass(), 8.0 / 200.0 * 3.522, 1e-12);
 
   const CutEntry& tetraEntry = registry.Entry(IndexOf(registry, "Test Tetra"));
-  std::unique_ptr<DIAMOND> tetra(registry.CreateCutByClassId(tetraEntry.classId));
+  std::unique_ptr<DIAMOND> tetra = registry.MakeCutByClassId(tetraEntry.classId);
   ASSERT_TRUE(tetra);
   EXPECT_NEAR(tetra->Volume(), 1.0 / 6.0, 1e-12);
 }
@@ -73,7 +73,7 @@ TEST_F(RegistryWithPlugins, PluginCutsAreCreatedBuiltAndAnswer) {
 TEST_F(RegistryWithPlugins, TypeIdAloneGivesTheFirstPluginCutInListOrder) {
   // Every plug-in cut has type id 420: a file that names one by type id
   // alone gets the first of them, whichever library wrote it.
-  std::unique_ptr<DIAMOND> byType(registry.CreateCutByTypeId(420));
+  std::unique_ptr<DIAMOND> byType = registry.MakeCutByTypeId(420);
   ASSERT_TRUE(byType);
   EXPECT_STREQ(byType->GetVisibleName(), "TestBox");
 }
@@ -91,7 +91,7 @@ TEST_F(RegistryWithPlugins, UserCutsFromDocumentRecordsAreAppended) {
   int index = -1;
   ASSERT_TRUE(registry.FindByClassId(&index, e.classId));
   EXPECT_EQ(index, before);
-  std::unique_ptr<DIAMOND> cut(registry.CreateCutByTypeId(421));
+  std::unique_ptr<DIAMOND> cut = registry.MakeCutByTypeId(421);
   ASSERT_TRUE(cut);
   EXPECT_NEAR(cut->Volume(), 4.0, 1e-12);
   EXPECT_FALSE(registry.LoadUserCutFromBuffer("garbage", 7));

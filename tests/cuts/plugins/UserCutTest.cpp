@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace gem {
@@ -63,7 +64,7 @@ TEST_F(UserCuts, ParametersAndModel) {
   EXPECT_EQ(list[2].description, "unspecified parameter");
   EXPECT_EQ(Cut(0).WritableParameterCount(), 2);
 
-  std::unique_ptr<DIAMOND> built(Cut(0).Clone());
+  std::unique_ptr<DIAMOND> built = Cut(0).MakeClone();
   ASSERT_TRUE(built);
   EXPECT_NEAR(built->Volume(), 2.0 * 2.0 * 3.0 / 3.0, 1e-12);  // square pyramid s^2 h / 3
   EXPECT_EQ(built->facetCount, 5);
@@ -73,7 +74,7 @@ TEST_F(UserCuts, ParametersAndModel) {
 
 TEST_F(UserCuts, StoredFormKeepsTheSettableParameters) {
   ASSERT_TRUE(FromText("PYRAMID Obelisk\n"));
-  std::unique_ptr<DIAMOND> c(Cut(0).Clone());
+  std::unique_ptr<DIAMOND> c = Cut(0).MakeClone();
   double s = 1.5, h = 2.0;
   c->SetParameter(4136, &s);
   c->SetParameter(4137, &h);
@@ -83,7 +84,7 @@ TEST_F(UserCuts, StoredFormKeepsTheSettableParameters) {
   ASSERT_EQ(out.Bytes().size(), 36u);
   EXPECT_EQ(out.Bytes()[4], 28);  // the one part's size: 4 + 12 W
 
-  std::unique_ptr<DIAMOND> back(Cut(0).Clone());
+  std::unique_ptr<DIAMOND> back = Cut(0).MakeClone();
   back->Load(&out);
   EXPECT_FALSE(out.Failed());
   back->Recalculate();
@@ -98,7 +99,7 @@ TEST_F(UserCuts, StoredCountBeyondTheRecordFails) {
   WriteU32(&s, 100000000);  // far more pairs than the record holds
   WriteI32(&s, 4136);
   WriteF64(&s, 9.0);
-  std::unique_ptr<DIAMOND> c(Cut(0).Clone());
+  std::unique_ptr<DIAMOND> c = Cut(0).MakeClone();
   c->LoadVersioned(&s);
   EXPECT_TRUE(s.Failed());
   EXPECT_EQ(c->GetLoadStatus(), -1);
@@ -119,7 +120,7 @@ TEST_F(UserCuts, StoredValuesThatBuildNoSoundStoneAreRefused) {
       {"a side so small that the normals cannot be made (NaN planes)", 8.7e-313},
       {"a side of no area", 0.0},
       {"a side that is not a number", std::nan("")},
-      {"an infinite side", INFINITY},
+      {"an infinite side", std::numeric_limits<double>::infinity()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,7 +130,7 @@ TEST_F(UserCuts, StoredValuesThatBuildNoSoundStoneAreRefused) {
     WriteU32(&s, 1);
     WriteI32(&s, 4136);
     WriteF64(&s, c.side);
-    std::unique_ptr<DIAMOND> cut(Cut(0).Clone());
+    std::unique_ptr<DIAMOND> cut = Cut(0).MakeClone();
     ASSERT_EQ(cut->CheckBuiltStone(), StoneFault::kSound);
     cut->LoadVersioned(&s);
     EXPECT_FALSE(s.Failed());
@@ -148,7 +149,7 @@ TEST_F(UserCuts, StoredValuesThatBuildNoSoundStoneAreRefused) {
   WriteU32(&s, 1);
   WriteI32(&s, 4136);
   WriteF64(&s, 1.0);
-  std::unique_ptr<DIAMOND> cut(Cut(0).Clone());
+  std::unique_ptr<DIAMOND> cut = Cut(0).MakeClone();
   cut->LoadVersioned(&s);
   EXPECT_EQ(cut->GetLoadStatus(), 0);
   cut->Recalculate();
@@ -159,7 +160,7 @@ TEST_F(UserCuts, LibraryVerticesThatAreNotFiniteAreNotTaken) {
   // The setter refuses a NaN; one handed to the library all the same makes
   // it place NaN vertices, which the cut does not take.
   ASSERT_TRUE(FromText("PYRAMID Obelisk\n"));
-  std::unique_ptr<DIAMOND> cut(Cut(0).Clone());
+  std::unique_ptr<DIAMOND> cut = Cut(0).MakeClone();
   const Vector3d apex = cut->vertices[4];
   double side = std::nan("");
   EXPECT_FALSE(cut->SetParameter(4136, &side));

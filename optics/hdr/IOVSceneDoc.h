@@ -1,7 +1,9 @@
 #pragma once
 // IOVSceneDoc: the interface through which the scene's users outside the
 // document (the HDR library above all) read it: seven operations in their
-// historical order.
+// historical order. The document implements it (document/SceneDocument.h);
+// it stands here, beside the HDR interfaces that hand it over, so that the
+// library reads the document with nothing of the document's own.
 
 #include "colour/NonLinTrans3d.h"
 #include "optics/IOVLighting.h"
