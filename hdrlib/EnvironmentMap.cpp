@@ -167,10 +167,11 @@ void EnvironmentMap::FindTexelsToRefine(IOVLighting& lighting, const Environment
     float fx, fy;
     Between(u, size_, x0, x1, fx);
     Between(v, size_, y0, y1, fy);
-    const double interpolated = (1 - fx) * (1 - fy) * grey[TexelIndex(face, x0, y0)] +
-                                fx * (1 - fy) * grey[TexelIndex(face, x1, y0)] +
-                                (1 - fx) * fy * grey[TexelIndex(face, x0, y1)] + fx * fy * grey[TexelIndex(face, x1, y1)];
-    return std::fabs(GreyRadiance(lighting, request, FaceDirection(face, u, v), ambient) - interpolated) > tolerance;
+    const float interpolated = (1 - fx) * (1 - fy) * grey[TexelIndex(face, x0, y0)] +
+                               fx * (1 - fy) * grey[TexelIndex(face, x1, y0)] +
+                               (1 - fx) * fy * grey[TexelIndex(face, x0, y1)] + fx * fy * grey[TexelIndex(face, x1, y1)];
+    return std::fabs(GreyRadiance(lighting, request, FaceDirection(face, u, v), ambient) -
+                     static_cast<double>(interpolated)) > tolerance;
   };
   // The corners along the row's upper edge, then its lower edge.
   std::vector<std::uint8_t> upper(size_ + 1), lower(size_ + 1);
