@@ -21,13 +21,13 @@ constexpr double kInsideFacetMargin = 1e-6;
 // makes between such corners still lies outside that side.
 constexpr double kOutsidePyramidMargin = 1e-9;
 // Sides of the pyramid the shortcut looks at (one bit each).
-constexpr std::size_t kCullingSides = 64;
+constexpr std::size_t kCullingSides = FacetCornerTree::kMostPlanes;
 
 // Working storage of one recursion level, kept for the whole trace of a
 // facet so that the levels allocate only while they first grow.
 struct LevelScratch {
   std::vector<Plane3> pyramid;
-  std::vector<std::uint64_t> outside;  // per mesh vertex: the sides it lies outside
+  std::vector<std::uint32_t> candidates;  // the facets the corner tree keeps
 };
 
 // One level per step of the recursion, made before it starts so that no
@@ -50,22 +50,20 @@ void BuildViewingPyramid(double s, const RList& window, const Vec3& eye, std::ve
   }
 }
 
-void MarkVerticesOutside(const StoneMesh& mesh, LevelScratch& level) {
-  level.outside.assign(mesh.vertexCount, 0);
-  const std::size_t sides = std::min(level.pyramid.size(), kCullingSides);
-  for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
-    std::uint64_t bits = 0;
-    for (std::size_t j = 0; j < sides; ++j) {
-      const Plane3& plane = level.pyramid[j];
-      if (Dot(plane.normal, mesh.vertices[v]) + plane.offset > kOutsidePyramidMargin) bits |= std::uint64_t{1} << j;
-    }
-    level.outside[v] = bits;
+// The sides of the pyramid that the point lies outside, one bit each.
+std::uint64_t SidesOutside(const Vec3& q, const std::vector<Plane3>& pyramid) {
+  const std::size_t sides = std::min(pyramid.size(), kCullingSides);
+  std::uint64_t bits = 0;
+  for (std::size_t j = 0; j < sides; ++j) {
+    const Plane3& plane = pyramid[j];
+    if (Dot(plane.normal, q) + plane.offset > kOutsidePyramidMargin) bits |= std::uint64_t{1} << j;
   }
+  return bits;
 }
 
-bool LiesOutsideOneSide(const std::uint32_t* ring, const LevelScratch& level) {
-  std::uint64_t common = level.outside[ring[0]];
-  for (const std::uint32_t* r = ring + 1; common && *r != ring[0]; ++r) common &= level.outside[*r];
+bool LiesOutsideOneSide(const std::uint32_t* ring, const Vec3* vertices, const std::vector<Plane3>& pyramid) {
+  std::uint64_t common = SidesOutside(vertices[ring[0]], pyramid);
+  for (const std::uint32_t* r = ring + 1; common && *r != ring[0]; ++r) common &= SidesOutside(vertices[*r], pyramid);
   return common != 0;
 }
 
@@ -94,15 +92,18 @@ void TraceImages(double s, RList& window, int windowFacet, const FacetBounds& bo
   LevelScratch& own = scratch.levels[level];
   BuildViewingPyramid(s, window, eye, own.pyramid);
   if (own.pyramid.size() < 3) return;
-  MarkVerticesOutside(mesh, own);
+  // Facets the tree passes over lie outside one side, corner by corner,
+  // as the shortcut below would find them.
+  bounds.CornerTree().FacetsNotBeyond(own.pyramid.data(), own.pyramid.size(), kOutsidePyramidMargin,
+                                      own.candidates);
 
   const Plane3& windowPlane = bounds.FacetPlane(static_cast<std::uint32_t>(windowFacet));
   const std::uint32_t piecesBefore = out.Count();
-  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
+  for (const std::uint32_t f : own.candidates) {
     const Plane3& plane = bounds.FacetPlane(f);
     const double v = Dot(plane.normal, eye) + plane.offset;
     if (!(v * s <= -kInsideFacetMargin)) continue;
-    if (LiesOutsideOneSide(mesh.facets[f].ring, own)) continue;
+    if (LiesOutsideOneSide(mesh.facets[f].ring, mesh.vertices, own.pyramid)) continue;
 
     RList polygon;
     MeshFacetToEdges(polygon, mesh.facets[f].ring, mesh.vertices, spare);
