@@ -67,7 +67,7 @@ FacetBounds BuildFacetBounds(const StoneMesh& mesh, FacetIndexing indexing) {
       break;
     case FacetIndexing::kAlways:
       bounds.search_.BuildTree(bounds.table_.data(), mesh.facetCount);
-      bounds.corners_.Build(mesh);
+      bounds.corners_.BuildTree(mesh);
       break;
     case FacetIndexing::kNone:
       bounds.corners_.BuildNone(mesh.facetCount);

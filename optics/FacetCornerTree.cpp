@@ -8,8 +8,12 @@
 namespace gem {
 namespace {
 
+// Below this many facets the tracer's visit of every facet is as fast as
+// the tree (measured on the default brilliant, 122 facets, and user cuts
+// of 250 and 1,000): such stones get no tree.
+constexpr std::uint32_t kLeastFacetsForTheTree = 500;
 // Facets per leaf of the tree.
-constexpr std::size_t kLeafSize = 4;
+constexpr std::size_t kLeafSize = 8;
 // A balanced tree of fewer than 2^32 facets is less deep than this.
 constexpr int kStackDepth = 64;
 // A box is passed over only when it lies beyond a plane by this much more,
@@ -39,6 +43,11 @@ void FacetCornerTree::BuildNone(std::uint32_t facetCount) {
 }
 
 void FacetCornerTree::Build(const StoneMesh& mesh) {
+  if (mesh.facetCount >= kLeastFacetsForTheTree) return BuildTree(mesh);
+  BuildNone(mesh.facetCount);
+}
+
+void FacetCornerTree::BuildTree(const StoneMesh& mesh) {
   BuildNone(mesh.facetCount);
   std::vector<Box> boxes(mesh.facetCount);
   std::vector<std::uint32_t> boxed;
@@ -135,13 +144,16 @@ void FacetCornerTree::FacetsNotBeyond(const Plane3* planes, std::size_t count, d
     const Node& node = nodes_[entry.node];
     std::uint64_t open = entry.planes;
     bool passed = false;
-    for (std::uint64_t bits = open; bits && !passed; bits &= bits - 1) {
+    for (std::uint64_t bits = open; bits; bits &= bits - 1) {
       const int j = std::countr_zero(bits);
       const Vec3& n = planes[j].normal;
       const double nearest = planes[j].offset + n.x * (n.x > 0.0 ? node.box.lo[0] : node.box.hi[0]) +
                              n.y * (n.y > 0.0 ? node.box.lo[1] : node.box.hi[1]) +
                              n.z * (n.z > 0.0 ? node.box.lo[2] : node.box.hi[2]);
-      passed = nearest > passOver[j];
+      if (nearest > passOver[j]) {
+        passed = true;
+        break;
+      }
       // A box wholly on the near side of a plane has no part beyond it:
       // the boxes inside it need not be tried against it.
       const double farthest = planes[j].offset + n.x * (n.x > 0.0 ? node.box.hi[0] : node.box.lo[0]) +

@@ -25,8 +25,11 @@ namespace gem {
 
 class FacetCornerTree {
 public:
-  // The mesh is read, never kept.
+  // The mesh is read, never kept. Stones of few facets, where the tree
+  // saves no time, get none.
   void Build(const StoneMesh& mesh);
+  // The same with the tree whatever the number of facets.
+  void BuildTree(const StoneMesh& mesh);
   // Lists every facet of a stone of facetCount facets.
   void BuildNone(std::uint32_t facetCount);
   bool IsBuilt() const { return !nodes_.empty(); }

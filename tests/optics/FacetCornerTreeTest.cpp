@@ -107,6 +107,8 @@ TEST(FacetCornerTree, TheTracerSeesThePiecesOfTheFullVisitOnStonesOfAThousandFac
   for (const POLYHEDRON* polyhedron : stones)
     for (const Frame& placement : Placements()) {
       SCOPED_TRACE(polyhedron->facetCount);
+      // The picture pass builds the tree for such stones.
+      EXPECT_TRUE(PlacedStone(*polyhedron, placement).bounds.CornerTree().IsBuilt());
       EXPECT_GT(CompareWithTheFullVisit(*polyhedron, placement), 1000u);
     }
 }
@@ -118,7 +120,7 @@ TEST(FacetCornerTree, PassesOverOnlyFacetsWhollyBeyondOneSide) {
   const PlacedStone stone(*EllipsoidStone(1000), Frame());
   const StoneMesh& mesh = stone.mesh;
   FacetCornerTree tree;
-  tree.Build(mesh);
+  tree.BuildTree(mesh);
   std::mt19937_64 rng(5);
   std::uniform_int_distribution<std::uint32_t> corner(0, mesh.vertexCount - 1);
   constexpr double kBeyond = 1e-9;
