@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace gem {
 namespace {
@@ -35,8 +36,7 @@ void ForEachCorner(const std::uint32_t* ring, Visit visit) {
 }  // namespace
 
 void FacetCornerTree::BuildNone(std::uint32_t facetCount) {
-  nodes_.clear();
-  leafFacets_.clear();
+  tree_ = BoxTree();
   unboxed_.clear();
   facetCount_ = facetCount;
   reach_ = 0.0;
@@ -49,10 +49,10 @@ void FacetCornerTree::Build(const StoneMesh& mesh) {
 
 void FacetCornerTree::BuildTree(const StoneMesh& mesh) {
   BuildNone(mesh.facetCount);
-  std::vector<Box> boxes(mesh.facetCount);
+  std::vector<AxisBox> boxes(mesh.facetCount);
   std::vector<std::uint32_t> boxed;
   for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
-    Box& box = boxes[f];
+    AxisBox& box = boxes[f];
     for (int k = 0; k < 3; ++k) box.lo[k] = HUGE_VAL, box.hi[k] = -HUGE_VAL;
     bool finite = true;
     ForEachCorner(mesh.facets[f].ring, [&](std::uint32_t v) {
@@ -68,59 +68,13 @@ void FacetCornerTree::BuildTree(const StoneMesh& mesh) {
     boxed.push_back(f);
     for (int k = 0; k < 3; ++k) reach_ = std::max({reach_, std::fabs(box.lo[k]), std::fabs(box.hi[k])});
   }
-  if (boxed.empty()) return;
-  nodes_.reserve(2 * boxed.size());
-  nodes_.resize(1);
-  leafFacets_.reserve(boxed.size());
-  BuildNode(0, boxed, 0, boxed.size(), boxes);
-}
-
-void FacetCornerTree::BuildNode(std::size_t slot, std::vector<std::uint32_t>& facets, std::size_t first,
-                                std::size_t last, const std::vector<Box>& boxes) {
-  const auto begin = facets.begin();
-  Node node{};
-  for (int k = 0; k < 3; ++k) node.box.lo[k] = HUGE_VAL, node.box.hi[k] = -HUGE_VAL;
-  double centreLo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, centreHi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-  for (std::size_t i = first; i < last; ++i) {
-    const Box& box = boxes[facets[i]];
-    for (int k = 0; k < 3; ++k) {
-      node.box.lo[k] = std::min(node.box.lo[k], box.lo[k]);
-      node.box.hi[k] = std::max(node.box.hi[k], box.hi[k]);
-      const double centre = 0.5 * (box.lo[k] + box.hi[k]);
-      centreLo[k] = std::min(centreLo[k], centre);
-      centreHi[k] = std::max(centreHi[k], centre);
-    }
-  }
-  if (last - first <= kLeafSize) {
-    node.start = static_cast<std::uint32_t>(leafFacets_.size());
-    node.count = static_cast<std::uint32_t>(last - first);
-    leafFacets_.insert(leafFacets_.end(), begin + static_cast<std::ptrdiff_t>(first),
-                       begin + static_cast<std::ptrdiff_t>(last));
-    nodes_[slot] = node;
-    return;
-  }
-  // Halves along the axis where the box centres spread most.
-  int axis = 0;
-  for (int k = 1; k < 3; ++k)
-    if (centreHi[k] - centreLo[k] > centreHi[axis] - centreLo[axis]) axis = k;
-  const std::size_t middle = first + (last - first) / 2;
-  std::nth_element(begin + static_cast<std::ptrdiff_t>(first), begin + static_cast<std::ptrdiff_t>(middle),
-                   begin + static_cast<std::ptrdiff_t>(last), [&](std::uint32_t f, std::uint32_t g) {
-                     return boxes[f].lo[axis] + boxes[f].hi[axis] < boxes[g].lo[axis] + boxes[g].hi[axis];
-                   });
-  const std::size_t children = nodes_.size();
-  node.start = static_cast<std::uint32_t>(children);
-  node.count = 0;
-  nodes_.resize(children + 2);
-  nodes_[slot] = node;
-  BuildNode(children, facets, first, middle, boxes);
-  BuildNode(children + 1, facets, middle, last, boxes);
+  tree_ = BuildBoxTree(std::move(boxed), boxes, kLeafSize);
 }
 
 void FacetCornerTree::FacetsNotBeyond(const Plane3* planes, std::size_t count, double beyond,
                                       std::vector<std::uint32_t>& out) const {
   out.clear();
-  if (nodes_.empty()) {
+  if (tree_.nodes.empty()) {
     out.resize(facetCount_);
     std::iota(out.begin(), out.end(), 0u);
     return;
@@ -141,7 +95,7 @@ void FacetCornerTree::FacetsNotBeyond(const Plane3* planes, std::size_t count, d
   stack[top++] = {0, used == kMostPlanes ? ~std::uint64_t{0} : (std::uint64_t{1} << used) - 1};
   while (top > 0) {
     const Entry entry = stack[--top];
-    const Node& node = nodes_[entry.node];
+    const BoxTreeNode& node = tree_.nodes[entry.node];
     std::uint64_t open = entry.planes;
     bool passed = false;
     for (std::uint64_t bits = open; bits; bits &= bits - 1) {
@@ -163,7 +117,8 @@ void FacetCornerTree::FacetsNotBeyond(const Plane3* planes, std::size_t count, d
     }
     if (passed) continue;
     if (node.count > 0) {
-      out.insert(out.end(), leafFacets_.begin() + node.start, leafFacets_.begin() + node.start + node.count);
+      const auto leaf = tree_.leafItems.begin() + node.start;
+      out.insert(out.end(), leaf, leaf + node.count);
       continue;
     }
     stack[top++] = {node.start, open};

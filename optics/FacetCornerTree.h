@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "geometry/Plane3.h"
+#include "optics/BoxTree.h"
 #include "optics/StoneMesh.h"
 
 namespace gem {
@@ -32,7 +33,7 @@ public:
   void BuildTree(const StoneMesh& mesh);
   // Lists every facet of a stone of facetCount facets.
   void BuildNone(std::uint32_t facetCount);
-  bool IsBuilt() const { return !nodes_.empty(); }
+  bool IsBuilt() const { return !tree_.nodes.empty(); }
 
   // The most planes a query looks at; later ones are not used to pass over.
   static constexpr std::size_t kMostPlanes = 64;
@@ -43,20 +44,7 @@ public:
   void FacetsNotBeyond(const Plane3* planes, std::size_t count, double beyond, std::vector<std::uint32_t>& out) const;
 
 private:
-  struct Box {
-    double lo[3], hi[3];
-  };
-  struct Node {
-    Box box;
-    std::uint32_t start;  // leaf: first entry in leafFacets_; inner: the left child (the right one follows)
-    std::uint32_t count;  // leaf: number of facets; 0 for an inner node
-  };
-
-  void BuildNode(std::size_t slot, std::vector<std::uint32_t>& facets, std::size_t first, std::size_t last,
-                 const std::vector<Box>& boxes);
-
-  std::vector<Node> nodes_;
-  std::vector<std::uint32_t> leafFacets_;
+  BoxTree tree_;  // over the boxes of the facets' corners
   std::vector<std::uint32_t> unboxed_;  // facets with a corner that is not finite
   std::uint32_t facetCount_ = 0;
   double reach_ = 0.0;  // the largest |coordinate| of any boxed corner
