@@ -28,6 +28,11 @@ constexpr std::size_t kCullingSides = FacetCornerTree::kMostPlanes;
 struct LevelScratch {
   std::vector<Plane3> pyramid;
   std::vector<std::uint32_t> candidates;  // the facets the corner tree keeps
+  // When every facet is visited: per mesh vertex, the sides it lies
+  // outside, marked once. When a tree keeps a few facets, their corners
+  // are worked out as they come (marking every vertex would cost more).
+  bool marked = false;
+  std::vector<std::uint64_t> outside;
 };
 
 // One level per step of the recursion, made before it starts so that no
@@ -61,9 +66,20 @@ std::uint64_t SidesOutside(const Vec3& q, const std::vector<Plane3>& pyramid) {
   return bits;
 }
 
-bool LiesOutsideOneSide(const std::uint32_t* ring, const Vec3* vertices, const std::vector<Plane3>& pyramid) {
-  std::uint64_t common = SidesOutside(vertices[ring[0]], pyramid);
-  for (const std::uint32_t* r = ring + 1; common && *r != ring[0]; ++r) common &= SidesOutside(vertices[*r], pyramid);
+void MarkVerticesOutside(const StoneMesh& mesh, const FacetBounds& bounds, LevelScratch& level) {
+  level.marked = !bounds.CornerTree().IsBuilt();
+  if (!level.marked) return;
+  level.outside.resize(mesh.vertexCount);
+  for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) level.outside[v] = SidesOutside(mesh.vertices[v], level.pyramid);
+}
+
+std::uint64_t CornerOutside(std::uint32_t v, const Vec3* vertices, const LevelScratch& level) {
+  return level.marked ? level.outside[v] : SidesOutside(vertices[v], level.pyramid);
+}
+
+bool LiesOutsideOneSide(const std::uint32_t* ring, const Vec3* vertices, const LevelScratch& level) {
+  std::uint64_t common = CornerOutside(ring[0], vertices, level);
+  for (const std::uint32_t* r = ring + 1; common && *r != ring[0]; ++r) common &= CornerOutside(*r, vertices, level);
   return common != 0;
 }
 
@@ -96,6 +112,7 @@ void TraceImages(double s, RList& window, int windowFacet, const FacetBounds& bo
   // as the shortcut below would find them.
   bounds.CornerTree().FacetsNotBeyond(own.pyramid.data(), own.pyramid.size(), kOutsidePyramidMargin,
                                       own.candidates);
+  MarkVerticesOutside(mesh, bounds, own);
 
   const Plane3& windowPlane = bounds.FacetPlane(static_cast<std::uint32_t>(windowFacet));
   const std::uint32_t piecesBefore = out.Count();
@@ -103,7 +120,7 @@ void TraceImages(double s, RList& window, int windowFacet, const FacetBounds& bo
     const Plane3& plane = bounds.FacetPlane(f);
     const double v = Dot(plane.normal, eye) + plane.offset;
     if (!(v * s <= -kInsideFacetMargin)) continue;
-    if (LiesOutsideOneSide(mesh.facets[f].ring, mesh.vertices, own.pyramid)) continue;
+    if (LiesOutsideOneSide(mesh.facets[f].ring, mesh.vertices, own)) continue;
 
     RList polygon;
     MeshFacetToEdges(polygon, mesh.facets[f].ring, mesh.vertices, spare);
