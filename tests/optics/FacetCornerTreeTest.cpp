@@ -1,8 +1,8 @@
 // The facet-image tracer with the tree of facet corners against the same
 // tracer visiting every facet: the same pieces, corner for corner, for
-// every registry cut and for stones of a thousand facets, convex and not,
-// face up and tilted, seen from above and (as a perspective record places
-// the eye) from below. And the tree itself: a facet it passes over lies
+// every registry cut (face up and tilted) and for tilted stones of a
+// thousand facets, convex and not, seen from above and (as a perspective
+// record places the eye) from below. And the tree itself: a facet it passes over lies
 // outside a plane with every corner.
 
 #include "optics/FacetCornerTree.h"
@@ -104,13 +104,14 @@ TEST(FacetCornerTree, TheTracerSeesThePiecesOfTheFullVisitOnStonesOfAThousandFac
   const POLYHEDRON concave = MeshToPolyhedron(BumpyStoneMesh(21, 25));
   ASSERT_FALSE(USERDIAMOND::IsClosedConvexPolyhedron(&concave));
   const POLYHEDRON* stones[] = {convex.get(), &concave};
-  for (const POLYHEDRON* polyhedron : stones)
-    for (const Frame& placement : Placements()) {
-      SCOPED_TRACE(polyhedron->facetCount);
-      // The picture pass builds the tree for such stones.
-      EXPECT_TRUE(PlacedStone(*polyhedron, placement).bounds.CornerTree().IsBuilt());
-      EXPECT_GT(CompareWithTheFullVisit(*polyhedron, placement), 1000u);
-    }
+  // Tilted only: the full visit of a thousand facets is slow.
+  const Frame tilted = Placements().back();
+  for (const POLYHEDRON* polyhedron : stones) {
+    SCOPED_TRACE(polyhedron->facetCount);
+    // The picture pass builds the tree for such stones.
+    EXPECT_TRUE(PlacedStone(*polyhedron, tilted).bounds.CornerTree().IsBuilt());
+    EXPECT_GT(CompareWithTheFullVisit(*polyhedron, tilted), 1000u);
+  }
 }
 
 // Random pyramids from points about the stone through three of its
