@@ -33,21 +33,14 @@ Vec3 Unit(Vec3 v) { return v.SetLength(1.0); }
 
 // The first facet in table order, other than the current one, that the ray
 // from p along t heads for and whose polygon holds the point where it meets
-// its plane; the distance to it in s.
+// its plane (the stone's facet search); the distance to it in s.
 bool FindExitFacet(const FacetBounds& bounds, int current, const Vec3& p, const Vec3& t, int& next, double& s) {
-  for (std::uint32_t j = 0; j < bounds.FacetCount(); ++j) {
-    if (static_cast<int>(j) == current) continue;
-    const Plane3& plane = bounds.FacetPlane(j);
-    const double dn = Dot(t, plane.normal);
-    if (!(dn > 0.0)) continue;
-    const double distance = -(Dot(plane.normal, p) + plane.offset) / dn;
-    if (FacetHoldsPoint(bounds.Facet(j), p + distance * t)) {
-      next = static_cast<int>(j);
-      s = distance;
-      return true;
-    }
-  }
-  return false;
+  const int found = bounds.NextFacet(current, p, t);
+  if (found < 0) return false;
+  const Plane3& plane = bounds.FacetPlane(static_cast<std::uint32_t>(found));
+  next = found;
+  s = -(Dot(plane.normal, p) + plane.offset) / Dot(t, plane.normal);
+  return true;
 }
 
 // The mean of a region's edge start points.

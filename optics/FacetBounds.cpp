@@ -34,7 +34,7 @@ int WriteEdgePlanes(const MeshFacet& facet, const Vec3* vertices, int ringLength
 
 }  // namespace
 
-FacetBounds BuildFacetBounds(const StoneMesh& mesh) {
+FacetBounds BuildFacetBounds(const StoneMesh& mesh, FacetIndexing indexing) {
   FacetBounds bounds;
   // A block holds the facet plane, at most one plane per edge of its ring
   // (ring length - 1) and the end record.
@@ -60,7 +60,19 @@ FacetBounds BuildFacetBounds(const StoneMesh& mesh) {
   bounds.table_.reserve(mesh.facetCount + 1);
   for (std::size_t start : bounds.offsets_) bounds.table_.push_back(bounds.records_.data() + start);
   bounds.table_.push_back(nullptr);
-  bounds.search_.Build(bounds.table_.data(), mesh.facetCount);
+  switch (indexing) {
+    case FacetIndexing::kBySize:
+      bounds.search_.Build(bounds.table_.data(), mesh.facetCount);
+      bounds.corners_.Build(mesh);
+      break;
+    case FacetIndexing::kAlways:
+      bounds.search_.BuildTree(bounds.table_.data(), mesh.facetCount);
+      bounds.corners_.BuildTree(mesh);
+      break;
+    case FacetIndexing::kNone:
+      bounds.corners_.BuildNone(mesh.facetCount);
+      break;
+  }
   return bounds;
 }
 

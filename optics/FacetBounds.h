@@ -11,12 +11,15 @@
 // <= 0. Table() lists the blocks in facet order and ends with a null pointer.
 //
 // NextFacet answers the tracers' question, where a ray inside goes next,
-// through a search built with the blocks (FacetSearch.h).
+// through a search built with the blocks (FacetSearch.h); CornerTree holds
+// boxes about the facets' corners for the tracers that look through a
+// pyramid (FacetCornerTree.h).
 
 #include <cstdint>
 #include <vector>
 
 #include "geometry/Plane3.h"
+#include "optics/FacetCornerTree.h"
 #include "optics/FacetSearch.h"
 #include "optics/StoneMesh.h"
 
@@ -48,6 +51,12 @@ inline bool StepReachesFacet(const Plane3* block, const Vec3& p, const Vec3& d, 
   return FacetHoldsPoint(block, q);
 }
 
+// Which indexes of the facets are built: kBySize, those that pay for
+// themselves at the stone's number of facets; kAlways, every one; kNone,
+// none, so that every search walks the table and every trace through a
+// pyramid visits every facet (the rules the indexes keep).
+enum class FacetIndexing { kBySize, kAlways, kNone };
+
 class FacetBounds {
 public:
   FacetBounds() = default;
@@ -66,19 +75,21 @@ public:
   // where the ray's line meets its plane; -1 when there is none.
   int NextFacet(int current, const Vec3& p, const Vec3& d) const { return search_.Next(table_.data(), current, p, d); }
   const FacetSearch& Search() const { return search_; }
+  const FacetCornerTree& CornerTree() const { return corners_; }
 
 private:
-  friend FacetBounds BuildFacetBounds(const StoneMesh& mesh);
+  friend FacetBounds BuildFacetBounds(const StoneMesh& mesh, FacetIndexing indexing);
 
   std::vector<Plane3> records_;       // every block back to back
   std::vector<std::size_t> offsets_;  // start of each facet's block in records_
   std::vector<const Plane3*> table_{nullptr};  // offsets_ as pointers, then null
   FacetSearch search_;
+  FacetCornerTree corners_;
 };
 
 // Edges shorter than 1e-4 get no plane, unless that would leave a facet
 // with fewer than two edge planes: then every edge gets one (a zero edge a
 // zero plane, which bounds nothing).
-FacetBounds BuildFacetBounds(const StoneMesh& mesh);
+FacetBounds BuildFacetBounds(const StoneMesh& mesh, FacetIndexing indexing = FacetIndexing::kBySize);
 
 }  // namespace gem

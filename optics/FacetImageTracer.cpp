@@ -21,13 +21,18 @@ constexpr double kInsideFacetMargin = 1e-6;
 // makes between such corners still lies outside that side.
 constexpr double kOutsidePyramidMargin = 1e-9;
 // Sides of the pyramid the shortcut looks at (one bit each).
-constexpr std::size_t kCullingSides = 64;
+constexpr std::size_t kCullingSides = FacetCornerTree::kMostPlanes;
 
 // Working storage of one recursion level, kept for the whole trace of a
 // facet so that the levels allocate only while they first grow.
 struct LevelScratch {
   std::vector<Plane3> pyramid;
-  std::vector<std::uint64_t> outside;  // per mesh vertex: the sides it lies outside
+  std::vector<std::uint32_t> candidates;  // the facets the corner tree keeps
+  // When every facet is visited: per mesh vertex, the sides it lies
+  // outside, marked once. When a tree keeps a few facets, their corners
+  // are worked out as they come (marking every vertex would cost more).
+  bool marked = false;
+  std::vector<std::uint64_t> outside;
 };
 
 // One level per step of the recursion, made before it starts so that no
@@ -50,22 +55,31 @@ void BuildViewingPyramid(double s, const RList& window, const Vec3& eye, std::ve
   }
 }
 
-void MarkVerticesOutside(const StoneMesh& mesh, LevelScratch& level) {
-  level.outside.assign(mesh.vertexCount, 0);
-  const std::size_t sides = std::min(level.pyramid.size(), kCullingSides);
-  for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
-    std::uint64_t bits = 0;
-    for (std::size_t j = 0; j < sides; ++j) {
-      const Plane3& plane = level.pyramid[j];
-      if (Dot(plane.normal, mesh.vertices[v]) + plane.offset > kOutsidePyramidMargin) bits |= std::uint64_t{1} << j;
-    }
-    level.outside[v] = bits;
+// The sides of the pyramid that the point lies outside, one bit each.
+std::uint64_t SidesOutside(const Vec3& q, const std::vector<Plane3>& pyramid) {
+  const std::size_t sides = std::min(pyramid.size(), kCullingSides);
+  std::uint64_t bits = 0;
+  for (std::size_t j = 0; j < sides; ++j) {
+    const Plane3& plane = pyramid[j];
+    if (Dot(plane.normal, q) + plane.offset > kOutsidePyramidMargin) bits |= std::uint64_t{1} << j;
   }
+  return bits;
 }
 
-bool LiesOutsideOneSide(const std::uint32_t* ring, const LevelScratch& level) {
-  std::uint64_t common = level.outside[ring[0]];
-  for (const std::uint32_t* r = ring + 1; common && *r != ring[0]; ++r) common &= level.outside[*r];
+void MarkVerticesOutside(const StoneMesh& mesh, const FacetBounds& bounds, LevelScratch& level) {
+  level.marked = !bounds.CornerTree().IsBuilt();
+  if (!level.marked) return;
+  level.outside.resize(mesh.vertexCount);
+  for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) level.outside[v] = SidesOutside(mesh.vertices[v], level.pyramid);
+}
+
+std::uint64_t CornerOutside(std::uint32_t v, const Vec3* vertices, const LevelScratch& level) {
+  return level.marked ? level.outside[v] : SidesOutside(vertices[v], level.pyramid);
+}
+
+bool LiesOutsideOneSide(const std::uint32_t* ring, const Vec3* vertices, const LevelScratch& level) {
+  std::uint64_t common = CornerOutside(ring[0], vertices, level);
+  for (const std::uint32_t* r = ring + 1; common && *r != ring[0]; ++r) common &= CornerOutside(*r, vertices, level);
   return common != 0;
 }
 
@@ -94,15 +108,19 @@ void TraceImages(double s, RList& window, int windowFacet, const FacetBounds& bo
   LevelScratch& own = scratch.levels[level];
   BuildViewingPyramid(s, window, eye, own.pyramid);
   if (own.pyramid.size() < 3) return;
-  MarkVerticesOutside(mesh, own);
+  // Facets the tree passes over lie outside one side, corner by corner,
+  // as the shortcut below would find them.
+  bounds.CornerTree().FacetsNotBeyond(own.pyramid.data(), own.pyramid.size(), kOutsidePyramidMargin,
+                                      own.candidates);
+  MarkVerticesOutside(mesh, bounds, own);
 
   const Plane3& windowPlane = bounds.FacetPlane(static_cast<std::uint32_t>(windowFacet));
   const std::uint32_t piecesBefore = out.Count();
-  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
+  for (const std::uint32_t f : own.candidates) {
     const Plane3& plane = bounds.FacetPlane(f);
     const double v = Dot(plane.normal, eye) + plane.offset;
     if (!(v * s <= -kInsideFacetMargin)) continue;
-    if (LiesOutsideOneSide(mesh.facets[f].ring, own)) continue;
+    if (LiesOutsideOneSide(mesh.facets[f].ring, mesh.vertices, own)) continue;
 
     RList polygon;
     MeshFacetToEdges(polygon, mesh.facets[f].ring, mesh.vertices, spare);

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
 
+#include "optics/BoxTree.h"
 #include "optics/FacetBounds.h"
 
 namespace gem {
@@ -108,8 +110,7 @@ bool EdgePlanesStandUpright(const Plane3* block) {
 
 // The widened box about the polygon that the facet's edge planes bound in
 // its plane; none when the facet must be tested on every search.
-template <typename Box>
-std::optional<Box> PolygonBox(const Plane3* block, double scale) {
+std::optional<AxisBox> PolygonBox(const Plane3* block, double scale) {
   const Plane3& plane = block[0];
   if (!IsFinite(plane) || std::fabs(LengthSquared(plane.normal) - 1.0) > kUnitTolerance) return std::nullopt;
   if (!EdgePlanesStandUpright(block)) return std::nullopt;
@@ -127,7 +128,7 @@ std::optional<Box> PolygonBox(const Plane3* block, double scale) {
     ClipPolygon(polygon, A, B, C, kept);
   }
   if (polygon.empty()) return std::nullopt;
-  Box box;
+  AxisBox box;
   for (int k = 0; k < 3; ++k) box.lo[k] = HUGE_VAL, box.hi[k] = -HUGE_VAL;
   for (const Point2& corner : polygon) {
     if (std::fabs(corner.a) >= kOnTheBorder * half || std::fabs(corner.b) >= kOnTheBorder * half) return std::nullopt;
@@ -169,72 +170,33 @@ void FacetSearch::BuildTree(const Plane3* const* table, std::uint32_t count) {
   const double scale = LargestOffset(table, count);
   nearLimit_ = kNearReach * scale;
 
-  std::vector<Box> boxes(count);
-  std::vector<int> indexed;
+  std::vector<AxisBox> boxes(count);
+  std::vector<std::uint32_t> indexed;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::optional<Box> box = scale > 0.0 ? PolygonBox<Box>(table[i], scale) : std::nullopt;
+    const std::optional<AxisBox> box = scale > 0.0 ? PolygonBox(table[i], scale) : std::nullopt;
     if (box) {
       boxes[i] = *box;
-      indexed.push_back(static_cast<int>(i));
+      indexed.push_back(i);
     } else {
       alwaysTested_.Add(static_cast<int>(i), table[i]);
     }
   }
   indexedCount_ = static_cast<std::uint32_t>(indexed.size());
-  if (indexed.empty()) return;
-  nodes_.reserve(2 * indexed.size());
-  nodes_.resize(1);
-  leafFacets_.reserve(indexed.size());
-  BuildNode(0, indexed, 0, indexed.size(), boxes);
+  const BoxTree tree = BuildBoxTree(std::move(indexed), boxes, kLeafSize);
+  // Children come after their parent: from the last node back, each
+  // inner node's children already know their lowest facet.
+  nodes_.resize(tree.nodes.size());
+  for (std::size_t i = tree.nodes.size(); i-- > 0;) {
+    const BoxTreeNode& from = tree.nodes[i];
+    Node& node = nodes_[i];
+    for (int k = 0; k < 3; ++k) node.lo[k] = from.box.lo[k], node.hi[k] = from.box.hi[k];
+    node.start = static_cast<int>(from.start);
+    node.count = static_cast<int>(from.count);
+    node.firstFacet = from.count > 0 ? static_cast<int>(tree.leafItems[from.start])
+                                     : std::min(nodes_[from.start].firstFacet, nodes_[from.start + 1].firstFacet);
+  }
+  leafFacets_.assign(tree.leafItems.begin(), tree.leafItems.end());
   for (int f : leafFacets_) leafNormals_.push_back(table[f][0].normal);
-}
-
-void FacetSearch::BuildNode(std::size_t slot, std::vector<int>& facets, std::size_t first, std::size_t last,
-                           const std::vector<Box>& boxes) {
-  const auto begin = facets.begin();
-  Node node{};
-  for (int k = 0; k < 3; ++k) node.lo[k] = HUGE_VAL, node.hi[k] = -HUGE_VAL;
-  double centreLo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, centreHi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-  node.firstFacet = INT_MAX;
-  for (std::size_t i = first; i < last; ++i) {
-    const Box& box = boxes[static_cast<std::size_t>(facets[i])];
-    for (int k = 0; k < 3; ++k) {
-      node.lo[k] = std::min(node.lo[k], box.lo[k]);
-      node.hi[k] = std::max(node.hi[k], box.hi[k]);
-      const double centre = 0.5 * (box.lo[k] + box.hi[k]);
-      centreLo[k] = std::min(centreLo[k], centre);
-      centreHi[k] = std::max(centreHi[k], centre);
-    }
-    node.firstFacet = std::min(node.firstFacet, facets[i]);
-  }
-  if (last - first <= kLeafSize) {
-    node.start = static_cast<int>(leafFacets_.size());
-    node.count = static_cast<int>(last - first);
-    std::sort(begin + static_cast<std::ptrdiff_t>(first), begin + static_cast<std::ptrdiff_t>(last));
-    leafFacets_.insert(leafFacets_.end(), begin + static_cast<std::ptrdiff_t>(first),
-                       begin + static_cast<std::ptrdiff_t>(last));
-    nodes_[slot] = node;
-    return;
-  }
-  // Halves along the axis where the box centres spread most.
-  int axis = 0;
-  for (int k = 1; k < 3; ++k)
-    if (centreHi[k] - centreLo[k] > centreHi[axis] - centreLo[axis]) axis = k;
-  const std::size_t middle = first + (last - first) / 2;
-  std::nth_element(begin + static_cast<std::ptrdiff_t>(first), begin + static_cast<std::ptrdiff_t>(middle),
-                   begin + static_cast<std::ptrdiff_t>(last), [&](int f, int g) {
-                     const Box& a = boxes[static_cast<std::size_t>(f)];
-                     const Box& b = boxes[static_cast<std::size_t>(g)];
-                     return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis];
-                   });
-  // The children sit side by side: the right one follows the left.
-  const std::size_t children = nodes_.size();
-  node.start = static_cast<int>(children);
-  node.count = 0;
-  nodes_.resize(children + 2);
-  nodes_[slot] = node;
-  BuildNode(children, facets, first, middle, boxes);
-  BuildNode(children + 1, facets, middle, last, boxes);
 }
 
 bool FacetSearch::NearTheStone(const Vec3& p, const Vec3& d) const {

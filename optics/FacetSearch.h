@@ -54,13 +54,6 @@ private:
   };
 
   bool NearTheStone(const Vec3& p, const Vec3& d) const;
-  struct Box {
-    double lo[3], hi[3];
-  };
-
-  // Fills nodes_[slot] with the tree over facets[first, last).
-  void BuildNode(std::size_t slot, std::vector<int>& facets, std::size_t first, std::size_t last,
-                 const std::vector<Box>& boxes);
   int SearchTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int best) const;
 
   std::vector<Node> nodes_;
