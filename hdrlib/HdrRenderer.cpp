@@ -322,12 +322,15 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
         // Neighbouring pixels take other groups, so that each pass already
         // spreads every sample over the picture.
         const SampleGroup& group = GroupAt(pass + x + 2 * y + k);
-        if (tracer_) {
-          tracer_->TraceOwn(origin, direction, group.traced, radiance, &own);
+        // A ray that misses the stone has every sample of what lies behind
+        // it: the ground is its own colour at every stage, not the tint of
+        // the groups a pixel has taken so far.
+        if (tracer_ && tracer_->TraceOwn(origin, direction, group.traced, radiance, &own)) {
+          AddSample(pixel, radiance, group.traced, group.scale);
         } else {
-          environment_.LookupAll(direction, radiance);
+          if (!tracer_) environment_.LookupAll(direction, radiance);
+          AddSample(pixel, radiance, nullptr, 1.0);
         }
-        AddSample(pixel, radiance, group.traced, group.scale);
       }
     }
   }

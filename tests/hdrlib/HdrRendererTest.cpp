@@ -318,6 +318,37 @@ TEST(HdrPicture, UnderAUniformWhiteSkyEveryRegistryCutGivesBackWhatEntersIt) {
   EXPECT_GE(cuts, 14);
 }
 
+// Where the rays miss the stone the picture shows the sky whole at every
+// stage of the refinement: under a uniform white sky equal-energy white,
+// (1, 1, 1), after the first pass and after each refined pass (however many
+// of the sample groups the refined passes have taken there so far). The
+// picture's rim lies outside the stone, which the view fits with a margin.
+TEST(HdrPicture, WhereTheRaysMissTheStoneEveryPassShowsTheWholeSky) {
+  constexpr int kSmallWidth = 120, kSmallHeight = 90, kRefinedPasses = 6;
+  HdrFrame frame(kCmdLightingOffice, kSmallWidth, kSmallHeight);
+  frame.picture.scene->SetLighting(&WhiteSky());
+  ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+  const auto expectWhiteRim = [&] {
+    for (int y = 0; y < kSmallHeight; ++y) {
+      for (int x = 0; x < kSmallWidth; ++x) {
+        if (y != 0 && y != kSmallHeight - 1 && x != 0 && x != kSmallWidth - 1) continue;
+        const Vec3 xyz = frame.renderer->PixelXyz(x, y);
+        ASSERT_NEAR(xyz.x, 1.0, 1e-5) << x << ", " << y;
+        ASSERT_NEAR(xyz.y, 1.0, 1e-5) << x << ", " << y;
+        ASSERT_NEAR(xyz.z, 1.0, 1e-5) << x << ", " << y;
+      }
+    }
+  };
+  expectWhiteRim();
+  frame.renderer->LimitPassesPerRender(1);
+  for (int pass = 1; pass <= kRefinedPasses; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(frame.renderer->Render(1.0, frame.pixels.data()), kHdrRenderDone);
+    ASSERT_EQ(frame.renderer->PassesDone(), pass + 1);
+    expectWhiteRim();
+  }
+}
+
 // The five cuts a gem professional looks at most, under a uniform white sky
 // and the program's two standard lightings, against the traced picture's
 // optics along the same viewing rays (every third pixel's): the HDR first

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -148,48 +149,85 @@ TEST_F(PictureViewHdrTest, WithTheLibraryTheHdrCommandsAreOfferedAndTheViewShows
   EXPECT_TRUE(messages_.texts.empty());
 }
 
-// The ground of a picture: its corner, where no ray meets the stone.
-QRgb Ground(const QImage& picture) { return picture.pixel(2, 2) | 0xFF000000u; }
+// The ground of a picture at two corners, where no ray meets the stone: the
+// top left and the bottom right.
+struct Ground {
+  QRgb top, bottom;
+};
+Ground GroundOf(const QImage& picture) {
+  constexpr int kInset = 2;
+  return {picture.pixel(kInset, kInset) | 0xFF000000u,
+          picture.pixel(picture.width() - 1 - kInset, picture.height() - 1 - kInset) | 0xFF000000u};
+}
+
+// How long the refinement goes on before the HDR picture is looked at again:
+// a few slices.
+constexpr int kRefiningMilliseconds = 200;
 
 // The five backgrounds show their grey on the ground of the HDR picture as
-// on the traced one, and the special lightings have the same ground in both.
+// on the traced one, and the special lightings have the same ground in both:
+// face up and from the side, in the first HDR picture and while it is
+// refined.
 TEST_F(PictureViewHdrTest, BothPicturesHaveTheSameGroundAndTheBackgroundsShowTheirGrey) {
   app_->MainFrame()->resize(260, 240);  // small pictures, quick frames
   CGemView* view = Picture();
   ASSERT_TRUE(WaitForFrames(1));
-  int frames = 1;
-  // The traced picture, then the HDR picture, of what the document shows.
-  const auto grounds = [&](const char* name) {
+  // The grounds of the traced picture and of the HDR picture of what the
+  // document shows, the HDR one as its first picture shows it and after a
+  // few slices of refinement.
+  const auto grounds = [&](const QString& name) {
     app_->Router().Route(kCommandDisableHdr);
     QApplication::processEvents();
     const QImage traced = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int made = view->HdrFramesMade();
     app_->Router().Route(kCommandDisableHdr);
-    EXPECT_TRUE(WaitForFrames(++frames));
-    const QImage hdr = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    app_test::SaveTestPicture(traced, QStringLiteral("ground-%1-traced.png").arg(QLatin1String(name)));
-    app_test::SaveTestPicture(hdr, QStringLiteral("ground-%1-hdr.png").arg(QLatin1String(name)));
-    return std::pair{Ground(traced), Ground(hdr)};
+    EXPECT_TRUE(WaitForFrames(made + 1));
+    const QImage first = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTest::qWait(kRefiningMilliseconds);
+    const QImage refining = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    app_test::SaveTestPicture(traced, QStringLiteral("ground-%1-traced.png").arg(name));
+    app_test::SaveTestPicture(first, QStringLiteral("ground-%1-hdr.png").arg(name));
+    app_test::SaveTestPicture(refining, QStringLiteral("ground-%1-hdr-refining.png").arg(name));
+    return std::array<Ground, 3>{GroundOf(traced), GroundOf(first), GroundOf(refining)};
   };
-  for (const app_test::BackgroundCase& b : app_test::kBackgroundCases) {
-    SCOPED_TRACE(b.name);
-    app_->Router().Route(b.command);
-    const auto [traced, hdr] = grounds(b.name);
-    EXPECT_EQ(traced, qRgb(b.grey, b.grey, b.grey));
-    EXPECT_EQ(hdr, qRgb(b.grey, b.grey, b.grey));
-  }
   struct Special {
     int command;
     const char* name;
   };
-  for (const Special& s : {Special{kCommandLightingIdealScope, "ideal-scope"},
-                           Special{kCommandLightingAngularSpectrum, "angular-spectrum"},
-                           Special{kCommandLightingHeartsAndArrows, "hearts-and-arrows"},
-                           Special{kCommandLightingTolvaneWhite, "tolvane-white"}}) {
-    SCOPED_TRACE(s.name);
-    app_->Router().Route(s.command);
-    ASSERT_EQ(view->TraceMode(), kHdrTrace);
-    const auto [traced, hdr] = grounds(s.name);
-    EXPECT_LE(app_test::ColourDistance(traced, hdr), 2) << std::hex << traced << " " << hdr;
+  // Face up as the program starts, then from the side under the standard
+  // lighting.
+  struct Side {
+    const char* name;
+    int lighting, rotation;  // 0: as they are
+  };
+  for (const Side& side : {Side{"face-up", 0, 0}, Side{"side", kCommandLightingOffice, kCommandSideViewTableUp}}) {
+    SCOPED_TRACE(side.name);
+    if (side.lighting) app_->Router().Route(side.lighting);
+    if (side.rotation) app_->Router().Route(side.rotation);
+    for (const app_test::BackgroundCase& b : app_test::kBackgroundCases) {
+      SCOPED_TRACE(b.name);
+      app_->Router().Route(b.command);
+      const QRgb grey = qRgb(b.grey, b.grey, b.grey);
+      for (const Ground& g : grounds(QStringLiteral("%1-%2").arg(QLatin1String(b.name), QLatin1String(side.name)))) {
+        EXPECT_EQ(g.top, grey) << std::hex << g.top;
+        EXPECT_EQ(g.bottom, grey) << std::hex << g.bottom;
+      }
+    }
+    for (const Special& s : {Special{kCommandLightingIdealScope, "ideal-scope"},
+                             Special{kCommandLightingAngularSpectrum, "angular-spectrum"},
+                             Special{kCommandLightingHeartsAndArrows, "hearts-and-arrows"},
+                             Special{kCommandLightingTolvaneWhite, "tolvane-white"}}) {
+      SCOPED_TRACE(s.name);
+      app_->Router().Route(s.command);
+      ASSERT_EQ(view->TraceMode(), kHdrTrace);
+      const auto [traced, first, refining] =
+          grounds(QStringLiteral("%1-%2").arg(QLatin1String(s.name), QLatin1String(side.name)));
+      for (const Ground& hdr : {first, refining}) {
+        EXPECT_LE(app_test::ColourDistance(traced.top, hdr.top), 2) << std::hex << traced.top << " " << hdr.top;
+        EXPECT_LE(app_test::ColourDistance(traced.bottom, hdr.bottom), 2)
+            << std::hex << traced.bottom << " " << hdr.bottom;
+      }
+    }
   }
   EXPECT_TRUE(messages_.texts.empty());
 }
