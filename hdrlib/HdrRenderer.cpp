@@ -352,6 +352,24 @@ Vec3 HdrRendererImpl::PixelXyz(int x, int y) const {
   return Vec3{sums_[3 * pixel], sums_[3 * pixel + 1], sums_[3 * pixel + 2]} / w;
 }
 
+// Until every pixel has traced every group of samples, a pixel alone shows
+// the colour of its groups: the picture is striped along the pattern of the
+// groups, tinted where the display clips. The pixel and its four
+// neighbours trace every group between them (the groups go by x + 2y), so
+// their mean has the colour of all the samples; it softens the picture by
+// a pixel until the refined passes have made each pixel whole.
+Vec3 HdrRendererImpl::GroupBlendXyz(int x, int y) const {
+  Vec3 sum = PixelXyz(x, y);
+  double pixels = 1.0;
+  const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+  for (const auto& [nx, ny] : neighbours) {
+    if (nx < 0 || ny < 0 || nx >= camera_.width || ny >= camera_.height) continue;
+    sum = sum + PixelXyz(nx, ny);
+    pixels += 1.0;
+  }
+  return sum / pixels;
+}
+
 // The passes still to make, each written out and its progress shown; the
 // host's progress lets the program handle its messages, and a document
 // changed meanwhile ends the refinement here (the next frame traces anew).
@@ -401,12 +419,13 @@ void HdrRendererImpl::WritePicture(double factor, std::uint8_t* pixels) {
   if (document_) document_->GetGamma(gamma);
   const double scale = factor * settings_.exposure;
   const std::size_t rowBytes = static_cast<std::size_t>(camera_.width) * 3;
+  const bool blend = groups_.size() > 1 && passesDone_ < static_cast<int>(groups_.size());
   const int pieces = (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece;
   RunOnWorkers(pieces, workers_, [&](int piece) {
     for (int y = piece * kRowsPerPiece; y < std::min(camera_.height, (piece + 1) * kRowsPerPiece); ++y) {
       std::uint8_t* row = pixels + y * rowBytes;
       for (int x = 0; x < camera_.width; ++x) {
-        const Vec3 xyz = scale * PixelXyz(x, y);
+        const Vec3 xyz = scale * (blend ? GroupBlendXyz(x, y) : PixelXyz(x, y));
         double in[3] = {xyz.x, xyz.y, xyz.z}, out[3] = {xyz.y, xyz.y, xyz.y};
         if (transform) transform->Transform(out, in);
         const double largest = std::max({out[0], out[1], out[2]});

@@ -101,6 +101,8 @@ private:
   const SampleGroup& GroupAt(int k) const { return groups_[static_cast<std::size_t>(k) % groups_.size()]; }
   void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale);
   void WritePicture(double factor, std::uint8_t* pixels);
+  // The mean XYZ of the pixel and its four neighbours.
+  Vec3 GroupBlendXyz(int x, int y) const;
   void Refine(double factor, std::uint8_t* pixels);
   void RefineSlice(double factor, std::uint8_t* pixels);
   bool IsSliced() const { return sliceMilliseconds_ > 0; }

@@ -45,6 +45,8 @@ double DistanceAhead(double height, double dn) {
   return dn > kParallel && height <= kBehindTolerance ? std::max(-height / dn, 0.0) : kInfinity;
 }
 
+// The flat searches take the planes in batches of this many.
+constexpr int kBatch = 64;
 bool MeshIsConvex(const StoneMesh& mesh, const FacetTree& tree) {
   for (std::uint32_t f = 0; f < mesh.facetCount; ++f)
     if (!tree.AllVerticesWithin(mesh.facets[f].plane, kConvexTolerance, mesh)) return false;
@@ -276,7 +278,6 @@ int StoneTracer::NearestPlaneAheadInTree(const Vec3& p, const Vec3& t, int from,
 // that holds the point where it meets its plane.
 int StoneTracer::NearestHoldingFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
   const int n = FacetCount();
-  constexpr int kBatch = 64;
   double best = kInfinity;
   int next = -1;
   // In batches the distances to every plane ahead vectorise; planes behind
