@@ -305,13 +305,8 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
         // one path (neighbours take the other groups).
         const SampleGroup& group = GroupAt(x + 2 * y);
         camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
-        // What lies behind the stone is looked up at every sample at once.
-        if (tracer_ && tracer_->TraceShared(origin, direction, radiance, &shared, group.traced)) {
-          AddSample(pixel, radiance, group.traced, group.scale);
-        } else {
-          if (!tracer_) environment_.LookupAll(direction, radiance);
-          AddSample(pixel, radiance, nullptr, 1.0);
-        }
+        const bool metStone = tracer_ && tracer_->TraceShared(origin, direction, radiance, &shared, group.traced);
+        AddRay(pixel, direction, group, metStone, radiance);
         continue;
       }
       const int subsamples = edges_[pixel] ? settings_.edgeSamples : 1;
@@ -322,15 +317,21 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
         // Neighbouring pixels take other groups, so that each pass already
         // spreads every sample over the picture.
         const SampleGroup& group = GroupAt(pass + x + 2 * y + k);
-        if (tracer_) {
-          tracer_->TraceOwn(origin, direction, group.traced, radiance, &own);
-        } else {
-          environment_.LookupAll(direction, radiance);
-        }
-        AddSample(pixel, radiance, group.traced, group.scale);
+        const bool metStone = tracer_ && tracer_->TraceOwn(origin, direction, group.traced, radiance, &own);
+        AddRay(pixel, direction, group, metStone, radiance);
       }
     }
   }
+}
+
+// A ray that met the stone adds its group of samples; what lies behind the
+// stone is looked up at every sample at once (a background of the colour
+// of all the samples in every pass).
+void HdrRendererImpl::AddRay(std::size_t pixel, const Vec3& direction, const SampleGroup& group, bool metStone,
+                             float* radiance) {
+  if (metStone) return AddSample(pixel, radiance, group.traced, group.scale);
+  if (!tracer_) environment_.LookupAll(direction, radiance);
+  AddSample(pixel, radiance, nullptr, 1.0);
 }
 
 void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced,

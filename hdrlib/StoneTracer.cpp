@@ -439,15 +439,12 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint
   return static_cast<float>(radiance);
 }
 
-void StoneTracer::TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,
+bool StoneTracer::TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,
                            PathHint* hint) const {
   StoneHit hit;
   if (!Enter(o, v, hit, hint)) {
-    float all[kMaxSamples];
-    Background(v, all);
-    for (int s = 0; s < SampleCount(); ++s)
-      if (traced[s]) radiance[s] = all[s];
-    return;
+    Background(v, radiance);
+    return false;
   }
   // Every sample's path starts where the ray entered, and mostly meets the
   // facets the path of the sample before it met: one hint serves them all.
@@ -457,6 +454,7 @@ void StoneTracer::TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* tra
     if (hint) hint->clear = clear;
     radiance[s] = FollowOwn(hit, v, s, hint);
   }
+  return true;
 }
 
 }  // namespace gem::hdr

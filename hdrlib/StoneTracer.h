@@ -95,8 +95,9 @@ public:
   // Only the samples whose flag is set are traced (each along its own
   // path); the others are left as they are. hint: none, or the worker's
   // one (the samples of a ray, and neighbouring rays, mostly meet the same
-  // facets).
-  void TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,
+  // facets). False when the ray misses the stone: every sample then has
+  // the environment behind it.
+  bool TraceOwn(const Vec3& o, const Vec3& v, const std::uint8_t* traced, float* radiance,
                 PathHint* hint = nullptr) const;
   // The environment seen along the ray at every sample (a ray that misses).
   void Background(const Vec3& v, float* radiance) const { environment_.LookupAll(v, radiance); }
