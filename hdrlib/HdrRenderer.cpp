@@ -305,13 +305,8 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
         // one path (neighbours take the other groups).
         const SampleGroup& group = GroupAt(x + 2 * y);
         camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
-        // What lies behind the stone is looked up at every sample at once.
-        if (tracer_ && tracer_->TraceShared(origin, direction, radiance, &shared, group.traced)) {
-          AddSample(pixel, radiance, group.traced, group.scale);
-        } else {
-          if (!tracer_) environment_.LookupAll(direction, radiance);
-          AddSample(pixel, radiance, nullptr, 1.0);
-        }
+        const bool metStone = tracer_ && tracer_->TraceShared(origin, direction, radiance, &shared, group.traced);
+        AddRay(pixel, direction, group, metStone, radiance);
         continue;
       }
       const int subsamples = edges_[pixel] ? settings_.edgeSamples : 1;
@@ -322,18 +317,21 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
         // Neighbouring pixels take other groups, so that each pass already
         // spreads every sample over the picture.
         const SampleGroup& group = GroupAt(pass + x + 2 * y + k);
-        // A ray that misses the stone has every sample of what lies behind
-        // it: the ground is its own colour at every stage, not the tint of
-        // the groups a pixel has taken so far.
-        if (tracer_ && tracer_->TraceOwn(origin, direction, group.traced, radiance, &own)) {
-          AddSample(pixel, radiance, group.traced, group.scale);
-        } else {
-          if (!tracer_) environment_.LookupAll(direction, radiance);
-          AddSample(pixel, radiance, nullptr, 1.0);
-        }
+        const bool metStone = tracer_ && tracer_->TraceOwn(origin, direction, group.traced, radiance, &own);
+        AddRay(pixel, direction, group, metStone, radiance);
       }
     }
   }
+}
+
+// A ray that met the stone adds its group of samples; what lies behind the
+// stone is looked up at every sample at once (a background of the colour
+// of all the samples in every pass).
+void HdrRendererImpl::AddRay(std::size_t pixel, const Vec3& direction, const SampleGroup& group, bool metStone,
+                             float* radiance) {
+  if (metStone) return AddSample(pixel, radiance, group.traced, group.scale);
+  if (!tracer_) environment_.LookupAll(direction, radiance);
+  AddSample(pixel, radiance, nullptr, 1.0);
 }
 
 void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced,
@@ -354,6 +352,24 @@ Vec3 HdrRendererImpl::PixelXyz(int x, int y) const {
   if (w <= 0.0) return {0.0, 0.0, 0.0};
   const auto sum = [&](std::size_t channel) { return static_cast<double>(sums_[3 * pixel + channel]); };
   return Vec3{sum(0), sum(1), sum(2)} / w;
+}
+
+// Until every pixel has traced every group of samples, a pixel alone shows
+// the colour of its groups: the picture is striped along the pattern of the
+// groups, tinted where the display clips. The pixel and its four
+// neighbours trace every group between them (the groups go by x + 2y), so
+// their mean has the colour of all the samples; it softens the picture by
+// a pixel until the refined passes have made each pixel whole.
+Vec3 HdrRendererImpl::GroupBlendXyz(int x, int y) const {
+  Vec3 sum = PixelXyz(x, y);
+  double pixels = 1.0;
+  const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+  for (const auto& [nx, ny] : neighbours) {
+    if (nx < 0 || ny < 0 || nx >= camera_.width || ny >= camera_.height) continue;
+    sum = sum + PixelXyz(nx, ny);
+    pixels += 1.0;
+  }
+  return sum / pixels;
 }
 
 // The passes still to make, each written out and its progress shown; the
@@ -405,12 +421,13 @@ void HdrRendererImpl::WritePicture(double factor, std::uint8_t* pixels) {
   if (document_) document_->GetGamma(gamma);
   const double scale = factor * settings_.exposure;
   const std::size_t rowBytes = static_cast<std::size_t>(camera_.width) * 3;
+  const bool blend = groups_.size() > 1 && passesDone_ < static_cast<int>(groups_.size());
   const int pieces = (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece;
   RunOnWorkers(pieces, workers_, [&](int piece) {
     for (int y = piece * kRowsPerPiece; y < std::min(camera_.height, (piece + 1) * kRowsPerPiece); ++y) {
       std::uint8_t* row = pixels + y * rowBytes;
       for (int x = 0; x < camera_.width; ++x) {
-        const Vec3 xyz = scale * PixelXyz(x, y);
+        const Vec3 xyz = scale * (blend ? GroupBlendXyz(x, y) : PixelXyz(x, y));
         double in[3] = {xyz.x, xyz.y, xyz.z}, out[3] = {xyz.y, xyz.y, xyz.y};
         if (transform) transform->Transform(out, in);
         const double largest = std::max({out[0], out[1], out[2]});

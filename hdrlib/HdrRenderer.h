@@ -99,8 +99,13 @@ private:
   };
   void MakeGroups();
   const SampleGroup& GroupAt(int k) const { return groups_[static_cast<std::size_t>(k) % groups_.size()]; }
+  // The light of one ray: of its group when it met the stone, else the
+  // environment behind it (`radiance` holds the tracer's answer).
+  void AddRay(std::size_t pixel, const Vec3& direction, const SampleGroup& group, bool metStone, float* radiance);
   void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale);
   void WritePicture(double factor, std::uint8_t* pixels);
+  // The mean XYZ of the pixel and its four neighbours.
+  Vec3 GroupBlendXyz(int x, int y) const;
   void Refine(double factor, std::uint8_t* pixels);
   void RefineSlice(double factor, std::uint8_t* pixels);
   bool IsSliced() const { return sliceMilliseconds_ > 0; }

@@ -24,6 +24,9 @@ constexpr int kMaxSamples = 77;
 // A hinted facet is taken only for points this far inside all its edges
 // (mm): no other plane can then be nearer, whatever the rounding.
 constexpr double kHintMargin = 1e-9;
+// A point this far outside a plane lies on it (rounding along a path);
+// further out, the plane is behind the ray.
+constexpr double kBehindTolerance = 1e-7;
 
 // The unit direction of d refracted into the material through a surface of
 // outward normal n (d . n = c < 0); at grazing geometry where no refracted
@@ -35,12 +38,18 @@ Vec3 RefractInto(const Vec3& d, const Vec3& n, double c, double eta) {
   return t;
 }
 
-bool MeshIsConvex(const StoneMesh& mesh) {
-  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
-    const Plane3& plane = mesh.facets[f].plane;
-    for (std::uint32_t v = 0; v < mesh.vertexCount; ++v)
-      if (Dot(plane.normal, mesh.vertices[v]) + plane.offset > kConvexTolerance) return false;
-  }
+// The distance along the ray from p to a plane it runs towards (dn > 0) at
+// the given height of p above it; infinitely far for a plane beside the
+// ray or behind p (beyond rounding).
+double DistanceAhead(double height, double dn) {
+  return dn > kParallel && height <= kBehindTolerance ? std::max(-height / dn, 0.0) : kInfinity;
+}
+
+// The flat searches take the planes in batches of this many.
+constexpr int kBatch = 64;
+bool MeshIsConvex(const StoneMesh& mesh, const FacetTree& tree) {
+  for (std::uint32_t f = 0; f < mesh.facetCount; ++f)
+    if (!tree.AllVerticesWithin(mesh.facets[f].plane, kConvexTolerance, mesh)) return false;
   return true;
 }
 
@@ -70,7 +79,9 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
     nx_.push_back(plane.normal.x), ny_.push_back(plane.normal.y), nz_.push_back(plane.normal.z);
     offset_.push_back(plane.offset);
   }
-  convex_ = MeshIsConvex(mesh_);
+  tree_.Build(mesh_);
+  convex_ = MeshIsConvex(mesh_, tree_);
+  searchTree_ = FacetCount() >= std::max(settings_.treeFromFacets, 1);
   for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v) centre_ = centre_ + mesh_.vertices[v];
   if (mesh_.vertexCount) centre_ = centre_ / static_cast<double>(mesh_.vertexCount);
   for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v)
@@ -114,7 +125,6 @@ bool StoneTracer::WellInside(int facet, const Vec3& q) const {
 // The tracer's entry search, kept in one piece for its inner loop's speed.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint) const {
-  const int n = FacetCount();
   const Vec3 toCentre = centre_ - o;
   const double along = Dot(toCentre, v);
   if (LengthSquared(toCentre) - along * along > radiusSquared_) return false;
@@ -126,40 +136,98 @@ bool StoneTracer::Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* h
     hint->clear = true;
     return true;
   }
-  if (convex_) {
-    // A convex stone is the meet of its facets' half-spaces: the ray is
-    // inside between the last plane it enters and the first it leaves.
-    double enter = -kInfinity, leave = kInfinity;
-    int facet = -1;
-    for (int j = 0; j < n; ++j) {
-      const double dn = Dot(planes_[j].normal, v);
-      const double height = Dot(planes_[j].normal, o) + planes_[j].offset;
+  if (!convex_) return searchTree_ ? EnterAnyInTree(o, v, hit) : EnterAny(o, v, hit);
+  if (!(searchTree_ ? EnterConvexInTree(o, v, hit) : EnterConvex(o, v, hit))) return false;
+  if (hint) {
+    hint->entry = hit.facet;
+    hint->clear = WellInside(hit.facet, hit.point);
+  }
+  return true;
+}
+
+// A convex stone is the meet of its facets' half-spaces: the ray is inside
+// between the last plane it enters and the first it leaves.
+bool StoneTracer::EnterConvex(const Vec3& o, const Vec3& v, StoneHit& hit) const {
+  double enter = -kInfinity, leave = kInfinity;
+  int facet = -1;
+  for (int j = 0; j < FacetCount(); ++j) {
+    const double dn = Dot(planes_[j].normal, v);
+    const double height = Dot(planes_[j].normal, o) + planes_[j].offset;
+    if (std::fabs(dn) < kParallel) {
+      if (height > 0.0) return false;
+      continue;
+    }
+    const double s = -height / dn;
+    if (dn < 0.0) {
+      if (s > enter) enter = s, facet = j;
+    } else if (s < leave) {
+      leave = s;
+    }
+  }
+  if (facet < 0 || !(enter <= leave) || !(enter > 0.0)) return false;
+  hit = {facet, o + enter * v};
+  return true;
+}
+
+// The same over the planes of the facets near the ray's line: the plane it
+// enters last and the one it leaves first are among them (their facets
+// hold the points), so a ray that meets the stone gets the same answer. A
+// ray that misses it may seem to meet it when only near planes count: the
+// point found must then lie on its facet, or every plane decides.
+bool StoneTracer::EnterConvexInTree(const Vec3& o, const Vec3& v, StoneHit& hit) const {
+  double enter = -kInfinity, leave = kInfinity;
+  int facet = -1;
+  bool outside = false;
+  tree_.Along(o, v, -kInfinity, kInfinity, [&](const FacetTree::Entry* e, int count, double&) {
+    for (int k = 0; k < count; ++k) {
+      const double dn = e[k].nx * v.x + e[k].ny * v.y + e[k].nz * v.z;
+      const double height = e[k].nx * o.x + e[k].ny * o.y + e[k].nz * o.z + e[k].offset;
       if (std::fabs(dn) < kParallel) {
-        if (height > 0.0) return false;
+        outside = outside || height > 0.0;
         continue;
       }
       const double s = -height / dn;
       if (dn < 0.0) {
-        if (s > enter) enter = s, facet = j;
+        if (s > enter || (s == enter && e[k].facet < facet)) enter = s, facet = e[k].facet;
       } else if (s < leave) {
         leave = s;
       }
     }
-    if (facet < 0 || !(enter <= leave) || !(enter > 0.0)) return false;
-    hit = {facet, o + enter * v};
-    if (hint) {
-      hint->entry = facet;
-      hint->clear = WellInside(facet, hit.point);
-    }
-    return true;
-  }
+  });
+  if (outside || facet < 0 || !(enter <= leave) || !(enter > 0.0)) return false;
+  const Vec3 point = o + enter * v;
+  if (!Holds(facet, point)) return EnterConvex(o, v, hit);
+  hit = {facet, point};
+  return true;
+}
+
+// Any stone is entered at the nearest facet facing the ray that holds the
+// point where the ray meets its plane.
+bool StoneTracer::EnterAny(const Vec3& o, const Vec3& v, StoneHit& hit) const {
   double best = kInfinity;
-  for (int j = 0; j < n; ++j) {
+  for (int j = 0; j < FacetCount(); ++j) {
     const double dn = Dot(planes_[j].normal, v);
     if (!(dn < -kParallel)) continue;
     const double s = -(Dot(planes_[j].normal, o) + planes_[j].offset) / dn;
     if (s > 0.0 && s < best && Holds(j, o + s * v)) best = s, hit.facet = j;
   }
+  if (best == kInfinity) return false;
+  hit.point = o + best * v;
+  return true;
+}
+
+bool StoneTracer::EnterAnyInTree(const Vec3& o, const Vec3& v, StoneHit& hit) const {
+  double best = kInfinity;
+  tree_.Along(o, v, 0.0, kInfinity, [&](const FacetTree::Entry* e, int count, double& limit) {
+    for (int k = 0; k < count; ++k) {
+      const double dn = e[k].nx * v.x + e[k].ny * v.y + e[k].nz * v.z;
+      if (!(dn < -kParallel)) continue;
+      const double s = -(e[k].nx * o.x + e[k].ny * o.y + e[k].nz * o.z + e[k].offset) / dn;
+      const int j = e[k].facet;
+      if (s > 0.0 && (s < best || (s == best && j < hit.facet)) && Holds(j, o + s * v)) best = s, hit.facet = j;
+    }
+    limit = best;
+  });
   if (best == kInfinity) return false;
   hit.point = o + best * v;
   return true;
@@ -187,10 +255,31 @@ int StoneTracer::NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, doubl
   return next;
 }
 
-int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
-  if (convex_) return NearestPlaneAhead(p, t, from, distance);
+// The same over the facets near the ray: the nearest plane ahead is that of
+// the facet that holds the point where the ray leaves. Equal fractions go
+// to the lower facet, as in the walk over every plane.
+int StoneTracer::NearestPlaneAheadInTree(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  double bestAlong = 1.0, bestDn = 0.0;
+  int next = -1;
+  tree_.Along(p, t, 0.0, kInfinity, [&](const FacetTree::Entry* e, int count, double& limit) {
+    for (int k = 0; k < count; ++k) {
+      const double dn = e[k].nx * t.x + e[k].ny * t.y + e[k].nz * t.z;
+      const int j = e[k].facet;
+      if (!(dn > kParallel) || j == from) continue;
+      const double along = std::max(-(e[k].nx * p.x + e[k].ny * p.y + e[k].nz * p.z + e[k].offset), 0.0);
+      const double a = along * bestDn, b = bestAlong * dn;
+      if (a < b || (a == b && j < next)) bestAlong = along, bestDn = dn, next = j;
+    }
+    if (next >= 0) limit = bestAlong / bestDn;
+  });
+  distance = next >= 0 ? bestAlong / bestDn : kInfinity;
+  return next;
+}
+
+// In a stone that is not convex the ray goes on to the nearest facet ahead
+// that holds the point where it meets its plane.
+int StoneTracer::NearestHoldingFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
   const int n = FacetCount();
-  constexpr int kBatch = 64;
   double best = kInfinity;
   int next = -1;
   // In batches the distances to every plane ahead vectorise; planes behind
@@ -204,19 +293,36 @@ int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& dista
     const double* off = offset_.data() + first;
     for (int j = 0; j < count; ++j) {
       const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
-      const double height = nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j];
-      const double along = std::max(-height / dn, 0.0);
-      s[j] = dn > kParallel ? along : kInfinity;  // NOLINT(bugprone-narrowing-conversions): both are double
+      s[j] = DistanceAhead(nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j], dn);
     }
     if (from >= first && from < first + count) s[from - first] = kInfinity;
-    for (int j = 0; j < count; ++j) {
-      // Inside a convex stone the nearest plane ahead is where the ray
-      // leaves; otherwise the nearest one whose facet holds the point.
-      if (s[j] < best && (convex_ || Holds(first + j, p + s[j] * t))) best = s[j], next = first + j;
-    }
+    for (int j = 0; j < count; ++j)
+      if (s[j] < best && Holds(first + j, p + s[j] * t)) best = s[j], next = first + j;
   }
   distance = best;
   return next;
+}
+
+int StoneTracer::NearestHoldingFacetInTree(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  double best = kInfinity;
+  int next = -1;
+  tree_.Along(p, t, 0.0, kInfinity, [&](const FacetTree::Entry* e, int count, double& limit) {
+    for (int k = 0; k < count; ++k) {
+      const int j = e[k].facet;
+      if (j == from) continue;
+      const double dn = e[k].nx * t.x + e[k].ny * t.y + e[k].nz * t.z;
+      const double s = DistanceAhead(e[k].nx * p.x + e[k].ny * p.y + e[k].nz * p.z + e[k].offset, dn);
+      if ((s < best || (s == best && s < kInfinity && j < next)) && Holds(j, p + s * t)) best = s, next = j;
+    }
+    limit = best;
+  });
+  distance = best;
+  return next;
+}
+
+int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  if (convex_) return searchTree_ ? NearestPlaneAheadInTree(p, t, from, distance) : NearestPlaneAhead(p, t, from, distance);
+  return searchTree_ ? NearestHoldingFacetInTree(p, t, from, distance) : NearestHoldingFacet(p, t, from, distance);
 }
 
 int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& distance, PathHint* hint,

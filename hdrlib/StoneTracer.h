@@ -30,6 +30,7 @@
 #include "geometry/Polyhedron.h"
 #include "geometry/Vec3.h"
 #include "hdrlib/EnvironmentMap.h"
+#include "hdrlib/FacetTree.h"
 #include "optics/FacetBounds.h"
 #include "optics/StoneMesh.h"
 
@@ -41,6 +42,10 @@ struct TracerSettings {
   double environmentRadius = 0.0;  // mm; 0: the environment is infinitely far
   // Per mm of path, one per sample (none: the stone absorbs nothing).
   std::vector<double> absorption;
+  // Stones of this many facets or more are searched through a tree of
+  // boxes about the facets; fewer are searched facet by facet over flat
+  // arrays (as fast there). Both find the same facets.
+  int treeFromFacets = 200;
 };
 
 // Where a viewing ray enters the stone.
@@ -74,7 +79,9 @@ public:
 
   int SampleCount() const { return static_cast<int>(indices_.size()) - 1; }
   bool IsConvex() const { return convex_; }
+  bool SearchesTree() const { return searchTree_; }
   int FacetCount() const { return static_cast<int>(planes_.size()); }
+  const Vec3& FacetNormal(int facet) const { return planes_[facet].normal; }
 
   // The entry of the ray from o in unit direction v; false when it misses.
   bool Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint = nullptr) const;
@@ -113,6 +120,13 @@ private:
   bool HintHolds(int facet, const Vec3& o, const Vec3& v, bool entering, double& distance) const;
   bool WellInside(int facet, const Vec3& q) const;
   int NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const;
+  int NearestPlaneAheadInTree(const Vec3& p, const Vec3& t, int from, double& distance) const;
+  int NearestHoldingFacet(const Vec3& p, const Vec3& t, int from, double& distance) const;
+  int NearestHoldingFacetInTree(const Vec3& p, const Vec3& t, int from, double& distance) const;
+  bool EnterConvex(const Vec3& o, const Vec3& v, StoneHit& hit) const;
+  bool EnterConvexInTree(const Vec3& o, const Vec3& v, StoneHit& hit) const;
+  bool EnterAny(const Vec3& o, const Vec3& v, StoneHit& hit) const;
+  bool EnterAnyInTree(const Vec3& o, const Vec3& v, StoneHit& hit) const;
   double SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const;
   // The part of sample s's light that a segment of this length lets through.
   double Transmittance(int s, double length) const {
@@ -128,6 +142,8 @@ private:
   // A sphere about the stone: rays that miss it miss the stone.
   Vec3 centre_{0.0, 0.0, 0.0};
   double radiusSquared_ = 0.0;
+  FacetTree tree_;
+  bool searchTree_ = false;
   bool convex_ = true;
   bool absorbing_ = false;
   std::vector<double> indices_;

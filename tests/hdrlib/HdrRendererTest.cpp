@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -347,6 +348,39 @@ TEST(HdrPicture, WhereTheRaysMissTheStoneEveryPassShowsTheWholeSky) {
     ASSERT_EQ(frame.renderer->PassesDone(), pass + 1);
     expectWhiteRim();
   }
+}
+
+// The first frame traces one group of the samples per pixel. Under a white
+// sky it is still grey (no tint, no stripes of the groups' colours) in every
+// pixel of the stone whose neighbours are on the stone too: the colour
+// channels of each written pixel within a few levels of each other (a
+// group alone spreads them by 45 to 150 levels; what the stone keeps of
+// the light differs a little with the wavelength).
+TEST(HdrPicture, UnderAWhiteSkyTheFirstFrameIsGreyInEveryPixelOfTheStone) {
+  constexpr int kGreySpread = 8;
+  HdrFrame frame(kCmdLightingOffice, kTableWidth, kTableHeight);
+  frame.picture.scene->SetLighting(&WhiteSky());
+  ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+  const PictureCamera& camera = frame.renderer->Camera();
+  auto onStone = [&](int x, int y) {
+    Vec3 origin, direction;
+    camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), origin, direction);
+    gem::hdr::StoneHit hit;
+    return frame.renderer->Tracer()->Enter(origin, direction, hit);
+  };
+  int pixels = 0, tinted = 0;
+  for (int y = 1; y + 1 < camera.height; ++y) {
+    for (int x = 1; x + 1 < camera.width; ++x) {
+      if (!onStone(x, y) || !onStone(x - 1, y) || !onStone(x + 1, y) || !onStone(x, y - 1) || !onStone(x, y + 1))
+        continue;
+      const std::uint8_t* bgr = frame.pixels.data() + (static_cast<std::size_t>(y) * camera.width + x) * 3;
+      const int spread = std::max({bgr[0], bgr[1], bgr[2]}) - std::min({bgr[0], bgr[1], bgr[2]});
+      tinted += spread > kGreySpread;
+      ++pixels;
+    }
+  }
+  EXPECT_GT(pixels, 20000);
+  EXPECT_EQ(tinted, 0);
 }
 
 // The five cuts a gem professional looks at most, under a uniform white sky
