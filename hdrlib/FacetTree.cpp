@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/FacetRing.h"
+#include "optics/BoxTree.h"
 
 namespace gem::hdr {
 namespace {
@@ -31,10 +32,10 @@ void FacetTree::Build(const StoneMesh& mesh) {
   entries_.clear();
   if (mesh.facetCount == 0) return;
   const double widening = kWidening * LargestCoordinate(mesh);
-  std::vector<Box> boxes(mesh.facetCount);
-  std::vector<int> facets(mesh.facetCount);
+  std::vector<AxisBox> boxes(mesh.facetCount);
+  std::vector<std::uint32_t> facets(mesh.facetCount);
   for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
-    Box& box = boxes[f];
+    AxisBox& box = boxes[f];
     for (int k = 0; k < 3; ++k) box.lo[k] = HUGE_VAL, box.hi[k] = -HUGE_VAL;
     const std::uint32_t* ring = mesh.facets[f].ring;
     const int length = FacetRingLength(ring);
@@ -44,59 +45,24 @@ void FacetTree::Build(const StoneMesh& mesh) {
       for (int k = 0; k < 3; ++k) box.lo[k] = std::min(box.lo[k], c[k]), box.hi[k] = std::max(box.hi[k], c[k]);
     }
     for (int k = 0; k < 3; ++k) box.lo[k] -= widening, box.hi[k] += widening;
-    facets[f] = static_cast<int>(f);
+    facets[f] = f;
   }
-  nodes_.reserve(2 * mesh.facetCount);
-  nodes_.resize(1);
-  entries_.reserve(mesh.facetCount);
-  BuildNode(0, facets, 0, facets.size(), boxes, mesh);
-}
-
-void FacetTree::BuildNode(std::size_t slot, std::vector<int>& facets, std::size_t first, std::size_t last,
-                          const std::vector<Box>& boxes, const StoneMesh& mesh) {
-  const auto begin = facets.begin();
-  Node node{};
-  double centreLo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, centreHi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-  for (int k = 0; k < 3; ++k) node.lo[k] = HUGE_VAL, node.hi[k] = -HUGE_VAL;
-  for (std::size_t i = first; i < last; ++i) {
-    const Box& box = boxes[static_cast<std::size_t>(facets[i])];
-    for (int k = 0; k < 3; ++k) {
-      node.lo[k] = std::min(node.lo[k], box.lo[k]);
-      node.hi[k] = std::max(node.hi[k], box.hi[k]);
-      const double centre = 0.5 * (box.lo[k] + box.hi[k]);
-      centreLo[k] = std::min(centreLo[k], centre);
-      centreHi[k] = std::max(centreHi[k], centre);
-    }
+  // The tree's shape is the facet indexes' of the traced picture; the
+  // leaves here hold the facets' planes beside their numbers.
+  const BoxTree tree = BuildBoxTree(std::move(facets), boxes, kLeafSize);
+  nodes_.reserve(tree.nodes.size());
+  for (const BoxTreeNode& n : tree.nodes) {
+    Node node{};
+    for (int k = 0; k < 3; ++k) node.lo[k] = n.box.lo[k], node.hi[k] = n.box.hi[k];
+    node.start = static_cast<int>(n.start);
+    node.count = static_cast<int>(n.count);
+    nodes_.push_back(node);
   }
-  if (last - first <= kLeafSize) {
-    std::sort(begin + static_cast<std::ptrdiff_t>(first), begin + static_cast<std::ptrdiff_t>(last));
-    node.start = static_cast<int>(entries_.size());
-    node.count = static_cast<int>(last - first);
-    for (std::size_t i = first; i < last; ++i) {
-      const Plane3& plane = mesh.facets[facets[i]].plane;
-      entries_.push_back({plane.normal.x, plane.normal.y, plane.normal.z, plane.offset, facets[i]});
-    }
-    nodes_[slot] = node;
-    return;
+  entries_.reserve(tree.leafItems.size());
+  for (std::uint32_t f : tree.leafItems) {
+    const Plane3& plane = mesh.facets[f].plane;
+    entries_.push_back({plane.normal.x, plane.normal.y, plane.normal.z, plane.offset, static_cast<int>(f)});
   }
-  // Halves along the axis where the box centres spread most.
-  int axis = 0;
-  for (int k = 1; k < 3; ++k)
-    if (centreHi[k] - centreLo[k] > centreHi[axis] - centreLo[axis]) axis = k;
-  const std::size_t middle = first + (last - first) / 2;
-  std::nth_element(begin + static_cast<std::ptrdiff_t>(first), begin + static_cast<std::ptrdiff_t>(middle),
-                   begin + static_cast<std::ptrdiff_t>(last), [&](int f, int g) {
-                     const Box& a = boxes[static_cast<std::size_t>(f)];
-                     const Box& b = boxes[static_cast<std::size_t>(g)];
-                     return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis];
-                   });
-  const std::size_t children = nodes_.size();
-  node.start = static_cast<int>(children);
-  node.count = 0;
-  nodes_.resize(children + 2);
-  nodes_[slot] = node;
-  BuildNode(children, facets, first, middle, boxes, mesh);
-  BuildNode(children + 1, facets, middle, last, boxes, mesh);
 }
 
 // Subtrees whose box lies wholly inside the plane by half the tolerance

@@ -51,17 +51,12 @@ private:
     int start;  // leaf: first entry; inner: the left child (the right one follows)
     int count;  // leaf: entries (0 for an inner node)
   };
-  struct Box {
-    double lo[3], hi[3];
-  };
   struct Ray {
     double origin[3], reciprocal[3];
   };
   static Ray MakeRay(const Vec3& o, const Vec3& d);
   // The stretch of the ray inside the node's box, within [enter, leave].
   static bool Crosses(const Node& node, const Ray& ray, double& enter, double& leave);
-  void BuildNode(std::size_t slot, std::vector<int>& facets, std::size_t first, std::size_t last,
-                 const std::vector<Box>& boxes, const StoneMesh& mesh);
 
   std::vector<Node> nodes_;
   std::vector<Entry> entries_;  // each leaf's facets, in facet order
