@@ -203,7 +203,11 @@ void BRILLIANT::InitVertex() {
 
 // --- stored forms -------------------------------------------------------
 
-int BRILLIANT::GetStoredSize(STREAM* s) const { return DIAMOND::GetStoredSize(s) + 4 + kBlockBytes; }
+// The brilliant's stored form is the common part, its tag and its own
+// block, not the tagged block of the one-block cuts it derives from.
+int BRILLIANT::GetStoredSize(STREAM* s) const {
+  return DIAMOND::GetStoredSize(s) + 4 + kBlockBytes;  // NOLINT(bugprone-parent-virtual-call)
+}
 
 void BRILLIANT::Save(STREAM* s) const {
   WriteU32(s, kLayoutTag);

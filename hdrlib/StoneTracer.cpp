@@ -42,6 +42,7 @@ Vec3 RefractInto(const Vec3& d, const Vec3& n, double c, double eta) {
 // the given height of p above it; infinitely far for a plane beside the
 // ray or behind p (beyond rounding).
 double DistanceAhead(double height, double dn) {
+  // NOLINTNEXTLINE(bugprone-narrowing-conversions): both are double
   return dn > kParallel && height <= kBehindTolerance ? std::max(-height / dn, 0.0) : kInfinity;
 }
 

@@ -71,6 +71,9 @@ void FacetCornerTree::BuildTree(const StoneMesh& mesh) {
   tree_ = BuildBoxTree(std::move(boxed), boxes, kLeafSize);
 }
 
+// One walk of the tree with its own stack: split into calls, the walk's
+// state would have to travel between them.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void FacetCornerTree::FacetsNotBeyond(const Plane3* planes, std::size_t count, double beyond,
                                       std::vector<std::uint32_t>& out) const {
   out.clear();

@@ -204,6 +204,8 @@ bool FacetSearch::NearTheStone(const Vec3& p, const Vec3& d) const {
          std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z);
 }
 
+// One walk of the tree with its own stack (see FacetsNotBeyond).
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int FacetSearch::SearchTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int best) const {
   const double origin[3] = {p.x, p.y, p.z};
   const double reciprocal[3] = {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)};
@@ -226,7 +228,7 @@ int FacetSearch::SearchTree(const Plane3* const* table, int current, const Vec3&
     if (!(enter <= leave)) continue;
     if (node.count > 0) {
       for (int k = 0; k < node.count; ++k) {
-        const auto entry = static_cast<std::size_t>(node.start + k);
+        const std::size_t entry = static_cast<std::size_t>(node.start) + static_cast<std::size_t>(k);
         const int f = leafFacets_[entry];
         if (f >= best) break;
         // The ray must run towards the plane: told from the leaf's own

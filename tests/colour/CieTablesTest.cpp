@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,7 +21,7 @@ struct SpectralFile {
 
   double At(int row, int nm) const {
     const double step = (endNm - startNm) / (rows[row].size() - 1);
-    return rows[row][static_cast<size_t>((nm - startNm) / step + 0.5)];
+    return rows[row][static_cast<size_t>(std::lround((nm - startNm) / step))];
   }
 };
 

@@ -149,6 +149,7 @@ std::array<double, 3> Shown(Scene& scene, const ImageZone& z) {
 // samples lie in zones of one facet belongs to that facet; per facet the
 // mean drawn colour equals the mean of the zones' display colours under
 // its samples within 2/255, and a pixel off the stone is the background.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one walk over the picture's pixels
 TEST(SceneDrawing, StonePixelsShowTheirZonesAndTheRestIsTheBackground) {
   PictureScene picture(Preset(kCmdLightingOffice));
   OffscreenGLContext gl;

@@ -69,6 +69,8 @@ std::int32_t GetCuttingList(std::int32_t* ids, std::int32_t capacity) {
 }
 
 #ifndef WITHOUT_CUTTING_INFO
+// One answer per code, as the plug-in interface asks them.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 std::int32_t GetCuttingInfo(void* buffer, std::int32_t cutId, std::int32_t code) {
   if (cutId == 2) return 0;
   switch (code) {
