@@ -41,12 +41,15 @@ TEST(PolyhedronFacets, ReplacedFacetsKeepTheVerticesAndBuildAClosedSolid) {
   EXPECT_EQ(p.facets[3].loop[0], 3);
 }
 
+// Only where the facet model's own code has its internal checks (the debug
+// and sanitizer builds): in a release build there is no check to fail.
+#if defined(GEM_DCHECKS) || !defined(NDEBUG)
 TEST(PolyhedronFacetsDeathTest, ALoopForAFacetBeyondTheCountIsAnInternalFault) {
-  if (!kDchecksOn) GTEST_SKIP() << "internal checks are compiled out of this build";
   POLYHEDRON p(3, 0, 1);
   EXPECT_DEATH(p.SetFacetLoop(1, Loop{0, 1, 2, 0}), "internal check failed");
   EXPECT_DEATH(p.SetFacetLoop(0, Loop{0, 1, 2}), "internal check failed");
 }
+#endif
 
 }  // namespace
 }  // namespace gem

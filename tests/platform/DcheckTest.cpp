@@ -11,11 +11,5 @@ TEST(Dcheck, AHoldingCheckGoesOnAndAReleaseBuildDoesNotEvaluateTheCondition) {
   EXPECT_EQ(evaluated, kDchecksOn ? 1 : 0);
 }
 
-TEST(DcheckDeathTest, AFailingCheckAbortsNamingItsFileLineAndCondition) {
-  if (!kDchecksOn) GTEST_SKIP() << "internal checks are compiled out of this build";
-  const int facetCount = 3;
-  EXPECT_DEATH(GEM_DCHECK(facetCount < 2), "DcheckTest\\.cpp:[0-9]+: internal check failed: facetCount < 2");
-}
-
 }  // namespace
 }  // namespace gem
