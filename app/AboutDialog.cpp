@@ -16,12 +16,13 @@ namespace gem {
 namespace {
 
 constexpr char kProductName[] = "Velmora Travenmoor";
-constexpr char kNotice[] = "Shows a cut gemstone as it looks under a chosen lighting,\n"
-                           "reports its shape, weight and proportions,\n"
-                           "and estimates how well it is cut.";
+constexpr char kNotice[] =
+    "Shows a cut gemstone as it looks under a chosen lighting,\n"
+    "reports its shape, weight and proportions,\n"
+    "and estimates how well it is cut.";
 constexpr char kCredits[] = "Pictures drawn with OpenGL on Mesa, windows by Qt,\nJPEG files by libjpeg-turbo.";
 constexpr char kLinkText[] = "The help pages of this program";
-const QColor kLinkColour(0, 0, 255);       // blue
+const QColor kLinkColour(0, 0, 255);         // blue
 const QColor kCreditsColour(208, 208, 208);  // light grey
 constexpr int kPictureSide = 64;
 

@@ -16,7 +16,7 @@ enum CommandId : int {
   // Standard commands.
   kCommandFileNew = 57600,
   kCommandFileOpen = 57601,
-  kCommandFileSave = kCmdFileSave,  // never offered: gem files are only read
+  kCommandFileSave = kCmdFileSave,      // never offered: gem files are only read
   kCommandFileSaveAs = kCmdFileSaveAs,  // never offered
   kCommandRecentFileFirst = 57616,
   kCommandRecentFileLast = 57624,  // nine recent files
@@ -50,7 +50,7 @@ enum CommandId : int {
   kCommandLightingIdealScope = kCmdLightingIdealScope,
   kCommandLightingHeartsAndArrows = kCmdLightingHeartsAndArrows,
   kCommandLightingWhiteOnCyan = kCmdLightingWhiteOnCyan,  // no menu item
-  kCommandLightingTolvane = kCmdLightingTolvane,  // no menu item
+  kCommandLightingTolvane = kCmdLightingTolvane,          // no menu item
   kCommandLightingTolvaneWhite = kCmdLightingTolvaneWhite,
   kCommandLightingPerspective = kCmdLightingPerspectiveLeakage,  // no menu item
   kCommandLightingFromGirdle = kCmdLightingFromGirdle,
@@ -86,8 +86,6 @@ constexpr bool IsRecentFileCommand(int id) {
   return id >= kCommandRecentFileFirst && id <= kCommandRecentFileLast;
 }
 
-constexpr bool IsLightingCommand(int id) {
-  return id >= kCommandLightingFirst && id <= kCommandLightingLast;
-}
+constexpr bool IsLightingCommand(int id) { return id >= kCommandLightingFirst && id <= kCommandLightingLast; }
 
 }  // namespace gem

@@ -44,8 +44,9 @@ void DialogStatic::FitText() {
     if (needed > height()) resize(width(), needed);
     return;
   }
-  const int needed = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, height()), TextFlags(), text_).width() +
-                     2 * frameWidth();
+  const int needed =
+      fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, height()), TextFlags(), text_).width() +
+      2 * frameWidth();
   const int room = parentWidget()->width() - x();
   if (needed > width()) resize(std::min(needed, std::max(room, width())), height());
 }

@@ -47,7 +47,8 @@ const ControlTable* TableOf(const QWidget& window) {
 int Round(int value, int base, int divisor) { return (value * base + divisor / 2) / divisor; }
 
 QWidget* MakeStatic(const DialogControl& c, QWidget& window) {
-  const Qt::Alignment alignment = (c.style & kStyleCentred) ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop;
+  const Qt::Alignment alignment =
+      (c.style & kStyleCentred) ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop;
   auto* text = new DialogStatic(QString::fromUtf8(c.text), alignment, &window);
   if (c.style & kStyleSunken) {
     text->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);

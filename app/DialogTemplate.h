@@ -22,8 +22,8 @@ inline constexpr int kNoControlId = -1;
 
 enum class ControlKind {
   kStaticText,
-  kPicture,       // shows the bitmap resource named
-  kTrackButton,   // CTrackLookButton (TrackLookButton.h)
+  kPicture,      // shows the bitmap resource named
+  kTrackButton,  // CTrackLookButton (TrackLookButton.h)
   kPushButton,
   kProgressBar,
   kGroupBox,
@@ -32,12 +32,12 @@ enum class ControlKind {
 // Style bits of a control.
 enum ControlStyle : std::uint32_t {
   kStyleNone = 0,
-  kStyleGroup = 1u << 0,     // starts a group
+  kStyleGroup = 1u << 0,  // starts a group
   kStyleDisabled = 1u << 1,
   kStyleHidden = 1u << 2,
-  kStyleNotify = 1u << 3,    // a static that reports clicks
-  kStyleCentred = 1u << 4,   // centred text
-  kStyleSunken = 1u << 5,    // a sunken edge inside a raised frame
+  kStyleNotify = 1u << 3,   // a static that reports clicks
+  kStyleCentred = 1u << 4,  // centred text
+  kStyleSunken = 1u << 5,   // a sunken edge inside a raised frame
   kStyleTransparent = 1u << 6,
 };
 

@@ -54,7 +54,8 @@ public:
       case kCommandViewPicture: return new CGemView(*document, parent);
       case kCommandViewReport: {
         CMainFrame* frame = app_.MainFrame();
-        return new CGemInfoView(document, [frame] { return frame ? frame->CurrentViewCommand() : 0; }, parent);
+        return new CGemInfoView(
+            document, [frame] { return frame ? frame->CurrentViewCommand() : 0; }, parent);
       }
       case kCommandViewQuality: return new CGemPerformanceView(document, parent);
       default: return nullptr;
@@ -214,8 +215,9 @@ bool CGemApp::OpenDocumentFile(const QString& path) {
   }
   const QFileInfo file(path);
   if (!file.isFile() || !file.isReadable()) {
-    ShowMessage(("The file \"" + path + "\" cannot be opened: it does not exist or may not be read.").toStdString(),
-                MessageIcon::kExclamation);
+    ShowMessage(
+        ("The file \"" + path + "\" cannot be opened: it does not exist or may not be read.").toStdString(),
+        MessageIcon::kExclamation);
     return false;
   }
   if (!document_ || !document_->LoadGemFile(file.absoluteFilePath().toStdString())) return false;
@@ -251,9 +253,9 @@ void CGemApp::AfterDocumentChanged(const QString& title) {
 
 void CGemApp::OnFileOpen() {
   const QString folder = placement_.LastFolder();
-  const QString path = chooseFile_ ? chooseFile_(folder)
-                                   : QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), folder,
-                                                                  OpenFilter());
+  const QString path =
+      chooseFile_ ? chooseFile_(folder)
+                  : QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), folder, OpenFilter());
   if (!path.isEmpty()) OpenDocumentFile(path);
 }
 

@@ -17,18 +17,21 @@ namespace {
 // after the shorter ones. A tab stop between the widest short label and the
 // narrowest long one, and more than half the widest long one, lines them all
 // up at the second stop.
-const char* const kShortLabels[] = {"  Weight:", "  Table:", "  Crown:", "  Pavilion:", "  Girdle:",
-                                    "  Culet:", "  Twist:"};
-const char* const kLongLabels[] = {"  Shape and cut:", "  Dimensions:", "  Total Depth:", "  Measurements:",
-                                   "  Crown angle:", "  Upper angle:", "  Star angle:", "  Pavilion angle:",
-                                   "  Halves angle:", "  Total height:", "  Crown height:", "  Pavilion depth:",
-                                   "  Girdle bezel:", "  Girdle bone:", "  Girdle valley:", "  Star:Upper ratio:"};
+const char* const kShortLabels[] = {
+    "  Weight:", "  Table:", "  Crown:", "  Pavilion:", "  Girdle:", "  Culet:", "  Twist:"};
+const char* const kLongLabels[] = {
+    "  Shape and cut:", "  Dimensions:",   "  Total Depth:",   "  Measurements:",
+    "  Crown angle:",   "  Upper angle:",  "  Star angle:",    "  Pavilion angle:",
+    "  Halves angle:",  "  Total height:", "  Crown height:",  "  Pavilion depth:",
+    "  Girdle bezel:",  "  Girdle bone:",  "  Girdle valley:", "  Star:Upper ratio:"};
 constexpr double kTabGap = 6.0;
 
 }  // namespace
 
 CGemInfoView::CGemInfoView(CGemDoc* document, std::function<int()> shownViewCommand, QWidget* parent)
-    : ShellView(kCommandViewReport, parent), document_(document), shownViewCommand_(std::move(shownViewCommand)),
+    : ShellView(kCommandViewReport, parent),
+      document_(document),
+      shownViewCommand_(std::move(shownViewCommand)),
       text_(new QPlainTextEdit(this)) {
   text_->setReadOnly(true);
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -43,9 +43,8 @@ struct ButtonSetUp {
   std::uint16_t hover;
 };
 constexpr ButtonSetUp kButtonSetUps[] = {
-    {kFishEyeButton, 144, 145},          {kDarkZoneButton, 158, 146},
-    {kContrastRawButton, 154, 190},      {kLightReturnMonoButton, 175, 151},
-    {kLightReturnStereoButton, 174, 152}, {kContrastButton, 154, 190},
+    {kFishEyeButton, 144, 145},         {kDarkZoneButton, 158, 146},          {kContrastRawButton, 154, 190},
+    {kLightReturnMonoButton, 175, 151}, {kLightReturnStereoButton, 174, 152}, {kContrastButton, 154, 190},
 };
 
 // The notice is red; every other text keeps the near black of static texts
@@ -63,7 +62,9 @@ QString NoticeText(const std::string& reason) {
 }  // namespace
 
 CGemPerformanceView::CGemPerformanceView(CGemDoc* document, QWidget* parent)
-    : ShellView(kCommandViewQuality, parent), document_(document), scroller_(new QScrollArea(this)),
+    : ShellView(kCommandViewQuality, parent),
+      document_(document),
+      scroller_(new QScrollArea(this)),
       form_(new QWidget) {
   // A form larger than the view scrolls in it.
   BuildFromTemplate(*form_, kCutQualityFormTemplate);
@@ -135,7 +136,8 @@ DialogStatic* CGemPerformanceView::Notice() const {
 void CGemPerformanceView::OnInitialUpdate() {
   SetUpButtons();
   // Every picture of the form's first group on the face colour.
-  RecolourDlgItemBitmap(*form_, kFormTitle, kBitmapKeyColour, SystemWindowsColour(*this, SystemColour::kButtonFace));
+  RecolourDlgItemBitmap(*form_, kFormTitle, kBitmapKeyColour,
+                        SystemWindowsColour(*this, SystemColour::kButtonFace));
   // The form fills itself once it is in place, as the estimator's posts
   // fill it later.
   QTimer::singleShot(0, this, [this] { OnCommand(kCommandEstimateProgress); });
@@ -181,8 +183,7 @@ void CGemPerformanceView::FillResults() {
   if (estimator)
     UpdateButtonStates(estimator->IsRunning(), estimator->IsStopRequested(), estimator->WasInterrupted(),
                        estimator->GetProgress());
-  else
-    UpdateButtonStates(false, false, false, 0);
+  else UpdateButtonStates(false, false, false, 0);
   if (DialogStatic* notice = Notice()) {
     const bool possible = !document_ || document_->IsEstimatePossible();
     if (!possible) notice->SetText(NoticeText(document_->ReasonNoEstimate()));

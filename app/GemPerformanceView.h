@@ -31,8 +31,8 @@ class DialogStatic;
 class CGemPerformanceView : public ShellView, public DocumentView {
 public:
   // The buttons' numbers in the order they are bound.
-  static constexpr std::array<int, 6> kButtonIds = {kContrastRawButton,     kDarkZoneButton,
-                                                    kFishEyeButton,         kLightReturnMonoButton,
+  static constexpr std::array<int, 6> kButtonIds = {kContrastRawButton,       kDarkZoneButton,
+                                                    kFishEyeButton,           kLightReturnMonoButton,
                                                     kLightReturnStereoButton, kContrastButton};
   // The text colour of the result lines other than the fish eye's until
   // they are filled.

@@ -28,14 +28,14 @@ struct Band {
 };
 
 constexpr Band kGirdleBands[] = {
-    {0.08, "Extremely thin\n"}, {0.12, "Very thin\n"}, {0.15, "Thin\n"},  {0.2, "Medium\n"},
+    {0.08, "Extremely thin\n"}, {0.12, "Very thin\n"}, {0.15, "Thin\n"},      {0.2, "Medium\n"},
     {0.23, "Slightly thick\n"}, {0.33, "Thick\n"},     {0.4, "Very thick\n"},
 };
 constexpr char kThickestGirdle[] = "Extremely thick\n";
 
 constexpr Band kCuletBands[] = {
-    {0.01, "Pointed\n"}, {0.02, "Very small\n"},    {0.03, "Small\n"},      {0.09, "Medium\n"},
-    {0.22, "Slightly large\n"}, {0.4, "Large\n"},   {0.8, "Very large\n"},
+    {0.01, "Pointed\n"},        {0.02, "Very small\n"}, {0.03, "Small\n"},     {0.09, "Medium\n"},
+    {0.22, "Slightly large\n"}, {0.4, "Large\n"},       {0.8, "Very large\n"},
 };
 constexpr char kLargestCulet[] = "Extremely large\n";
 
@@ -105,16 +105,19 @@ void AppendMeasurements(const USERDIAMOND* cut, std::string& out) {
   out += "  Measurements:\t" + value(M::kMeanDiameter) + " mm (" + value(M::kMinimumDiameter) + " - " +
          value(M::kMaximumDiameter) + ") x " + value(M::kTotalHeight) + "\n";
   const MeasuredRow angles[] = {
-      {"  Crown angle:\t", kDegree, M::kCrownAngle},       {"  Upper angle:\t", kDegree, M::kUpperAngle},
-      {"  Star angle:\t", kDegree, M::kStarAngle},         {"  Pavilion angle:\t", kDegree, M::kPavilionAngle},
+      {"  Crown angle:\t", kDegree, M::kCrownAngle},   {"  Upper angle:\t", kDegree, M::kUpperAngle},
+      {"  Star angle:\t", kDegree, M::kStarAngle},     {"  Pavilion angle:\t", kDegree, M::kPavilionAngle},
       {"  Halves angle:\t", kDegree, M::kHalvesAngle},
   };
   for (const MeasuredRow& row : angles) out += row.label + range(row.unit, row.valueId);
   out += "  Total height:\t" + value2(M::kTotalHeightPercent) + " %\n";
   const MeasuredRow parts[] = {
-      {"  Crown height:\t", "%", M::kCrownHeight},    {"  Pavilion depth:\t", "%", M::kPavilionDepth},
-      {"  Table:\t\t", "%", M::kTable},               {"  Culet:\t\t", "%", M::kCulet},
-      {"  Girdle bezel:\t", "%", M::kGirdleAtBezels}, {"  Girdle bone:\t", "%", M::kGirdleAtBones},
+      {"  Crown height:\t", "%", M::kCrownHeight},
+      {"  Pavilion depth:\t", "%", M::kPavilionDepth},
+      {"  Table:\t\t", "%", M::kTable},
+      {"  Culet:\t\t", "%", M::kCulet},
+      {"  Girdle bezel:\t", "%", M::kGirdleAtBezels},
+      {"  Girdle bone:\t", "%", M::kGirdleAtBones},
       {"  Girdle valley:\t", "%", M::kGirdleAtValleys},
   };
   for (const MeasuredRow& row : parts) out += row.label + range(row.unit, row.valueId);

@@ -62,7 +62,8 @@ QImage MovieFrameImage(CMovie& movie, std::int64_t index) {
   QImage image(frame, width, height, static_cast<qsizetype>(w), QImage::Format_Indexed8);
   const std::uint8_t* palette = movie.GetFramePalette(index);
   QList<QRgb> colours;
-  for (int i = 0; palette && i < 256; ++i) colours.append(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
+  for (int i = 0; palette && i < 256; ++i)
+    colours.append(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
   image.setColorTable(colours);
   return image.mirrored();
 }
@@ -195,7 +196,8 @@ void CGemView::OnDraw(QPainter& painter) {
     }
   } else if (turning_) {
     const QSize size = PictureSize();
-    if (const std::uint8_t* pixels = RenderQuickPicture()) ShowBitmap(painter, pixels, size.width(), size.height());
+    if (const std::uint8_t* pixels = RenderQuickPicture())
+      ShowBitmap(painter, pixels, size.width(), size.height());
   } else if (TraceMode() == kHdrTrace) {
     PaintHdrPicture(painter);
   } else if (RenderPicture()) {
@@ -222,8 +224,9 @@ bool CGemView::RenderPicture() {
   const QSize size = PictureSize();
   if (size.width() < 1 || size.height() < 1) return false;
   bitmap_.resize(BitmapBytes(size.width(), size.height()));
-  return RenderAveraged2x2(offscreen_, size.width(), size.height(), halfExtent_,
-                           [this] { RenderGLFrame(kPictureSceneSettings); }, bitmap_.data());
+  return RenderAveraged2x2(
+      offscreen_, size.width(), size.height(), halfExtent_, [this] { RenderGLFrame(kPictureSceneSettings); },
+      bitmap_.data());
 }
 
 const std::uint8_t* CGemView::RenderQuickPicture() {
@@ -536,8 +539,8 @@ bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
       std::memcpy(pixels + y * targetRow, hdr_.Pixels() + y * sourceRow, std::min(targetRow, sourceRow));
     return true;
   }
-  return RenderAveraged2x2(offscreen_, width, height, halfExtent_, [this] { RenderGLFrame(kPictureSceneSettings); },
-                           pixels);
+  return RenderAveraged2x2(
+      offscreen_, width, height, halfExtent_, [this] { RenderGLFrame(kPictureSceneSettings); }, pixels);
 }
 
 bool CGemView::SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter) {

@@ -161,17 +161,17 @@ private:
   void ClearToBackground(QPainter& painter);
 
   CGemDoc& document_;
-  QSize client_;            // the size the pictures are made for
+  QSize client_;  // the size the pictures are made for
   double halfExtent_ = kDefaultHalfExtent;
   std::uint32_t pending_ = 0;
-  OffscreenGLContext offscreen_;      // twice the window's size, averaged down
-  OffscreenGLContext turningContext_; // the window's size, while turning
-  std::vector<std::uint8_t> bitmap_;  // the averaged picture
+  OffscreenGLContext offscreen_;       // twice the window's size, averaged down
+  OffscreenGLContext turningContext_;  // the window's size, while turning
+  std::vector<std::uint8_t> bitmap_;   // the averaged picture
   QImage shown_;
   HdrPicture hdr_;
   MovieRecorder movie_;
-  QTimer hdrFrameTimer_;   // a frame asked for, made from the message loop
-  QTimer refineTimer_;     // the next slice of refinement
+  QTimer hdrFrameTimer_;  // a frame asked for, made from the message loop
+  QTimer refineTimer_;    // the next slice of refinement
   bool hdrUsable_ = false;
   bool hdrDisabled_ = true;
   bool painting_ = false;

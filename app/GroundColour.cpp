@@ -40,8 +40,8 @@ Vec3 GroundXyz(IOVLighting& lighting, const Scene& scene) {
     const std::uint32_t wavelength = wavelengths ? wavelengths[s] : 0u;
     const double radiance =
         lighting.GetRadiance(mode, wavelength, kQueryStart * kBehindTheStone, kBehindTheStone) + ambient;
-    const Vec3 matching = table ? Vec3{table[s][0] / sums.x, table[s][1] / sums.y, table[s][2] / sums.z}
-                                : Vec3{1.0, 1.0, 1.0};
+    const Vec3 matching =
+        table ? Vec3{table[s][0] / sums.x, table[s][1] / sums.y, table[s][2] / sums.z} : Vec3{1.0, 1.0, 1.0};
     xyz = xyz + radiance * matching;
   }
   return xyz;

@@ -1,10 +1,9 @@
 #pragma once
 // The ground of the gem picture: what lies straight behind the stone, seen
 // where the line of sight passes the stone, in display colours as the
-// picture shows any light it sees (the display transform and its gamma). The HDR picture shows the lighting in that same
-// direction where its rays miss the stone, so both pictures have the same
-// ground. The background commands choose a display colour: the light
-// behind the stone gets the intensity that shows it.
+// picture shows any light it sees (the display transform and its gamma). The HDR picture shows the lighting in
+// that same direction where its rays miss the stone, so both pictures have the same ground. The background
+// commands choose a display colour: the light behind the stone gets the intensity that shows it.
 
 #include <cstdint>
 

@@ -13,8 +13,9 @@
 namespace gem {
 
 std::string HelpPagePath(std::string_view page) {
-  const bool plainName = !page.empty() && page.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos &&
-                         page != "." && page != "..";
+  const bool plainName = !page.empty() &&
+                         page.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && page != "." &&
+                         page != "..";
   if (!plainName) return {};
   // The program's folder, whatever the current folder is.
   const std::string folder = ProgramFolder();
@@ -35,7 +36,8 @@ std::string UnopenedHelpPageText(std::string_view page, const std::string& path)
   if (path.empty()) return "The help page \"" + std::string(page) + "\" could not be found.";
   if (!IsPageOfHelpFolder(path)) return "The help page could not be found. It belongs at\n" + path;
   return "The help page could not be opened: no program to show web pages is set up on this desktop. "
-         "The page is the file\n" + path;
+         "The page is the file\n" +
+         path;
 }
 
 bool OpenHelpPage(std::string_view page) {

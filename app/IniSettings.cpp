@@ -36,8 +36,7 @@ bool IniSettings::SetInt(std::string_view section, std::string_view key, int val
 
 bool IniSettings::SetText(std::string_view section, std::string_view key, std::string_view value) {
   std::lock_guard lock(mutex_);
-  settings_.setValue(KeyOf(section, key),
-                     QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+  settings_.setValue(KeyOf(section, key), QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
   return settings_.status() == QSettings::NoError && settings_.isWritable();
 }
 
@@ -53,8 +52,6 @@ QString IniSettings::FileName() const {
 
 int ReadSettingsInt(std::string_view name) { return AppSettings().GetInt(kSettingsSection, name, 0); }
 
-void WriteSettingsInt(std::string_view name, int value) {
-  AppSettings().SetInt(kSettingsSection, name, value);
-}
+void WriteSettingsInt(std::string_view name, int value) { AppSettings().SetInt(kSettingsSection, name, value); }
 
 }  // namespace gem

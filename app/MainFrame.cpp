@@ -31,9 +31,7 @@ namespace gem {
 namespace {
 
 // The n-th line of the document template's string (window title first).
-QString TemplatePart(int n) {
-  return ResourceText(kDocumentTemplateString).split('\n').value(n);
-}
+QString TemplatePart(int n) { return ResourceText(kDocumentTemplateString).split('\n').value(n); }
 
 // A command posted from another thread.
 class CommandEvent : public QEvent {
@@ -145,15 +143,12 @@ void CMainFrame::RegisterCommands() {
   On(kCommandDisableHdr, [this](int) { OnDisableHdr(); });
   OnUpdate(kCommandDisableHdr, [this](int, CommandState& state) { UpdateDisableHdr(state); });
   On(kCommandContextHelp, [](int) { QWhatsThis::enterWhatsThisMode(); });
-  On(kCommandLightingMenu, [this](int id) {
-    ShowDropDownMenu(kLightingMenu, kLightingImages, pictureToolbar_, id, {});
-  });
-  On(kCommandRotationMenu, [this](int id) {
-    ShowDropDownMenu(kRotationMenu, kRotationImages, pictureToolbar_, id, {});
-  });
-  On(kCommandBackgroundMenu, [this](int id) {
-    ShowDropDownMenu(kBackgroundMenu, kBackgroundImages, pictureToolbar_, id, {});
-  });
+  On(kCommandLightingMenu,
+     [this](int id) { ShowDropDownMenu(kLightingMenu, kLightingImages, pictureToolbar_, id, {}); });
+  On(kCommandRotationMenu,
+     [this](int id) { ShowDropDownMenu(kRotationMenu, kRotationImages, pictureToolbar_, id, {}); });
+  On(kCommandBackgroundMenu,
+     [this](int id) { ShowDropDownMenu(kBackgroundMenu, kBackgroundImages, pictureToolbar_, id, {}); });
 }
 
 bool CMainFrame::CreateFirstView() {
@@ -277,8 +272,7 @@ void CMainFrame::OnEstimateTimer() {
   estimatePane_->repaint();
 }
 
-QMenu* CMainFrame::MakeDropDownMenu(int menuId, int imagesId, const std::vector<int>& removed,
-                                     QWidget* parent) {
+QMenu* CMainFrame::MakeDropDownMenu(int menuId, int imagesId, const std::vector<int>& removed, QWidget* parent) {
   auto* menu = new QMenu(parent);
   FillMenu(menu, FindMenuResource(menuId)->entries.front().items);
   const ToolbarResource* images = FindToolbarResource(imagesId);

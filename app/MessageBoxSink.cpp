@@ -42,7 +42,7 @@ void MessageBoxSink::Show(std::string_view text, MessageIcon icon) {
   // whichever window is active when it is shown.
   QMetaObject::invokeMethod(
       application, [message, icon] { ShowMessageBox(QApplication::activeWindow(), message, icon); },
-                            Qt::QueuedConnection);
+      Qt::QueuedConnection);
 }
 
 }  // namespace gem

@@ -75,7 +75,8 @@ void MovieRecorder::Record(const std::uint8_t* pixels, int width, int height) {
   std::uint32_t movieWidth = 0, movieHeight = 0;
   movie->GetSize(movieWidth, movieHeight);
   std::uint8_t* frame = movie->GetFrame(path.currentFrame);
-  if (frame && pixels && QSize(width, height) == QSize(static_cast<int>(movieWidth), static_cast<int>(movieHeight))) {
+  if (frame && pixels &&
+      QSize(width, height) == QSize(static_cast<int>(movieWidth), static_cast<int>(movieHeight))) {
     std::memcpy(frame, pixels, BitmapBytes(width, height));
   }
   recorded_ = path.currentFrame;

@@ -22,8 +22,8 @@ inline constexpr int kSavedPictureJpegQuality = 95;
 
 // 1 when the whole file was written, else 0 (nothing written: the target
 // untouched).
-int WriteBmpFile(const std::string& path, std::uint32_t width, std::uint32_t height,
-                 const std::uint8_t* pixels, std::uint32_t pixelsPerMetre);
+int WriteBmpFile(const std::string& path, std::uint32_t width, std::uint32_t height, const std::uint8_t* pixels,
+                 std::uint32_t pixelsPerMetre);
 
 // 1 on success, else 0. pixels: width x height pixels, 3 bytes each in red,
 // green, blue order, rows top first and width x 3 bytes apart. A file that

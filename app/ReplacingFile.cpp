@@ -137,7 +137,8 @@ bool ReplacingFile::NameUnnamed(int fd) {
   if (!MakeHidden(placeholder)) return false;
   close(placeholder);
   unlink(temporary_.c_str());
-  if (linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return true;
   temporary_.clear();
   return false;
 }
@@ -145,7 +146,8 @@ bool ReplacingFile::NameUnnamed(int fd) {
 bool ReplacingFile::Commit() {
   if (!stream_) return false;
   const int fd = fileno(stream_);
-  bool done = std::fflush(stream_) == 0 && !std::ferror(stream_) && fsync(fd) == 0 && fchmod(fd, NewFileMode()) == 0;
+  bool done =
+      std::fflush(stream_) == 0 && !std::ferror(stream_) && fsync(fd) == 0 && fchmod(fd, NewFileMode()) == 0;
   if (done && temporary_.empty()) done = NameUnnamed(fd);
   // Renamed while the file is still open and locked, so that no other
   // writer takes it for a stale one meanwhile.

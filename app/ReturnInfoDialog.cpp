@@ -62,11 +62,10 @@ QString CReturnInfoDialog::MeasureTitle(std::int32_t m) {
 QString CReturnInfoDialog::CellText(const QualityResult& result, bool total) {
   QString text;
   if (result.state == kComputed)
-    text = QString::fromStdString(FormatCLocaleString(" %.2f \n", result.value)) + QString::fromStdString(result.text);
-  else if (result.state == kNotComputed)
-    text = QStringLiteral(" - \n") + QString::fromStdString(result.text);
-  else
-    return QStringLiteral("?");
+    text = QString::fromStdString(FormatCLocaleString(" %.2f \n", result.value)) +
+           QString::fromStdString(result.text);
+  else if (result.state == kNotComputed) text = QStringLiteral(" - \n") + QString::fromStdString(result.text);
+  else return QStringLiteral("?");
   if (total) text.replace('\n', QStringLiteral("   "));
   return text;
 }

@@ -21,6 +21,7 @@ struct PictureTarget {
 // The extension a format's file gets when its name has none.
 const char* PictureExtension(PictureFormat format);
 
-PictureTarget SavePictureTarget(const std::string& chosenPath, PictureFormat selectedFilter = PictureFormat::kJpeg);
+PictureTarget SavePictureTarget(const std::string& chosenPath,
+                                PictureFormat selectedFilter = PictureFormat::kJpeg);
 
 }  // namespace gem

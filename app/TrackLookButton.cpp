@@ -23,8 +23,7 @@ bool LoadInto(QImage& slot, std::uint16_t id) {
 
 }  // namespace
 
-CTrackLookButton::CTrackLookButton(QWidget* parent)
-    : QAbstractButton(parent), keyColour_(kBitmapKeyColour) {
+CTrackLookButton::CTrackLookButton(QWidget* parent) : QAbstractButton(parent), keyColour_(kBitmapKeyColour) {
   textColour = SystemWindowsColour(*this, SystemColour::kWindowFrame);
   disabled_ = !isEnabled();
   setFocusPolicy(Qt::StrongFocus);
@@ -80,10 +79,19 @@ void CTrackLookButton::paintEvent(QPaintEvent*) {
     const QSize textSize = fontMetrics().size(Qt::TextSingleLine, label);
     int flags = 0;
     switch (layout_) {
-      case kBitmapRight: b.translate(textSize.width() + kBitmapGap, 0); flags = kCentreDown; break;
-      case kBitmapLeft: textRect.translate(bitmap.width() + kBitmapGap, 0); flags = kCentreDown; break;
+      case kBitmapRight:
+        b.translate(textSize.width() + kBitmapGap, 0);
+        flags = kCentreDown;
+        break;
+      case kBitmapLeft:
+        textRect.translate(bitmap.width() + kBitmapGap, 0);
+        flags = kCentreDown;
+        break;
       case kBitmapTop: flags = kCentreAcross; break;
-      case kBitmapBelow: b.translate(0, textSize.height() + kBitmapGap); flags = kCentreAcross; break;
+      case kBitmapBelow:
+        b.translate(0, textSize.height() + kBitmapGap);
+        flags = kCentreAcross;
+        break;
       default: break;
     }
     DrawBitmap(painter, b, flags, bitmap);
@@ -133,16 +141,12 @@ void CTrackLookButton::DrawBitmap(QPainter& painter, const QRect& b, int flags, 
   QPoint to = b.topLeft();
   QPoint from(0, 0);
   if (flags & kCentreAcross) {
-    if (dx >= 1)
-      from.setX(dx);
-    else
-      to.rx() += -dx;
+    if (dx >= 1) from.setX(dx);
+    else to.rx() += -dx;
   }
   if (flags & kCentreDown) {
-    if (dy < 1)
-      to.ry() += -dy;
-    else
-      from.setY(dy);
+    if (dy < 1) to.ry() += -dy;
+    else from.setY(dy);
   }
   // Only the bitmap's own pixels.
   const QRect source = QRect(from, b.size()).intersected(bitmap.rect());

@@ -23,7 +23,8 @@ void WindowPlacement::Load(const Settings& settings) {
   const int height = settings.GetInt(kSection, kHeightKey, kNoValue);
   geometry_.reset();
   if (width > 0 && height > 0) {
-    geometry_ = QRect(settings.GetInt(kSection, kLeftKey, 0), settings.GetInt(kSection, kTopKey, 0), width, height);
+    geometry_ =
+        QRect(settings.GetInt(kSection, kLeftKey, 0), settings.GetInt(kSection, kTopKey, 0), width, height);
   }
   lastFolder_ = QString::fromStdString(settings.GetText(kSection, kLastFolderKey, ""));
 }

@@ -16,9 +16,12 @@ namespace {
 
 void SetStandardProportions(BRILLIANT& cut) {
   constexpr double kDegree = std::numbers::pi / 180.0;
-  const std::pair<int, double> writes[] = {{kParamCrownAngle, 34.5 * kDegree}, {kParamPavilionAngle, 40.75 * kDegree},
-                                           {kParamCrownHeight, 0.1615},       {kParamGirdleAtValleys, 0.01},
-                                           {kParamTable, 0.57},               {kParamDiameter, 6.0}};
+  const std::pair<int, double> writes[] = {{kParamCrownAngle, 34.5 * kDegree},
+                                           {kParamPavilionAngle, 40.75 * kDegree},
+                                           {kParamCrownHeight, 0.1615},
+                                           {kParamGirdleAtValleys, 0.01},
+                                           {kParamTable, 0.57},
+                                           {kParamDiameter, 6.0}};
   for (auto [id, value] : writes) cut.SetParameter(id, &value);
 }
 

@@ -75,11 +75,14 @@ struct Layer {
   }
 };
 
-std::vector<std::uint8_t> WindowPixels() { return std::vector<std::uint8_t>(BitmapBytes(kWindowWidth, kWindowHeight)); }
+std::vector<std::uint8_t> WindowPixels() {
+  return std::vector<std::uint8_t>(BitmapBytes(kWindowWidth, kWindowHeight));
+}
 
 void SetCounters(benchmark::State& state, std::size_t zones) {
   state.counters["zones"] = static_cast<double>(zones);
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Frames for the 1600 x 1200 window: drawn by draw at 3200 x 2400, read

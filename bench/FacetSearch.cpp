@@ -50,7 +50,8 @@ std::vector<Step> RecordedSteps(const PlacedStone& stone) {
     const Vec3& n = stone.mesh.facets[f].plane.normal;
     if (Dot(d, n) > 0.0) d = d - 2.0 * Dot(d, n) * n;
     d.SetLength(1.0);
-    const int count = TraceInternalPath(static_cast<int>(f), stone.bounds, p, d, kSegments, directions, lengths, facets);
+    const int count =
+        TraceInternalPath(static_cast<int>(f), stone.bounds, p, d, kSegments, directions, lengths, facets);
     int current = static_cast<int>(f);
     for (int k = 0; k < count; ++k) {
       steps.push_back({current, p, directions[k]});
@@ -74,8 +75,8 @@ void RunSteps(benchmark::State& state, Search search) {
     for (const Step& s : steps) benchmark::DoNotOptimize(search(stone.bounds, s));
   state.counters["facets"] = stone.mesh.facetCount;
   state.counters["indexed"] = stone.bounds.Search().IndexedCount();
-  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps.size() * state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["steps/s"] =
+      benchmark::Counter(static_cast<double>(steps.size() * state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Arguments: 0 for the default brilliant, else the user cut's facets.
@@ -85,9 +86,17 @@ void BM_NextFacetSearch(benchmark::State& state) {
 BENCHMARK(BM_NextFacetSearch)->Arg(0)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 void BM_NextFacetTableOrder(benchmark::State& state) {
-  RunSteps(state, [](const FacetBounds& b, const Step& s) { return FirstFacetInTableOrder(b.Table(), s.current, s.p, s.d); });
+  RunSteps(state, [](const FacetBounds& b, const Step& s) {
+    return FirstFacetInTableOrder(b.Table(), s.current, s.p, s.d);
+  });
 }
-BENCHMARK(BM_NextFacetTableOrder)->Arg(0)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextFacetTableOrder)
+    ->Arg(0)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
 
 // Building the search with the facet bounds, once per pass.
 void BM_FacetBoundsBuild(benchmark::State& state) {

@@ -35,8 +35,8 @@ struct Frame : hdr_test::HdrFrame {
 };
 
 void SetRayCounters(benchmark::State& state, double raysPerIteration) {
-  state.counters["rays/s"] = benchmark::Counter(raysPerIteration * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+  state.counters["rays/s"] =
+      benchmark::Counter(raysPerIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_HdrFirstFrame(benchmark::State& state) {

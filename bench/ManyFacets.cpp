@@ -52,7 +52,8 @@ using fixtures::Registry;
 // The stone of n facets as a document holds it: a user cut made from the
 // ellipsoid stone at its own placement, or (n = 0) the document's brilliant.
 fixtures::DocumentStone StoneOf(int facets) {
-  if (facets == kBrilliant) return fixtures::DocumentStone(optics_test::DocumentBrilliant(), optics_test::DocumentMaterial());
+  if (facets == kBrilliant)
+    return fixtures::DocumentStone(optics_test::DocumentBrilliant(), optics_test::DocumentMaterial());
   return fixtures::DocumentStone(EllipsoidUserCut(facets), optics_test::DocumentMaterial());
 }
 
@@ -93,8 +94,14 @@ void BM_WholeEstimate(benchmark::State& state) {
   SetRatioToBrilliant(state, "estimate", seconds / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_WholeEstimate)
-    ->Arg(kBrilliant)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Arg(kBrilliant)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The analysis of traced pictures, which grows with their zones: the overlay
 // of the two eyes' pictures of the stereo step and the dark-zone clustering
@@ -134,7 +141,13 @@ void BM_StereoOverlay(benchmark::State& state) {
   SetRatioToBrilliant(state, "overlay", seconds / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_StereoOverlay)
-    ->Arg(kBrilliant)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(kBrilliant)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DarkZoneClustering(benchmark::State& state) {
   const TracedPictures pictures(static_cast<int>(state.range(0)));
@@ -152,7 +165,13 @@ void BM_DarkZoneClustering(benchmark::State& state) {
   SetRatioToBrilliant(state, "clustering", seconds / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DarkZoneClustering)
-    ->Arg(kBrilliant)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(kBrilliant)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One HDR frame of the stone face up under the office lighting, rendered by
 // one worker of our HDR library.
@@ -162,7 +181,8 @@ struct HdrFrame {
   CHDRData data{&document, &hdr::HdrLibraryObject::Instance()};
   hdr::HdrRendererImpl* renderer =
       static_cast<hdr::HdrRendererImpl*>(hdr::HdrLibraryObject::Instance().CreateRenderer());
-  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(kHdrWidth) * kHdrHeight * 3);
+  std::vector<std::uint8_t> pixels =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(kHdrWidth) * kHdrHeight * 3);
 
   explicit HdrFrame(int facets)
       : picture(optics_test::Preset(kCmdLightingOffice),
@@ -202,7 +222,12 @@ void BM_HdrFrameOneWorker(benchmark::State& state) {
   SetRatioToBrilliant(state, "hdr", seconds / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_HdrFrameOneWorker)
-    ->Arg(kBrilliant)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(kBrilliant)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -109,7 +109,9 @@ BENCHMARK(BM_ResidentMemoryOverManyOpens)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
-    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -27,8 +27,8 @@ constexpr double kHalfExtent = 3.6;  // the 6 mm stone with a margin
 
 void SetZoneCounters(benchmark::State& state, std::uint32_t zones) {
   state.counters["zones"] = zones;
-  state.counters["zones/s"] = benchmark::Counter(static_cast<double>(zones) * static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["zones/s"] = benchmark::Counter(
+      static_cast<double>(zones) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_PicturePass(benchmark::State& state) {
@@ -55,8 +55,8 @@ void BM_TraceDrawReadback(benchmark::State& state) {
   DrawContext context;
   context.zonePool = &pool;
   for (auto _ : state) {
-    if (!RenderAveraged2x2(gl, kWindowWidth, kWindowHeight, kHalfExtent, [&] { picture.scene->Draw(context); },
-                           pixels.data())) {
+    if (!RenderAveraged2x2(
+            gl, kWindowWidth, kWindowHeight, kHalfExtent, [&] { picture.scene->Draw(context); }, pixels.data())) {
       state.SkipWithError("no off-screen OpenGL context");
       break;
     }

@@ -110,7 +110,8 @@ void BM_FresnelSplit(benchmark::State& state) {
     scene.diamond.Interact(ray, outer, inner, extra, scene.bounds.FacetPlane(r.facet).normal, false);
     benchmark::DoNotOptimize(inner.energy);
   }
-  state.counters["splits/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["splits/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FresnelSplit);
 
@@ -177,8 +178,8 @@ void BM_EvaluatePath20(benchmark::State& state) {
   for (auto _ : state) {
     const ViewingRay& r = scene.rays[i++ % scene.rays.size()];
     InternalPath path;
-    path.segmentCount = TraceInternalPath(r.facet, scene.bounds, r.entry, r.refracted, kMaxSegments, directions,
-                                          lengths, facets);
+    path.segmentCount =
+        TraceInternalPath(r.facet, scene.bounds, r.entry, r.refracted, kMaxSegments, directions, lengths, facets);
     path.directions = directions;
     path.lengths = lengths;
     path.facets = facets;
@@ -186,7 +187,8 @@ void BM_EvaluatePath20(benchmark::State& state) {
                  xyz, sampling, false);
     benchmark::DoNotOptimize(xyz);
   }
-  state.counters["zones/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["zones/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EvaluatePath20);
 

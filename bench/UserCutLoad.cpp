@@ -69,7 +69,11 @@ void BM_UserCutReadFromPolyhedronAndRebuilt(benchmark::State& state) {
   for (auto _ : state) LoadAndRebuild(bytes, state);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_UserCutReadFromPolyhedronAndRebuilt)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_UserCutReadFromPolyhedronAndRebuilt)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
 void BM_UserCutReadFromModelAndRebuilt(benchmark::State& state) {
@@ -81,7 +85,11 @@ void BM_UserCutReadFromModelAndRebuilt(benchmark::State& state) {
   for (auto _ : state) LoadAndRebuild(out.Bytes(), state);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_UserCutReadFromModelAndRebuilt)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_UserCutReadFromModelAndRebuilt)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
 void BM_UserCutRebuilt(benchmark::State& state) {
@@ -94,7 +102,11 @@ void BM_UserCutRebuilt(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_UserCutRebuilt)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_UserCutRebuilt)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
 void BM_ManySidedPrismReadFromPolyhedronAndRebuilt(benchmark::State& state) {
@@ -102,8 +114,12 @@ void BM_ManySidedPrismReadFromPolyhedronAndRebuilt(benchmark::State& state) {
   for (auto _ : state) LoadAndRebuild(bytes, state);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ManySidedPrismReadFromPolyhedronAndRebuilt)->Arg(1000)->Arg(4000)->Arg(16000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_ManySidedPrismReadFromPolyhedronAndRebuilt)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace
 

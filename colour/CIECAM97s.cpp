@@ -28,17 +28,14 @@ double Compress(double x, double fl) {
   return x >= 0.0 ? r + 1.0 : 1.0 - r;
 }
 
-Vec3 Compress(const Vec3& v, double fl) {
-  return {Compress(v.x, fl), Compress(v.y, fl), Compress(v.z, fl)};
-}
+Vec3 Compress(const Vec3& v, double fl) { return {Compress(v.x, fl), Compress(v.y, fl), Compress(v.z, fl)}; }
 
 double DivideOrZero(double a, double b) { return b != 0.0 ? a / b : 0.0; }
 
 }  // namespace
 
 CIECAM97s::CIECAM97s() {
-  Compute(100, 100, 100, 100, 100, 100, 1.0, 100, 100, 100, 20, 20, 20,
-          kNewWhites | kNewSample | kNewBackground);
+  Compute(100, 100, 100, 100, 100, 100, 1.0, 100, 100, 100, 20, 20, 20, kNewWhites | kNewSample | kNewBackground);
 }
 
 double* CIECAM97s::GetCorrespondingXYZ(double out[3]) const {
@@ -48,20 +45,20 @@ double* CIECAM97s::GetCorrespondingXYZ(double out[3]) const {
   return out;
 }
 
-void CIECAM97s::SetWhitePoints(double testX, double testY, double testZ, double refX, double refY,
-                               double refZ, double d) {
-  Compute(testX, testY, testZ, refX, refY, refZ, d, sample_.x, sample_.y, sample_.z, background_.x,
-          background_.y, background_.z, kNewWhites);
+void CIECAM97s::SetWhitePoints(double testX, double testY, double testZ, double refX, double refY, double refZ,
+                               double d) {
+  Compute(testX, testY, testZ, refX, refY, refZ, d, sample_.x, sample_.y, sample_.z, background_.x, background_.y,
+          background_.z, kNewWhites);
 }
 
 void CIECAM97s::SetSample(double x, double y, double z) {
-  Compute(testWhite_.x, testWhite_.y, testWhite_.z, referenceWhite_.x, referenceWhite_.y,
-          referenceWhite_.z, d_, x, y, z, background_.x, background_.y, background_.z, kNewSample);
+  Compute(testWhite_.x, testWhite_.y, testWhite_.z, referenceWhite_.x, referenceWhite_.y, referenceWhite_.z, d_, x,
+          y, z, background_.x, background_.y, background_.z, kNewSample);
 }
 
 void CIECAM97s::SetBackground(double x, double y, double z) {
-  Compute(testWhite_.x, testWhite_.y, testWhite_.z, referenceWhite_.x, referenceWhite_.y,
-          referenceWhite_.z, d_, sample_.x, sample_.y, sample_.z, x, y, z, kNewBackground);
+  Compute(testWhite_.x, testWhite_.y, testWhite_.z, referenceWhite_.x, referenceWhite_.y, referenceWhite_.z, d_,
+          sample_.x, sample_.y, sample_.z, x, y, z, kNewBackground);
 }
 
 void CIECAM97s::SetViewingConditions(double la, double f, double c, double fll, double nc) {
@@ -84,9 +81,9 @@ Vec3 CIECAM97s::Corresponding(const Vec3& cone, double y) const {
 
 // Whites and backgrounds without luminance cannot be normalised; they are
 // taken as passed, as samples are, so that nothing divides by zero.
-void CIECAM97s::Compute(double testX, double testY, double testZ, double refX, double refY,
-                        double refZ, double d, double sampleX, double sampleY, double sampleZ,
-                        double backgroundX, double backgroundY, double backgroundZ, int mask) {
+void CIECAM97s::Compute(double testX, double testY, double testZ, double refX, double refY, double refZ, double d,
+                        double sampleX, double sampleY, double sampleZ, double backgroundX, double backgroundY,
+                        double backgroundZ, int mask) {
   const Matrix3d& toCone = Colours().XyzToBradford;
   if (mask & kNewWhites) {
     testWhite_ = {testX, testY, testZ};
@@ -110,8 +107,7 @@ void CIECAM97s::Compute(double testX, double testY, double testZ, double refX, d
     background_ = {backgroundX, backgroundY, backgroundZ};
     backgroundCone_ = toCone * PerUnitY(background_);
   }
-  if (mask & (kNewWhites | kNewSample))
-    correspondingSample_ = Corresponding(sampleCone_, sample_.y);
+  if (mask & (kNewWhites | kNewSample)) correspondingSample_ = Corresponding(sampleCone_, sample_.y);
   if (mask & (kNewWhites | kNewBackground))
     correspondingBackground_ = Corresponding(backgroundCone_, background_.y);
   ComputeCorrelates();
@@ -169,9 +165,7 @@ void CIECAM97s::QuadratureOfHue(double h, double* e, double* quadrature, int* se
   *quadrature = lo.quadrature + 100.0 * (h - lo.h) / ((h - lo.h) + (hi.h - h) * lo.e / hi.e);
 }
 
-std::string CIECAM97s::FormatHueComposition() const {
-  return HueCompositionText(hueQuadrature_, hueSegment_);
-}
+std::string CIECAM97s::FormatHueComposition() const { return HueCompositionText(hueQuadrature_, hueSegment_); }
 
 std::string HueCompositionText(double quadrature, int segment) {
   // Per segment: the hue towards which the quadrature counts, and the one
@@ -180,8 +174,8 @@ std::string HueCompositionText(double quadrature, int segment) {
       {"Yellow", "Red"}, {"Green", "Yellow"}, {"Blue", "Green"}, {"Red", "Blue"}};
   const int s = segment >= 0 && segment < 4 ? segment : 0;
   const double share = quadrature - 100.0 * s;
-  return FormatFixed(share, 4, 1) + " " + kNames[s][0] + " :" + FormatFixed(100.0 - share, 5, 1) +
-         " " + kNames[s][1];
+  return FormatFixed(share, 4, 1) + " " + kNames[s][0] + " :" + FormatFixed(100.0 - share, 5, 1) + " " +
+         kNames[s][1];
 }
 
 }  // namespace gem

@@ -23,8 +23,8 @@ class ColourAppearanceModel {
 public:
   // The sample's colour under the reference white; returns out.
   virtual double* GetCorrespondingXYZ(double out[3]) const = 0;
-  virtual void SetWhitePoints(double testX, double testY, double testZ, double refX, double refY,
-                              double refZ, double d) = 0;
+  virtual void SetWhitePoints(double testX, double testY, double testZ, double refX, double refY, double refZ,
+                              double d) = 0;
   virtual void SetSample(double x, double y, double z) = 0;
   virtual void SetBackground(double x, double y, double z) = 0;
   // The hue as a mix of the two neighbouring unique hues, e.g.
@@ -32,9 +32,9 @@ public:
   virtual std::string FormatHueComposition() const = 0;
   // Mask bit 1: new whites and D; bit 2: a new sample; bit 4: a new
   // background. Inputs whose bit is clear are ignored (the stored ones stay).
-  virtual void Compute(double testX, double testY, double testZ, double refX, double refY,
-                       double refZ, double d, double sampleX, double sampleY, double sampleZ,
-                       double backgroundX, double backgroundY, double backgroundZ, int mask) = 0;
+  virtual void Compute(double testX, double testY, double testZ, double refX, double refY, double refZ, double d,
+                       double sampleX, double sampleY, double sampleZ, double backgroundX, double backgroundY,
+                       double backgroundZ, int mask) = 0;
   virtual ~ColourAppearanceModel() = default;
 };
 
@@ -47,14 +47,14 @@ public:
   CIECAM97s();
 
   double* GetCorrespondingXYZ(double out[3]) const override;
-  void SetWhitePoints(double testX, double testY, double testZ, double refX, double refY,
-                      double refZ, double d) override;
+  void SetWhitePoints(double testX, double testY, double testZ, double refX, double refY, double refZ,
+                      double d) override;
   void SetSample(double x, double y, double z) override;
   void SetBackground(double x, double y, double z) override;
   std::string FormatHueComposition() const override;
-  void Compute(double testX, double testY, double testZ, double refX, double refY, double refZ,
-               double d, double sampleX, double sampleY, double sampleZ, double backgroundX,
-               double backgroundY, double backgroundZ, int mask) override;
+  void Compute(double testX, double testY, double testZ, double refX, double refY, double refZ, double d,
+               double sampleX, double sampleY, double sampleZ, double backgroundX, double backgroundY,
+               double backgroundZ, int mask) override;
 
   // Replaces the viewing conditions and recomputes the correlates.
   void SetViewingConditions(double la, double f, double c, double fll, double nc);
@@ -99,8 +99,7 @@ private:
 };
 
 // The Hunt-Pointer-Estevez matrix of CIECAM97s.
-inline constexpr Matrix3d XyzToHpe{
-    {0.38971, 0.68898, -0.07868}, {-0.22981, 1.1834, 0.04641}, {0, 0, 1}};
+inline constexpr Matrix3d XyzToHpe{{0.38971, 0.68898, -0.07868}, {-0.22981, 1.1834, 0.04641}, {0, 0, 1}};
 
 // The text of FormatHueComposition for a hue quadrature and its segment.
 std::string HueCompositionText(double quadrature, int segment);

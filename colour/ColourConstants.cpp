@@ -63,8 +63,7 @@ ColourConstants::ColourConstants() {
     KriesGain[i] = Matrix3d::Diagonal(1.0, kKriesGains[i][0], kKriesGains[i][1]);
   CieBgrToZyx = Matrix3d({0.2, 0.31, 0.49}, {0.01063, 0.81237, 0.177}, {0.98996, 0.01002, 0.00002});
   for (int i = 0; i < kDisplayMatrices; ++i) DisplayRgbMatrix[i] = kDisplayRgbMatrices[i];
-  XyzToBradford =
-      Matrix3d({0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296});
+  XyzToBradford = Matrix3d({0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296});
   BradfordToXyz = XyzToBradford.Inverse();
   for (int k = 0; k < kPrimarySets; ++k) {
     PrimarySetBasis[k] = PrimaryBasis(PrimarySetChromaticity[k]);

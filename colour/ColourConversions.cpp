@@ -68,9 +68,7 @@ double* XyzToLuv(double out[3], double x, double y, double z, double xn, double 
   return out;
 }
 
-double LuvSaturation(double l, double u, double v) {
-  return l >= 1e-7 ? std::sqrt(u * u + v * v) / l : 0.0;
-}
+double LuvSaturation(double l, double u, double v) { return l >= 1e-7 ? std::sqrt(u * u + v * v) / l : 0.0; }
 
 double MaxComponent(double a, double b, double c) { return std::max({a, b, c}); }
 

@@ -8,6 +8,7 @@
 
 namespace gem {
 
+// clang-format off
 const double EdgeColours20nm[40][3] = {
     {1.0, 1.0, 1.0},             {0.99974, 1.0, 0.99878},     {0.99706, 0.99993, 0.98603},
     {0.97192, 0.99918, 0.86482}, {0.90676, 0.99488, 0.53682}, {0.85236, 0.98366, 0.22343},
@@ -24,6 +25,7 @@ const double EdgeColours20nm[40][3] = {
     {0.99929, 0.99976, 1.0},     {0.99983, 0.99994, 1.0},     {0.99996, 0.99998, 1.0},
     {1.0, 1.0, 1.0},
 };
+// clang-format on
 
 namespace {
 
@@ -42,8 +44,8 @@ SearchStart StartRows(Measure measure, bool blueSide, bool fine) {
                   : (fine ? SearchStart{78, 1} : SearchStart{18, 1});
 }
 
-int FindBoundaryRow(const ColourToDisplayFunction& toDisplay, double level, double threshold,
-                    int stepNm, bool blueSide, Measure measure) {
+int FindBoundaryRow(const ColourToDisplayFunction& toDisplay, double level, double threshold, int stepNm,
+                    bool blueSide, Measure measure) {
   const bool fine = stepNm == 5;
   const double(*rows)[3] = fine ? EdgeColours5nm : EdgeColours20nm;
   auto [good, bad] = StartRows(measure, blueSide, fine);
@@ -54,9 +56,8 @@ int FindBoundaryRow(const ColourToDisplayFunction& toDisplay, double level, doub
     const double colour[3] = {level * rows[mid][0], level * rows[mid][1], level * rows[mid][2]};
     double display[3];
     toDisplay(display, colour);
-    const double value = measure == Measure::kBrightness
-                             ? MaxComponent(display[0], display[1], display[2])
-                             : HsvSaturation(display[0], display[1], display[2]);
+    const double value = measure == Measure::kBrightness ? MaxComponent(display[0], display[1], display[2])
+                                                         : HsvSaturation(display[0], display[1], display[2]);
     if (value >= threshold) {  // a value that is not a number fails
       good = mid;
     } else {
@@ -68,13 +69,13 @@ int FindBoundaryRow(const ColourToDisplayFunction& toDisplay, double level, doub
 
 }  // namespace
 
-int FindBrightnessBoundaryRow(const ColourToDisplayFunction& toDisplay, double level,
-                              double threshold, int stepNm, bool blueSide) {
+int FindBrightnessBoundaryRow(const ColourToDisplayFunction& toDisplay, double level, double threshold, int stepNm,
+                              bool blueSide) {
   return FindBoundaryRow(toDisplay, level, threshold, stepNm, blueSide, Measure::kBrightness);
 }
 
-int FindSaturationBoundaryRow(const ColourToDisplayFunction& toDisplay, double level,
-                              double threshold, int stepNm, bool blueSide) {
+int FindSaturationBoundaryRow(const ColourToDisplayFunction& toDisplay, double level, double threshold, int stepNm,
+                              bool blueSide) {
   return FindBoundaryRow(toDisplay, level, threshold, stepNm, blueSide, Measure::kSaturation);
 }
 
@@ -84,24 +85,18 @@ void BuildFalseColourPalettes(const ColourToDisplayFunction& toDisplay, double b
                               int brightRed[kPaletteSize]) {
   for (int k = 1; k <= kPaletteSize; ++k) {
     const double level = k * 0.015625;
-    brightBlue[k - 1] =
-        FindBrightnessBoundaryRow(toDisplay, level, brightnessThreshold, stepNm, true);
-    saturatedBlue[k - 1] =
-        FindSaturationBoundaryRow(toDisplay, level, saturationThreshold, stepNm, true);
-    brightRed[k - 1] =
-        FindBrightnessBoundaryRow(toDisplay, level, brightnessThreshold, stepNm, false);
-    saturatedRed[k - 1] =
-        FindSaturationBoundaryRow(toDisplay, level, saturationThreshold, stepNm, false);
+    brightBlue[k - 1] = FindBrightnessBoundaryRow(toDisplay, level, brightnessThreshold, stepNm, true);
+    saturatedBlue[k - 1] = FindSaturationBoundaryRow(toDisplay, level, saturationThreshold, stepNm, true);
+    brightRed[k - 1] = FindBrightnessBoundaryRow(toDisplay, level, brightnessThreshold, stepNm, false);
+    saturatedRed[k - 1] = FindSaturationBoundaryRow(toDisplay, level, saturationThreshold, stepNm, false);
   }
 }
 
-void LookUpFalseColour(double level, const int brightBlue[kPaletteSize],
-                       const int saturatedBlue[kPaletteSize], const int saturatedRed[kPaletteSize],
-                       const int brightRed[kPaletteSize], int* outBrightBlue, int* outSaturatedBlue,
-                       int* outSaturatedRed, int* outBrightRed) {
+void LookUpFalseColour(double level, const int brightBlue[kPaletteSize], const int saturatedBlue[kPaletteSize],
+                       const int saturatedRed[kPaletteSize], const int brightRed[kPaletteSize], int* outBrightBlue,
+                       int* outSaturatedBlue, int* outSaturatedRed, int* outBrightRed) {
   int i = 0;
-  if (level > 0.0)
-    i = std::clamp(static_cast<int>(std::ceil(64.0 * std::min(level, 1.0))) - 1, 0, 63);
+  if (level > 0.0) i = std::clamp(static_cast<int>(std::ceil(64.0 * std::min(level, 1.0))) - 1, 0, 63);
   *outBrightBlue = brightBlue[i];
   *outSaturatedBlue = saturatedBlue[i];
   *outSaturatedRed = saturatedRed[i];

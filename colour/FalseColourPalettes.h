@@ -32,17 +32,16 @@ void BuildFalseColourPalettes(const ColourToDisplayFunction& toDisplay, double b
 // The palette entries of a level: levels in ((k - 1)/64, k/64] use entry
 // k - 1; levels at or below 0, and a level that is not a number, entry 0;
 // levels of 1 or more entry 63.
-void LookUpFalseColour(double level, const int brightBlue[kPaletteSize],
-                       const int saturatedBlue[kPaletteSize], const int saturatedRed[kPaletteSize],
-                       const int brightRed[kPaletteSize], int* outBrightBlue, int* outSaturatedBlue,
-                       int* outSaturatedRed, int* outBrightRed);
+void LookUpFalseColour(double level, const int brightBlue[kPaletteSize], const int saturatedBlue[kPaletteSize],
+                       const int saturatedRed[kPaletteSize], const int brightRed[kPaletteSize], int* outBrightBlue,
+                       int* outSaturatedBlue, int* outSaturatedRed, int* outBrightRed);
 
 // The edge-table row where a colour of the level crosses the threshold of
 // the display's largest component (brightness) or of its HSV saturation,
 // found by bisection between a row known to pass and one known to fail.
-int FindBrightnessBoundaryRow(const ColourToDisplayFunction& toDisplay, double level,
-                              double threshold, int stepNm, bool blueSide);
-int FindSaturationBoundaryRow(const ColourToDisplayFunction& toDisplay, double level,
-                              double threshold, int stepNm, bool blueSide);
+int FindBrightnessBoundaryRow(const ColourToDisplayFunction& toDisplay, double level, double threshold, int stepNm,
+                              bool blueSide);
+int FindSaturationBoundaryRow(const ColourToDisplayFunction& toDisplay, double level, double threshold, int stepNm,
+                              bool blueSide);
 
 }  // namespace gem

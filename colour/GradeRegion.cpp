@@ -40,6 +40,7 @@ struct RegionShape {
   double sx, sy;
 };
 
+// clang-format off
 constexpr RegionShape kRegionShapes[kGradeRegionCount] = {
     {11, 100, 1},
     {14, 100, 1},
@@ -142,14 +143,14 @@ constexpr double kRegionVertices[] = {
     // region 25
     0.1, 0.1040625, 0.51576, 0.137843, 0.85, 0.165, 1.0, 0.1771875,
 };
+// clang-format on
 
 constexpr int VertexOffset(int region) {
   int offset = 0;
   for (int i = 0; i < region; ++i) offset += 2 * kRegionShapes[i].n;
   return offset;
 }
-static_assert(VertexOffset(kGradeRegionCount) ==
-              sizeof kRegionVertices / sizeof kRegionVertices[0]);
+static_assert(VertexOffset(kGradeRegionCount) == sizeof kRegionVertices / sizeof kRegionVertices[0]);
 
 template <size_t... I>
 std::array<GradeRegion, kGradeRegionCount> BuildRegions(std::index_sequence<I...>) {
@@ -159,9 +160,7 @@ std::array<GradeRegion, kGradeRegionCount> BuildRegions(std::index_sequence<I...
 
 bool In(int region, const double point[2]) { return GradeRegions()[region].Contains(point); }
 
-bool IsFinitePoint(const double point[2]) {
-  return std::isfinite(point[0]) && std::isfinite(point[1]);
-}
+bool IsFinitePoint(const double point[2]) { return std::isfinite(point[0]) && std::isfinite(point[1]); }
 
 // The chroma sets: six regions for classes 0..5, then the region of class 7
 // below the lowest boundary; anything else is class 6.
@@ -201,8 +200,7 @@ int ClassifyGradeSet3(const double point[2]) { return ClassifyChromaSet(19, poin
 
 int ClassifyGradeRegion(int regionSet, int inputForm, double a, double b) {
   if (inputForm != 1 && inputForm != 6) return kWorstGradeClass;
-  int (*const chromaSets[])(const double*) = {ClassifyGradeSet1, ClassifyGradeSet2,
-                                              ClassifyGradeSet3};
+  int (*const chromaSets[])(const double*) = {ClassifyGradeSet1, ClassifyGradeSet2, ClassifyGradeSet3};
   if (regionSet >= 1 && regionSet <= 3) {
     const double point[2] = {a, inputForm == 1 ? a * b : b};
     return chromaSets[regionSet - 1](point);

@@ -61,10 +61,8 @@ MunsellValueRange MunsellValueBracket(double value);
 // one grid step apart and gives the invalid hue (10, 10) otherwise. A
 // neutral operand yields the other hue. A mean that is not a number is the
 // invalid hue.
-MunsellHue MunsellHueBlend(int family1, double step1, double weight1, int family2, double step2,
-                           double weight2);
-MunsellHue MunsellHueMean(int family1, double step1, double weight1, int family2, double step2,
-                          double weight2);
+MunsellHue MunsellHueBlend(int family1, double step1, double weight1, int family2, double step2, double weight2);
+MunsellHue MunsellHueMean(int family1, double step1, double weight1, int family2, double step2, double weight2);
 MunsellHue MunsellHueMeanNear(int family1, double step1, double weight1, int family2, double step2,
                               double weight2);
 

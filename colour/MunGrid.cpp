@@ -70,9 +70,7 @@ MunColor ChromaDown(const MunColor& key) {
   if (key.chroma - 2.0 <= 0.0) return NeutralAt(key.value);
   return MunColor(key.family, key.step, key.value, key.chroma - 2.0);
 }
-MunColor ChromaUp(const MunColor& key) {
-  return MunColor(key.family, key.step, key.value, key.chroma + 2.0);
-}
+MunColor ChromaUp(const MunColor& key) { return MunColor(key.family, key.step, key.value, key.chroma + 2.0); }
 }  // namespace
 
 bool MunGrid::MoveTo(MunColor* key, const MunColor& neighbour) const {
@@ -108,8 +106,7 @@ MunColor MunGrid::FindNearestAtValue(double x, double y, double value) const {
   const MunColor* best = nullptr;
   for (const auto& [key, point] : points_) {
     if (key.value != value) continue;
-    const double distance =
-        std::sqrt((point.x - x) * (point.x - x) + (point.y - y) * (point.y - y));
+    const double distance = std::sqrt((point.x - x) * (point.x - x) + (point.y - y) * (point.y - y));
     if (distance < nearest) {
       nearest = distance;
       best = &key;
@@ -141,8 +138,7 @@ MunColor MunGrid::RefineNeutral(const MunColor& start, double dx, double dy, dou
       const Offset ua{a.x / la, a.y / la}, ub{b.x / lb, b.y / lb};
       const double toA = Cross(ua, d), toB = Cross(d, ub);
       const double t = toA + toB != 0.0 ? toA / (toA + toB) : 0.0;
-      const MunsellHue hue =
-          MunsellHueMeanNear(k.family, k.step, 1.0 - t, next.family, next.step, t);
+      const MunsellHue hue = MunsellHueMeanNear(k.family, k.step, 1.0 - t, next.family, next.step, t);
       return MunColor(hue.family, hue.step, start.value, 2.0 * r * ((1.0 - t) / la + t / lb));
     }
     k = next;
@@ -202,10 +198,9 @@ MunColor MunGrid::RefineAtValueLocked(const MunColor& start, double x, double y)
     const double beta = Cross(d, q.h) / -sense;
     if (q.hueSynthetic && alpha >= 0.5) return start;
     if (q.chromaSynthetic && beta >= 0.5) return start;
-    const MunsellHue hue = MunsellHueMeanNear(start.family, start.step, 1.0 - alpha,
-                                              q.hueKey.family, q.hueKey.step, alpha);
-    return MunColor(hue.family, hue.step, start.value,
-                    (1.0 - beta) * start.chroma + beta * q.chromaKey.chroma);
+    const MunsellHue hue =
+        MunsellHueMeanNear(start.family, start.step, 1.0 - alpha, q.hueKey.family, q.hueKey.step, alpha);
+    return MunColor(hue.family, hue.step, start.value, (1.0 - beta) * start.chroma + beta * q.chromaKey.chroma);
   }
   return start;
 }
@@ -271,8 +266,7 @@ MunColor MunGrid::XYZToMunsell(double X, double Y, double Z, std::vector<MunColo
   if (lower.family == MunColor::kInvalid) return Invalid();
 
   const double t = (v - range.lower) / (range.upper - range.lower);
-  const MunsellHue hue =
-      MunsellHueMean(upper.family, upper.step, t, lower.family, lower.step, 1.0 - t);
+  const MunsellHue hue = MunsellHueMean(upper.family, upper.step, t, lower.family, lower.step, 1.0 - t);
   MunColor result(hue.family, hue.step, v, t * upper.chroma + (1.0 - t) * lower.chroma);
   if (result.chroma < 0.02) {
     result.family = MunColor::kNeutral;

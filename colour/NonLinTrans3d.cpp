@@ -19,9 +19,7 @@ void Store(double out[3], const Vec3& v) {
   out[2] = v.z;
 }
 
-bool IsFinite(const Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool IsInGamut(const Vec3& rgb) { return rgb.x >= 0.0 && rgb.y >= 0.0 && rgb.z >= 0.0; }
 
 constexpr Vec3 kBlack{0.0, 0.0, 0.0};
@@ -70,9 +68,7 @@ void NonLinTrans3d::Transform(double out[3], const double in[3]) const {
   ApplyNonLinear(out, rgb);
 }
 
-void NonLinTrans3d::ApplyMatrix(double out[3], const double in[3]) const {
-  Store(out, matrix_ * Load(in));
-}
+void NonLinTrans3d::ApplyMatrix(double out[3], const double in[3]) const { Store(out, matrix_ * Load(in)); }
 
 // The grey pull keeps the green component and lifts the smallest one to 0.
 // A colour whose green is not positive has no grey of its green level to be
@@ -144,8 +140,8 @@ void NLT_15_02_02::ApplyNonLinear(double out[3], const double in[3]) const {
   Store(out, uvwToRgb_ * (xyz.y * point));
 }
 
-NLT_CAT97::NLT_CAT97(const Matrix3d& m, double sourceX, double sourceY, double sourceZ,
-                     double destX, double destY, double destZ, double d)
+NLT_CAT97::NLT_CAT97(const Matrix3d& m, double sourceX, double sourceY, double sourceZ, double destX, double destY,
+                     double destZ, double d)
     : NonLinTrans3d(Matrix3d()), display_(m), d_(d) {
   const Matrix3d& toCone = Colours().XyzToBradford;
   const Vec3 s = toCone * Vec3{sourceX / sourceY, 1.0, sourceZ / sourceY};
@@ -157,8 +153,8 @@ NLT_CAT97::NLT_CAT97(const Matrix3d& m, double sourceX, double sourceY, double s
   if (sourceX == destX && sourceY == destY && sourceZ == destZ) d_ = 0.0;
   // Whites without luminance or with a non-positive blue response give no
   // usable adaptation: the transform then works unadapted.
-  if (!std::isfinite(redGain_) || !std::isfinite(greenGain_) || !std::isfinite(blueGain_) ||
-      !(p_ > 0.0) || !std::isfinite(p_)) {
+  if (!std::isfinite(redGain_) || !std::isfinite(greenGain_) || !std::isfinite(blueGain_) || !(p_ > 0.0) ||
+      !std::isfinite(p_)) {
     redGain_ = greenGain_ = blueGain_ = p_ = 1.0;
     d_ = 0.0;
   }
@@ -187,8 +183,7 @@ Vec3 NLT_CAT97::Adapt(const Vec3& c) const {
   }
   const Vec3 cone = k.XyzToBradford * Vec3{c.x / c.y, 1.0, c.z / c.y};
   const double blue = blueGain_ * SafePow(std::fabs(cone.z), p_);
-  return c.y * (k.BradfordToXyz *
-                Vec3{redGain_ * cone.x, greenGain_ * cone.y, cone.z < 0.0 ? -blue : blue});
+  return c.y * (k.BradfordToXyz * Vec3{redGain_ * cone.x, greenGain_ * cone.y, cone.z < 0.0 ? -blue : blue});
 }
 
 Vec3 NLT_CAT97::InverseAdapt(const Vec3& c) const {
@@ -196,8 +191,8 @@ Vec3 NLT_CAT97::InverseAdapt(const Vec3& c) const {
   const ColourConstants& k = Colours();
   if (c.y == 0.0) {
     const Vec3 cone = k.XyzToBradford * c;
-    return k.BradfordToXyz * Vec3{DivideOrKeep(cone.x, redGain_), DivideOrKeep(cone.y, greenGain_),
-                                  DivideOrKeep(cone.z, blueGain_)};
+    return k.BradfordToXyz *
+           Vec3{DivideOrKeep(cone.x, redGain_), DivideOrKeep(cone.y, greenGain_), DivideOrKeep(cone.z, blueGain_)};
   }
   const Vec3 cone = k.XyzToBradford * Vec3{c.x / c.y, 1.0, c.z / c.y};
   const double r = DivideOrKeep(cone.x, redGain_);
@@ -212,13 +207,9 @@ Vec3 NLT_CAT97::InverseAdapt(const Vec3& c) const {
 
 void NLT_CAT97::Adapt(double out[3], const double in[3]) const { Store(out, Adapt(Load(in))); }
 
-void NLT_CAT97::InverseAdapt(double out[3], const double in[3]) const {
-  Store(out, InverseAdapt(Load(in)));
-}
+void NLT_CAT97::InverseAdapt(double out[3], const double in[3]) const { Store(out, InverseAdapt(Load(in))); }
 
-void NLT_CAT97::ApplyMatrix(double out[3], const double in[3]) const {
-  Store(out, display_ * Adapt(Load(in)));
-}
+void NLT_CAT97::ApplyMatrix(double out[3], const double in[3]) const { Store(out, display_ * Adapt(Load(in))); }
 
 Vec3 NLT_CAT97::MapOntoEdge(const Vec3& xyz, const Vec3& rgb) const {
   const ColourConstants& k = Colours();

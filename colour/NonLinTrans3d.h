@@ -66,8 +66,8 @@ private:
 
 class NLT_CAT97 : public NonLinTrans3d {
 public:
-  NLT_CAT97(const Matrix3d& m, double sourceX, double sourceY, double sourceZ, double destX,
-            double destY, double destZ, double d);
+  NLT_CAT97(const Matrix3d& m, double sourceX, double sourceY, double sourceZ, double destX, double destY,
+            double destZ, double d);
 
   // Replaces the display matrix; the adaptation stays.
   void SetMatrix(const Matrix3d& m);

@@ -54,9 +54,19 @@ void PlaceRing(Vector3d* v, int first, double a, double b, double z) {
 
 }  // namespace
 
-const BAGET::Block BAGET::kDefaultBlock = {0.6981317007976, 0.41887902047856, 0.872664625997,
-                                           0.71558499331754, 0.62831853071784, 1.6, 0.02, 0.1, 0.1,
-                                           0.1, 0.1, 0.0, 0.0};
+const BAGET::Block BAGET::kDefaultBlock = {0.6981317007976,
+                                           0.41887902047856,
+                                           0.872664625997,
+                                           0.71558499331754,
+                                           0.62831853071784,
+                                           1.6,
+                                           0.02,
+                                           0.1,
+                                           0.1,
+                                           0.1,
+                                           0.1,
+                                           0.0,
+                                           0.0};
 
 BAGET::BAGET() : CutClass(kDefaultBlock) {}
 
@@ -114,19 +124,26 @@ bool BAGET::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   const Heights h = HeightsOf(b);
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: *value = b[kCrownOuter]; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle: *value = b[kCrownOuter]; return true;
     case kParamCrownSecondRowAngle: *value = b[kCrownInner]; return true;
-    case kParamPavilionAngle: case kParamPavilionFirstRowAngle: *value = b[kPavilionOuter]; return true;
+    case kParamPavilionAngle:
+    case kParamPavilionFirstRowAngle: *value = b[kPavilionOuter]; return true;
     case kParamPavilionSecondRowAngle: *value = b[kPavilionMiddle]; return true;
     case kParamPavilionThirdRowAngle: *value = b[kPavilionKeel]; return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = h.crown; return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = h.pavilion; return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: *value = h.crown; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: *value = h.pavilion; return true;
     case kParamTable: *value = 1.0 - 2.0 * (b[kCrownOuterWidth] + b[kCrownInnerWidth]); return true;
     case kParamGirdleRatio: *value = b[kRatio]; return true;
     case kParamLowerFacets: *value = std::tan(b[kPavilionKeel]) * b[kKeelWidth] / h.pavilion; return true;
     case kParamTotalDepth: *value = h.pavilion + b[kGirdle] + h.crown; return true;
-    case kParamCrownOuterHeightShare: *value = std::tan(b[kCrownOuter]) * b[kCrownOuterWidth] / h.crown; return true;
+    case kParamCrownOuterHeightShare:
+      *value = std::tan(b[kCrownOuter]) * b[kCrownOuterWidth] / h.crown;
+      return true;
     case kParamPavilionOuterDepthShare:
       *value = std::tan(b[kPavilionOuter]) * b[kPavilionOuterWidth] / h.pavilion;
       return true;
@@ -147,8 +164,10 @@ bool BAGET::DoSetParameter(int id, double* value) {
   const double p1 = old[kPavilionOuterWidth], p3 = old[kKeelWidth];
   Block& b = block_;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: b[kCrownOuter] = x; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle: b[kCrownOuter] = x; return true;
     case kParamCrownAngleAlias: {
       // Keeps both step heights.
       const double k = tA1 / std::tan(x);
@@ -170,12 +189,14 @@ bool BAGET::DoSetParameter(int id, double* value) {
     }
     case kParamPavilionSecondRowAngle: b[kPavilionMiddle] = x; return true;
     case kParamPavilionThirdRowAngle: b[kPavilionKeel] = x; return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight:
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight:
       // The crown height, keeping c2 / c1.
       b[kCrownOuterWidth] = x / (tA1 + tA2 * c2 / c1);
       b[kCrownInnerWidth] = b[kCrownOuterWidth] * c2 / c1;
       return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: {
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: {
       // The pavilion depth, keeping the widths.
       const double k = h.pavilion / x;
       b[kPavilionMiddle] = std::atan2(tP2, k);
@@ -190,7 +211,9 @@ bool BAGET::DoSetParameter(int id, double* value) {
       return true;
     }
     case kParamGirdleRatio: b[kRatio] = x; return true;
-    case kParamLowerFacets: b[kKeelWidth] = x * ((0.5 - p1) * tP2 + tP1 * p1) / (tP3 - (tP3 - tP2) * x); return true;
+    case kParamLowerFacets:
+      b[kKeelWidth] = x * ((0.5 - p1) * tP2 + tP1 * p1) / (tP3 - (tP3 - tP2) * x);
+      return true;
     case kParamCrownOuterHeightShare:
       // Keeps the crown height.
       b[kCrownInnerWidth] = (1.0 - x) * h.crown / tA2;
@@ -209,11 +232,10 @@ bool BAGET::BlockIsCorrect(const Block& b, double diameter) {
   const double p1 = b[kPavilionOuterWidth], p3 = b[kKeelWidth];
   const double A1 = b[kCrownOuter], A2 = b[kCrownInner];
   const double P1 = b[kPavilionOuter], P2 = b[kPavilionMiddle], P3 = b[kPavilionKeel];
-  return c1 > 0.0 && c1 < 0.5 && c2 > 0.0 && c2 < 0.5 && c1 + c2 < 0.5 &&
-         A1 > kRoundedDegree && A1 < kRoundedEightyNineDegrees && A2 > kRoundedDegree && A2 <= A1 &&
-         P1 > kRoundedDegree && P1 < kRoundedEightyNineDegrees && P2 > kRoundedDegree && P2 <= P1 &&
-         P3 > kRoundedDegree && P3 <= P2 && p1 > 0.0 && p3 > 0.0 && p1 + p3 < 0.5 && b[kRatio] >= 1.0 &&
-         diameter > 1e-6;
+  return c1 > 0.0 && c1 < 0.5 && c2 > 0.0 && c2 < 0.5 && c1 + c2 < 0.5 && A1 > kRoundedDegree &&
+         A1 < kRoundedEightyNineDegrees && A2 > kRoundedDegree && A2 <= A1 && P1 > kRoundedDegree &&
+         P1 < kRoundedEightyNineDegrees && P2 > kRoundedDegree && P2 <= P1 && P3 > kRoundedDegree && P3 <= P2 &&
+         p1 > 0.0 && p3 > 0.0 && p1 + p3 < 0.5 && b[kRatio] >= 1.0 && diameter > 1e-6;
 }
 
 bool BAGET::IsCorrect() const { return BlockIsCorrect(block_, diameter_) && DIAMOND::IsCorrect(); }

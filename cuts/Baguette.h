@@ -23,19 +23,19 @@ public:
   static constexpr int kParamPavilionOuterDepthShare = 29;
 
   enum : int {
-    kCrownOuter = 0,     // A1, the crown step at the girdle
-    kCrownInner = 1,     // A2, the crown step at the table
-    kPavilionOuter = 2,  // P1
-    kPavilionMiddle = 3, // P2
-    kPavilionKeel = 4,   // P3
-    kRatio = 5,          // r, length over width
-    kGirdle = 6,         // g
-    kCrownOuterWidth = 7,  // c1
-    kCrownInnerWidth = 8,  // c2
+    kCrownOuter = 0,          // A1, the crown step at the girdle
+    kCrownInner = 1,          // A2, the crown step at the table
+    kPavilionOuter = 2,       // P1
+    kPavilionMiddle = 3,      // P2
+    kPavilionKeel = 4,        // P3
+    kRatio = 5,               // r, length over width
+    kGirdle = 6,              // g
+    kCrownOuterWidth = 7,     // c1
+    kCrownInnerWidth = 8,     // c2
     kPavilionOuterWidth = 9,  // p1
-    kKeelWidth = 10,     // p3; the middle step is 0.5 - p1 - p3 wide
-    kDepth = 11,         // written by the build: table to keel over D
-    kReserved = 12,      // stored with the block, never used
+    kKeelWidth = 10,          // p3; the middle step is 0.5 - p1 - p3 wide
+    kDepth = 11,              // written by the build: table to keel over D
+    kReserved = 12,           // stored with the block, never used
     kBlockSize = 13
   };
   static const Block kDefaultBlock;

@@ -28,7 +28,6 @@ constexpr int kTwistPartBytes = 4 * 8;
 constexpr int kBlockBytes = static_cast<int>(sizeof(BrilliantBlock)) - kTwistPartBytes + 8;
 static_assert(kBlockBytes == 9 * 8 + 8);
 
-
 // The 122 closed loops: 9 + 8*4 + 8*5 + 16*7 + 64*5 + 16*7 + 8*6 + 9 entries
 // and the end mark.
 constexpr int kTemplateEntries = 683;
@@ -43,17 +42,14 @@ std::array<std::uint16_t, kTemplateEntries> MakeTemplate() {
   loop({T(0), T(1), T(2), T(3), T(4), T(5), T(6), T(7)});
   for (int k = 0; k < 8; ++k) loop({T(k), S(k), T(k + 1)});
   for (int k = 0; k < 8; ++k) loop({T(k), S(k - 1), U(8 * k), S(k)});
-  for (int m = 0; m < 16; ++m)
-    loop({S(m / 2), U(4 * m), U(4 * m + 1), U(4 * m + 2), U(4 * m + 3), U(4 * m + 4)});
+  for (int m = 0; m < 16; ++m) loop({S(m / 2), U(4 * m), U(4 * m + 1), U(4 * m + 2), U(4 * m + 3), U(4 * m + 4)});
   for (int j = 0; j < 64; ++j) loop({U(j), L(j), L(j + 1), U(j + 1)});
-  for (int m = 0; m < 16; ++m)
-    loop({H(m / 2), L(4 * m + 4), L(4 * m + 3), L(4 * m + 2), L(4 * m + 1), L(4 * m)});
+  for (int m = 0; m < 16; ++m) loop({H(m / 2), L(4 * m + 4), L(4 * m + 3), L(4 * m + 2), L(4 * m + 1), L(4 * m)});
   for (int k = 0; k < 8; ++k) loop({L(8 * k), H(k - 1), C(k - 1), C(k), H(k)});
   loop({C(7), C(6), C(5), C(4), C(3), C(2), C(1), C(0)});
   t[n++] = POLYHEDRON::kTemplateEnd;
   return t;
 }
-
 
 // The z of the plane through p0 with this normal above (x, y); a vertical
 // plane gives p0's own height.
@@ -105,12 +101,12 @@ double FacetNormalAzimuth(const Vector3d& a, const Vector3d& b, const Vector3d& 
 // --- BRILLIANT ----------------------------------------------------------
 
 const BrilliantBlock BRILLIANT::kDefaultBlock = {
-    0.01, 0.60213859193793, 0.711221670187555, 1.0, 1e-6, 0.57, 0.82,
-    0.0,  0.0,              0.0,               0.0, kDefaultTwist, kDefaultTwist};
+    0.01, 0.60213859193793, 0.711221670187555, 1.0, 1e-6, 0.57, 0.82, 0.0, 0.0, 0.0,
+    0.0,  kDefaultTwist,    kDefaultTwist};
 
 const BrilliantBlock BRILLIANT_DEMO::kDemoBlock = {
-    0.027, 0.60213859193793, 0.711221670187555, 1.0, 1e-6, 0.57, 0.82,
-    0.0,   0.0,              0.0,               0.0, kDefaultTwist, kDefaultTwist};
+    0.027, 0.60213859193793, 0.711221670187555, 1.0, 1e-6, 0.57, 0.82, 0.0, 0.0, 0.0,
+    0.0,   kDefaultTwist,    kDefaultTwist};
 
 const std::uint16_t* BRILLIANT::Template() {
   static const std::array<std::uint16_t, kTemplateEntries> loops = MakeTemplate();

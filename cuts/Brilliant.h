@@ -66,12 +66,12 @@ public:
   static const BrilliantBlock kDefaultBlock;
 
   // Vertex groups of the fixed topology.
-  static constexpr int kTable = 0;      // T0..T7
-  static constexpr int kStars = 8;      // S0..S7
-  static constexpr int kUpperRing = 16; // U0..U63
-  static constexpr int kLowerRing = 80; // L0..L63
-  static constexpr int kTips = 144;     // H0..H7, tips of the lower halves
-  static constexpr int kCulet = 152;    // C0..C7
+  static constexpr int kTable = 0;       // T0..T7
+  static constexpr int kStars = 8;       // S0..S7
+  static constexpr int kUpperRing = 16;  // U0..U63
+  static constexpr int kLowerRing = 80;  // L0..L63
+  static constexpr int kTips = 144;      // H0..H7, tips of the lower halves
+  static constexpr int kCulet = 152;     // C0..C7
   // Facet groups.
   static constexpr int kFirstBezel = 9;
   static constexpr int kFirstPavilionMain = 113;

@@ -19,7 +19,6 @@ namespace {
 // A round brilliant of one carat is this many millimetres across.
 constexpr double kOneCaratDiameter = 6.47;
 
-
 struct Derived {
   double tanA, tanP, upperValley, lowerValley;
 };
@@ -74,7 +73,9 @@ bool BRILLIANT::DoGetParameter(int id, double* value) const {
   const Derived d = DerivedOf(b);
   switch (id) {
     case kParamGirdleAtValleys: *value = b.t - ValleyCut(d); return true;
-    case kParamCrownAngle: case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle: *value = b.A; return true;
+    case kParamCrownAngle:
+    case kParamCrownAngleAlias:
+    case kParamCrownAngleKeepingGirdle: *value = b.A; return true;
     case kParamPavilionAngle: *value = b.P; return true;
     case kParamCrownHeightAtValleys: *value = 0.5 * d.tanA * ((1.0 - b.w) + d.upperValley); return true;
     case kParamPavilionDepthAtValleys: *value = 0.5 * d.tanP * ((1.0 - b.c) + d.lowerValley); return true;
@@ -85,14 +86,18 @@ bool BRILLIANT::DoGetParameter(int id, double* value) const {
     case kParamGirdleLength: *value = b.q * diameter_; return true;
     case kParamGirdleThickness: *value = b.t; return true;
     case kParamCrownHeight: *value = 0.5 * d.tanA * (1.0 - b.w); return true;
-    case kParamPavilionDepthAlias: case kParamPavilionDepth: *value = 0.5 * d.tanP * (1.0 - b.c); return true;
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: *value = 0.5 * d.tanP * (1.0 - b.c); return true;
     case kParamCulet: *value = b.c; return true;
     case kParamStarOffset: *value = b.u; return true;
     case kParamOutlineCornerExcess: *value = OutlineCornerFactor(b) - 1.0; return true;
     case kParamCrownRayAngle: *value = CrownRayAngle(b.A, TotalDepth(b, d), b.w); return true;
     case kParamPavilionRayReach: *value = PavilionRayReach(b.w, b.P); return true;
     case kParamStarLength: {
-      if (vertexCount < kVertexCount) { *value = 1.0; return true; }
+      if (vertexCount < kVertexCount) {
+        *value = 1.0;
+        return true;
+      }
       const Line2d edge(XY(vertices[T(0)]), XY(vertices[T(1)]));
       const double girdle = Dot(edge.normal, XY(vertices[U(4)])) + edge.c;
       const double star = Dot(edge.normal, XY(vertices[S(0)])) + edge.c;
@@ -100,7 +105,9 @@ bool BRILLIANT::DoGetParameter(int id, double* value) const {
       return true;
     }
     case kParamOutlineDiagonal: *value = diameter_ * OutlineCornerFactor(b); return true;
-    case kParamRefractedRayAngle: *value = RefractedRayAngle(b.w, b.t, b.A, b.P, kDiamondRefractiveIndex); return true;
+    case kParamRefractedRayAngle:
+      *value = RefractedRayAngle(b.w, b.t, b.A, b.P, kDiamondRefractiveIndex);
+      return true;
     case kParamLowerHalfLength: *value = 1.0 - (1.0 - b.h) / std::cos(kRoundedEighthPi); return true;
     case kParamBezelInclinationMinimum:
     case kParamBezelInclinationMaximum:
@@ -136,25 +143,31 @@ bool BRILLIANT::DoSetParameter(int id, double* value) {
     case kParamValleyGirdleMaximum:
     case kParamValleyGirdleMinimum: b.t = x + ValleyCut(DerivedOf(b)); return true;
     case kParamCrownAngle: b.A = x; return true;
-    case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle:
+    case kParamCrownAngleAlias:
+    case kParamCrownAngleKeepingGirdle:
       // Keeps the crown height: the table follows the new angle.
       if (std::fabs(std::tan(x)) > 1e-6) b.w = 1.0 - (1.0 - b.w) * std::tan(b.A) / std::tan(x);
       b.A = x;
       return true;
     case kParamPavilionAngle: b.P = x; return true;
     case kParamCrownHeightAtValleys: b.w = 1.0 - CrownSpanFromValleyHeight(b.A, x); return true;
-    case kParamPavilionDepthAtValleys: b.P = std::atan2(2.0 * x, (1.0 - b.c) + GirdleValleyFactor(b.h)); return true;
+    case kParamPavilionDepthAtValleys:
+      b.P = std::atan2(2.0 * x, (1.0 - b.c) + GirdleValleyFactor(b.h));
+      return true;
     case kParamTable: b.w = x; return true;
     case kParamGirdleRatio: b.q = x; return true;
     case kParamLowerFacets: b.h = 1.0 - x; return true;
     case kParamGirdleLength:
       if (diameter_ > 0.0) b.q = x / diameter_;
       return true;
-    case kParamGirdleThickness: case kParamMainGirdleMaximum: case kParamMainGirdleMinimum: b.t = x; return true;
+    case kParamGirdleThickness:
+    case kParamMainGirdleMaximum:
+    case kParamMainGirdleMinimum: b.t = x; return true;
     case kParamCrownHeight:
       if (std::fabs(std::tan(b.A)) > 1e-6) b.w = 1.0 - 2.0 * x / std::tan(b.A);
       return true;
-    case kParamPavilionDepthAlias: case kParamPavilionDepth: b.P = std::atan2(2.0 * x, 1.0 - b.c); return true;
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: b.P = std::atan2(2.0 * x, 1.0 - b.c); return true;
     case kParamCulet: b.c = x; return true;
     case kParamStarOffset: b.u = x; return true;
     case kParamOutlineCornerExcess:

@@ -68,11 +68,11 @@ bool BRILLIANT::HalvesInOrder(const Vector3d* v) const {
 
 bool BRILLIANT::IsCorrect() const {
   const BrilliantBlock& b = block_;
-  const bool blockInRange =
-      InRange(b.u, -0.25, 0.45) && b.c >= 1e-6 && b.t >= 1e-6 && b.q >= 1e-6 && b.h >= 0.1 &&
-      b.h <= 1.0 - b.c - 1e-6 && b.w > 0.0 && b.w < 1.0 && b.A > kRoundedTenDegrees && b.A < kRoundedSeventyDegrees &&
-      b.P > kRoundedTenDegrees && b.P < kRoundedSeventyDegrees && InRange(b.e, -0.995, 0.995) && b.o >= 0.0 &&
-      b.tauL >= 0.0 && b.tauU >= 0.0 && DIAMOND::IsCorrect();
+  const bool blockInRange = InRange(b.u, -0.25, 0.45) && b.c >= 1e-6 && b.t >= 1e-6 && b.q >= 1e-6 && b.h >= 0.1 &&
+                            b.h <= 1.0 - b.c - 1e-6 && b.w > 0.0 && b.w < 1.0 && b.A > kRoundedTenDegrees &&
+                            b.A < kRoundedSeventyDegrees && b.P > kRoundedTenDegrees &&
+                            b.P < kRoundedSeventyDegrees && InRange(b.e, -0.995, 0.995) && b.o >= 0.0 &&
+                            b.tauL >= 0.0 && b.tauU >= 0.0 && DIAMOND::IsCorrect();
   if (!blockInRange) return false;
   if (!(StarRadius(b) >= b.w)) return false;
   if (!StarsAndTipsInsideOutline()) return false;

@@ -12,8 +12,8 @@ ROUND_DIAMOND::Layout MakeRoundLayout() {
   // tip after it.
   for (int k = 0; k < 8; ++k) {
     l.sectorTip[k] = ROUND_DIAMOND::kFirstTip + k;
-    l.mains.push_back({ROUND_DIAMOND::kFirstTip + (k + 7) % 8, ROUND_DIAMOND::kLowerMain + k,
-                       ROUND_DIAMOND::kFirstTip + k});
+    l.mains.push_back(
+        {ROUND_DIAMOND::kFirstTip + (k + 7) % 8, ROUND_DIAMOND::kLowerMain + k, ROUND_DIAMOND::kFirstTip + k});
   }
   return l;
 }
@@ -33,6 +33,8 @@ const ROUND_DIAMOND::Layout& CR_57::GetLayout() const { return RoundTopology().l
 
 DIAMOND_CONTROL* CR_57::MakeOutline(const Block& b) const { return new DIAMOND_CR_57_TAB(b.data()); }
 
-void CR_57::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const { PlaceLineTips(b, outline, v, kFirstTip); }
+void CR_57::PlaceTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v) const {
+  PlaceLineTips(b, outline, v, kFirstTip);
+}
 
 }  // namespace gem

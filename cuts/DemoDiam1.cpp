@@ -14,8 +14,7 @@ const ClassId& DEMODIAM1::GetClassId() const { return kDemo1ClassId; }
 
 void DEMODIAM1::InitVertex() {
   if (vertexCount != kVertexCount) return;
-  for (int i = 0; i < kVertexCount; ++i)
-    vertices[i] = Vector3d(kVertices[i][0], kVertices[i][1], kVertices[i][2]);
+  for (int i = 0; i < kVertexCount; ++i) vertices[i] = Vector3d(kVertices[i][0], kVertices[i][1], kVertices[i][2]);
 }
 
 DIAMOND* DEMODIAM1::Clone() const {

@@ -69,8 +69,7 @@ DIAMOND::~DIAMOND() {
 int DIAMOND::GetStoredSize(STREAM*) const {
   int size = 8;
   ForEachAppraiserData(
-      [](const APPRAISER_DATA& r, void* total) { *static_cast<int*>(total) += 8 + r.GetByteSize(); },
-      &size);
+      [](const APPRAISER_DATA& r, void* total) { *static_cast<int*>(total) += 8 + r.GetByteSize(); }, &size);
   return size;
 }
 
@@ -121,9 +120,7 @@ void DIAMOND::Load(STREAM* s) {
   for (auto& r : records) AddAppraiserData(r.release());
 }
 
-int DIAMOND::GetVersionedSize(STREAM* s) const {
-  return VersionHeaderSize(1) + DIAMOND::GetStoredSize(s);
-}
+int DIAMOND::GetVersionedSize(STREAM* s) const { return VersionHeaderSize(1) + DIAMOND::GetStoredSize(s); }
 
 void DIAMOND::SaveVersioned(STREAM* s) const {
   const std::int32_t sizes[1] = {DIAMOND::GetStoredSize(s)};
@@ -150,9 +147,7 @@ bool DIAMOND::LoadSucceeded(STREAM* s) {
 
 bool DIAMOND::DoGetParameter(int id, double* value) const {
   switch (id) {
-    case kParamDiameter:
-      *value = diameter_;
-      return true;
+    case kParamDiameter: *value = diameter_; return true;
     case kParamCuletMillimetres:
     case kParamGirdleMillimetres: {
       double fraction = 0.0;
@@ -167,11 +162,8 @@ bool DIAMOND::DoGetParameter(int id, double* value) const {
       *value = diameter_ / std::exp(std::log(volume) / 3.0) / 1.691233;
       return true;
     }
-    case kParamFullTurn:
-      *value = 360.0;
-      return true;
-    default:
-      return false;
+    case kParamFullTurn: *value = 360.0; return true;
+    default: return false;
   }
 }
 
@@ -182,9 +174,7 @@ bool DIAMOND::SetParameter(int id, double* value) {
 
 bool DIAMOND::DoSetParameter(int id, double* value) {
   switch (id) {
-    case kParamDiameter:
-      diameter_ = *value;
-      return true;
+    case kParamDiameter: diameter_ = *value; return true;
     case kParamCuletMillimetres:
     case kParamGirdleMillimetres: {
       // A fraction of a diameter that is not positive has no meaning; the
@@ -193,8 +183,7 @@ bool DIAMOND::DoSetParameter(int id, double* value) {
       double fraction = *value / diameter_;
       return SetParameter(id == kParamCuletMillimetres ? kParamCulet : kParamGirdleThickness, &fraction);
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -256,8 +245,7 @@ StoneFault DIAMOND::CheckBuiltStone() const {
 void DIAMOND::UpdateValue(const char* what) {
   if (!what) return;
   const bool all = std::strcmp(what, "All") == 0;
-  if (all || std::strcmp(what, "Mass") == 0)
-    roundedMass_ = std::trunc(mass_ * 100.0 + 0.15) / 100.0;
+  if (all || std::strcmp(what, "Mass") == 0) roundedMass_ = std::trunc(mass_ * 100.0 + 0.15) / 100.0;
   if (all || std::strcmp(what, "Price") == 0) price_ = -1.0;
 }
 
@@ -272,9 +260,7 @@ void DIAMOND::AddAppraiserData(APPRAISER_DATA* record) {
   delete RecordOf(appraisals_->SetAt(record->GetKey(), record));
 }
 
-int DIAMOND::AppraiserDataCount() const {
-  return appraisals_ ? static_cast<int>(appraisals_->GetCount()) : 0;
-}
+int DIAMOND::AppraiserDataCount() const { return appraisals_ ? static_cast<int>(appraisals_->GetCount()) : 0; }
 
 const APPRAISER_DATA* DIAMOND::FindAppraiserData(std::int32_t key) const {
   struct Search {

@@ -88,9 +88,8 @@ struct Outline {
 // The crown height and pavilion depth over D as the build makes them.
 double CrownHeight(const B::Block& b) {
   const double s = b[B::kCrownRowHeight], rs = b[B::kCrownRowRatio];
-  return std::tan(b[B::kCrownTableRow]) *
-             (0.5 - s / std::tan(b[B::kCrownGirdleRow]) - rs * s / std::tan(b[B::kCrownMiddleRow]) -
-              0.5 * b[B::kTable]) +
+  return std::tan(b[B::kCrownTableRow]) * (0.5 - s / std::tan(b[B::kCrownGirdleRow]) -
+                                           rs * s / std::tan(b[B::kCrownMiddleRow]) - 0.5 * b[B::kTable]) +
          (rs + 1.0) * s;
 }
 
@@ -136,7 +135,8 @@ bool SetCrownParameter(int id, double x, const B::Block& old, B::Block& b) {
   const double tc1 = std::tan(old[B::kCrownGirdleRow]), tc2 = std::tan(old[B::kCrownMiddleRow]);
   const double tc3 = std::tan(old[B::kCrownTableRow]);
   switch (id) {
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: {
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle: {
       // Keeps h / s - 1 / tan c1, the table row's run.
       const double h = (1.0 - w) * 0.5;
       b[B::kCrownRowHeight] = h / ((1.0 / std::tan(x) - 1.0 / tc1) + h / s);
@@ -166,7 +166,8 @@ bool SetCrownParameter(int id, double x, const B::Block& old, B::Block& b) {
       b[B::kCrownTableRow] = x;
       return true;
     }
-    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: {
       // Scales the crown to height x; the angles stay, the table follows.
       const double Z = ((1.0 - w) * 0.5 / s - 1.0 / tc1) / rs - 1.0 / tc2;
       const double m = x / (((tc3 * Z + 1.0) * rs + 1.0) * s);
@@ -220,7 +221,8 @@ bool SetPavilionParameter(int id, double x, const B::Block& old, B::Block& b) {
       b[B::kPavilionKeelRow] = x;
       return true;
     }
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: {
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: {
       const double m = x / ((rv * v + v) + tp3 * (0.5 - v / tp1 - rv * v / tp2));
       b[B::kPavilionRowHeight] = m * v;
       b[B::kPavilionGirdleRow] = Atan(m * tp1);
@@ -240,10 +242,23 @@ bool SetPavilionParameter(int id, double x, const B::Block& old, B::Block& b) {
 
 }  // namespace
 
-const IZUMRUD::Block IZUMRUD::kDefaultBlock = {
-    1.5,  0.6,           0.225,           0.02,          0.7853981633973,  0.6981317007976,
-    0.6108652381979, 0.41887902047856, 0.872664625997, 0.71558499331754, 0.62831853071784,
-    0.08, 0.5,           0.2525,          0.8,           0.0,              0.0};
+const IZUMRUD::Block IZUMRUD::kDefaultBlock = {1.5,
+                                               0.6,
+                                               0.225,
+                                               0.02,
+                                               0.7853981633973,
+                                               0.6981317007976,
+                                               0.6108652381979,
+                                               0.41887902047856,
+                                               0.872664625997,
+                                               0.71558499331754,
+                                               0.62831853071784,
+                                               0.08,
+                                               0.5,
+                                               0.2525,
+                                               0.8,
+                                               0.0,
+                                               0.0};
 
 IZUMRUD::IZUMRUD() : CutClass(kDefaultBlock) {}
 
@@ -293,9 +308,12 @@ bool IZUMRUD::Build(const Block& b, double D, Vector3d* v) {
 bool IZUMRUD::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: *value = b[kCrownGirdleRow]; return true;
-    case kParamPavilionAngle: case kParamPavilionFirstRowAngle: *value = b[kPavilionGirdleRow]; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle: *value = b[kCrownGirdleRow]; return true;
+    case kParamPavilionAngle:
+    case kParamPavilionFirstRowAngle: *value = b[kPavilionGirdleRow]; return true;
     // -1.0 stands for a height the row angles cannot give.
     case kParamCrownHeightAtValleys:
     case kParamCrownHeight: *value = CrownAnglesUsable(b) ? CrownHeight(b) : -1.0; return true;
@@ -304,8 +322,8 @@ bool IZUMRUD::DoGetParameter(int id, double* value) const {
     case kParamTable: *value = b[kTable]; return true;
     case kParamGirdleRatio: *value = b[kRatio]; return true;
     case kParamTotalDepth:
-      *value = CrownAnglesUsable(b) && PavilionAnglesUsable(b) ? CrownHeight(b) + PavilionDepth(b) + b[kGirdle]
-                                                                : -1.0;
+      *value =
+          CrownAnglesUsable(b) && PavilionAnglesUsable(b) ? CrownHeight(b) + PavilionDepth(b) + b[kGirdle] : -1.0;
       return true;
     case kParamCrownSecondRowAngle: *value = b[kCrownMiddleRow]; return true;
     case kParamCrownThirdRowAngle: *value = b[kCrownTableRow]; return true;
@@ -330,7 +348,8 @@ bool IZUMRUD::DoSetParameter(int id, double* value) {
   Block& b = block_;
   if (SetCrownParameter(id, x, old, b) || SetPavilionParameter(id, x, old, b)) return true;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: b[kGirdle] = x; return true;
     case kParamGirdleRatio: b[kRatio] = x; return true;
     case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
     case kParamCornerAngle: b[kCornerAngle] = x; return true;

@@ -29,23 +29,23 @@ public:
   static constexpr int kParamCornerCut = 34;
 
   enum : int {
-    kRatio = 0,          // q
-    kTable = 1,          // w: the table's half-width is w R
-    kCorner = 2,         // k: each cut corner takes k D off the end sides
-    kGirdle = 3,         // t: the girdle spans -t R .. +t R
-    kCornerAngle = 4,    // g
-    kCrownGirdleRow = 5, // c1
-    kCrownMiddleRow = 6, // c2
-    kCrownTableRow = 7,  // c3
-    kPavilionGirdleRow = 8,  // p1
-    kPavilionMiddleRow = 9,  // p2
-    kPavilionKeelRow = 10,   // p3
-    kCrownRowHeight = 11,    // s: height of the crown's girdle row over D
-    kCrownRowRatio = 12,     // rs: middle row over girdle row
-    kPavilionRowHeight = 13, // v
-    kPavilionRowRatio = 14,  // rv
-    kCrownHeight = 15,       // hc, written by the build
-    kPavilionDepth = 16,     // hp, written by the build and by ids 6, 39
+    kRatio = 0,               // q
+    kTable = 1,               // w: the table's half-width is w R
+    kCorner = 2,              // k: each cut corner takes k D off the end sides
+    kGirdle = 3,              // t: the girdle spans -t R .. +t R
+    kCornerAngle = 4,         // g
+    kCrownGirdleRow = 5,      // c1
+    kCrownMiddleRow = 6,      // c2
+    kCrownTableRow = 7,       // c3
+    kPavilionGirdleRow = 8,   // p1
+    kPavilionMiddleRow = 9,   // p2
+    kPavilionKeelRow = 10,    // p3
+    kCrownRowHeight = 11,     // s: height of the crown's girdle row over D
+    kCrownRowRatio = 12,      // rs: middle row over girdle row
+    kPavilionRowHeight = 13,  // v
+    kPavilionRowRatio = 14,   // rv
+    kCrownHeight = 15,        // hc, written by the build
+    kPavilionDepth = 16,      // hp, written by the build and by ids 6, 39
     kBlockSize = 17
   };
   static const Block kDefaultBlock;

@@ -100,8 +100,7 @@ bool BuildFlanders(const FLANDERS::Block& block, double D, Vector3d* vertices) {
 
 void WriteBlock(STREAM* s, const FLANDERS::Block& b) {
   const OctagonProportions& p = b.shape;
-  for (double x : {p.w, p.g, p.q, p.k, p.u, p.p, b.v, p.h, b.beta, p.A, p.P, p.gamma})
-    WriteF64(s, x);
+  for (double x : {p.w, p.g, p.q, p.k, p.u, p.p, b.v, p.h, b.beta, p.A, p.P, p.gamma}) WriteF64(s, x);
 }
 
 FLANDERS::Block ReadBlock(STREAM* s) {
@@ -137,15 +136,27 @@ void FLANDERS::Load(STREAM* s) {
 }
 
 bool FLANDERS::DoGetParameter(int id, double* value) const {
-  if (id == kParamSideFacetAngle) { *value = block_.beta; return true; }
-  if (id == kParamSideFacetApex) { *value = block_.v; return true; }
+  if (id == kParamSideFacetAngle) {
+    *value = block_.beta;
+    return true;
+  }
+  if (id == kParamSideFacetApex) {
+    *value = block_.v;
+    return true;
+  }
   if (GetOctagonParameter(block_.shape, diameter_, id, value)) return true;
   return DIAMOND::DoGetParameter(id, value);
 }
 
 bool FLANDERS::DoSetParameter(int id, double* value) {
-  if (id == kParamSideFacetAngle) { block_.beta = *value; return true; }
-  if (id == kParamSideFacetApex) { block_.v = *value; return true; }
+  if (id == kParamSideFacetAngle) {
+    block_.beta = *value;
+    return true;
+  }
+  if (id == kParamSideFacetApex) {
+    block_.v = *value;
+    return true;
+  }
   if (SetOctagonParameter(block_.shape, diameter_, id, *value)) return true;
   return DIAMOND::DoSetParameter(id, value);
 }
@@ -166,8 +177,7 @@ bool FLANDERS::IsCorrect() const {
   // bezel planes.
   if (!(pk <= Hc * (u.x1 - 1.0) / u.x1 && pk <= Hc * (u.y2 - p.q) / u.y2)) return false;
   // The side-facet apexes stay under the mains.
-  if (!(dv <= Hp * (u.x1 - 1.0 + dv / tb) / u.x1 && dv <= Hp * (dv / tb + u.y2 - p.q) / u.y2))
-    return false;
+  if (!(dv <= Hp * (u.x1 - 1.0 + dv / tb) / u.x1 && dv <= Hp * (dv / tb + u.y2 - p.q) / u.y2)) return false;
   // The peaks at the middles of the corner edges stay within bezels and mains.
   if (!(pk <= std::min(Hc, Hp) * OctagonCornerPeakRoom(u))) return false;
   // The lower-facet points stay inside the side facets.

@@ -77,8 +77,7 @@ void WriteBlock(STREAM* s, const OctagonProportions& p) {
 
 OctagonProportions ReadBlock(STREAM* s) {
   OctagonProportions p;
-  for (double* x : {&p.w, &p.g, &p.q, &p.k, &p.u, &p.h, &p.p, &p.A, &p.P, &p.gamma})
-    *x = ReadF64(s);
+  for (double* x : {&p.w, &p.g, &p.q, &p.k, &p.u, &p.h, &p.p, &p.A, &p.P, &p.gamma}) *x = ReadF64(s);
   return p;
 }
 

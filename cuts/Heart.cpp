@@ -70,9 +70,8 @@ const std::vector<Loop>& HeartLoops() {
     AddRun(cleft, 94, 100, U);
     f.push_back(cleft);
     for (int j = 1; j <= 7; ++j) f.push_back({T(j), S(j - 1), U(kMainPoint[j]), S(j)});
-    static const int upper[16][3] = {{0, 6, 12},  {0, 12, 18}, {1, 18, 26}, {1, 26, 34},
-                                     {2, 34, 38}, {2, 38, 42}, {3, 42, 46}, {3, 46, 50},
-                                     {4, 50, 54}, {4, 54, 58}, {5, 58, 62}, {5, 62, 66},
+    static const int upper[16][3] = {{0, 6, 12},  {0, 12, 18}, {1, 18, 26}, {1, 26, 34}, {2, 34, 38}, {2, 38, 42},
+                                     {3, 42, 46}, {3, 46, 50}, {4, 50, 54}, {4, 54, 58}, {5, 58, 62}, {5, 62, 66},
                                      {6, 66, 74}, {6, 74, 82}, {7, 82, 88}, {7, 88, 94}};
     for (const auto& run : upper) {
       Loop loop = {S(run[0])};
@@ -80,17 +79,15 @@ const std::vector<Loop>& HeartLoops() {
       f.push_back(loop);
     }
     for (int j = 0; j < 100; ++j) f.push_back({U(j), L(j), L(j + 1), U(j + 1)});
-    static const int lower[16][3] = {{0, 12, 0},  {0, 18, 12}, {1, 26, 18}, {1, 34, 26},
-                                     {2, 38, 34}, {2, 42, 38}, {3, 46, 42}, {3, 50, 46},
-                                     {3, 54, 50}, {3, 58, 54}, {4, 62, 58}, {4, 66, 62},
+    static const int lower[16][3] = {{0, 12, 0},  {0, 18, 12}, {1, 26, 18}, {1, 34, 26}, {2, 38, 34}, {2, 42, 38},
+                                     {3, 46, 42}, {3, 50, 46}, {3, 54, 50}, {3, 58, 54}, {4, 62, 58}, {4, 66, 62},
                                      {5, 74, 66}, {5, 82, 74}, {0, 88, 82}, {0, 100, 88}};
     for (const auto& run : lower) {
       Loop loop = {J(run[0])};
       AddRun(loop, run[1], run[2], L);
       f.push_back(loop);
     }
-    for (int k = 0; k < 6; ++k)
-      f.push_back({C(k), C(k + 1), J(k + 1), L(kPavilionMainPoint[k]), J(k)});
+    for (int k = 0; k < 6; ++k) f.push_back({C(k), C(k + 1), J(k + 1), L(kPavilionMainPoint[k]), J(k)});
     f.push_back({C(5), C(4), C(3), C(2), C(1), C(0)});
     Loop cleftSecond = {T(0)};
     AddRun(cleftSecond, 0, 6, U);
@@ -119,10 +116,8 @@ void SlideOntoGirdleNormal(const Vector3d& G, const Vector3d& d, Vector3d& T) {
 }
 
 void ScalePair(int a0, int a1, int a2, int a3, int b0, int b1, int b2, int b3, Vector3d* V) {
-  const std::uint16_t r1[4] = {std::uint16_t(a0), std::uint16_t(a1), std::uint16_t(a2),
-                               std::uint16_t(a3)};
-  const std::uint16_t r2[4] = {std::uint16_t(b0), std::uint16_t(b1), std::uint16_t(b2),
-                               std::uint16_t(b3)};
+  const std::uint16_t r1[4] = {std::uint16_t(a0), std::uint16_t(a1), std::uint16_t(a2), std::uint16_t(a3)};
+  const std::uint16_t r2[4] = {std::uint16_t(b0), std::uint16_t(b1), std::uint16_t(b2), std::uint16_t(b3)};
   ScaleVerticesOntoFacetPlanes(r1, r2, V);
 }
 
@@ -196,8 +191,7 @@ HeartGuides GuideLines(double cleftY, const Vector3d* V) {
 // pavilion on the cleft.
 Vector2d PlacePavilion(const HEART::Block& p, double D, const HeartScale& s, const HeartGuides& g, Vector3d* V) {
   const Vector2d* I = g.corner;
-  const Vector2d K[6] = {Intersect(g.line[7], g.line[1]), I[1], I[2],
-                         Intersect(g.line[3], g.line[5]), I[5], I[6]};
+  const Vector2d K[6] = {Intersect(g.line[7], g.line[1]), I[1], I[2], Intersect(g.line[3], g.line[5]), I[5], I[6]};
   const Vector3d Cc(p.cx * D, p.cy * D, s.tR + s.Hp);
   const double dL = (Flat(V[L(26)]) - Flat(Cc)).Length();
   const double reach = dL > 1e-6 ? p.h * (K[1] - Flat(Cc)).Length() / dL : p.h;
@@ -249,8 +243,7 @@ bool BuildHeart(const HEART::Block& p, double D, Vector3d* V) {
   const Vector3d lobeEdge = PlaceTable(p, O, s, CT, V);
   const HeartGuides guides = GuideLines(lobeEdge.y, V);
   const double star = StarRadius(p.w, p.u);
-  for (int j = 0; j < 8; ++j)
-    V[S(j)] = CT + star * (Vector3d(guides.corner[j].x, guides.corner[j].y, -s.tR) - CT);
+  for (int j = 0; j < 8; ++j) V[S(j)] = CT + star * (Vector3d(guides.corner[j].x, guides.corner[j].y, -s.tR) - CT);
   const Vector2d cleftCorner = PlacePavilion(p, D, s, guides, V);
   for (int j = 1; j <= 7; ++j) {
     const int r = kMainPoint[j];
@@ -262,14 +255,12 @@ bool BuildHeart(const HEART::Block& p, double D, Vector3d* V) {
 }
 
 void WriteBlock(STREAM* s, const HEART::Block& b) {
-  for (double v : {b.t, b.w, b.A, b.P, b.m, b.q, b.u, b.h, b.b, b.a, b.f, b.c, b.cx, b.cy})
-    WriteF64(s, v);
+  for (double v : {b.t, b.w, b.A, b.P, b.m, b.q, b.u, b.h, b.b, b.a, b.f, b.c, b.cx, b.cy}) WriteF64(s, v);
 }
 
 HEART::Block ReadBlock(STREAM* s) {
   HEART::Block b;
-  for (double* v : {&b.t, &b.w, &b.A, &b.P, &b.m, &b.q, &b.u, &b.h, &b.b, &b.a, &b.f, &b.c,
-                    &b.cx, &b.cy})
+  for (double* v : {&b.t, &b.w, &b.A, &b.P, &b.m, &b.q, &b.u, &b.h, &b.b, &b.a, &b.f, &b.c, &b.cx, &b.cy})
     *v = ReadF64(s);
   return b;
 }
@@ -331,8 +322,7 @@ Placement HEART::GetPlacement() const {
   return turn * DIAMOND::GetPlacement();
 }
 
-double HEART::InclinationRange(int firstFacet, int lastFacet, bool maximum,
-                               double fallback) const {
+double HEART::InclinationRange(int firstFacet, int lastFacet, bool maximum, double fallback) const {
   if (facetCount == 0) return fallback;
   double result = maximum ? -kRoundedTwoPi : kRoundedTwoPi;
   for (int i = firstFacet; i <= lastFacet && i < facetCount; ++i) {
@@ -345,10 +335,13 @@ double HEART::InclinationRange(int firstFacet, int lastFacet, bool maximum,
 bool HEART::DoGetParameter(int id, double* value) const {
   const Block& p = block_;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = p.t; return true;
-    case kParamCrownAngle: case kParamCrownAngleAlias: *value = p.A; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: *value = p.t; return true;
+    case kParamCrownAngle:
+    case kParamCrownAngleAlias: *value = p.A; return true;
     case kParamPavilionAngle: *value = p.P; return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = 0.5 * std::tan(p.A) * (1.0 - p.w); return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: *value = 0.5 * std::tan(p.A) * (1.0 - p.w); return true;
     case kParamPavilionDepthAtValleys:
     case kParamPavilionDepthAlias:
     case kParamPavilionDepth: *value = 0.5 * std::tan(p.P) * (1.0 - p.c); return true;
@@ -379,7 +372,8 @@ bool HEART::DoSetParameter(int id, double* value) {
   Block& p = block_;
   const double v = *value;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: p.t = v; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: p.t = v; return true;
     case kParamCrownAngle: p.A = v; return true;
     case kParamCrownAngleAlias:
       // A new crown angle that keeps the crown height: the table follows.
@@ -389,7 +383,8 @@ bool HEART::DoSetParameter(int id, double* value) {
       }
       return true;
     case kParamPavilionAngle: p.P = v; return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight:
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight:
       if (std::tan(p.A) > 1e-6) p.w = 1.0 - 2.0 * v / std::tan(p.A);
       return true;
     case kParamPavilionDepthAtValleys:

@@ -72,8 +72,7 @@ bool HeartLobeTilt(double q, double a, double* alpha) {
   return true;
 }
 
-int HeartOutline(double a, double b, double k, double d, double e, double f,
-                 HeartOutlinePoints* points) {
+int HeartOutline(double a, double b, double k, double d, double e, double f, HeartOutlinePoints* points) {
   const double k1 = 2.0 * a * k;
   if (k1 < 0.0) return 1;
   const double wq = 2.0 * a * (1.0 - k);

@@ -24,7 +24,6 @@ bool HeartLobeTilt(double q, double a, double* alpha);
 // symmetry axis is x = 0 with the cleft toward +y and O52 at y = 0.
 // Returns 0 on success, or the number of the first condition that fails
 // (1 to 6); the points are written only on success.
-int HeartOutline(double a, double b, double k, double d, double e, double f,
-                 HeartOutlinePoints* points);
+int HeartOutline(double a, double b, double k, double d, double e, double f, HeartOutlinePoints* points);
 
 }  // namespace gem

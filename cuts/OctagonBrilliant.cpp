@@ -68,8 +68,7 @@ OctagonFrame MakeOctagonFrame(const OctagonProportions& p, double R) {
   return f;
 }
 
-void PlaceOctagonVertices(const OctagonProportions& p, const OctagonFrame& f, double D,
-                          std::vector<Vector3d>& v) {
+void PlaceOctagonVertices(const OctagonProportions& p, const OctagonFrame& f, double D, std::vector<Vector3d>& v) {
   using namespace octagon;
   const double girdle = p.g * D;
   for (int m = 0; m < 8; ++m) {
@@ -78,7 +77,7 @@ void PlaceOctagonVertices(const OctagonProportions& p, const OctagonFrame& f, do
   }
 
   const Vector2d t0 = f.t0, t7 = f.t7;
-  const Vector2d table[8] = {{t0.x, t0.y},   {t0.x, -t0.y},  {t7.x, -t7.y}, {-t7.x, -t7.y},
+  const Vector2d table[8] = {{t0.x, t0.y},   {t0.x, -t0.y}, {t7.x, -t7.y}, {-t7.x, -t7.y},
                              {-t0.x, -t0.y}, {-t0.x, t0.y}, {-t7.x, t7.y}, {t7.x, t7.y}};
   const double starZ = -std::tan(p.A) * f.r1 * (1.0 - f.sigma);
   const double lowerZ = girdle + (1.0 - p.h) * f.Hp;
@@ -94,10 +93,9 @@ void PlaceOctagonVertices(const OctagonProportions& p, const OctagonFrame& f, do
 bool OctagonRangesAreCorrect(const OctagonProportions& p) {
   const auto inside = [](double x, double low, double high) { return low < x && x < high; };
   const double kMinAngle = kRoundedDegree, kMaxAngle = kRoundedEightyNineDegrees;
-  return inside(p.w, 0.0, 1.0) && inside(p.gamma, 0.0, kRoundedPi) &&
-         inside(p.A, kMinAngle, kMaxAngle) && inside(p.P, kMinAngle, kMaxAngle) &&
-         inside(p.q, 0.5, 2.0) && inside(p.u, 0.0, 1.0) && inside(p.h, 0.0, 1.0) &&
-         inside(p.p, 0.0, 1.0);
+  return inside(p.w, 0.0, 1.0) && inside(p.gamma, 0.0, kRoundedPi) && inside(p.A, kMinAngle, kMaxAngle) &&
+         inside(p.P, kMinAngle, kMaxAngle) && inside(p.q, 0.5, 2.0) && inside(p.u, 0.0, 1.0) &&
+         inside(p.h, 0.0, 1.0) && inside(p.p, 0.0, 1.0);
 }
 
 bool OctagonCrownIsCorrect(const OctagonProportions& p, const OctagonFrame& u) {
@@ -108,8 +106,7 @@ bool OctagonCrownIsCorrect(const OctagonProportions& p, const OctagonFrame& u) {
   if (!(u.t7.y <= starOnY && starOnY <= p.q)) return false;
 
   const Vector2d cornerStar = u.sigma * u.X;
-  const Line2d sides[4] = {Line2d(u.O[0], u.O[7]), Line2d(u.O[7], u.t7), Line2d(u.t7, u.t0),
-                           Line2d(u.t0, u.O[0])};
+  const Line2d sides[4] = {Line2d(u.O[0], u.O[7]), Line2d(u.O[7], u.t7), Line2d(u.t7, u.t0), Line2d(u.t0, u.O[0])};
   for (const Line2d& side : sides) {
     if (!(Dot(side.normal, cornerStar) + side.c < 0.0)) return false;
   }
@@ -123,13 +120,9 @@ double OctagonCornerPeakRoom(const OctagonFrame& u) {
 
 namespace {
 
-double CrownHeightFraction(const OctagonProportions& p) {
-  return 0.5 * MakeOctagonFrame(p, 1.0).Hc;
-}
+double CrownHeightFraction(const OctagonProportions& p) { return 0.5 * MakeOctagonFrame(p, 1.0).Hc; }
 
-double PavilionDepthFraction(const OctagonProportions& p) {
-  return 0.5 * std::tan(p.P) * std::hypot(1.0, p.k);
-}
+double PavilionDepthFraction(const OctagonProportions& p) { return 0.5 * std::tan(p.P) * std::hypot(1.0, p.k); }
 
 double Tau(double q) { return (std::sqrt(3.0 + 3.0 * q * q + 2.0 * q) - (q + 1.0)) / 2.0; }
 
@@ -137,11 +130,14 @@ double Tau(double q) { return (std::sqrt(3.0 + 3.0 * q * q + 2.0 * q) - (q + 1.0
 
 bool GetOctagonParameter(const OctagonProportions& p, double D, int id, double* value) {
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = p.g; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: *value = p.g; return true;
     case kParamCrownAngle: *value = p.A; return true;
     case kParamPavilionAngle: *value = p.P; return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = CrownHeightFraction(p); return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = PavilionDepthFraction(p); return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: *value = CrownHeightFraction(p); return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: *value = PavilionDepthFraction(p); return true;
     case kParamTable: *value = p.w; return true;
     case kParamGirdleRatio: *value = p.q; return true;
     case kParamLowerFacets: *value = p.h; return true;
@@ -159,7 +155,8 @@ bool SetOctagonParameter(OctagonProportions& p, double D, int id, double value) 
   const double tau = Tau(p.q);
   const double sideLength = std::hypot(1.0, p.k);
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: p.g = value; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: p.g = value; return true;
     case kParamCrownAngle: p.A = value; return true;
     case kParamCrownAngleAlias: {
       // The table moves so that the crown keeps its height at the new angle.
@@ -169,9 +166,10 @@ bool SetOctagonParameter(OctagonProportions& p, double D, int id, double value) 
       return true;
     }
     case kParamPavilionAngle: p.P = value; return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight:
-      p.w = std::hypot(1.0, tau) * sideLength * sideLength *
-            (1.0 - 2.0 * value / (std::tan(p.A) * sideLength)) / (1.0 + tau * p.k);
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight:
+      p.w = std::hypot(1.0, tau) * sideLength * sideLength * (1.0 - 2.0 * value / (std::tan(p.A) * sideLength)) /
+            (1.0 + tau * p.k);
       return true;
     case kParamPavilionDepthAtValleys:
     case kParamPavilionDepthAlias: p.P = std::atan2(2.0 * value, sideLength); return true;
@@ -189,8 +187,8 @@ bool SetOctagonParameter(OctagonProportions& p, double D, int id, double value) 
 
 void AppendTableLoop(std::vector<std::uint16_t>& loops) {
   using namespace octagon;
-  AppendClosedLoop(loops, {kTable + 0, kTable + 1, kTable + 2, kTable + 3, kTable + 4, kTable + 5,
-                     kTable + 6, kTable + 7});
+  AppendClosedLoop(
+      loops, {kTable + 0, kTable + 1, kTable + 2, kTable + 3, kTable + 4, kTable + 5, kTable + 6, kTable + 7});
 }
 
 void AppendStarLoop(std::vector<std::uint16_t>& loops, int m) {

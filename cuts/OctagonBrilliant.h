@@ -53,8 +53,8 @@ struct OctagonFrame {
   double x1, y2;  // where N0 crosses the x axis and N7 the y axis
   double tau;     // direction of the first table corner
   Vector2d t0, t7;
-  double f;       // how far out the table reaches, relative to the outline
-  double Hc, Hp;  // crown height and pavilion depth
+  double f;         // how far out the table reaches, relative to the outline
+  double Hc, Hp;    // crown height and pavilion depth
   double s, sigma;  // star point on the x axis, and its share of x1
 };
 
@@ -67,8 +67,7 @@ inline constexpr int kLowerFacet = 48, kCulet = 56, kVertexCount = 57;
 
 // Writes T, S, G, U, L, F and the culet for a stone of diameter D; the
 // pavilion band (the K and E points) is the cut's own.
-void PlaceOctagonVertices(const OctagonProportions& p, const OctagonFrame& f, double D,
-                          std::vector<Vector3d>& v);
+void PlaceOctagonVertices(const OctagonProportions& p, const OctagonFrame& f, double D, std::vector<Vector3d>& v);
 
 // The ranges both cuts require of the shared proportions: table below 1,
 // corner angle within (0, pi), crown and pavilion angles within (1, 89)

@@ -1,5 +1,3 @@
 #include "cuts/Oval.h"
 
-namespace gem {
-
-}  // namespace gem
+namespace gem {}  // namespace gem

@@ -28,6 +28,7 @@ struct GroupEntry {
 };
 using GroupTable = std::array<GroupEntry, 32>;
 
+// clang-format off
 // Entries in bit order.
 constexpr IdTable kD1a = {{
     1, 5, 6, 7, 29, 30, 31, 2,
@@ -164,7 +165,7 @@ constexpr GroupTable kG8 = {{
     {0, 0}, {0, 0}, {0, 0}, {0, 0},
     {0, 0}, {0, 0}, {0, 0}, {0, 0},
 }};
-
+// clang-format on
 
 // Walks the set bits of a mask in bit order, which is the order of the
 // values that follow it.
@@ -276,8 +277,7 @@ private:
   // An element count checked against the bytes left; -1 when it cannot be.
   int Count(int elementSize) {
     const std::uint32_t count = ReadU32(s_);
-    if (s_->Failed() || count > INT_MAX || !StreamHas(s_, std::int64_t(count) * elementSize))
-      return -1;
+    if (s_->Failed() || count > INT_MAX || !StreamHas(s_, std::int64_t(count) * elementSize)) return -1;
     return static_cast<int>(count);
   }
 
@@ -298,8 +298,8 @@ bool ReadSection(BlockReader& r, int section) {
     case 3: return r.Texts(kS3);
     case 2: return r.Ints(kI2) && r.IntArrays(kIA2);
     case 1:
-      return r.Doubles(kD1a) && r.Doubles(kD1b) && r.Doubles(kD1c) && r.Doubles(kD1d) &&
-             r.Group(kG1a) && r.Group(kG1b) && r.DoubleArrays(kA1);
+      return r.Doubles(kD1a) && r.Doubles(kD1b) && r.Doubles(kD1c) && r.Doubles(kD1d) && r.Group(kG1a) &&
+             r.Group(kG1b) && r.DoubleArrays(kA1);
   }
   return true;
 }

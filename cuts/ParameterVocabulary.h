@@ -19,16 +19,16 @@ namespace gem {
 // header (class constants kParam...). A cut answers the ids it knows and
 // passes the others on to DIAMOND.
 enum CutParameterId : int {
-  kParamDiameter = 1,             // millimetres, every cut
-  kParamGirdleAtValleys = 2,      // brilliant: girdle at the valleys
+  kParamDiameter = 1,         // millimetres, every cut
+  kParamGirdleAtValleys = 2,  // brilliant: girdle at the valleys
   kParamCrownAngle = 3,
   kParamPavilionAngle = 4,
-  kParamCrownHeightAtValleys = 5, // crown height to the girdle's valleys (step cuts: the crown height)
+  kParamCrownHeightAtValleys = 5,    // crown height to the girdle's valleys (step cuts: the crown height)
   kParamPavilionDepthAtValleys = 6,  // likewise for the pavilion
   kParamTable = 7,
-  kParamGirdleRatio = 10,         // length / width
+  kParamGirdleRatio = 10,  // length / width
   kParamLowerFacets = 18,
-  kParamTotalDepth = 19,          // height / diameter
+  kParamTotalDepth = 19,  // height / diameter
   // The facet rows of the step and princess cuts, counted from the girdle
   // (for the round family the first crown row is the crown itself).
   kParamCrownFirstRowAngle = 20,
@@ -37,7 +37,7 @@ enum CutParameterId : int {
   kParamPavilionFirstRowAngle = 23,
   kParamPavilionSecondRowAngle = 24,
   kParamPavilionThirdRowAngle = 25,
-  kParamGirdleLength = 32,        // girdle ratio x diameter, millimetres
+  kParamGirdleLength = 32,  // girdle ratio x diameter, millimetres
   // Packets of two planes parallel to the table through girdle points: at
   // quarter points (35) and at a main point (36).
   kParamGirdlePlanesAtQuarter = 35,
@@ -46,14 +46,14 @@ enum CutParameterId : int {
   kParamCrownHeight = 38,
   kParamPavilionDepthAlias = 39,  // second id of the pavilion depth
   kParamCulet = 40,
-  kParamCrownAngleAlias = 43,     // second id of the crown angle; setting it keeps the crown height
-  kParamCrownRayAngle = 46,       // round cuts: CrownRayAngle (cuts/RoundFormulas.h)
-  kParamPavilionRayReach = 47,    // round cuts: PavilionRayReach (cuts/RoundFormulas.h)
+  kParamCrownAngleAlias = 43,   // second id of the crown angle; setting it keeps the crown height
+  kParamCrownRayAngle = 46,     // round cuts: CrownRayAngle (cuts/RoundFormulas.h)
+  kParamPavilionRayReach = 47,  // round cuts: PavilionRayReach (cuts/RoundFormulas.h)
   kParamPavilionDepth = 48,
   kParamCrownAngleKeepingGirdle = 49,  // setting it keeps crown height and girdle
-  kParamCuletMillimetres = 52,    // 40 x diameter
-  kParamGirdleMillimetres = 53,   // 37 x diameter
-  kParamVolumeRatio = 55,         // diameter / cube root of volume / 1.691233
+  kParamCuletMillimetres = 52,         // 40 x diameter
+  kParamGirdleMillimetres = 53,        // 37 x diameter
+  kParamVolumeRatio = 55,              // diameter / cube root of volume / 1.691233
   kParamCuletX = 56,
   kParamCuletY = 57,
   // Minimum, maximum and mean inclination of the bezels and of the
@@ -67,28 +67,28 @@ enum CutParameterId : int {
   // Largest and smallest girdle height at the main points, over D.
   kParamMainGirdleMaximum = 83,
   kParamMainGirdleMinimum = 84,
-  kParamMassShortfall = 87,       // 1 - mass x (6.47 / D)^3
-  kParamFullTurn = 4097,          // the constant 360.0
-  kParamFirstGeneric = 4106,      // p0..p9, a0..a9, n0..n9, m0..m9
+  kParamMassShortfall = 87,   // 1 - mass x (6.47 / D)^3
+  kParamFullTurn = 4097,      // the constant 360.0
+  kParamFirstGeneric = 4106,  // p0..p9, a0..a9, n0..n9, m0..m9
 };
 
 namespace MeasuredParameterId {
 // Value keys Q of the measured quantities with a meaning in the report.
-constexpr int kPavilionDepth = 43;      // percent
-constexpr int kPavilionAngle = 95;      // degrees
-constexpr int kHalvesAngle = 223;       // degrees
-constexpr int kCrownHeight = 391;       // percent
-constexpr int kCrownAngle = 443;        // degrees
-constexpr int kUpperAngle = 571;        // degrees
-constexpr int kStar = 687;              // percent
-constexpr int kUpper = 699;             // percent
-constexpr int kStarAngle = 711;         // degrees
-constexpr int kGirdleAtBezels = 939;    // percent
-constexpr int kGirdleAtBones = 943;     // percent
-constexpr int kGirdleAtValleys = 947;   // percent
-constexpr int kTable = 1047;            // percent
-constexpr int kTwist = 2785;            // degrees
-constexpr int kCulet = 2793;            // percent
+constexpr int kPavilionDepth = 43;     // percent
+constexpr int kPavilionAngle = 95;     // degrees
+constexpr int kHalvesAngle = 223;      // degrees
+constexpr int kCrownHeight = 391;      // percent
+constexpr int kCrownAngle = 443;       // degrees
+constexpr int kUpperAngle = 571;       // degrees
+constexpr int kStar = 687;             // percent
+constexpr int kUpper = 699;            // percent
+constexpr int kStarAngle = 711;        // degrees
+constexpr int kGirdleAtBezels = 939;   // percent
+constexpr int kGirdleAtBones = 943;    // percent
+constexpr int kGirdleAtValleys = 947;  // percent
+constexpr int kTable = 1047;           // percent
+constexpr int kTwist = 2785;           // degrees
+constexpr int kCulet = 2793;           // percent
 // Single keys.
 constexpr int kMeanDiameter = 7;        // millimetres
 constexpr int kMinimumDiameter = 5;     // millimetres

@@ -30,16 +30,31 @@ static_assert(kPart0Size == 96);
 
 std::vector<std::uint16_t> MakeLoops() {
   std::vector<std::uint16_t> loops;
-  const std::initializer_list<int> crown[25] = {
-      {T + 0, T + 1, T + 2, T + 3, T + 4, T + 5, T + 6, T + 7},
-      {T + 0, C + 7, C + 0}, {T + 7, C + 7, T + 0}, {T + 0, C + 0, T + 1}, {C + 7, U + 3, U + 0, C + 0},
-      {T + 1, C + 0, U + 0, C + 1}, {U + 3, L + 3, L + 0, U + 0},
-      {T + 2, C + 1, C + 2}, {T + 1, C + 1, T + 2}, {T + 2, C + 2, T + 3}, {C + 1, U + 0, U + 1, C + 2},
-      {T + 3, C + 2, U + 1, C + 3}, {U + 0, L + 0, L + 1, U + 1},
-      {T + 4, C + 3, C + 4}, {T + 3, C + 3, T + 4}, {T + 4, C + 4, T + 5}, {C + 3, U + 1, U + 2, C + 4},
-      {T + 5, C + 4, U + 2, C + 5}, {U + 1, L + 1, L + 2, U + 2},
-      {T + 6, C + 5, C + 6}, {T + 5, C + 5, T + 6}, {T + 6, C + 6, T + 7}, {C + 5, U + 2, U + 3, C + 6},
-      {T + 7, C + 6, U + 3, C + 7}, {U + 2, L + 2, L + 3, U + 3}};
+  const std::initializer_list<int> crown[25] = {{T + 0, T + 1, T + 2, T + 3, T + 4, T + 5, T + 6, T + 7},
+                                                {T + 0, C + 7, C + 0},
+                                                {T + 7, C + 7, T + 0},
+                                                {T + 0, C + 0, T + 1},
+                                                {C + 7, U + 3, U + 0, C + 0},
+                                                {T + 1, C + 0, U + 0, C + 1},
+                                                {U + 3, L + 3, L + 0, U + 0},
+                                                {T + 2, C + 1, C + 2},
+                                                {T + 1, C + 1, T + 2},
+                                                {T + 2, C + 2, T + 3},
+                                                {C + 1, U + 0, U + 1, C + 2},
+                                                {T + 3, C + 2, U + 1, C + 3},
+                                                {U + 0, L + 0, L + 1, U + 1},
+                                                {T + 4, C + 3, C + 4},
+                                                {T + 3, C + 3, T + 4},
+                                                {T + 4, C + 4, T + 5},
+                                                {C + 3, U + 1, U + 2, C + 4},
+                                                {T + 5, C + 4, U + 2, C + 5},
+                                                {U + 1, L + 1, L + 2, U + 2},
+                                                {T + 6, C + 5, C + 6},
+                                                {T + 5, C + 5, T + 6},
+                                                {T + 6, C + 6, T + 7},
+                                                {C + 5, U + 2, U + 3, C + 6},
+                                                {T + 7, C + 6, U + 3, C + 7},
+                                                {U + 2, L + 2, L + 3, U + 3}};
   for (const auto& f : crown) AppendClosedLoop(loops, f);
   AppendClosedLoop(loops, {L + 3, A + 0, L + 0});
   // Around each bottom corner a fan from the first row of one axis through
@@ -80,10 +95,10 @@ double CentralInclination(const Prince3s::Block& b) {
 
 // Part 0 in its stored order: the diameter, then the block with the bend
 // before the run share, without the twists.
-constexpr int kPart0Order[11] = {Prince3s::kCrownHeight, Prince3s::kBreakShare, Prince3s::kBend,
-                                 Prince3s::kRunShare,    Prince3s::kTable,      Prince3s::kPavilionAngle,
-                                 Prince3s::kPavilionDepth, Prince3s::kFirstRow, Prince3s::kInnerRow,
-                                 Prince3s::kGirdle,      Prince3s::kRatio};
+constexpr int kPart0Order[11] = {Prince3s::kCrownHeight,   Prince3s::kBreakShare, Prince3s::kBend,
+                                 Prince3s::kRunShare,      Prince3s::kTable,      Prince3s::kPavilionAngle,
+                                 Prince3s::kPavilionDepth, Prince3s::kFirstRow,   Prince3s::kInnerRow,
+                                 Prince3s::kGirdle,        Prince3s::kRatio};
 
 }  // namespace
 
@@ -104,9 +119,19 @@ void BendChevronThirds(const Vector2d& p0, const Vector2d& p1, const Vector2d& p
   *m2 += push;
 }
 
-const Prince3s::Block Prince3s::kDefaultBlock = {
-    0.0838013558785, 0.551871347479, 0.5,  0.10471975511964, 0.75, 0.9599310885967, 0.59333303929659,
-    0.75,            0.25,           0.0,  0.0,              0.02, 1.0};
+const Prince3s::Block Prince3s::kDefaultBlock = {0.0838013558785,
+                                                 0.551871347479,
+                                                 0.5,
+                                                 0.10471975511964,
+                                                 0.75,
+                                                 0.9599310885967,
+                                                 0.59333303929659,
+                                                 0.75,
+                                                 0.25,
+                                                 0.0,
+                                                 0.0,
+                                                 0.02,
+                                                 1.0};
 
 Prince3s::Prince3s() : CutClass(kDefaultBlock) {}
 
@@ -181,8 +206,10 @@ bool Prince3s::DoGetParameter(int id, double* value) const {
     case kParamCrownAngleAlias:
     case kParamCrownAngleKeepingGirdle: *value = GirdleTierAngle(b); return true;
     case kParamCrownSecondRowAngle: *value = TableTierAngle(b); return true;
-    case kParamPavilionAngle: case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = b[kCrownHeight]; return true;
+    case kParamPavilionAngle:
+    case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: *value = b[kCrownHeight]; return true;
     case kParamPavilionDepthAtValleys:
     case kParamPavilionDepthAlias:
     case kParamPavilionDepth: *value = b[kPavilionDepth]; return true;
@@ -211,13 +238,15 @@ bool Prince3s::DoSetParameter(int id, double* value) {
     case kParamGirdleThickness:
     case kParamMainGirdleMaximum:
     case kParamMainGirdleMinimum: b[kGirdle] = x; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamGirdleTierAngle:
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle:
+    case kParamGirdleTierAngle:
       // The crown height that gives the girdle tier this angle.
-      b[kCrownHeight] = b[kBreakShare] != 0.0
-                            ? std::tan(x) * 0.5 * (1.0 - b[kTable]) * b[kRunShare] / b[kBreakShare]
-                            : -1.0;
+      b[kCrownHeight] =
+          b[kBreakShare] != 0.0 ? std::tan(x) * 0.5 * (1.0 - b[kTable]) * b[kRunShare] / b[kBreakShare] : -1.0;
       return true;
-    case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle: {
+    case kParamCrownAngleAlias:
+    case kParamCrownAngleKeepingGirdle: {
       // The table that gives the girdle tier this angle at the same heights.
       const double g = std::tan(x) * b[kRunShare];
       b[kTable] = g != 0.0 ? 1.0 - 2.0 * b[kBreakShare] * b[kCrownHeight] / g : -1.0;
@@ -234,8 +263,11 @@ bool Prince3s::DoSetParameter(int id, double* value) {
       b[kPavilionAngle] = std::atan2(m * std::tan(b[kPavilionAngle]), 1.0);
       return true;
     }
-    case kParamPavilionSecondRowAngle: b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]); return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight:
+    case kParamPavilionSecondRowAngle:
+      b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]);
+      return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight:
       // Keeps the crown angles.
       b[kTable] = 1.0 - (1.0 - b[kTable]) * x / b[kCrownHeight];
       b[kCrownHeight] = x;

@@ -21,21 +21,55 @@ constexpr int T = 0, C = 8, U = 16, L = 20, P = 24, M = 28, N = 32, kCulet = 36;
 constexpr int kVertices = 37, kEdges = 84, kFacets = 49;
 
 std::vector<std::uint16_t> MakeLoops() {
-  const std::initializer_list<int> facets[kFacets] = {
-      {T + 0, T + 1, T + 2, T + 3, T + 4, T + 5, T + 6, T + 7},
-      {T + 0, C + 0, T + 1}, {C + 7, U + 3, U + 0, C + 0}, {T + 1, C + 1, T + 2}, {C + 1, U + 0, U + 1, C + 2},
-      {T + 2, C + 2, T + 3}, {C + 3, U + 1, U + 2, C + 4}, {T + 3, C + 3, T + 4}, {C + 5, U + 2, U + 3, C + 6},
-      {T + 4, C + 4, T + 5}, {T + 5, C + 5, T + 6}, {T + 1, C + 0, U + 0, C + 1}, {T + 6, C + 6, T + 7},
-      {T + 3, C + 2, U + 1, C + 3}, {T + 7, C + 7, T + 0}, {T + 5, C + 4, U + 2, C + 5},
-      {T + 7, C + 6, U + 3, C + 7}, {T + 0, C + 7, C + 0}, {U + 3, L + 3, L + 0, U + 0}, {T + 2, C + 1, C + 2},
-      {U + 0, L + 0, L + 1, U + 1}, {T + 4, C + 3, C + 4}, {U + 1, L + 1, L + 2, U + 2}, {T + 6, C + 5, C + 6},
-      {U + 2, L + 2, L + 3, U + 3},
-      {L + 3, P + 0, L + 0}, {L + 0, N + 0, kCulet, N + 1}, {L + 0, P + 1, L + 1}, {L + 1, N + 1, kCulet, N + 2},
-      {L + 1, P + 2, L + 2}, {L + 2, N + 2, kCulet, N + 3}, {L + 2, P + 3, L + 3}, {L + 3, N + 3, kCulet, N + 0},
-      {L + 3, M + 0, P + 0}, {L + 0, M + 1, P + 1}, {L + 1, M + 2, P + 2}, {L + 2, M + 3, P + 3},
-      {L + 3, P + 3, M + 3}, {L + 0, P + 0, M + 0}, {L + 1, P + 1, M + 1}, {L + 2, P + 2, M + 2},
-      {L + 3, N + 0, M + 0}, {L + 0, N + 1, M + 1}, {L + 1, N + 2, M + 2}, {L + 2, N + 3, M + 3},
-      {L + 3, M + 3, N + 3}, {L + 0, M + 0, N + 0}, {L + 1, M + 1, N + 1}, {L + 2, M + 2, N + 2}};
+  const std::initializer_list<int> facets[kFacets] = {{T + 0, T + 1, T + 2, T + 3, T + 4, T + 5, T + 6, T + 7},
+                                                      {T + 0, C + 0, T + 1},
+                                                      {C + 7, U + 3, U + 0, C + 0},
+                                                      {T + 1, C + 1, T + 2},
+                                                      {C + 1, U + 0, U + 1, C + 2},
+                                                      {T + 2, C + 2, T + 3},
+                                                      {C + 3, U + 1, U + 2, C + 4},
+                                                      {T + 3, C + 3, T + 4},
+                                                      {C + 5, U + 2, U + 3, C + 6},
+                                                      {T + 4, C + 4, T + 5},
+                                                      {T + 5, C + 5, T + 6},
+                                                      {T + 1, C + 0, U + 0, C + 1},
+                                                      {T + 6, C + 6, T + 7},
+                                                      {T + 3, C + 2, U + 1, C + 3},
+                                                      {T + 7, C + 7, T + 0},
+                                                      {T + 5, C + 4, U + 2, C + 5},
+                                                      {T + 7, C + 6, U + 3, C + 7},
+                                                      {T + 0, C + 7, C + 0},
+                                                      {U + 3, L + 3, L + 0, U + 0},
+                                                      {T + 2, C + 1, C + 2},
+                                                      {U + 0, L + 0, L + 1, U + 1},
+                                                      {T + 4, C + 3, C + 4},
+                                                      {U + 1, L + 1, L + 2, U + 2},
+                                                      {T + 6, C + 5, C + 6},
+                                                      {U + 2, L + 2, L + 3, U + 3},
+                                                      {L + 3, P + 0, L + 0},
+                                                      {L + 0, N + 0, kCulet, N + 1},
+                                                      {L + 0, P + 1, L + 1},
+                                                      {L + 1, N + 1, kCulet, N + 2},
+                                                      {L + 1, P + 2, L + 2},
+                                                      {L + 2, N + 2, kCulet, N + 3},
+                                                      {L + 2, P + 3, L + 3},
+                                                      {L + 3, N + 3, kCulet, N + 0},
+                                                      {L + 3, M + 0, P + 0},
+                                                      {L + 0, M + 1, P + 1},
+                                                      {L + 1, M + 2, P + 2},
+                                                      {L + 2, M + 3, P + 3},
+                                                      {L + 3, P + 3, M + 3},
+                                                      {L + 0, P + 0, M + 0},
+                                                      {L + 1, P + 1, M + 1},
+                                                      {L + 2, P + 2, M + 2},
+                                                      {L + 3, N + 0, M + 0},
+                                                      {L + 0, N + 1, M + 1},
+                                                      {L + 1, N + 2, M + 2},
+                                                      {L + 2, N + 3, M + 3},
+                                                      {L + 3, M + 3, N + 3},
+                                                      {L + 0, M + 0, N + 0},
+                                                      {L + 1, M + 1, N + 1},
+                                                      {L + 2, M + 2, N + 2}};
   std::vector<std::uint16_t> loops;
   for (const auto& f : facets) AppendClosedLoop(loops, f);
   return loops;
@@ -54,8 +88,8 @@ double Atan(double x) { return std::atan2(x, 1.0); }
 void PrincessCrown::Place(Vector3d* v) const {
   const double x0 = lx - a - c;
   const double t1 = tw / (q * std::tan(bend) + 1.0);
-  const double table[8][2] = {{x0, 0.0},     {q * t1, t1},   {0.0, tw},  {-q * t1, t1},
-                              {-x0, 0.0},    {-q * t1, -t1}, {0.0, -tw}, {q * t1, -t1}};
+  const double table[8][2] = {{x0, 0.0},  {q * t1, t1},   {0.0, tw},  {-q * t1, t1},
+                              {-x0, 0.0}, {-q * t1, -t1}, {0.0, -tw}, {q * t1, -t1}};
   for (int i = 0; i < 8; ++i) v[i] = Vector3d(table[i][0], table[i][1], zT);
   // The break lies on the corner line between the girdle corner and the
   // table corner, at its own height.
@@ -111,9 +145,23 @@ bool PrincessCrownIsUnfolded(const Vector3d* v) {
   return true;
 }
 
-const PRINCE::Block PRINCE::kDefaultBlock = {
-    0.6370451769778099, 0.9599310885967, 0.54105206811814, -1.0, 0.10471975511964, -1.0,
-    1.0,  0.75, 0.02, 0.5, 0.5, 0.9, 0.5, -1.0, -1.0, 0.59333333, 0.0};
+const PRINCE::Block PRINCE::kDefaultBlock = {0.6370451769778099,
+                                             0.9599310885967,
+                                             0.54105206811814,
+                                             -1.0,
+                                             0.10471975511964,
+                                             -1.0,
+                                             1.0,
+                                             0.75,
+                                             0.02,
+                                             0.5,
+                                             0.5,
+                                             0.9,
+                                             0.5,
+                                             -1.0,
+                                             -1.0,
+                                             0.59333333,
+                                             0.0};
 
 PRINCE::PRINCE() : CutClass(kDefaultBlock) {}
 
@@ -187,14 +235,18 @@ double CentralInclination(const PRINCE::Block& b) {
 bool PRINCE::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: *value = b[kGirdle]; return true;
     case kParamCrownAngle:
     case kParamCrownFirstRowAngle:
     case kParamCrownAngleAlias:
     case kParamCrownAngleKeepingGirdle: *value = b[kCrownAngle]; return true;
-    case kParamPavilionAngle: case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight: *value = b[kCrownHeight]; return true;
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = b[kPavilionDepth]; return true;
+    case kParamPavilionAngle:
+    case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: *value = b[kCrownHeight]; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: *value = b[kPavilionDepth]; return true;
     case kParamTable: *value = b[kTable]; return true;
     case kParamGirdleRatio: *value = b[kRatio]; return true;
     case kParamLowerFacets: return false;  // refused, not passed on
@@ -216,8 +268,10 @@ bool PRINCE::DoSetParameter(int id, double* value) {
   Block& b = block_;
   const double x = *value;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: b[kCrownAngle] = x; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle: b[kCrownAngle] = x; return true;
     case kParamCrownAngleAlias:
       // Keeps the crown height; an angle that cannot is marked invalid, in
       // the caller's variable too.
@@ -237,14 +291,18 @@ bool PRINCE::DoSetParameter(int id, double* value) {
       b[kPavilionAngle] = Atan(m * std::tan(b[kPavilionAngle]));
       return true;
     }
-    case kParamPavilionSecondRowAngle: b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]); return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
+    case kParamPavilionSecondRowAngle:
+      b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]);
+      return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: {
       const double m = std::abs(b[kCrownHeight]) > 1e-6 ? x / b[kCrownHeight] : -1.0;
       b[kTable] = 1.0 - m * (1.0 - b[kTable]);
       b[kCrownHeight] = x;
       return true;
     }
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: b[kPavilionDepth] = x; return true;
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: b[kPavilionDepth] = x; return true;
     case kParamTable: b[kTable] = x; return true;
     case kParamGirdleRatio: b[kRatio] = x; return true;
     case kParamLowerFacets: return false;  // refused, not passed on
@@ -268,8 +326,8 @@ bool PrincessMassShortfall(double mass, double diameter, double* value) {
 
 bool PRINCE::BlockIsCorrect(const Block& b, double diameter) {
   const auto open01 = [](double x) { return x > 0.0 && x < 1.0; };
-  if (!(open01(b[kCrownShare]) && open01(b[kPavilionRun]) && open01(b[kInnerPoints]) &&
-        open01(b[kMiddleHeight]) && open01(b[kTable])))
+  if (!(open01(b[kCrownShare]) && open01(b[kPavilionRun]) && open01(b[kInnerPoints]) && open01(b[kMiddleHeight]) &&
+        open01(b[kTable])))
     return false;
   const double cA = b[kCrownAngle], cB = b[kTableTierAngle], pA = b[kPavilionAngle];
   if (!(cA > 0.0 && cA < kRoundedHalfPi && cB > 0.0 && cB <= cA && pA > 0.0 && pA < kRoundedHalfPi)) return false;
@@ -291,7 +349,8 @@ bool PRINCE::IsCorrect() const { return BlockIsCorrect(block_, diameter_) && DIA
 bool PRINCE::IsBuildable(const Block& b, double diameter) {
   // The test leaves the bend open; the table corners divide by q tan(bend) + 1.
   return BlockIsCorrect(b, diameter) && std::isfinite(diameter) && std::isfinite(b[kRatio]) &&
-         std::isfinite(b[kGirdle]) && b[kRatio] * std::tan(b[kBend]) + 1.0 > 0.0 && std::abs(b[kBend]) < kRoundedHalfPi;
+         std::isfinite(b[kGirdle]) && b[kRatio] * std::tan(b[kBend]) + 1.0 > 0.0 &&
+         std::abs(b[kBend]) < kRoundedHalfPi;
 }
 
 // --- stored form ---------------------------------------------------

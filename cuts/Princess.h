@@ -27,23 +27,23 @@ public:
   static constexpr int kParamBend = 33;
 
   enum : int {
-    kCrownAngle = 0,     // cA, the girdle tier
-    kPavilionAngle = 1,  // pA, the pavilion's girdle row
-    kTableTierAngle = 2, // cB
+    kCrownAngle = 0,      // cA, the girdle tier
+    kPavilionAngle = 1,   // pA, the pavilion's girdle row
+    kTableTierAngle = 2,  // cB
     kReserved1 = 3,
-    kBend = 4,           // bend of the table sides toward the corners
+    kBend = 4,  // bend of the table sides toward the corners
     kReserved2 = 5,
-    kRatio = 6,          // q
-    kTable = 7,          // w: the table's half-width is w R
-    kGirdle = 8,         // t: the girdle spans -t R .. +t R
-    kCrownShare = 9,     // u: the girdle tier's share of the crown run
-    kPavilionRun = 10,   // b: run of the pavilion's girdle row over R
-    kInnerPoints = 11,   // e: inner pavilion points at (1 - e) R
-    kMiddleHeight = 12,  // mz
-    kTotalDepth = 13,    // hd, written by the build
-    kCrownHeight = 14,   // hc, written by the build and by ids 5, 38
-    kPavilionDepth = 15, // hp: the culet lies hp D below the girdle
-    kLength = 16,        // q D, written by the build
+    kRatio = 6,           // q
+    kTable = 7,           // w: the table's half-width is w R
+    kGirdle = 8,          // t: the girdle spans -t R .. +t R
+    kCrownShare = 9,      // u: the girdle tier's share of the crown run
+    kPavilionRun = 10,    // b: run of the pavilion's girdle row over R
+    kInnerPoints = 11,    // e: inner pavilion points at (1 - e) R
+    kMiddleHeight = 12,   // mz
+    kTotalDepth = 13,     // hd, written by the build
+    kCrownHeight = 14,    // hc, written by the build and by ids 5, 38
+    kPavilionDepth = 15,  // hp: the culet lies hp D below the girdle
+    kLength = 16,         // q D, written by the build
     kBlockSize = 17
   };
   static const Block kDefaultBlock;

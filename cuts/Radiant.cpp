@@ -58,8 +58,7 @@ PlaneCoefficients PlaneThrough(const Vector3d& p0, const Vector3d& p1, const Vec
 
 // Where the three planes meet; *met turns false when they do not meet in a
 // single point (the constructions then carry on with the origin).
-Vector3d Meet(const PlaneCoefficients& p1, const PlaneCoefficients& p2,
-              const PlaneCoefficients& p3, bool* met) {
+Vector3d Meet(const PlaneCoefficients& p1, const PlaneCoefficients& p2, const PlaneCoefficients& p3, bool* met) {
   Vector3d point;
   if (!IntersectThreePlanes(&point, p1.v, p2.v, p3.v)) *met = false;
   return point;
@@ -67,8 +66,7 @@ Vector3d Meet(const PlaneCoefficients& p1, const PlaneCoefficients& p2,
 
 // Moves p along x and p2 along y onto the plane through the edge e1-e2 at
 // height 0 inclined at angle.
-void SnapPointsToFacet(Vector3d& p, Vector3d& p2, const Vector3d& e1, const Vector3d& e2,
-                       double angle) {
+void SnapPointsToFacet(Vector3d& p, Vector3d& p2, const Vector3d& e1, const Vector3d& e2, double angle) {
   const PlaneCoefficients pl = FacetPlane(e1, e2, 0.0, angle);
   p.x = (-pl.b() * p.y - pl.c() * p.z - pl.d()) / pl.a();
   p2.y = (-pl.a() * p2.x - pl.c() * p2.z - pl.d()) / pl.b();
@@ -77,8 +75,8 @@ void SnapPointsToFacet(Vector3d& p, Vector3d& p2, const Vector3d& e1, const Vect
 // The tip, at height z1, of the facet rising at angle from the edge p1-p2 at
 // height z0: on the line from the edge's middle toward the point where the
 // lines p3-p1 and p4-p2 cross.
-Vector3d FacetTipAtHeight(const Vector3d& p1, const Vector3d& p2, const Vector3d& p3,
-                          const Vector3d& p4, double angle, double z0, double z1) {
+Vector3d FacetTipAtHeight(const Vector3d& p1, const Vector3d& p2, const Vector3d& p3, const Vector3d& p4,
+                          double angle, double z0, double z1) {
   const PlaneCoefficients pl = FacetPlane(p1, p2, z0, angle);
   double a1, b1, c1, a2, b2, c2;
   LineThrough2Points(&a1, &b1, &c1, p3.x, p3.y, p1.x, p1.y);
@@ -94,21 +92,21 @@ Vector3d FacetTipAtHeight(const Vector3d& p1, const Vector3d& p2, const Vector3d
 
 PlaneCoefficients VerticalPlane(double dx, double dy) { return {{dy, -dx, 0.0, 0.0}}; }
 
-Vector3d PointOnFacetAtAzimuth(const PlaneCoefficients& plane, const Vector3d& e1,
-                               const Vector3d& e2, double dx, double dy, double angle, bool* met) {
+Vector3d PointOnFacetAtAzimuth(const PlaneCoefficients& plane, const Vector3d& e1, const Vector3d& e2, double dx,
+                               double dy, double angle, bool* met) {
   return Meet(plane, FacetPlane(e1, e2, 0.0, angle), VerticalPlane(dx, dy), met);
 }
 
 // On the facet through the line x = x0 inclined at angle, at x = x1, on the
 // plane through p, q and t.
-Vector3d PointOnXSideFacet(double x0, double angle, double x1, const Vector3d& p,
-                           const Vector3d& q, const Vector3d& t, bool* met) {
+Vector3d PointOnXSideFacet(double x0, double angle, double x1, const Vector3d& p, const Vector3d& q,
+                           const Vector3d& t, bool* met) {
   return Meet(FacetPlane({x0, 10.0, 0.0}, {x0, -10.0, 0.0}, 0.0, angle), {{1.0, 0.0, 0.0, -x1}},
               PlaneThrough(p, q, t), met);
 }
 
-Vector3d PointOnYSideFacet(double y0, double angle, double y1, const Vector3d& p,
-                           const Vector3d& q, const Vector3d& t, bool* met) {
+Vector3d PointOnYSideFacet(double y0, double angle, double y1, const Vector3d& p, const Vector3d& q,
+                           const Vector3d& t, bool* met) {
   return Meet(FacetPlane({-10.0, y0, 0.0}, {10.0, y0, 0.0}, 0.0, angle), {{0.0, 1.0, 0.0, -y1}},
               PlaneThrough(p, q, t), met);
 }
@@ -221,16 +219,14 @@ bool BuildRadiant(const RADIANT::Block& p, double D, Vector3d* V) {
   const Vector3d breaks[8] = {MirrorY(b7), MirrorY(b6), MirrorXY(b6), MirrorXY(b7),
                               MirrorX(b7), MirrorX(b6), b6,           b7};
   const Vector3d tc = c.tc;
-  const Vector3d table[8] = {{d.tx, 0.0, 0.0}, MirrorY(tc), {0.0, -d.ty, 0.0}, MirrorXY(tc),
-                             {-d.tx, 0.0, 0.0}, MirrorX(tc), {0.0, d.ty, 0.0}, tc};
+  const Vector3d table[8] = {{d.tx, 0.0, 0.0},  MirrorY(tc), {0.0, -d.ty, 0.0}, MirrorXY(tc),
+                             {-d.tx, 0.0, 0.0}, MirrorX(tc), {0.0, d.ty, 0.0},  tc};
   for (int i = 0; i < 8; ++i) {
     V[kT + i] = {table[i].x, table[i].y, -(d.Hc + d.gh)};
     V[kB + i] = {breaks[i].x, breaks[i].y, -(d.hl + d.gh)};
   }
 
-  const auto pavilion = [&](const Vector3d& point) {
-    return Vector3d(point.x, point.y, point.z + d.gh);
-  };
+  const auto pavilion = [&](const Vector3d& point) { return Vector3d(point.x, point.y, point.z + d.gh); };
   const Vector3d corners[4] = {v.qc, MirrorX(v.qc), MirrorXY(v.qc), MirrorY(v.qc)};
   const Vector3d sides[8] = {v.sx,           v.sy,           MirrorX(v.sy), MirrorX(v.sx),
                              MirrorXY(v.sx), MirrorXY(v.sy), MirrorY(v.sy), MirrorY(v.sx)};
@@ -261,21 +257,70 @@ const std::uint16_t* RadiantTemplate() {
     constexpr int M0 = 48, M1 = 49, M2 = 50, M3 = 51, Cu = 52;
     const std::vector<std::vector<int>> facets = {
         {T0, T1, T2, T3, T4, T5, T6, T7},
-        {T0, B0, T1}, {T1, B1, T2}, {T2, B2, T3}, {T3, B3, T4},
-        {T4, B4, T5}, {T5, B5, T6}, {T6, B6, T7}, {T0, T7, B7},
-        {T0, B7, B0}, {T2, B1, B2}, {T4, B3, B4}, {T6, B5, B6},
-        {T1, B0, B1}, {T3, B2, B3}, {T5, B4, B5}, {T7, B6, B7},
-        {B0, B7, U7, U0}, {B1, U1, U2, B2}, {B3, U3, U4, B4}, {B5, U5, U6, B6},
-        {B0, U0, U1, B1}, {B2, U2, U3, B3}, {B4, U4, U5, B5}, {B6, U6, U7, B7},
-        {U0, U7, L0, L7}, {U6, L1, L0, U7}, {U5, L2, L1, U6}, {U4, L3, L2, U5},
-        {U3, L4, L3, U4}, {U2, L5, L4, U3}, {U1, L6, L5, U2}, {U0, L7, L6, U1},
-        {L0, L1, Q0}, {L2, L3, Q1}, {L4, L5, Q2}, {L6, L7, Q3},
-        {Q0, M1, Cu, M0}, {Q1, M2, Cu, M1}, {Q2, M3, Cu, M2}, {Q3, M0, Cu, M3},
-        {L0, N0, N7, L7}, {L1, L2, N2, N1}, {L3, L4, N4, N3}, {L5, L6, N6, N5},
-        {L0, Q0, M0, N0}, {L1, N1, M1, Q0}, {L2, Q1, M1, N2}, {L3, N3, M2, Q1},
-        {L4, Q2, M2, N4}, {L5, N5, M3, Q2}, {L6, Q3, M3, N6}, {L7, N7, M0, Q3},
-        {N0, W0, N7}, {N0, M0, W0}, {N7, W0, M0}, {N1, N2, W1}, {N2, M1, W1}, {N1, W1, M1},
-        {N3, W2, M2}, {N3, N4, W2}, {N4, M2, W2}, {N5, W3, M3}, {N5, N6, W3}, {N6, M3, W3},
+        {T0, B0, T1},
+        {T1, B1, T2},
+        {T2, B2, T3},
+        {T3, B3, T4},
+        {T4, B4, T5},
+        {T5, B5, T6},
+        {T6, B6, T7},
+        {T0, T7, B7},
+        {T0, B7, B0},
+        {T2, B1, B2},
+        {T4, B3, B4},
+        {T6, B5, B6},
+        {T1, B0, B1},
+        {T3, B2, B3},
+        {T5, B4, B5},
+        {T7, B6, B7},
+        {B0, B7, U7, U0},
+        {B1, U1, U2, B2},
+        {B3, U3, U4, B4},
+        {B5, U5, U6, B6},
+        {B0, U0, U1, B1},
+        {B2, U2, U3, B3},
+        {B4, U4, U5, B5},
+        {B6, U6, U7, B7},
+        {U0, U7, L0, L7},
+        {U6, L1, L0, U7},
+        {U5, L2, L1, U6},
+        {U4, L3, L2, U5},
+        {U3, L4, L3, U4},
+        {U2, L5, L4, U3},
+        {U1, L6, L5, U2},
+        {U0, L7, L6, U1},
+        {L0, L1, Q0},
+        {L2, L3, Q1},
+        {L4, L5, Q2},
+        {L6, L7, Q3},
+        {Q0, M1, Cu, M0},
+        {Q1, M2, Cu, M1},
+        {Q2, M3, Cu, M2},
+        {Q3, M0, Cu, M3},
+        {L0, N0, N7, L7},
+        {L1, L2, N2, N1},
+        {L3, L4, N4, N3},
+        {L5, L6, N6, N5},
+        {L0, Q0, M0, N0},
+        {L1, N1, M1, Q0},
+        {L2, Q1, M1, N2},
+        {L3, N3, M2, Q1},
+        {L4, Q2, M2, N4},
+        {L5, N5, M3, Q2},
+        {L6, Q3, M3, N6},
+        {L7, N7, M0, Q3},
+        {N0, W0, N7},
+        {N0, M0, W0},
+        {N7, W0, M0},
+        {N1, N2, W1},
+        {N2, M1, W1},
+        {N1, W1, M1},
+        {N3, W2, M2},
+        {N3, N4, W2},
+        {N4, M2, W2},
+        {N5, W3, M3},
+        {N5, N6, W3},
+        {N6, M3, W3},
     };
     std::vector<std::uint16_t> t;
     for (const auto& loop : facets) AppendClosedLoop(t, loop);
@@ -286,15 +331,15 @@ const std::uint16_t* RadiantTemplate() {
 }
 
 void WriteBlock(STREAM* s, const RADIANT::Block& b) {
-  for (double x : {b.r, b.w, b.A1, b.A2, b.s, b.kc, b.gc, b.C1, b.C2, b.g, b.P, b.m, b.Pc, b.Ps,
-                   b.n, b.Pw, b.f, b.rsv})
+  for (double x :
+       {b.r, b.w, b.A1, b.A2, b.s, b.kc, b.gc, b.C1, b.C2, b.g, b.P, b.m, b.Pc, b.Ps, b.n, b.Pw, b.f, b.rsv})
     WriteF64(s, x);
 }
 
 RADIANT::Block ReadBlock(STREAM* s) {
   RADIANT::Block b;
-  for (double* x : {&b.r, &b.w, &b.A1, &b.A2, &b.s, &b.kc, &b.gc, &b.C1, &b.C2, &b.g, &b.P, &b.m,
-                    &b.Pc, &b.Ps, &b.n, &b.Pw, &b.f, &b.rsv})
+  for (double* x : {&b.r, &b.w, &b.A1, &b.A2, &b.s, &b.kc, &b.gc, &b.C1, &b.C2, &b.g, &b.P, &b.m, &b.Pc, &b.Ps,
+                    &b.n, &b.Pw, &b.f, &b.rsv})
     *x = ReadF64(s);
   return b;
 }
@@ -341,13 +386,16 @@ bool RADIANT::DoGetParameter(int id, double* value) const {
   const Block& p = block_;
   const double cw = (1.0 - p.w) * diameter_ / 2.0;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = p.g; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: *value = p.A1; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: *value = p.g; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle: *value = p.A1; return true;
     case kParamCrownSecondRowAngle: *value = p.A2; return true;
     case kParamPavilionAngle:
       *value = std::atan2(std::tan(p.P) * std::hypot(1.0, p.r), std::sqrt(2.0) * p.r);
       return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight:
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight:
       *value = (std::tan(p.A2) * p.s * cw + std::tan(p.A1) * (1.0 - p.s) * cw) / diameter_;
       return true;
     case kParamPavilionDepthAtValleys:
@@ -397,11 +445,16 @@ bool RADIANT::DoSetParameter(int id, double* value) {
   const double v = *value;
   const double D = diameter_;
   switch (id) {
-    case kParamGirdleAtValleys: case kParamGirdleThickness: p.g = v; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: p.A1 = v; return true;
+    case kParamGirdleAtValleys:
+    case kParamGirdleThickness: p.g = v; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle: p.A1 = v; return true;
     case kParamCrownSecondRowAngle: p.A2 = v; return true;
-    case kParamPavilionAngle: p.P = std::atan2(std::sqrt(2.0) * std::tan(v) * p.r, std::hypot(1.0, p.r)); return true;
-    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
+    case kParamPavilionAngle:
+      p.P = std::atan2(std::sqrt(2.0) * std::tan(v) * p.r, std::hypot(1.0, p.r));
+      return true;
+    case kParamCrownHeightAtValleys:
+    case kParamCrownHeight: {
       // A new table for this crown height at the current angles: both tiers
       // scale by one factor.
       const Dimensions d = MakeDimensions(p, D);
@@ -413,7 +466,8 @@ bool RADIANT::DoSetParameter(int id, double* value) {
       p.w = (D - 2.0 * ((H - hl) / std::tan(p.A2) + hl / std::tan(p.A1))) / D;
       return true;
     }
-    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: return SetPavilionDepth(v);
+    case kParamPavilionDepthAtValleys:
+    case kParamPavilionDepthAlias: return SetPavilionDepth(v);
     case kParamTable: p.w = v; return true;
     case kParamGirdleRatio: p.r = v; return true;
     case kParamLowerFacets: p.m = 1.0 - v; return true;
@@ -454,10 +508,10 @@ bool RADIANT::IsCorrect() const {
   const double lo = 0.001745329251994, hi = 1.5690509975426061;
   const auto angle = [&](double a) { return lo <= a && a <= hi; };
   const auto unit = [](double x) { return 0.0 <= x && x <= 1.0; };
-  if (!(p.r >= 1.0 && 0.0 < p.w && p.w < 1.0 && angle(p.A1) && angle(p.A2) && 0.0 < p.s &&
-        p.s < 1.0 && 0.0 < p.kc && p.kc < 1.0 && angle(p.gc) && angle(p.C1) && angle(p.C2) &&
-        p.g >= 0.0 && angle(p.P) && unit(p.m) && angle(p.Pc) && angle(p.Ps) && angle(p.Pw) &&
-        unit(p.n) && unit(p.f) && unit(p.rsv) && p.A2 <= p.A1 && p.C2 <= p.C1 && p.Pw <= p.Ps))
+  if (!(p.r >= 1.0 && 0.0 < p.w && p.w < 1.0 && angle(p.A1) && angle(p.A2) && 0.0 < p.s && p.s < 1.0 &&
+        0.0 < p.kc && p.kc < 1.0 && angle(p.gc) && angle(p.C1) && angle(p.C2) && p.g >= 0.0 && angle(p.P) &&
+        unit(p.m) && angle(p.Pc) && angle(p.Ps) && angle(p.Pw) && unit(p.n) && unit(p.f) && unit(p.rsv) &&
+        p.A2 <= p.A1 && p.C2 <= p.C1 && p.Pw <= p.Ps))
     return false;
 
   const Dimensions d = MakeDimensions(p, diameter_);
@@ -479,22 +533,18 @@ bool RADIANT::IsCorrect() const {
   const Vector3d Q0 = v.qc, M0(v.mx.x, 0.0, v.mx.z), M1(0.0, v.my.y, v.my.z);
   const Vector3d N0 = v.sx, N1 = v.sy, N2 = MirrorX(v.sy), N7 = MirrorY(v.sx);
   const Vector3d W0(v.wx.x, 0.0, v.wx.z), W1(0.0, v.wy.y, v.wy.z);
-  const Vector3d L0(d.X, d.y8, 0.0), L1(d.x10, d.R, 0.0), L2(-d.x10, d.R, 0.0),
-      L7(d.X, -d.y8, 0.0);
+  const Vector3d L0(d.X, d.y8, 0.0), L1(d.x10, d.R, 0.0), L2(-d.x10, d.R, 0.0), L7(d.X, -d.y8, 0.0);
   const Vector3d kite[4] = {Flat(Q0), Flat(M1), {0, 0, 0}, Flat(M0)};
   const Vector3d mainY[4] = {Flat(L1), Flat(N1), Flat(M1), Flat(Q0)};
   const Vector3d mainX[4] = {Flat(L0), Flat(Q0), Flat(M0), Flat(N0)};
-  if (!IsConvexOutline(kite, 4) || !IsConvexOutline(mainY, 4) || !IsConvexOutline(mainX, 4))
-    return false;
-  if (!NotBelow({d.X, d.y8, d.x10, d.R, Q0.x, Q0.y, N1.x, N1.y, N0.x, N0.y, M1.y, M0.x}))
-    return false;
+  if (!IsConvexOutline(kite, 4) || !IsConvexOutline(mainY, 4) || !IsConvexOutline(mainX, 4)) return false;
+  if (!NotBelow({d.X, d.y8, d.x10, d.R, Q0.x, Q0.y, N1.x, N1.y, N0.x, N0.y, M1.y, M0.x})) return false;
 
-  const bool convex = IsConvexAtEdge(W1, N1, N2, M1) && IsConvexAtEdge(W1, M1, N1, N2) &&
-                      IsConvexAtEdge(N1, M1, W1, Q0) && IsConvexAtEdge(L1, N1, Q0, L2) &&
-                      IsConvexAtEdge(Q0, M1, N1, M0) && IsConvexAtEdge(L1, Q0, L0, N1) &&
-                      IsConvexAtEdge(W0, N0, M0, N7) && IsConvexAtEdge(W0, M0, N0, N7) &&
-                      IsConvexAtEdge(N0, M0, W0, Q0) && IsConvexAtEdge(L0, N0, Q0, L7) &&
-                      IsConvexAtEdge(Q0, M0, N0, M1) && IsConvexAtEdge(L0, Q0, L1, N0);
+  const bool convex =
+      IsConvexAtEdge(W1, N1, N2, M1) && IsConvexAtEdge(W1, M1, N1, N2) && IsConvexAtEdge(N1, M1, W1, Q0) &&
+      IsConvexAtEdge(L1, N1, Q0, L2) && IsConvexAtEdge(Q0, M1, N1, M0) && IsConvexAtEdge(L1, Q0, L0, N1) &&
+      IsConvexAtEdge(W0, N0, M0, N7) && IsConvexAtEdge(W0, M0, N0, N7) && IsConvexAtEdge(N0, M0, W0, Q0) &&
+      IsConvexAtEdge(L0, N0, Q0, L7) && IsConvexAtEdge(Q0, M0, N0, M1) && IsConvexAtEdge(L0, Q0, L1, N0);
   if (!convex) return false;
   return W0.x >= -1e-10 && W1.y >= -1e-10;
 }

@@ -21,9 +21,7 @@ constexpr std::uint32_t kTagCut2 = FourCC("CUT2");
 
 // The valley term as the builds evaluate it inline; the same value as
 // GirdleValleyFactor up to rounding.
-double BuildValley(double x) {
-  return x * (1.0 / CosSixteenthTurn() - 1.0) / (1.0 - (1.0 - x) / CosEighthTurn());
-}
+double BuildValley(double x) { return x * (1.0 / CosSixteenthTurn() - 1.0) / (1.0 - (1.0 - x) / CosEighthTurn()); }
 
 // The upper-half reach that goes with a crown span: the brilliant's star
 // rule without star offset.
@@ -61,8 +59,8 @@ Vector3d At(const Vector2d& p, double z) { return {p.x, p.y, z}; }
 
 }  // namespace
 
-const ROUND_DIAMOND::Block ROUND_DIAMOND::kDefaultBlock = {
-    6.0, 0.02, 0.6108652381979, 0.71558499331754, 0.75, 0.4, 0.0, 1.0};
+const ROUND_DIAMOND::Block ROUND_DIAMOND::kDefaultBlock = {6.0, 0.02, 0.6108652381979, 0.71558499331754, 0.75, 0.4,
+                                                           0.0, 1.0};
 
 ROUND_DIAMOND::ROUND_DIAMOND() : BlockCut(kDefaultBlock) { diameter_ = block_[kDiameterCopy]; }
 
@@ -95,7 +93,8 @@ std::vector<std::uint16_t> ROUND_DIAMOND::MakeLoops(const Layout& l) {
     const auto h = LowerHalf(l.sectorTip[m / 2], m, l.lowerQuarter, l.lowerThreeQuarter);
     AppendClosedLoop(loops, {h[0], h[1], h[2], h[3]});
   }
-  for (const Layout::Main& main : l.mains) AppendClosedLoop(loops, {l.culet, main.fromTip, main.girdlePoint, main.toTip});
+  for (const Layout::Main& main : l.mains)
+    AppendClosedLoop(loops, {l.culet, main.fromTip, main.girdlePoint, main.toTip});
   for (int k = 0; k < 8; ++k) {
     const int n = Mod8(k + 1);
     AppendClosedLoop(loops, {l.lowerQuarter + k, l.upperQuarter + k, kUpperMid + k, kLowerMid + k});
@@ -248,7 +247,8 @@ void ROUND_DIAMOND::TrimValleys(Vector3d* v) const {
   }
 }
 
-void ROUND_DIAMOND::PlaceLineTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v, int firstTip) const {
+void ROUND_DIAMOND::PlaceLineTips(const Block& b, const DIAMOND_CONTROL& outline, Vector3d* v,
+                                  int firstTip) const {
   const double keep = 1.0 - b[kLowerReach];
   const double z = ComputeLevels(b).tip;
   double lines[9][3];

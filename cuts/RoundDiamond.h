@@ -28,14 +28,14 @@ class ROUND_DIAMOND : public BlockCut<8> {
 public:
   // Block positions.
   enum : int {
-    kDiameterCopy = 0,  // B0: the diameter at the last build
-    kValleyGirdle = 1,  // B1: girdle at the valleys, fraction of D
-    kCrownAngle = 2,    // B2
-    kPavilionAngle = 3, // B3
-    kLowerReach = 4,    // B4: lower-half tips at this fraction of the pavilion depth
-    kCrownSpan = 5,     // B5: 1 - table
-    kUpperReach = 6,    // B6: upper-half reach over the crown span (derived)
-    kGirdleRatio = 7,   // B7: length / width (PEAR: 2 ratio - 1)
+    kDiameterCopy = 0,   // B0: the diameter at the last build
+    kValleyGirdle = 1,   // B1: girdle at the valleys, fraction of D
+    kCrownAngle = 2,     // B2
+    kPavilionAngle = 3,  // B3
+    kLowerReach = 4,     // B4: lower-half tips at this fraction of the pavilion depth
+    kCrownSpan = 5,      // B5: 1 - table
+    kUpperReach = 6,     // B6: upper-half reach over the crown span (derived)
+    kGirdleRatio = 7,    // B7: length / width (PEAR: 2 ratio - 1)
     kBlockSize = 8
   };
   static const Block kDefaultBlock;
@@ -59,7 +59,13 @@ public:
 
   // Vertex groups shared by the three topologies.
   enum : int {
-    kTable = 0, kStar = 8, kUpperMain = 16, kUpperMid = 24, kLowerMain = 32, kLowerMid = 40, kFirstTip = 48
+    kTable = 0,
+    kStar = 8,
+    kUpperMain = 16,
+    kUpperMid = 24,
+    kLowerMain = 32,
+    kLowerMid = 40,
+    kFirstTip = 48
   };
 
   // The plain file record is the tagged block.

@@ -32,13 +32,17 @@ bool ROUND_DIAMOND::DoGetParameter(int id, double* value) const {
     case kParamGirdleLength: *value = diameter_ * RatioFromStored(b[kGirdleRatio]); return true;
     case kParamGirdleThickness: *value = MainGirdleHeight(); return true;
     case kParamCrownHeight: *value = 0.5 * std::tan(b[kCrownAngle]) * b[kCrownSpan]; return true;
-    case kParamPavilionDepthAlias: case kParamPavilionDepth: *value = 0.5 * std::tan(b[kPavilionAngle]); return true;
-    case kParamCrownRayAngle: *value = CrownRayAngle(b[kCrownAngle], TotalDepth(), 1.0 - b[kCrownSpan]); return true;
+    case kParamPavilionDepthAlias:
+    case kParamPavilionDepth: *value = 0.5 * std::tan(b[kPavilionAngle]); return true;
+    case kParamCrownRayAngle:
+      *value = CrownRayAngle(b[kCrownAngle], TotalDepth(), 1.0 - b[kCrownSpan]);
+      return true;
     case kParamPavilionRayReach: *value = PavilionRayReach(1.0 - b[kCrownSpan], b[kPavilionAngle]); return true;
     case kParamFullTurn:
       switch (GetTypeId()) {
         case CR_57::kTypeId: *value = 22.5; return true;
-        case MARQUIS::kTypeId: case OVAL::kTypeId: *value = 180.0; return true;
+        case MARQUIS::kTypeId:
+        case OVAL::kTypeId: *value = 180.0; return true;
         default: break;
       }
       break;
@@ -52,7 +56,8 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
   const double x = *value;
   switch (id) {
     case kParamGirdleAtValleys: b[kValleyGirdle] = x; return true;
-    case kParamCrownAngle: case kParamCrownFirstRowAngle: b[kCrownAngle] = x; return true;
+    case kParamCrownAngle:
+    case kParamCrownFirstRowAngle: b[kCrownAngle] = x; return true;
     case kParamCrownAngleAlias:
       b[kCrownSpan] = b[kCrownSpan] * std::tan(b[kCrownAngle]) / std::tan(x);
       ResetUpperReach();

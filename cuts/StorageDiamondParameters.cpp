@@ -52,13 +52,9 @@ bool CStorageDiamondParameters::GetCString(int id, const char*& text) const {
   return true;
 }
 
-bool CStorageDiamondParameters::GetString(int id, std::string& text) const {
-  return CopyOut(strings_, id, text);
-}
+bool CStorageDiamondParameters::GetString(int id, std::string& text) const { return CopyOut(strings_, id, text); }
 
-bool CStorageDiamondParameters::GetDouble(int id, double& value) const {
-  return CopyOut(doubles_, id, value);
-}
+bool CStorageDiamondParameters::GetDouble(int id, double& value) const { return CopyOut(doubles_, id, value); }
 
 bool CStorageDiamondParameters::GetInt(int id, int& value) const { return CopyOut(ints_, id, value); }
 
@@ -74,13 +70,9 @@ void CStorageDiamondParameters::SetIntArray(int id, const int* data, int count) 
   intLists_[id] = FromArray(data, count);
 }
 
-void CStorageDiamondParameters::SetIntVector(int id, const std::vector<int>& values) {
-  intLists_[id] = values;
-}
+void CStorageDiamondParameters::SetIntVector(int id, const std::vector<int>& values) { intLists_[id] = values; }
 
-void CStorageDiamondParameters::SetCString(int id, const char* text) {
-  strings_[id] = text ? text : "";
-}
+void CStorageDiamondParameters::SetCString(int id, const char* text) { strings_[id] = text ? text : ""; }
 
 void CStorageDiamondParameters::SetString(int id, const std::string& text) { strings_[id] = text; }
 

@@ -89,8 +89,7 @@ bool USERDIAMOND::DoGetParameter(int id, double* value) const {
     case kParamMaxDiameterRatio: {
       double extreme = 0.0, mean = 0.0;
       const int key = id == kParamMinDiameterRatio ? mp::kMinimumDiameter : mp::kMaximumDiameter;
-      if (!stored_.GetDouble(key, extreme) || !stored_.GetDouble(mp::kMeanDiameter, mean) ||
-          !(mean > 0.0))
+      if (!stored_.GetDouble(key, extreme) || !stored_.GetDouble(mp::kMeanDiameter, mean) || !(mean > 0.0))
         return false;
       *value = extreme / mean;
       return true;
@@ -127,8 +126,7 @@ bool USERDIAMOND::DoSetParameter(int id, double* value) {
 
 bool USERDIAMOND::IsCorrect() const {
   return diameter_ >= kParameterFloor && params_.crownHeight >= kParameterFloor &&
-         params_.pavilionDepth >= kParameterFloor &&
-         std::fabs(params_.girdleThickness) >= kParameterFloor;
+         params_.pavilionDepth >= kParameterFloor && std::fabs(params_.girdleThickness) >= kParameterFloor;
 }
 
 void USERDIAMOND::CopySettingsTo(USERDIAMOND* other) const {

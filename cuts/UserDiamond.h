@@ -58,10 +58,10 @@ public:
 
   // The cut's tolerances.
   static constexpr double kParameterFloor = 1e-10;
-  static constexpr double kGirdleBand = 10.0;   // degrees either side of vertical
-  static constexpr double kTableLimit = 5.0;    // degrees from horizontal
+  static constexpr double kGirdleBand = 10.0;  // degrees either side of vertical
+  static constexpr double kTableLimit = 5.0;   // degrees from horizontal
   static constexpr double kShortestEdge = 1e-6;
-  static constexpr double kSmallestArea = 1e-5; // area measure (twice the area)
+  static constexpr double kSmallestArea = 1e-5;  // area measure (twice the area)
 
   // The parameter ids this family gives a meaning of its own; the user cut
   // also answers the shared ids 2, 5, 6, 19, 37, 38 and 39.
@@ -157,9 +157,9 @@ private:
     double shearX;
     double shearY;
   };
-  static void StretchZone(std::vector<Plane>& planes, const StretchSpec& spec,
-                          const std::vector<Vector3d>& q, const std::set<int>& vertices,
-                          const std::vector<int>& facets, const std::vector<FacetLoop>& loops);
+  static void StretchZone(std::vector<Plane>& planes, const StretchSpec& spec, const std::vector<Vector3d>& q,
+                          const std::set<int>& vertices, const std::vector<int>& facets,
+                          const std::vector<FacetLoop>& loops);
   // The steps of SetPolyhedron: the points and loops the polyhedron gives
   // the model (false when it cannot be one); the analysis that makes them
   // the model; both, on a fresh cut, with the model judged as the analysis

@@ -66,8 +66,7 @@ void CutBodyByPlanes(Body& body, const std::vector<Plane>& planes) {
 }
 
 void USERDIAMOND::ComputeFacetPlanes(std::vector<Plane>& planes, const std::vector<Vector3d>& points,
-                                     const std::vector<FacetLoop>& loops,
-                                     const std::vector<int>& facets) {
+                                     const std::vector<FacetLoop>& loops, const std::vector<int>& facets) {
   for (int f : facets) {
     const FacetLoop& loop = loops[f];
     Vector3d s, m;

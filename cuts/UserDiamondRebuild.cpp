@@ -30,10 +30,8 @@ void USERDIAMOND::InitVertex() {
     FailBuild();
     return;
   }
-  if (model_.convexFit)
-    RebuildConvex();
-  else
-    RebuildMesh();
+  if (model_.convexFit) RebuildConvex();
+  else RebuildMesh();
   PutTableFirst(*this);
   // Scaled far enough, finite points overflow.
   if (!HasFiniteModel()) FailBuild();
@@ -56,9 +54,8 @@ void USERDIAMOND::RebuildMesh() {
   // edge table is sized by the edges that exist rather than by V + F - 2,
   // which leaves records unfilled when a point belongs to no facet (or the
   // surface has handles); a surface that is not closed builds no stone.
-  const long closedEdges = CheckUserMesh(m.points, m.loops, true) == ModelFault::kModelOk
-                               ? ClosedMeshEdgeCount(m.loops)
-                               : -1;
+  const long closedEdges =
+      CheckUserMesh(m.points, m.loops, true) == ModelFault::kModelOk ? ClosedMeshEdgeCount(m.loops) : -1;
   const int e = static_cast<int>(closedEdges);
   if (closedEdges <= 0) {
     FailBuild();
@@ -94,12 +91,12 @@ void USERDIAMOND::RebuildConvex() {
     ComputeAllFacetPlanes(planes_, q, m.loops);
     ComputeFacetPlanes(planes_, q, m.loops, m.girdleFacets);
     const double d = params_.girdleThickness - m.girdleThickness;
-    const StretchSpec crown{params_.crownHeight / m.crownHeight, m.crownBase * s,
-                            -0.5 * d * diameter_, params_.crownOffsetX / params_.crownHeight,
+    const StretchSpec crown{params_.crownHeight / m.crownHeight, m.crownBase * s, -0.5 * d * diameter_,
+                            params_.crownOffsetX / params_.crownHeight,
                             params_.crownOffsetY / params_.crownHeight};
     StretchZone(planes_, crown, q, m.crownVertices, m.crownFacets, m.loops);
-    const StretchSpec pavilion{params_.pavilionDepth / m.pavilionDepth, m.pavilionBase * s,
-                               0.5 * d * diameter_, params_.pavilionOffsetX / params_.pavilionDepth,
+    const StretchSpec pavilion{params_.pavilionDepth / m.pavilionDepth, m.pavilionBase * s, 0.5 * d * diameter_,
+                               params_.pavilionOffsetX / params_.pavilionDepth,
                                params_.pavilionOffsetY / params_.pavilionDepth};
     StretchZone(planes_, pavilion, q, m.pavilionVertices, m.pavilionFacets, m.loops);
     CutBodyByPlanes(body, ApplyFacetOffsets(planes_));
@@ -108,17 +105,15 @@ void USERDIAMOND::RebuildConvex() {
   // Planes that cut the whole cube away leave no stone of a model that has
   // facets: no stone to take.
   const bool cutAway = built && built->facetCount == 0 && !m.loops.empty() && !m.points.empty();
-  if (built && !cutAway)
-    built->CopyTo(*this);
-  else
-    FailBuild();
+  if (built && !cutAway) built->CopyTo(*this);
+  else FailBuild();
 }
 
 // Works on its own copy of the points: the zones do not see each other's
 // moves, and the girdle planes come from the unmoved points.
-void USERDIAMOND::StretchZone(std::vector<Plane>& planes, const StretchSpec& spec,
-                              const std::vector<Vector3d>& q, const std::set<int>& vertices,
-                              const std::vector<int>& facets, const std::vector<FacetLoop>& loops) {
+void USERDIAMOND::StretchZone(std::vector<Plane>& planes, const StretchSpec& spec, const std::vector<Vector3d>& q,
+                              const std::set<int>& vertices, const std::vector<int>& facets,
+                              const std::vector<FacetLoop>& loops) {
   std::vector<Vector3d> moved = q;
   for (int j : vertices) {
     Vector3d& p = moved[j];

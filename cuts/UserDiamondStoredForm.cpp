@@ -131,8 +131,8 @@ bool ValuesFinite(const std::vector<double>& values) {
 }
 
 bool ParametersFinite(const UserCutParameters& p) {
-  return ValuesFinite({p.crownHeight, p.pavilionDepth, p.girdleThickness, p.pavilionOffsetX,
-                       p.pavilionOffsetY, p.crownOffsetX, p.crownOffsetY});
+  return ValuesFinite({p.crownHeight, p.pavilionDepth, p.girdleThickness, p.pavilionOffsetX, p.pavilionOffsetY,
+                       p.crownOffsetX, p.crownOffsetY});
 }
 
 void Skip(STREAM* s, int n) {
@@ -160,9 +160,7 @@ int USERDIAMOND::GetStoredBlockSize() const {
   return static_cast<int>(size);
 }
 
-int USERDIAMOND::GetStoredSize(STREAM* s) const {
-  return GetStoredBlockSize() + 16 + DIAMOND::GetStoredSize(s);
-}
+int USERDIAMOND::GetStoredSize(STREAM* s) const { return GetStoredBlockSize() + 16 + DIAMOND::GetStoredSize(s); }
 
 void USERDIAMOND::SaveBlock(STREAM* s) const {
   const UserModel& m = model_;
@@ -171,9 +169,8 @@ void USERDIAMOND::SaveBlock(STREAM* s) const {
                            params_.crownOffsetY};
   for (double v : params) WriteF64(s, v);
   WriteU8(s, m.convexFit ? 1 : 0);
-  const double values[] = {m.scale, m.crownBase, m.pavilionBase, m.crownHeight, m.pavilionDepth,
-                           m.girdleThickness, m.reserved[0], m.reserved[1], m.reserved[2],
-                           m.reserved[3]};
+  const double values[] = {m.scale,           m.crownBase,   m.pavilionBase, m.crownHeight, m.pavilionDepth,
+                           m.girdleThickness, m.reserved[0], m.reserved[1],  m.reserved[2], m.reserved[3]};
   for (double v : values) WriteF64(s, v);
   WriteU32(s, static_cast<std::uint32_t>(m.points.size()));
   for (const Vector3d& p : m.points) {
@@ -249,10 +246,10 @@ bool USERDIAMOND::LoadModelLayout(STREAM* s, int layout) {
   m.girdleThickness = ReadF64(s);
   if (layout >= 4)
     for (double& r : m.reserved) r = ReadF64(s);
-  if (s->Failed() || !ReadPoints(s, &m.points) || !ReadLoops(s, &m.loops) ||
-      !ReadIndexList(s, &m.crownFacets) || !ReadIndexList(s, &m.pavilionFacets) ||
-      !ReadIndexList(s, &m.girdleFacets) || !ReadIndexSet(s, &m.crownVertices) ||
-      !ReadIndexSet(s, &m.pavilionVertices) || !ReadIndexSet(s, &m.girdleVertices))
+  if (s->Failed() || !ReadPoints(s, &m.points) || !ReadLoops(s, &m.loops) || !ReadIndexList(s, &m.crownFacets) ||
+      !ReadIndexList(s, &m.pavilionFacets) || !ReadIndexList(s, &m.girdleFacets) ||
+      !ReadIndexSet(s, &m.crownVertices) || !ReadIndexSet(s, &m.pavilionVertices) ||
+      !ReadIndexSet(s, &m.girdleVertices))
     return false;
   if (layout >= 4) {
     if (!ReadIndexList(s, &m.zoneCodes) || !ReadNames(s, &m.names)) return false;
@@ -274,8 +271,8 @@ bool USERDIAMOND::LoadModelLayout(STREAM* s, int layout) {
   }
   if (CheckUserModel(m) != ModelFault::kModelOk || !offsets.Fits(m.loops.size())) return false;
   // No stone has a NaN proportion; one would reach every rebuilt plane.
-  if (!ParametersFinite(params) || !ValuesFinite(offsets.distance) ||
-      !ValuesFinite(offsets.inclination) || !ValuesFinite(offsets.azimuth))
+  if (!ParametersFinite(params) || !ValuesFinite(offsets.distance) || !ValuesFinite(offsets.inclination) ||
+      !ValuesFinite(offsets.azimuth))
     return false;
 
   // What was read must build: a trial cut with these values, built once.
@@ -369,8 +366,7 @@ bool USERDIAMOND::IsClosedConvexPolyhedron(const POLYHEDRON* p) {
   }
   for (const MeshEdgeOfTwoFacets& e : edges) {
     const Vector3d d = p->vertices[e.b] - p->vertices[e.a];
-    if (d.Length() < kShortestEdge || areas[e.f1] < kSmallestArea || areas[e.f2] < kSmallestArea)
-      continue;
+    if (d.Length() < kShortestEdge || areas[e.f1] < kSmallestArea || areas[e.f2] < kSmallestArea) continue;
     if (Dot(Cross(normals[e.f1], normals[e.f2]), d) < -1e-10) return false;
   }
   return true;

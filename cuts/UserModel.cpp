@@ -31,9 +31,8 @@ bool IndicesBelow(const Container& indices, std::size_t limit) {
 }
 
 bool ValuesFinite(const UserModel& m) {
-  const double values[] = {m.scale, m.crownBase, m.pavilionBase, m.crownHeight, m.pavilionDepth,
-                           m.girdleThickness, m.reserved[0], m.reserved[1], m.reserved[2],
-                           m.reserved[3]};
+  const double values[] = {m.scale,           m.crownBase,   m.pavilionBase, m.crownHeight, m.pavilionDepth,
+                           m.girdleThickness, m.reserved[0], m.reserved[1],  m.reserved[2], m.reserved[3]};
   for (double v : values)
     if (!std::isfinite(v)) return false;
   if (!m.points.empty() && !(m.scale > 0.0)) return false;
@@ -91,9 +90,9 @@ ModelFault CheckUserModel(const UserModel& m) {
   // only to be refused.
   if (m.convexFit && f > 2 * kMaxIndex / 3) return ModelFault::kTooLarge;
   if (!ValuesFinite(m)) return ModelFault::kNotFinite;
-  if (!IndicesBelow(m.crownFacets, f) || !IndicesBelow(m.pavilionFacets, f) ||
-      !IndicesBelow(m.girdleFacets, f) || !IndicesBelow(m.crownVertices, v) ||
-      !IndicesBelow(m.pavilionVertices, v) || !IndicesBelow(m.girdleVertices, v))
+  if (!IndicesBelow(m.crownFacets, f) || !IndicesBelow(m.pavilionFacets, f) || !IndicesBelow(m.girdleFacets, f) ||
+      !IndicesBelow(m.crownVertices, v) || !IndicesBelow(m.pavilionVertices, v) ||
+      !IndicesBelow(m.girdleVertices, v))
     return ModelFault::kBadZone;
   if (m.zoneCodes.size() != f || m.names.size() != f) return ModelFault::kListLength;
   return CheckUserMesh(m.points, m.loops, !m.convexFit);

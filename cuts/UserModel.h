@@ -63,14 +63,14 @@ struct UserModel {
 // Why a model cannot be adopted; kModelOk when it can.
 enum class ModelFault {
   kModelOk,
-  kTooLarge,          // more points, facets or loop entries than 16-bit indices hold, or a
-                      // convex fit of more facets than a stone of 16-bit edge counts has
-  kBadLoop,           // fewer than three corners, not closed, or an index out of range
-  kBadZone,           // a zone list or set names a facet or point that does not exist
-  kListLength,        // zone codes or names not one per facet
-  kNotFinite,         // a point or a model value is not a finite number
-  kDegenerateFacet,   // a facet without area, whose plane cannot be normalised
-  kOpenMesh,          // an edge not shared by exactly two facets in opposite directions
+  kTooLarge,         // more points, facets or loop entries than 16-bit indices hold, or a
+                     // convex fit of more facets than a stone of 16-bit edge counts has
+  kBadLoop,          // fewer than three corners, not closed, or an index out of range
+  kBadZone,          // a zone list or set names a facet or point that does not exist
+  kListLength,       // zone codes or names not one per facet
+  kNotFinite,        // a point or a model value is not a finite number
+  kDegenerateFacet,  // a facet without area, whose plane cannot be normalised
+  kOpenMesh,         // an edge not shared by exactly two facets in opposite directions
 };
 
 // The mesh checks alone: 16-bit counts, sound loops (three or more distinct

@@ -12,7 +12,7 @@ enum DocumentCommand : int {
   // Posted by the estimator's worker to the main window.
   kCmdEstimateProgress = 32780,
   kCmdLightingFirst = 32785,
-  kCmdLightingOriginal = 32785,   // "Original (supplied with the file)"
+  kCmdLightingOriginal = 32785,  // "Original (supplied with the file)"
   kCmdLightingOffice = 32786,
   kCmdLightingDisco = 32787,
   kCmdLightingLeakage = 32788,

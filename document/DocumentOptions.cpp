@@ -11,9 +11,7 @@
 
 namespace gem {
 
-CDocOpt::CDocOpt(CGemDoc* document) : document_(document) {
-  eyes_.SetSeparation(kDefaultEyeSeparation);
-}
+CDocOpt::CDocOpt(CGemDoc* document) : document_(document) { eyes_.SetSeparation(kDefaultEyeSeparation); }
 
 // --- "Simulat2" ---
 
@@ -62,9 +60,7 @@ void CDocOpt::ApplySimulationPart(int part, const SimulationRecord& r) {
   Scene* scene = document_->GetScene();
   StoneBody* stone = document_->GetStoneBody();
   switch (part) {
-    case kSimulationPairs:
-      pairs_ = r.pairs;
-      break;
+    case kSimulationPairs: pairs_ = r.pairs; break;
     case kSimulationAdaptation:
       if (scene) scene->SetAdaptationKind(ToSpectrumKind(static_cast<int>(r.adaptationKind)));
       break;
@@ -85,8 +81,7 @@ void CDocOpt::ApplySimulationPart(int part, const SimulationRecord& r) {
     case kSimulationNoDispersion:
       if (scene) scene->SetNoDispersion(r.noDispersion != 0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

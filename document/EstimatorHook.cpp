@@ -18,7 +18,8 @@ namespace {
 // estimator under its worker.
 class CutQualityEstimator final : public DocumentEstimator {
 public:
-  explicit CutQualityEstimator(std::shared_ptr<CCalcGemPerformance> estimator) : estimator_(std::move(estimator)) {}
+  explicit CutQualityEstimator(std::shared_ptr<CCalcGemPerformance> estimator)
+      : estimator_(std::move(estimator)) {}
 
   void SetDocument(const EstimatorSubject& subject) override {
     if (!subject.stone) return;
@@ -31,7 +32,9 @@ public:
   bool IsRunning() const override { return estimator_->IsRunning(); }
   int GetProgress() const override { return estimator_->GetProgress(); }
   void SetProgress(int percent) override { estimator_->SetProgress(percent); }
-  QualityResult GetResult(int measure, int result) const override { return estimator_->GetResult(measure, result); }
+  QualityResult GetResult(int measure, int result) const override {
+    return estimator_->GetResult(measure, result);
+  }
   void SetResult(int measure, int result, const QualityResult& value) override {
     estimator_->SetResult(measure, result, value);
   }

@@ -69,7 +69,8 @@ bool ReadRecords(ArchiveReader& archive, const std::vector<GemDirectoryEntry>& e
 std::unique_ptr<DIAMOND> UserCutOfPolyhedron(POLYHEDRON& polyhedron) {
   auto cut = std::make_unique<USERDIAMOND>();
   const AffineMap placement(cut->GetPlacement());
-  for (int i = 0; i < polyhedron.vertexCount; ++i) polyhedron.vertices[i] = placement.Apply(polyhedron.vertices[i]);
+  for (int i = 0; i < polyhedron.vertexCount; ++i)
+    polyhedron.vertices[i] = placement.Apply(polyhedron.vertices[i]);
   polyhedron.ComputePlanes();
   if (!cut->SetPolyhedron(&polyhedron, false)) return nullptr;
   return cut;
@@ -122,9 +123,8 @@ bool ReadContainer(ArchiveReader& archive, const GemReadSources& sources, std::u
 }
 
 GemReadSources SourcesOf(CGemDoc& document) {
-  return {document.GetCutRegistry(), document.Services().buildNumber, [&document] {
-            return document.IsHdrAvailable() ? document.Hdr().CreateSettingsBlock() : nullptr;
-          }};
+  return {document.GetCutRegistry(), document.Services().buildNumber,
+          [&document] { return document.IsHdrAvailable() ? document.Hdr().CreateSettingsBlock() : nullptr; }};
 }
 
 }  // namespace

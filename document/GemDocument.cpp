@@ -57,8 +57,7 @@ Quat TurnAboutY(double angle) { return Quat::FromAxisAngle({0.0, 1.0, 0.0}, angl
 
 }  // namespace
 
-CGemDoc::CGemDoc(DocumentServices services)
-    : CSceneDoc(services.makeHdr), services_(std::move(services)) {
+CGemDoc::CGemDoc(DocumentServices services) : CSceneDoc(services.makeHdr), services_(std::move(services)) {
   if (scene_) scene_->SetDisplayMode(kColourDisplayMode);
   BuildDefaultCut();
   material_ = DefaultMaterial();
@@ -95,9 +94,12 @@ void CGemDoc::BuildDefaultCut() {
   cut_ = services_.cutRegistry->MakeCutByTypeId(kDefaultCutTypeId);
   if (!cut_) return;
   const std::pair<int, double> parameters[] = {
-      {kParamCrownAngle, kDefaultCrownAngle}, {kParamPavilionAngle, kDefaultPavilionAngle},
-      {kParamCrownHeight, kDefaultCrownHeight}, {kParamGirdleAtValleys, kDefaultGirdleAtValleys},
-      {kParamTable, kDefaultTable},           {kParamDiameter, kDefaultDiameter},
+      {kParamCrownAngle, kDefaultCrownAngle},
+      {kParamPavilionAngle, kDefaultPavilionAngle},
+      {kParamCrownHeight, kDefaultCrownHeight},
+      {kParamGirdleAtValleys, kDefaultGirdleAtValleys},
+      {kParamTable, kDefaultTable},
+      {kParamDiameter, kDefaultDiameter},
   };
   for (auto [id, value] : parameters) cut_->SetParameter(id, &value);
   cut_->Recalculate();
@@ -207,10 +209,8 @@ void CGemDoc::AttachNewEstimator() {
 
 void CGemDoc::DecideEstimate() {
   reasonNoEstimate_.clear();
-  if (!IsDiamondRefraction(material_.get(), kDiamondIndexTolerance))
-    reasonNoEstimate_ = kReasonNotADiamond;
-  else if (!material_->IsAbsorptionEmpty())
-    reasonNoEstimate_ = kReasonNotColourless;
+  if (!IsDiamondRefraction(material_.get(), kDiamondIndexTolerance)) reasonNoEstimate_ = kReasonNotADiamond;
+  else if (!material_->IsAbsorptionEmpty()) reasonNoEstimate_ = kReasonNotColourless;
   estimatePossible_ = reasonNoEstimate_.empty() ? 1 : 0;
 }
 
@@ -302,10 +302,8 @@ bool CGemDoc::ActiveViewIs(DocumentViewKind kind) const { return activeView_ && 
 
 int CGemDoc::SetActiveView(DocumentView* view) {
   activeView_ = view;
-  if (ActiveViewIs(DocumentViewKind::kCutQuality))
-    ApplyViewSceneSettings(2);
-  else if (ActiveViewIs(DocumentViewKind::kPicture))
-    ApplyViewSceneSettings(0);
+  if (ActiveViewIs(DocumentViewKind::kCutQuality)) ApplyViewSceneSettings(2);
+  else if (ActiveViewIs(DocumentViewKind::kPicture)) ApplyViewSceneSettings(0);
   return 1;
 }
 
@@ -327,10 +325,8 @@ void CGemDoc::InvalidatePicture(std::uint32_t flags) {
 
 void CGemDoc::RefreshActiveView() {
   if (!activeView_) return;
-  if (activeView_->Kind() == DocumentViewKind::kPicture)
-    activeView_->InvalidatePicture(kRedrawPicture);
-  else
-    activeView_->Refresh();
+  if (activeView_->Kind() == DocumentViewKind::kPicture) activeView_->InvalidatePicture(kRedrawPicture);
+  else activeView_->Refresh();
 }
 
 int CGemDoc::OnIdle(int idleCount) {

@@ -154,10 +154,8 @@ void CGemDoc::ApplyPresetRow(int command) {
     default: break;
   }
   ChooseRenderModeAfterLighting();
-  if (row->extra == kObserverImage)
-    Hdr().ReloadObserverImage();
-  else
-    Hdr().SetLightingHdrValue(command);
+  if (row->extra == kObserverImage) Hdr().ReloadObserverImage();
+  else Hdr().SetLightingHdrValue(command);
   Hdr().UpdateRenderer();
   InvalidatePicture(kRedrawPicture);
 }
@@ -175,8 +173,8 @@ void CGemDoc::OnUpdateLightingPreset(int command, CommandUi& ui) const {
   const int preset = CheckedPresetOf(command);
   ui.checked = preset != 0 && lightingPreset_ == preset;
   if (command == kCmdLightingLeakage)
-    ui.checked = ui.checked &&
-                 std::fabs(stone_->GetOffSideValue() - kPresetFacetValue) <= kPresetFacetValueTolerance;
+    ui.checked =
+        ui.checked && std::fabs(stone_->GetOffSideValue() - kPresetFacetValue) <= kPresetFacetValueTolerance;
 }
 
 int CGemDoc::LoadBuiltInLightingDocument(int command) {

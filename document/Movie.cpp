@@ -53,8 +53,7 @@ std::unique_ptr<CMovie> Corrupted() {
 std::unique_ptr<CMovie> CMovie::Create(std::uint32_t width, std::uint32_t height, std::uint32_t frameCount,
                                        int bitsPerPixel, bool stereo) {
   const std::uint64_t frameBytes = FrameBytesOf(width, height, bitsPerPixel);
-  if (frameBytes == 0 || width == 0 || height == 0 || frameCount == 0 || width % 4 != 0 ||
-      frameBytes > UINT32_MAX)
+  if (frameBytes == 0 || width == 0 || height == 0 || frameCount == 0 || width % 4 != 0 || frameBytes > UINT32_MAX)
     return nullptr;
   const std::uint64_t total = std::uint64_t{frameCount} * frameBytes * (stereo ? 2 : 1);
   if (total / frameCount / (stereo ? 2 : 1) != frameBytes || total > PTRDIFF_MAX) return nullptr;

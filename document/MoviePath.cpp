@@ -25,10 +25,8 @@ bool AdvanceMoviePacing(std::uint32_t& start, std::uint32_t now, std::uint32_t i
   if (start == 0) start = now;
   const std::uint32_t elapsed = now - start;  // wraps as the tick count does
   if (elapsed < interval) return false;
-  if (elapsed < 2 * interval)
-    start += interval;
-  else
-    start = now - interval;
+  if (elapsed < 2 * interval) start += interval;
+  else start = now - interval;
   return true;
 }
 

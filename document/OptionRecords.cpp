@@ -10,9 +10,7 @@ namespace {
 // Bytes of each part of "Simulat2", in reading order.
 constexpr std::int64_t kSimulationPartSizes[kSimulationPartCount] = {24, 4, 36, 20, 4, 4};
 
-bool ReadTag(ArchiveReader& archive, char tag[kRecordTagSize]) {
-  return archive.ReadExact(tag, kRecordTagSize);
-}
+bool ReadTag(ArchiveReader& archive, char tag[kRecordTagSize]) { return archive.ReadExact(tag, kRecordTagSize); }
 
 bool TagIs(const char tag[kRecordTagSize], std::string_view expected) {
   return std::memcmp(tag, expected.data(), kRecordTagSize) == 0;
@@ -41,9 +39,7 @@ void ReadPart(ArchiveReader& archive, int part, SimulationRecord& r) {
         pair.maxRaySegments = archive.ReadI32();
       }
       break;
-    case kSimulationAdaptation:
-      r.adaptationKind = archive.ReadU32();
-      break;
+    case kSimulationAdaptation: r.adaptationKind = archive.ReadU32(); break;
     case kSimulationPerspective:
       r.hasPerspective = archive.ReadU32() != 0;
       for (double& p : r.perspective.P) p = archive.ReadF64();
@@ -53,14 +49,9 @@ void ReadPart(ArchiveReader& archive, int part, SimulationRecord& r) {
       r.offSideValue = archive.ReadF64();
       r.edgeOnValue = archive.ReadF64();
       break;
-    case kSimulationSpectralMode:
-      r.spectralMode = archive.ReadU32();
-      break;
-    case kSimulationNoDispersion:
-      r.noDispersion = archive.ReadU32();
-      break;
-    default:
-      break;
+    case kSimulationSpectralMode: r.spectralMode = archive.ReadU32(); break;
+    case kSimulationNoDispersion: r.noDispersion = archive.ReadU32(); break;
+    default: break;
   }
 }
 
@@ -79,7 +70,7 @@ bool PartIsFinite(int part, const SimulationRecord& r) {
 
 int SimulationPartsOfVersion(int version) {
   if (version < 0) return 0;
-  if (version == 0) return kSimulationAdaptation;     // the pairs alone
+  if (version == 0) return kSimulationAdaptation;    // the pairs alone
   if (version == 1) return kSimulationSpectralMode;  // up to the facet values
   return kSimulationPartCount;
 }

@@ -45,11 +45,11 @@ inline constexpr int kCutCategories = 3;
 // The parts of a "Simulat2" record in the order they are read; a reader
 // applies the parts that arrived whole and stops at the first that did not.
 enum SimulationPart : int {
-  kSimulationPairs = 0,       // version 0
-  kSimulationAdaptation,      // version 1
+  kSimulationPairs = 0,   // version 0
+  kSimulationAdaptation,  // version 1
   kSimulationPerspective,
   kSimulationFacetValues,
-  kSimulationSpectralMode,    // version 2
+  kSimulationSpectralMode,  // version 2
   kSimulationNoDispersion,
   kSimulationPartCount,
 };

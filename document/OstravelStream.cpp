@@ -54,7 +54,8 @@ ScrambleTableSetting ApplyScrambleTableSetting(const Settings& settings) {
   ScrambleTable table = kDefaultScrambleTable;
   const std::string text = TrimmedText(settings.GetText(kScrambleTableSection, kScrambleTableKey, ""));
   ScrambleTableSetting result = ScrambleTableSetting::kAbsent;
-  if (!text.empty()) result = ParseScrambleTable(text, &table) ? ScrambleTableSetting::kUsed : ScrambleTableSetting::kMalformed;
+  if (!text.empty())
+    result = ParseScrambleTable(text, &table) ? ScrambleTableSetting::kUsed : ScrambleTableSetting::kMalformed;
   SetScrambleTable(table);
   return result;
 }
@@ -64,8 +65,7 @@ void UseScrambleTableSetting(const Settings& settings) {
     ShowMessage(kMalformedScrambleTableText, MessageIcon::kExclamation);
 }
 
-OstravelStream::OstravelStream(ArchiveReader* archive)
-    : reader_(archive), table_(CurrentScrambleTable()) {
+OstravelStream::OstravelStream(ArchiveReader* archive) : reader_(archive), table_(CurrentScrambleTable()) {
   SetScrambling(0);
 }
 

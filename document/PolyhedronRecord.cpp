@@ -59,7 +59,8 @@ bool ReadFacets(STREAM& s, std::int64_t vertexCount, std::vector<std::vector<std
 std::unique_ptr<POLYHEDRON> Assemble(const StoredFacets& stored, std::int64_t edgeCapacity) {
   const int v = static_cast<int>(stored.vertices.size());
   const int f = static_cast<int>(stored.loops.size());
-  auto p = std::make_unique<POLYHEDRON>(v, static_cast<int>(std::clamp<std::int64_t>(edgeCapacity, 0, kMaxCount)), f);
+  auto p =
+      std::make_unique<POLYHEDRON>(v, static_cast<int>(std::clamp<std::int64_t>(edgeCapacity, 0, kMaxCount)), f);
   std::copy(stored.vertices.begin(), stored.vertices.end(), p->vertices);
   for (int i = 0; i < f; ++i) p->SetFacetLoop(i, stored.loops[static_cast<std::size_t>(i)]);
   p->ComputePlanes();

@@ -21,9 +21,7 @@ void CSceneDoc::SetModifiedFlag(bool flag) {
 
 IOVLighting* CSceneDoc::GetLighting() const { return scene_ ? scene_->GetLighting() : nullptr; }
 
-const NonLinTrans3d* CSceneDoc::GetDisplayTransform() {
-  return scene_ ? scene_->GetDisplayTransform() : nullptr;
-}
+const NonLinTrans3d* CSceneDoc::GetDisplayTransform() { return scene_ ? scene_->GetDisplayTransform() : nullptr; }
 
 void CSceneDoc::GetGamma(double& gamma) const { gamma = scene_ ? scene_->GetGamma() : kDefaultDisplayGamma; }
 

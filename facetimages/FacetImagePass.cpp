@@ -51,7 +51,8 @@ bool PrepareFacetPassJob(Scene& scene, const RayPath& path, FacetPassJob& job, i
   if (!scene.GetSampleReceiver() || !stone || !stone->Material() || !path.mesh || !path.facetBounds) return false;
   job.meanIndexOnly = scene.GetNoDispersion();
   job.spectralMode = scene.GetSpectralMode();
-  job.samplesTogether = ((scene.GetPassFlags() & kSamplesTogetherFlag) || job.meanIndexOnly) && job.spectralMode != 0;
+  job.samplesTogether =
+      ((scene.GetPassFlags() & kSamplesTogetherFlag) || job.meanIndexOnly) && job.spectralMode != 0;
   const double distance = scene.GetEyes() ? scene.GetEyes()->distance : Eyes::kDefaultDistance;
   job.eyeOffset = distance * path.viewDir;
   job.mainReceiver = 1;
@@ -169,7 +170,8 @@ void TraceFacetRegions(const RayPath& passContext, const FacetPassJob& job, Refl
     for (const Rebro* e = region->First(); e; e = RList::NextOf(e)) sum = sum + e->start;
     worker.centroid = sum / static_cast<double>(region->Count());
     // A region of more vertices than a grid holds is passed over.
-    if (region->Count() <= static_cast<std::uint32_t>(worker.grid->width)) TraceFacetRegion(passContext, job, worker, *region);
+    if (region->Count() <= static_cast<std::uint32_t>(worker.grid->width))
+      TraceFacetRegion(passContext, job, worker, *region);
   }
 }
 

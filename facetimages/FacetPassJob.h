@@ -18,21 +18,21 @@ namespace gem {
 class PoolEvents;
 
 struct FacetPassJob {
-  std::int32_t order = 0;          // k + 1: image segments traced for regions of order k
-  std::int32_t extraSegments = 0;  // further segments beyond them (the deepest order only)
-  std::int32_t imageOrder = 0;     // k
-  std::uint8_t meanIndexOnly = 0;  // trace with the material's mean index
+  std::int32_t order = 0;            // k + 1: image segments traced for regions of order k
+  std::int32_t extraSegments = 0;    // further segments beyond them (the deepest order only)
+  std::int32_t imageOrder = 0;       // k
+  std::uint8_t meanIndexOnly = 0;    // trace with the material's mean index
   std::uint8_t samplesTogether = 1;  // one geometric path for all samples of a region
   std::uint32_t mainReceiver = 1;
-  Vec3 eyeOffset{0.0, 0.0, 0.0};   // E = viewing distance x view direction; the eye at -E
+  Vec3 eyeOffset{0.0, 0.0, 0.0};  // E = viewing distance x view direction; the eye at -E
   std::int32_t spectralMode = 0;
   const std::uint32_t* wavelengths = nullptr;
   std::int32_t sampleCount = 0;
-  std::vector<double> indices;      // per sample, then the mean
-  std::vector<double> absorptions;  // per sample, then the mean
+  std::vector<double> indices;        // per sample, then the mean
+  std::vector<double> absorptions;    // per sample, then the mean
   std::vector<std::uint8_t> visible;  // per facet of the pass mesh
-  std::int32_t firstPlusOne = 0;    // image order count + 1
-  std::int32_t extraCount = 0;      // max(segment limit - image order count - 1, 0)
+  std::int32_t firstPlusOne = 0;      // image order count + 1
+  std::int32_t extraCount = 0;        // max(segment limit - image order count - 1, 0)
   SampleReceiver* receiver = nullptr;
 
   // What the workers would otherwise ask the scene for (nobody changes the

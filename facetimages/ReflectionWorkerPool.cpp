@@ -86,7 +86,8 @@ int ReflectionWorkerPool::Start() {
 
 bool ReflectionWorkerPool::StartThread(std::uint32_t index) {
   try {
-    if (fault_ == StartFault::kThread && faultThread_ == index) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (fault_ == StartFault::kThread && faultThread_ == index)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     if (index < count_) threads_.emplace_back(ReflectionWorkerThread, &workers_[index]);
     else threads_.emplace_back(ReflectionDispatcherThread, &dispatcher_);
     return true;

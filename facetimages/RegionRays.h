@@ -21,14 +21,14 @@ namespace gem {
 
 struct RegionRayRequest {
   const FacetBounds* bounds = nullptr;
-  int facet = -1;          // the region's facet
+  int facet = -1;  // the region's facet
   const RList* region = nullptr;
   Vec3 direction{0.0, 0.0, -1.0};  // unit: from the eye through the centroid
   Vec3 eyeOffset{0.0, 0.0, 0.0};   // E: a vertex ray runs along vertex + E
   double index = 2.42;
   double absorption = 0.0;
-  int imageOrder = 0;      // k
-  int imageSegments = 1;   // order = k + 1
+  int imageOrder = 0;     // k
+  int imageSegments = 1;  // order = k + 1
   int extraSegments = 0;
 };
 

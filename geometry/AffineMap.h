@@ -13,8 +13,7 @@ public:
   Vector3d translation;
 
   constexpr AffineMap() = default;
-  explicit AffineMap(const Similarity& s)
-      : matrix(s.scale * Matrix3x3(s.rotation)), translation(s.translation) {}
+  explicit AffineMap(const Similarity& s) : matrix(s.scale * Matrix3x3(s.rotation)), translation(s.translation) {}
 
   Vector3d Apply(const Vector3d& p) const { return matrix * p + translation; }
 };

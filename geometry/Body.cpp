@@ -536,18 +536,20 @@ void Body::MakeCube(double s) {
     v[k] = make.NewVert(Vector3d((k & 4) ? s : -s, (k & 2) ? s : -s, (k & 1) ? s : -s));
     verts.AddLast(v[k]);
   }
-  static const Vector3d normals[6] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1},
-                                      {1, 0, 0},  {0, 1, 0},  {0, 0, 1}};
+  static const Vector3d normals[6] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   Side* f[6];
   for (int i = 0; i < 6; ++i) {
     f[i] = new Side(Plane(normals[i], -s));
     make.AddSideLast(f[i]);
   }
-  struct EdgeDef { int a, b, f1, f2; bool backAtHead; };
-  static const EdgeDef edges[12] = {
-      {0, 1, 0, 1, false}, {1, 3, 0, 5, false}, {3, 2, 0, 4, false}, {2, 0, 0, 2, false},
-      {0, 4, 1, 2, true},  {4, 5, 1, 3, false}, {5, 1, 1, 5, false}, {5, 7, 5, 3, true},
-      {7, 3, 5, 4, false}, {7, 6, 4, 3, true},  {6, 2, 4, 2, false}, {6, 4, 2, 3, false}};
+  struct EdgeDef {
+    int a, b, f1, f2;
+    bool backAtHead;
+  };
+  static const EdgeDef edges[12] = {{0, 1, 0, 1, false}, {1, 3, 0, 5, false}, {3, 2, 0, 4, false},
+                                    {2, 0, 0, 2, false}, {0, 4, 1, 2, true},  {4, 5, 1, 3, false},
+                                    {5, 1, 1, 5, false}, {5, 7, 5, 3, true},  {7, 3, 5, 4, false},
+                                    {7, 6, 4, 3, true},  {6, 2, 4, 2, false}, {6, 4, 2, 3, false}};
   for (const EdgeDef& e : edges) {
     Bone* bone = make.NewBone(v[e.a], v[e.b], f[e.f1], f[e.f2]);
     f[e.f1]->AddLast(&bone->forward);
@@ -592,15 +594,13 @@ bool FirstStartRepeats(const Side& f) {
 
 POLYHEDRON* BodyToPolyhedron(Body& body) {
   constexpr std::uint32_t kMax = 0xFFFF;
-  if (body.verts.Count() > kMax || body.bones.Count() > kMax || body.sides.Count() > kMax)
-    return nullptr;
+  if (body.verts.Count() > kMax || body.bones.Count() > kMax || body.sides.Count() > kMax) return nullptr;
   for (Bone* b = body.bones.First(); b; b = List<Bone>::NextOf(b))
     if (!b->s1 || !b->s2) return nullptr;
   for (Side* f = body.sides.First(); f; f = List<Side>::NextOf(f))
     if (f->Count() < 3) return nullptr;
 
-  auto* poly = new POLYHEDRON(static_cast<int>(body.verts.Count()),
-                              static_cast<int>(body.bones.Count()),
+  auto* poly = new POLYHEDRON(static_cast<int>(body.verts.Count()), static_cast<int>(body.bones.Count()),
                               static_cast<int>(body.sides.Count()));
   std::int32_t index = 0;
   for (Vert* v = body.verts.First(); v; v = List<Vert>::NextOf(v), ++index) {

@@ -52,14 +52,13 @@ public:
 
 class Bone : public DovrelItem {
 public:
-  Bone(Vert* a, Vert* b, Side* f1, Side* f2)
-      : v1(a), v2(b), s1(f1), s2(f2), forward(this), backward(this) {}
+  Bone(Vert* a, Vert* b, Side* f1, Side* f2) : v1(a), v2(b), s1(f1), s2(f2), forward(this), backward(this) {}
   Vert* v1;
   Vert* v2;
   Side* s1;
   Side* s2;
-  BonePtr forward;   // v1 -> v2, listed in s1
-  BonePtr backward;  // v2 -> v1, listed in s2
+  BonePtr forward;          // v1 -> v2, listed in s1
+  BonePtr backward;         // v2 -> v1, listed in s2
   std::uint64_t order = 0;  // creation order: the place in the body's list
   std::uint64_t stamp = 0;  // the last cut that visited it
 };

@@ -10,8 +10,7 @@ namespace gem {
 
 double Determinant2(double a, double b, double c, double d) { return a * d - b * c; }
 
-double Determinant3(double a, double b, double c, double d, double e, double f, double g, double h,
-                    double i) {
+double Determinant3(double a, double b, double c, double d, double e, double f, double g, double h, double i) {
   return a * e * i + b * f * g + c * d * h - c * e * g - b * d * i - a * f * h;
 }
 
@@ -28,8 +27,7 @@ void LineThrough2Points(double* a, double* b, double* c, double x1, double y1, d
   *c = y1 * x2 - y2 * x1;
 }
 
-void IntersectLines2d(double* x, double* y, double a1, double b1, double c1, double a2, double b2,
-                      double c2) {
+void IntersectLines2d(double* x, double* y, double a1, double b1, double c1, double a2, double b2, double c2) {
   const double det = a1 * b2 - b1 * a2;
   if (std::fabs(det) > kConstructionTolerance) {
     *x = (b1 * c2 - c1 * b2) / det;
@@ -46,8 +44,8 @@ void IntersectLines2d(double* x, double* y, double a1, double b1, double c1, dou
   }
 }
 
-void PlaneThrough3Points(double* a, double* b, double* c, double* d, const Vector3d& p0,
-                         const Vector3d& p1, const Vector3d& p2) {
+void PlaneThrough3Points(double* a, double* b, double* c, double* d, const Vector3d& p0, const Vector3d& p1,
+                         const Vector3d& p2) {
   *a = Determinant3(1, p0.y, p0.z, 1, p1.y, p1.z, 1, p2.y, p2.z);
   *b = Determinant3(1, p0.z, p0.x, 1, p1.z, p1.x, 1, p2.z, p2.x);
   *c = Determinant3(1, p0.x, p0.y, 1, p1.x, p1.y, 1, p2.x, p2.y);
@@ -80,8 +78,8 @@ void PointOnBisector(Vector3d* point, double x1, double y1, double x2, double y2
   point->z = std::tan(angle) * std::hypot(point->x - mx, point->y - my);
 }
 
-void FacetPlaneThroughEdge(double* a, double* b, double* c, double* d, double x1, double y1,
-                           double x2, double y2, double z, double angle) {
+void FacetPlaneThroughEdge(double* a, double* b, double* c, double* d, double x1, double y1, double x2, double y2,
+                           double z, double angle) {
   Vector3d q;
   PointOnBisector(&q, x1, y1, x2, y2, angle);
   q.z += z;

@@ -23,8 +23,7 @@ namespace gem {
 inline constexpr double kConstructionTolerance = 1e-10;
 
 double Determinant2(double a, double b, double c, double d);
-double Determinant3(double a, double b, double c, double d, double e, double f, double g, double h,
-                    double i);
+double Determinant3(double a, double b, double c, double d, double e, double f, double g, double h, double i);
 // 0 within 1e-10 of zero, else the sign.
 int SignWithTolerance(double x);
 double Length3d(double x, double y, double z);
@@ -32,15 +31,13 @@ double Length3d(double x, double y, double z);
 void LineThrough2Points(double* a, double* b, double* c, double x1, double y1, double x2, double y2);
 // Nearly parallel lines (|det| <= 1e-10) give a point on the line halfway
 // between them, found with the first line's coefficients.
-void IntersectLines2d(double* x, double* y, double a1, double b1, double c1, double a2, double b2,
-                      double c2);
+void IntersectLines2d(double* x, double* y, double a1, double b1, double c1, double a2, double b2, double c2);
 
 // The normal follows the right-hand rule round p0, p1, p2.
-void PlaneThrough3Points(double* a, double* b, double* c, double* d, const Vector3d& p0,
-                         const Vector3d& p1, const Vector3d& p2);
+void PlaneThrough3Points(double* a, double* b, double* c, double* d, const Vector3d& p0, const Vector3d& p1,
+                         const Vector3d& p2);
 // False, and the origin, when |det| < 1e-10.
-bool IntersectThreePlanes(Vector3d* point, const double plane1[4], const double plane2[4],
-                          const double plane3[4]);
+bool IntersectThreePlanes(Vector3d* point, const double plane1[4], const double plane2[4], const double plane3[4]);
 
 // The apex of a facet rising from the edge (x1, y1)-(x2, y2) towards the
 // stone's axis: where the edge's perpendicular bisector meets x = 0 (or y = 0
@@ -48,8 +45,8 @@ bool IntersectThreePlanes(Vector3d* point, const double plane1[4], const double 
 // edge's midpoint.
 void PointOnBisector(Vector3d* point, double x1, double y1, double x2, double y2, double angle);
 // The plane through the edge at height z inclined at angle towards the axis.
-void FacetPlaneThroughEdge(double* a, double* b, double* c, double* d, double x1, double y1,
-                           double x2, double y2, double z, double angle);
+void FacetPlaneThroughEdge(double* a, double* b, double* c, double* d, double x1, double y1, double x2, double y2,
+                           double z, double angle);
 // Puts p.z onto the plane of the three points; a nearly vertical plane
 // (|n.z| <= 1e-8) leaves p unchanged.
 void SetZOnPlaneOf3Points(Vector3d& p, const Vector3d& p0, const Vector3d& p1, const Vector3d& p2);

@@ -20,8 +20,8 @@ constexpr int kMaxCellsPerSide = 1024;
 constexpr double kEverywhereShare = 0.25;
 
 bool IsGriddable(const DiscGrid::Disc& d) {
-  return std::fabs(d.centre.x) < kGriddableLimit && std::fabs(d.centre.y) < kGriddableLimit &&
-         d.radius >= 0.0 && d.radius < kGriddableLimit;
+  return std::fabs(d.centre.x) < kGriddableLimit && std::fabs(d.centre.y) < kGriddableLimit && d.radius >= 0.0 &&
+         d.radius < kGriddableLimit;
 }
 
 }  // namespace
@@ -41,8 +41,8 @@ DiscGrid::DiscGrid(const std::vector<Disc>& discs) {
     any = true;
   }
   margin_ = kRelativeMargin * (extent + 1.0);
-  const int side = std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(discs.size())))), 1,
-                              kMaxCellsPerSide);
+  const int side =
+      std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(discs.size())))), 1, kMaxCellsPerSide);
   columns_ = rows_ = side;
   originX_ = minX - margin_;
   originY_ = minY - margin_;

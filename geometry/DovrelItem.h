@@ -41,7 +41,9 @@ public:
 
   // A pointer kept in the info word.
   template <class T>
-  T* InfoPointer() const { return reinterpret_cast<T*>(info_); }
+  T* InfoPointer() const {
+    return reinterpret_cast<T*>(info_);
+  }
   void SetInfoPointer(const void* p) { info_ = reinterpret_cast<std::intptr_t>(p); }
 
   // The whole word, for equality tests that must see every bit.

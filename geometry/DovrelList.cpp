@@ -61,15 +61,19 @@ bool DovrelList::FindLast(const Predicate1& p) {
 void DovrelList::LinkBetween(DovrelItem* item, DovrelItem* before, DovrelItem* after) {
   item->prev_ = before;
   item->next_ = after;
-  if (before) before->next_ = item; else first_ = item;
-  if (after) after->prev_ = item; else last_ = item;
+  if (before) before->next_ = item;
+  else first_ = item;
+  if (after) after->prev_ = item;
+  else last_ = item;
   ++count_;
 }
 
 void DovrelList::Unlink(DovrelItem* item) {
   if (cursor_ == item) cursor_ = item->next_ ? item->next_ : item->prev_;
-  if (item->prev_) item->prev_->next_ = item->next_; else first_ = item->next_;
-  if (item->next_) item->next_->prev_ = item->prev_; else last_ = item->prev_;
+  if (item->prev_) item->prev_->next_ = item->next_;
+  else first_ = item->next_;
+  if (item->next_) item->next_->prev_ = item->prev_;
+  else last_ = item->prev_;
   --count_;
 }
 
@@ -123,8 +127,10 @@ void DovrelList::LinkChain(DovrelList& other, DovrelItem* first, DovrelItem* las
                            DovrelItem* before, DovrelItem* after) {
   first->prev_ = before;
   last->next_ = after;
-  if (before) before->next_ = first; else other.first_ = first;
-  if (after) after->prev_ = last; else other.last_ = last;
+  if (before) before->next_ = first;
+  else other.first_ = first;
+  if (after) after->prev_ = last;
+  else other.last_ = last;
   other.count_ += n;
 }
 

@@ -149,7 +149,8 @@ void DovrelList::Sort(Compare cmp) {
   DovrelItem* tail = nullptr;
   auto append = [&](DovrelItem* item) {
     item->prev_ = tail;
-    if (tail) tail->next_ = item; else head = item;
+    if (tail) tail->next_ = item;
+    else head = item;
     tail = item;
   };
   while (l && r) {

@@ -7,8 +7,7 @@ namespace gem {
 namespace {
 
 // Solves (a | ea), (b | eb), (c | ec) into *out; false when singular.
-bool SolveColumn(const Vec3& a, const Vec3& b, const Vec3& c, double ea, double eb, double ec,
-                 Vec3* out) {
+bool SolveColumn(const Vec3& a, const Vec3& b, const Vec3& c, double ea, double eb, double ec, Vec3* out) {
   const LinearSystem3 system{{{a.x, a.y, a.z, ea}, {b.x, b.y, b.z, eb}, {c.x, c.y, c.z, ec}}};
   double x = 0.0, y = 0.0, z = 0.0;
   if (!system.Solve(&x, &y, &z)) return false;

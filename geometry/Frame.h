@@ -36,9 +36,7 @@ struct FrameMatrix {
   Vec3 translation;
 
   explicit FrameMatrix(const Frame& frame);
-  Vec3 Apply(const Vec3& p) const {
-    return Vec3{Dot(rows[0], p), Dot(rows[1], p), Dot(rows[2], p)} + translation;
-  }
+  Vec3 Apply(const Vec3& p) const { return Vec3{Dot(rows[0], p), Dot(rows[1], p), Dot(rows[2], p)} + translation; }
 };
 
 }  // namespace gem

@@ -12,8 +12,7 @@ public:
 
   // The zero matrix.
   constexpr Matrix3d() : rows{{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}} {}
-  constexpr Matrix3d(const Vec3& row0, const Vec3& row1, const Vec3& row2)
-      : rows{row0, row1, row2} {}
+  constexpr Matrix3d(const Vec3& row0, const Vec3& row1, const Vec3& row2) : rows{row0, row1, row2} {}
 
   static constexpr Matrix3d Identity() { return Diagonal(1.0, 1.0, 1.0); }
   static constexpr Matrix3d Diagonal(double a, double b, double c) {
@@ -31,13 +30,10 @@ public:
   constexpr Matrix3d operator*(const Matrix3d& other) const {
     const Vec3 c0 = other.Column(0), c1 = other.Column(1), c2 = other.Column(2);
     Matrix3d product;
-    for (int i = 0; i < 3; ++i)
-      product.rows[i] = {Dot(rows[i], c0), Dot(rows[i], c1), Dot(rows[i], c2)};
+    for (int i = 0; i < 3; ++i) product.rows[i] = {Dot(rows[i], c0), Dot(rows[i], c1), Dot(rows[i], c2)};
     return product;
   }
-  constexpr Vec3 operator*(const Vec3& v) const {
-    return {Dot(rows[0], v), Dot(rows[1], v), Dot(rows[2], v)};
-  }
+  constexpr Vec3 operator*(const Vec3& v) const { return {Dot(rows[0], v), Dot(rows[1], v), Dot(rows[2], v)}; }
 
   // The inverse, column by column through DualBasis. A singular matrix
   // (determinant exactly 0) has none; it gives the zero matrix.

@@ -17,9 +17,7 @@ public:
   explicit Matrix3x3(const Quaternion& q);
 };
 
-constexpr Matrix3x3 operator*(double s, const Matrix3x3& m) {
-  return {s * m.row[0], s * m.row[1], s * m.row[2]};
-}
+constexpr Matrix3x3 operator*(double s, const Matrix3x3& m) { return {s * m.row[0], s * m.row[1], s * m.row[2]}; }
 
 constexpr Vector3d operator*(const Matrix3x3& m, const Vector3d& v) {
   return {Dot(m.row[0], v), Dot(m.row[1], v), Dot(m.row[2], v)};

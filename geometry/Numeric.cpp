@@ -6,8 +6,7 @@ namespace gem {
 
 namespace {
 
-double Det3(double a0, double b0, double c0, double a1, double b1, double c1, double a2, double b2,
-            double c2) {
+double Det3(double a0, double b0, double c0, double a1, double b1, double c1, double a2, double b2, double c2) {
   return a0 * (b1 * c2 - c1 * b2) + a1 * (c0 * b2 - b0 * c2) + a2 * (b0 * c1 - c0 * b1);
 }
 

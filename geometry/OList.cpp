@@ -62,8 +62,8 @@ double OList::SignedSquaredDistance(const Vector2d& p) const {
   // counter-clockwise outline lie on the inside.
   const Otrezok* r = PrevOf(nearest) ? PrevOf(nearest) : Last();
   const Vector2d& s0 = nearest->start;
-  const double turn = (s0.x - r->start.x) * (nearest->end.y - s0.y) -
-                      (s0.y - r->start.y) * (nearest->end.x - s0.x);
+  const double turn =
+      (s0.x - r->start.x) * (nearest->end.y - s0.y) - (s0.y - r->start.y) * (nearest->end.x - s0.x);
   return turn < 0 ? -best : best;
 }
 
@@ -81,7 +81,8 @@ void OList::ChainFrom(OList& source) {
   if (source.IsEmpty()) return;
   Vector2d head, tail;
   auto startChain = [&](bool fromLast) {
-    if (fromLast) source.GoLast(); else source.GoFirst();
+    if (fromLast) source.GoLast();
+    else source.GoFirst();
     source.MoveCurrentAfter(*this);
     head = Current()->start;
     tail = Current()->end;

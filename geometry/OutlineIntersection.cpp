@@ -55,7 +55,7 @@ double Side(const ChordLine& l, const Vector2d& p) { return l.ux * p.y - l.uy * 
 // an even number of points.
 bool CrossingPoint(double f0, double f1, const Otrezok& s, Vector2d* p) {
   constexpr double tol = kPolygonTolerance;
-  const bool pos0 = f0 > tol, neg0 = f0 < -tol, pos1 = f1 > tol, neg1 = f1 < -tol;
+  const bool pos0 = f0 > tol, neg0 = f0<-tol, pos1 = f1> tol, neg1 = f1 < -tol;
   const bool on0 = !pos0 && !neg0, on1 = !pos1 && !neg1;
   if ((pos0 && pos1) || (neg0 && neg1) || (on0 && on1)) return false;
   if (on0) {

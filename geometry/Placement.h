@@ -22,8 +22,7 @@ public:
 };
 
 inline Placement operator*(const Placement& a, const Placement& b) {
-  return Placement(static_cast<const Similarity&>(a) * static_cast<const Similarity&>(b),
-                   a.flags | b.flags | 1);
+  return Placement(static_cast<const Similarity&>(a) * static_cast<const Similarity&>(b), a.flags | b.flags | 1);
 }
 
 }  // namespace gem

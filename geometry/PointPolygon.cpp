@@ -100,8 +100,8 @@ int Mod(int i, int n) { return ((i % n) + n) % n; }
 
 }  // namespace
 
-void SweepPolygonOutline(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, int k, Vec3 c,
-                         PolygonResult* out, RList&) {
+void SweepPolygonOutline(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, int k, Vec3 c, PolygonResult* out,
+                         RList&) {
   out->failed = false;
   if (SamePlace(a, b)) {
     CopyOf(p, n, out);
@@ -135,8 +135,8 @@ void SweepPolygonOutline(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, in
   out->points = std::move(points);
 }
 
-void ClipPolygonToPyramid(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, int k, Vec3 c,
-                          PolygonResult* out, RList& spare) {
+void ClipPolygonToPyramid(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, int k, Vec3 c, PolygonResult* out,
+                          RList& spare) {
   out->failed = false;
   if (SamePlace(a, b)) {
     CopyOf(p, n, out);

@@ -45,12 +45,12 @@ struct PolygonResult {
 
 // The outline swept by p placed at a and Q placed at b; c fixes the plane
 // through a and b that picks the bridge points.
-void SweepPolygonOutline(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, int k, Vec3 c,
-                         PolygonResult* out, RList& spare);
+void SweepPolygonOutline(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, int k, Vec3 c, PolygonResult* out,
+                         RList& spare);
 
 // p clipped to the pyramid with apex c over the edges of Q (the inside is
 // kept when Q runs counter-clockwise seen from c).
-void ClipPolygonToPyramid(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, int k, Vec3 c,
-                          PolygonResult* out, RList& spare);
+void ClipPolygonToPyramid(const Vec3* p, Vec3 a, int n, const Vec3* q, Vec3 b, int k, Vec3 c, PolygonResult* out,
+                          RList& spare);
 
 }  // namespace gem

@@ -22,7 +22,8 @@ double SquaredDistance(const Vector2d& a, const Vector2d& b) {
 double LargestOfEveryPair(std::span<const Vector2d> points) {
   double largest = 0.0;
   for (std::size_t i = 0; i < points.size(); ++i)
-    for (std::size_t j = i + 1; j < points.size(); ++j) largest = std::max(largest, SquaredDistance(points[i], points[j]));
+    for (std::size_t j = i + 1; j < points.size(); ++j)
+      largest = std::max(largest, SquaredDistance(points[i], points[j]));
   return largest;
 }
 
@@ -33,8 +34,10 @@ double Cross(const Vector2d& o, const Vector2d& a, const Vector2d& b) {
 // The corners of the convex hull, counter-clockwise; points on its edges
 // are left out (none is farther from anything than both ends of its edge).
 std::vector<Vector2d> ConvexHull(std::vector<Vector2d> p) {
-  std::sort(p.begin(), p.end(), [](const Vector2d& a, const Vector2d& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  p.erase(std::unique(p.begin(), p.end(), [](const Vector2d& a, const Vector2d& b) { return a.x == b.x && a.y == b.y; }),
+  std::sort(p.begin(), p.end(),
+            [](const Vector2d& a, const Vector2d& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  p.erase(std::unique(p.begin(), p.end(),
+                      [](const Vector2d& a, const Vector2d& b) { return a.x == b.x && a.y == b.y; }),
           p.end());
   if (p.size() < 3) return p;
   std::vector<Vector2d> hull(2 * p.size());

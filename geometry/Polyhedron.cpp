@@ -319,8 +319,7 @@ bool POLYHEDRON::ReadCurrentFacets(STREAM& s) {
 bool POLYHEDRON::IndicesInRange() const {
   for (int i = 0; i < edgeCount; ++i) {
     const PolyhedronEdge& e = edges[i];
-    if (e.v1 >= vertexCount || e.v2 >= vertexCount || e.f1 >= facetCount || e.f2 >= facetCount)
-      return false;
+    if (e.v1 >= vertexCount || e.v2 >= vertexCount || e.f1 >= facetCount || e.f2 >= facetCount) return false;
   }
   for (int f = 0; f < facetCount; ++f) {
     const std::uint16_t* loop = facets[f].loop;

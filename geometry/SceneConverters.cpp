@@ -19,9 +19,7 @@ Quat ToQuat(const Quaternion& q) {
 
 Quaternion ToQuaternion(const Quat& q) { return Quaternion(ToVector3d(q.Axis()), q.Angle()); }
 
-Frame ToFrame(const Similarity& s) {
-  return Frame(ToQuat(s.rotation), ToVec3(s.translation), s.scale);
-}
+Frame ToFrame(const Similarity& s) { return Frame(ToQuat(s.rotation), ToVec3(s.translation), s.scale); }
 
 Similarity ToSimilarity(const Frame& f) {
   return Similarity(ToQuaternion(f.rotation), ToVector3d(f.translation), f.scale);

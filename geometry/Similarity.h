@@ -15,8 +15,7 @@ public:
   double scale = 1.0;
 
   constexpr Similarity() = default;
-  constexpr Similarity(const Quaternion& r, const Vector3d& t, double s)
-      : rotation(r), translation(t), scale(s) {}
+  constexpr Similarity(const Quaternion& r, const Vector3d& t, double s) : rotation(r), translation(t), scale(s) {}
 
   // The inverse map. The conjugate rotation is not normalised.
   Similarity Inverse() const;

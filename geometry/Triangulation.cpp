@@ -202,8 +202,8 @@ Vector2d UnitOrZero(const Vector2d& v) {
 
 // The diagonal at a reflex or straight corner whose far end is still in
 // the piece and which lies nearest the corner's bisector; null for none.
-DovrelItem* ChooseDiagonal(const DovrelList& piece, const DovrelList& diagonals, const Vector2d* p,
-                           std::int32_t v, std::int32_t prev, std::int32_t next) {
+DovrelItem* ChooseDiagonal(const DovrelList& piece, const DovrelList& diagonals, const Vector2d* p, std::int32_t v,
+                           std::int32_t prev, std::int32_t next) {
   const Vector2d w0 = UnitOrZero(p[prev] - p[v]), w1 = UnitOrZero(p[next] - p[v]);
   DovrelItem* best = nullptr;
   double bestValue = 0.0;

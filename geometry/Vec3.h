@@ -43,9 +43,7 @@ constexpr Vec3 operator*(const Vec3& v, double s) { return {s * v.x, s * v.y, s 
 // No guard: a zero divisor gives non-finite components.
 constexpr Vec3 operator/(const Vec3& v, double s) { return {v.x / s, v.y / s, v.z / s}; }
 
-constexpr bool operator==(const Vec3& a, const Vec3& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z;
-}
+constexpr bool operator==(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 constexpr double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 constexpr double LengthSquared(const Vec3& v) { return Dot(v, v); }

@@ -27,10 +27,26 @@ public:
   // Scales in place to length len; an exactly zero vector stays as it is.
   Vector2d& SetLength(double len);
 
-  Vector2d& operator+=(const Vector2d& v) { x += v.x; y += v.y; return *this; }
-  Vector2d& operator-=(const Vector2d& v) { x -= v.x; y -= v.y; return *this; }
-  Vector2d& operator*=(double s) { x *= s; y *= s; return *this; }
-  Vector2d& operator/=(double s) { x /= s; y /= s; return *this; }
+  Vector2d& operator+=(const Vector2d& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  Vector2d& operator-=(const Vector2d& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
+  Vector2d& operator*=(double s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
+  Vector2d& operator/=(double s) {
+    x /= s;
+    y /= s;
+    return *this;
+  }
 };
 
 // The origin, fixed from start-up on.

@@ -29,10 +29,30 @@ public:
   double& operator[](int i) { return i == 0 ? x : i == 1 ? y : z; }
   double operator[](int i) const { return i == 0 ? x : i == 1 ? y : z; }
 
-  Vector3d& operator+=(const Vector3d& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  Vector3d& operator-=(const Vector3d& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-  Vector3d& operator*=(double s) { x *= s; y *= s; z *= s; return *this; }
-  Vector3d& operator/=(double s) { x /= s; y /= s; z /= s; return *this; }
+  Vector3d& operator+=(const Vector3d& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  Vector3d& operator-=(const Vector3d& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
+  Vector3d& operator*=(double s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
+  Vector3d& operator/=(double s) {
+    x /= s;
+    y /= s;
+    z /= s;
+    return *this;
+  }
 };
 
 // The origin and the zero translation, fixed from start-up on.
@@ -40,19 +60,13 @@ inline constexpr Vector3d ZeroVector3d{0.0, 0.0, 0.0};
 
 inline double Length(const Vector3d& v) { return v.Length(); }
 
-constexpr Vector3d operator+(const Vector3d& a, const Vector3d& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-constexpr Vector3d operator-(const Vector3d& a, const Vector3d& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
+constexpr Vector3d operator+(const Vector3d& a, const Vector3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+constexpr Vector3d operator-(const Vector3d& a, const Vector3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 constexpr Vector3d operator-(const Vector3d& a) { return {-a.x, -a.y, -a.z}; }
 constexpr Vector3d operator*(const Vector3d& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 constexpr Vector3d operator*(double s, const Vector3d& a) { return {s * a.x, s * a.y, s * a.z}; }
 constexpr Vector3d operator/(const Vector3d& a, double s) { return {a.x / s, a.y / s, a.z / s}; }
-constexpr bool operator==(const Vector3d& a, const Vector3d& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z;
-}
+constexpr bool operator==(const Vector3d& a, const Vector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 constexpr double Dot(const Vector3d& a, const Vector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 constexpr Vector3d Cross(const Vector3d& a, const Vector3d& b) {

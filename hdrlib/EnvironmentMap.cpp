@@ -14,9 +14,8 @@ struct FaceBasis {
   Vec3 axis, u, v;
 };
 constexpr FaceBasis kFaces[6] = {
-    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
-    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-    {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
 };
 
 // The lighting is asked from just outside the centre along the direction,
@@ -58,7 +57,8 @@ Vec3 FaceDirection(int face, double u, double v) {
 }
 
 double GreyRadiance(IOVLighting& lighting, const EnvironmentRequest& request, const Vec3& d, double ambient) {
-  return ObserverFactor(request, d) * (lighting.GetRadiance(request.spectralMode, 0u, kQueryStart * d, d) + ambient);
+  return ObserverFactor(request, d) *
+         (lighting.GetRadiance(request.spectralMode, 0u, kQueryStart * d, d) + ambient);
 }
 
 }  // namespace
@@ -86,7 +86,8 @@ bool EnvironmentMap::Build(IOVLighting& lighting, const EnvironmentRequest& requ
   size_ = request.faceSize;
   samples_ = samples;
   Radiance(lighting, request, 0, kTowardsViewer, 0.0);  // the lighting prepares itself here, on this thread
-  RunOnWorkers(6 * size_, request.workers, [&](int piece) { BuildRow(lighting, request, piece / size_, piece % size_); });
+  RunOnWorkers(6 * size_, request.workers,
+               [&](int piece) { BuildRow(lighting, request, piece / size_, piece % size_); });
   // Without the finer texels the map still serves, only more coarsely.
   if (!Refine(lighting, request)) std::fill(blocks_.begin(), blocks_.end(), -1), refinedCount_ = 0;
   if (refinedCount_ == 0) nearRefined_.clear();
@@ -99,7 +100,8 @@ void EnvironmentMap::BuildRow(IOVLighting& lighting, const EnvironmentRequest& r
     const Vec3 d = CubeTexelDirection(face, column, row, size_);
     const double factor = ObserverFactor(request, d);
     float* texel = &texels_[TexelIndex(face, column, row) * samples_];
-    for (int s = 0; s < samples_; ++s) texel[s] = static_cast<float>(factor * Radiance(lighting, request, s, d, ambient));
+    for (int s = 0; s < samples_; ++s)
+      texel[s] = static_cast<float>(factor * Radiance(lighting, request, s, d, ambient));
   }
 }
 
@@ -158,8 +160,8 @@ void EnvironmentMap::MarkNearRefined(const std::vector<std::size_t>& refined) {
 
 // A texel is refined when the lighting at one of its corners differs from
 // what its texels interpolate there: the rim of a light passes near it.
-void EnvironmentMap::FindTexelsToRefine(IOVLighting& lighting, const EnvironmentRequest& request, int face, int row,
-                                        const std::vector<float>& grey, double tolerance) {
+void EnvironmentMap::FindTexelsToRefine(IOVLighting& lighting, const EnvironmentRequest& request, int face,
+                                        int row, const std::vector<float>& grey, double tolerance) {
   const double ambient = lighting.GetAmbient();
   auto differsAt = [&](int i, int j) {
     const double u = 2.0 * i / size_ - 1.0, v = 2.0 * j / size_ - 1.0;
@@ -167,9 +169,9 @@ void EnvironmentMap::FindTexelsToRefine(IOVLighting& lighting, const Environment
     float fx, fy;
     Between(u, size_, x0, x1, fx);
     Between(v, size_, y0, y1, fy);
-    const float interpolated = (1 - fx) * (1 - fy) * grey[TexelIndex(face, x0, y0)] +
-                               fx * (1 - fy) * grey[TexelIndex(face, x1, y0)] +
-                               (1 - fx) * fy * grey[TexelIndex(face, x0, y1)] + fx * fy * grey[TexelIndex(face, x1, y1)];
+    const float interpolated =
+        (1 - fx) * (1 - fy) * grey[TexelIndex(face, x0, y0)] + fx * (1 - fy) * grey[TexelIndex(face, x1, y0)] +
+        (1 - fx) * fy * grey[TexelIndex(face, x0, y1)] + fx * fy * grey[TexelIndex(face, x1, y1)];
     return std::fabs(GreyRadiance(lighting, request, FaceDirection(face, u, v), ambient) -
                      static_cast<double>(interpolated)) > tolerance;
   };
@@ -189,7 +191,8 @@ void EnvironmentMap::BuildBlock(IOVLighting& lighting, const EnvironmentRequest&
   for (int k = 0; k < kFine * kFine; ++k, out += samples_) {
     const Vec3 d = CubeTexelDirection(face, column * kFine + k % kFine, row * kFine + k / kFine, size_ * kFine);
     const double factor = ObserverFactor(request, d);
-    for (int s = 0; s < samples_; ++s) out[s] = static_cast<float>(factor * Radiance(lighting, request, s, d, ambient));
+    for (int s = 0; s < samples_; ++s)
+      out[s] = static_cast<float>(factor * Radiance(lighting, request, s, d, ambient));
   }
 }
 

@@ -142,7 +142,8 @@ private:
   float FineValue(const FineFootprint& f, int s) const {
     return (1 - f.fx) * (1 - f.fy) * FineTexel(f.face, f.x[0], f.y[0], s) +
            f.fx * (1 - f.fy) * FineTexel(f.face, f.x[1], f.y[0], s) +
-           (1 - f.fx) * f.fy * FineTexel(f.face, f.x[0], f.y[1], s) + f.fx * f.fy * FineTexel(f.face, f.x[1], f.y[1], s);
+           (1 - f.fx) * f.fy * FineTexel(f.face, f.x[0], f.y[1], s) +
+           f.fx * f.fy * FineTexel(f.face, f.x[1], f.y[1], s);
   }
   // A fine texel's value: its own in a refined texel, else the texels'
   // interpolation at its centre.

@@ -105,7 +105,9 @@ inline FacetTree::Ray FacetTree::MakeRay(const Vec3& o, const Vec3& d) {
   // A component this small is taken as this small: a box test then never
   // multiplies 0 by infinity.
   constexpr double kLeastComponent = 1e-200;
-  auto reciprocal = [](double c) { return 1.0 / (std::fabs(c) < kLeastComponent ? std::copysign(kLeastComponent, c) : c); };
+  auto reciprocal = [](double c) {
+    return 1.0 / (std::fabs(c) < kLeastComponent ? std::copysign(kLeastComponent, c) : c);
+  };
   return {{o.x, o.y, o.z}, {reciprocal(d.x), reciprocal(d.y), reciprocal(d.z)}};
 }
 

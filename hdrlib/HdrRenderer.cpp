@@ -105,26 +105,20 @@ int HdrRendererImpl::Begin(int width, int height) {
 
 int HdrRendererImpl::Command(int code, int value, int) {
   switch (code) {
-  case kHdrCommandStartFrame:
-    if (!begun_) return 1;
-    frameOpen_ = true;
-    gridsReceived_ = 0;
-    std::fill(edges_.begin(), edges_.end(), 0);
-    return 0;
-  case kHdrCommandSpectralMode:
-    spectralMode_ = value;
-    return 0;
-  case kHdrCommandSamplesDone:
-    return 0;
-  case kHdrCommandEndFrame:
-    if (frameOpen_) frameToTrace_ = true;
-    frameOpen_ = false;
-    return 0;
-  case kHdrCommandRenderSlice:
-    sliceMilliseconds_ = std::max(value, 0);
-    return 0;
-  default:
-    return 1;
+    case kHdrCommandStartFrame:
+      if (!begun_) return 1;
+      frameOpen_ = true;
+      gridsReceived_ = 0;
+      std::fill(edges_.begin(), edges_.end(), 0);
+      return 0;
+    case kHdrCommandSpectralMode: spectralMode_ = value; return 0;
+    case kHdrCommandSamplesDone: return 0;
+    case kHdrCommandEndFrame:
+      if (frameOpen_) frameToTrace_ = true;
+      frameOpen_ = false;
+      return 0;
+    case kHdrCommandRenderSlice: sliceMilliseconds_ = std::max(value, 0); return 0;
+    default: return 1;
   }
 }
 
@@ -183,7 +177,6 @@ int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
   return result;
 }
 
-
 // A new picture: the camera and the stone from the HDR data, the sampling of
 // the frame, the environment (made anew only when the lighting or the
 // settings changed), and empty sums.
@@ -208,7 +201,8 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
   const double(*table)[3] = MatchingTable(spectralMode_);
   if (table) {
     const Vec3 sums = MatchingSums(spectralMode_);
-    for (int s = 0; s < samples_; ++s) matching_[s] = {table[s][0] / sums.x, table[s][1] / sums.y, table[s][2] / sums.z};
+    for (int s = 0; s < samples_; ++s)
+      matching_[s] = {table[s][0] / sums.x, table[s][1] / sums.y, table[s][2] / sums.z};
   }
   MakeGroups();
 
@@ -221,9 +215,9 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
     TracerSettings tracing{settings_.bounces, settings_.energyCutoff, scene ? scene->EnvironmentRadius() : 0.0,
                            AbsorptionOf(data)};
     try {
-      tracer_ = std::make_unique<StoneTracer>(*polyhedron, ToFrame(data.GetCameraA()),
-                                              ShiftedDiamondIndices(data.GetRefractiveIndex(), wavelengths_, samples_),
-                                              environment_, tracing);
+      tracer_ = std::make_unique<StoneTracer>(
+          *polyhedron, ToFrame(data.GetCameraA()),
+          ShiftedDiamondIndices(data.GetRefractiveIndex(), wavelengths_, samples_), environment_, tracing);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -400,9 +394,9 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
 // The picture is written as it stands.
 void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels) {
   const bool firstPicture = passesDone_ == 0;
-  const SliceClock::time_point deadline =
-      firstPicture ? SliceClock::time_point::max()
-                   : SliceClock::now() + std::chrono::milliseconds(sliceMilliseconds_);
+  const SliceClock::time_point deadline = firstPicture
+                                              ? SliceClock::time_point::max()
+                                              : SliceClock::now() + std::chrono::milliseconds(sliceMilliseconds_);
   const int total = settings_.passes;
   const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
   while (passesDone_ < limit && RunPass(passesDone_, deadline)) {

@@ -34,9 +34,9 @@ struct HdrSettings {
   // (where the program's lighting texts put their lights); a lighting value
   // of the document's preset takes its place; 0: infinitely far.
   double environmentRadius = 100.0;
-  bool observerImage = true;    // the observer's picture textures the observer's disc
-  double observerAngle = 7.0;   // degrees: the disc's angular radius
-  double exposure = 1.0;        // the picture's brightness factor
+  bool observerImage = true;   // the observer's picture textures the observer's disc
+  double observerAngle = 7.0;  // degrees: the disc's angular radius
+  double exposure = 1.0;       // the picture's brightness factor
 
   bool operator==(const HdrSettings&) const = default;
 };

@@ -322,7 +322,8 @@ int StoneTracer::NearestHoldingFacetInTree(const Vec3& p, const Vec3& t, int fro
 }
 
 int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
-  if (convex_) return searchTree_ ? NearestPlaneAheadInTree(p, t, from, distance) : NearestPlaneAhead(p, t, from, distance);
+  if (convex_)
+    return searchTree_ ? NearestPlaneAheadInTree(p, t, from, distance) : NearestPlaneAhead(p, t, from, distance);
   return searchTree_ ? NearestHoldingFacetInTree(p, t, from, distance) : NearestHoldingFacet(p, t, from, distance);
 }
 
@@ -357,7 +358,8 @@ inline float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const
 // part that refracts out brings the environment's light in its direction
 // (nothing leaves under total internal reflection, nor where no refracted
 // direction exists); the rest reflects on with the weight that is left.
-inline double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const {
+inline double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction,
+                                        double& weight) const {
   const double n = indices_[s];
   const double c = Dot(normal, direction);
   const double r = FresnelReflectance(c, n);

@@ -37,8 +37,8 @@
 namespace gem::hdr {
 
 struct TracerSettings {
-  int bounces = 128;            // the safety limit, far beyond the cut-off
-  double energyCutoff = 0.004;  // a path ends below this part of the entering light
+  int bounces = 128;               // the safety limit, far beyond the cut-off
+  double energyCutoff = 0.004;     // a path ends below this part of the entering light
   double environmentRadius = 0.0;  // mm; 0: the environment is infinitely far
   // Per mm of path, one per sample (none: the stone absorbs nothing).
   std::vector<double> absorption;

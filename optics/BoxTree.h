@@ -21,7 +21,7 @@ struct BoxTreeNode {
 };
 
 struct BoxTree {
-  std::vector<BoxTreeNode> nodes;       // nodes[0] is the root; children come after their parent
+  std::vector<BoxTreeNode> nodes;        // nodes[0] is the root; children come after their parent
   std::vector<std::uint32_t> leafItems;  // each leaf's items in increasing order
 };
 

@@ -15,9 +15,8 @@ namespace {
 // a real wavelength of light; a colour-band index stored in its place by a
 // picture pass (or anything else) leaves theirs alone.
 bool IsCopiedWavelength(std::uint32_t w) {
-  return w == kMeanWavelength ||
-         (w >= static_cast<std::uint32_t>(kShortestSettableWavelength) &&
-          w <= static_cast<std::uint32_t>(kLongestSettableWavelength));
+  return w == kMeanWavelength || (w >= static_cast<std::uint32_t>(kShortestSettableWavelength) &&
+                                  w <= static_cast<std::uint32_t>(kLongestSettableWavelength));
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ int ParseCrystalText(ArchiveReader& archive, std::unique_ptr<CIsotropicCrystal>&
   bool hasAbsorption = false;
   bool tagComplete = false;
   bool good = ReadSection(archive, kRefractionTag, refraction, hasRefraction, count, tagComplete);
-  if (tagComplete) good = ReadSection(archive, kAbsorptionTag, absorption, hasAbsorption, count, tagComplete) && good;
+  if (tagComplete)
+    good = ReadSection(archive, kAbsorptionTag, absorption, hasAbsorption, count, tagComplete) && good;
   good = good && tagComplete;
 
   if (hasRefraction) made->SetRefractionSpectrum(std::move(refraction));

@@ -19,7 +19,7 @@
 namespace gem {
 
 // Results of the reader besides the signed byte count.
-inline constexpr int kCrystalRecordNoText = 0;      // no header line
+inline constexpr int kCrystalRecordNoText = 0;  // no header line
 inline constexpr int kCrystalRecordBadFirstTag = -4;
 inline constexpr int kCrystalRecordBadSecondTag = -8;  // or an unreadable tag line
 

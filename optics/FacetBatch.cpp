@@ -48,20 +48,22 @@ void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, boo
   const __m128d px = _mm_set1_pd(p.x), py = _mm_set1_pd(p.y), pz = _mm_set1_pd(p.z);
   const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
   for (int j = 0; j < kLanes; j += 2) {
-    const __m128d nx = _mm_loadu_pd(group.nx + j), ny = _mm_loadu_pd(group.ny + j), nz = _mm_loadu_pd(group.nz + j);
+    const __m128d nx = _mm_loadu_pd(group.nx + j), ny = _mm_loadu_pd(group.ny + j),
+                  nz = _mm_loadu_pd(group.nz + j);
     const __m128d c = _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, dx), _mm_mul_pd(ny, dy)), _mm_mul_pd(nz, dz));
-    const __m128d h = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, px), _mm_mul_pd(ny, py)), _mm_mul_pd(nz, pz)),
-                                 _mm_loadu_pd(group.offset + j));
+    const __m128d h =
+        _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, px), _mm_mul_pd(ny, py)), _mm_mul_pd(nz, pz)),
+                   _mm_loadu_pd(group.offset + j));
     const __m128d t = _mm_div_pd(_mm_xor_pd(h, sign), c);
     const __m128d qx = _mm_add_pd(px, _mm_mul_pd(t, dx));
     const __m128d qy = _mm_add_pd(py, _mm_mul_pd(t, dy));
     const __m128d qz = _mm_add_pd(pz, _mm_mul_pd(t, dz));
     __m128d ok = _mm_cmpgt_pd(c, zero);
     for (int k = 0; k < group.edgePlanes; ++k) {
-      const __m128d v = _mm_add_pd(
-          _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(group.ex[k] + j), qx), _mm_mul_pd(_mm_loadu_pd(group.ey[k] + j), qy)),
-                     _mm_mul_pd(_mm_loadu_pd(group.ez[k] + j), qz)),
-          _mm_loadu_pd(group.eo[k] + j));
+      const __m128d v = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(group.ex[k] + j), qx),
+                                                         _mm_mul_pd(_mm_loadu_pd(group.ey[k] + j), qy)),
+                                              _mm_mul_pd(_mm_loadu_pd(group.ez[k] + j), qz)),
+                                   _mm_loadu_pd(group.eo[k] + j));
       ok = _mm_and_pd(ok, _mm_cmpngt_pd(v, zero));
     }
     const int bits = _mm_movemask_pd(ok);
@@ -78,12 +80,14 @@ void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, boo
     const Vec3 q{p.x + t * d.x, p.y + t * d.y, p.z + t * d.z};
     holds[j] = c > 0.0;
     for (int k = 0; k < group.edgePlanes; ++k)
-      holds[j] = holds[j] && !(group.ex[k][j] * q.x + group.ey[k][j] * q.y + group.ez[k][j] * q.z + group.eo[k][j] > 0.0);
+      holds[j] =
+          holds[j] && !(group.ex[k][j] * q.x + group.ey[k][j] * q.y + group.ez[k][j] * q.z + group.eo[k][j] > 0.0);
   }
 }
 #endif
 
-int FacetBatch::FirstHolding(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int best) const {
+int FacetBatch::FirstHolding(const Plane3* const* table, int current, const Vec3& p, const Vec3& d,
+                             int best) const {
   double c = 0.0, t = 0.0;
   Vec3 q{};
   for (int f : oneByOne_) {

@@ -69,9 +69,7 @@ FacetBounds BuildFacetBounds(const StoneMesh& mesh, FacetIndexing indexing) {
       bounds.search_.BuildTree(bounds.table_.data(), mesh.facetCount);
       bounds.corners_.BuildTree(mesh);
       break;
-    case FacetIndexing::kNone:
-      bounds.corners_.BuildNone(mesh.facetCount);
-      break;
+    case FacetIndexing::kNone: bounds.corners_.BuildNone(mesh.facetCount); break;
   }
   return bounds;
 }

@@ -73,15 +73,17 @@ public:
   // The first facet in table order, other than `current` (-1: none), that
   // the ray from p along d runs towards and whose block holds the point
   // where the ray's line meets its plane; -1 when there is none.
-  int NextFacet(int current, const Vec3& p, const Vec3& d) const { return search_.Next(table_.data(), current, p, d); }
+  int NextFacet(int current, const Vec3& p, const Vec3& d) const {
+    return search_.Next(table_.data(), current, p, d);
+  }
   const FacetSearch& Search() const { return search_; }
   const FacetCornerTree& CornerTree() const { return corners_; }
 
 private:
   friend FacetBounds BuildFacetBounds(const StoneMesh& mesh, FacetIndexing indexing);
 
-  std::vector<Plane3> records_;       // every block back to back
-  std::vector<std::size_t> offsets_;  // start of each facet's block in records_
+  std::vector<Plane3> records_;                // every block back to back
+  std::vector<std::size_t> offsets_;           // start of each facet's block in records_
   std::vector<const Plane3*> table_{nullptr};  // offsets_ as pointers, then null
   FacetSearch search_;
   FacetCornerTree corners_;

@@ -41,10 +41,11 @@ public:
   // Sets out to facets in increasing order: every facet that does not lie
   // wholly beyond one of the first min(count, kMostPlanes) planes, and
   // perhaps some that do.
-  void FacetsNotBeyond(const Plane3* planes, std::size_t count, double beyond, std::vector<std::uint32_t>& out) const;
+  void FacetsNotBeyond(const Plane3* planes, std::size_t count, double beyond,
+                       std::vector<std::uint32_t>& out) const;
 
 private:
-  BoxTree tree_;  // over the boxes of the facets' corners
+  BoxTree tree_;                        // over the boxes of the facets' corners
   std::vector<std::uint32_t> unboxed_;  // facets with a corner that is not finite
   std::uint32_t facetCount_ = 0;
   double reach_ = 0.0;  // the largest |coordinate| of any boxed corner

@@ -70,7 +70,8 @@ void MarkVerticesOutside(const StoneMesh& mesh, const FacetBounds& bounds, Level
   level.marked = !bounds.CornerTree().IsBuilt();
   if (!level.marked) return;
   level.outside.resize(mesh.vertexCount);
-  for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) level.outside[v] = SidesOutside(mesh.vertices[v], level.pyramid);
+  for (std::uint32_t v = 0; v < mesh.vertexCount; ++v)
+    level.outside[v] = SidesOutside(mesh.vertices[v], level.pyramid);
 }
 
 std::uint64_t CornerOutside(std::uint32_t v, const Vec3* vertices, const LevelScratch& level) {
@@ -79,7 +80,8 @@ std::uint64_t CornerOutside(std::uint32_t v, const Vec3* vertices, const LevelSc
 
 bool LiesOutsideOneSide(const std::uint32_t* ring, const Vec3* vertices, const LevelScratch& level) {
   std::uint64_t common = CornerOutside(ring[0], vertices, level);
-  for (const std::uint32_t* r = ring + 1; common && *r != ring[0]; ++r) common &= CornerOutside(*r, vertices, level);
+  for (const std::uint32_t* r = ring + 1; common && *r != ring[0]; ++r)
+    common &= CornerOutside(*r, vertices, level);
   return common != 0;
 }
 

@@ -131,10 +131,12 @@ std::optional<AxisBox> PolygonBox(const Plane3* block, double scale) {
   AxisBox box;
   for (int k = 0; k < 3; ++k) box.lo[k] = HUGE_VAL, box.hi[k] = -HUGE_VAL;
   for (const Point2& corner : polygon) {
-    if (std::fabs(corner.a) >= kOnTheBorder * half || std::fabs(corner.b) >= kOnTheBorder * half) return std::nullopt;
+    if (std::fabs(corner.a) >= kOnTheBorder * half || std::fabs(corner.b) >= kOnTheBorder * half)
+      return std::nullopt;
     const Vec3 x = origin + corner.a * u + corner.b * v;
     const double c[3] = {x.x, x.y, x.z};
-    for (int k = 0; k < 3; ++k) box.lo[k] = std::min(box.lo[k], c[k] - widening), box.hi[k] = std::max(box.hi[k], c[k] + widening);
+    for (int k = 0; k < 3; ++k)
+      box.lo[k] = std::min(box.lo[k], c[k] - widening), box.hi[k] = std::max(box.hi[k], c[k] + widening);
   }
   return box;
 }
@@ -206,7 +208,8 @@ bool FacetSearch::NearTheStone(const Vec3& p, const Vec3& d) const {
 
 // One walk of the tree with its own stack (see FacetsNotBeyond).
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-int FacetSearch::SearchTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int best) const {
+int FacetSearch::SearchTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d,
+                            int best) const {
   const double origin[3] = {p.x, p.y, p.z};
   const double reciprocal[3] = {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)};
   double c = 0.0, t = 0.0;

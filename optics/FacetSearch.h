@@ -57,8 +57,8 @@ private:
   int SearchTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int best) const;
 
   std::vector<Node> nodes_;
-  std::vector<int> leafFacets_;     // each leaf's facets in table order
-  std::vector<Vec3> leafNormals_;   // their plane normals, entry by entry
+  std::vector<int> leafFacets_;    // each leaf's facets in table order
+  std::vector<Vec3> leafNormals_;  // their plane normals, entry by entry
   FacetBatch alwaysTested_;
   std::uint32_t indexedCount_ = 0;
   bool built_ = false;      // false: every search takes the plain walk

@@ -32,8 +32,7 @@ public:
   // XYZ seen in each direction goes through the converter's Transform and is
   // added to the first three floats of the pixel (the fourth is untouched).
   // Nothing happens for null rows, a null converter or a height below 1.
-  virtual void RenderLatLong(float** rows, int width, int height,
-                             const NonLinTrans3d* converter) = 0;
+  virtual void RenderLatLong(float** rows, int width, int height, const NonLinTrans3d* converter) = 0;
 
   // The luminance the lighting sheds on the stone (ambient term included).
   virtual double GetLuminance() const = 0;
@@ -41,13 +40,12 @@ public:
   virtual double GetAmbient() const = 0;
   // The radiance arriving along the ray from point p in unit direction d,
   // without the ambient term.
-  virtual double GetRadiance(int mode, std::uint32_t wavelength, const Vec3& p,
-                             const Vec3& d) = 0;
+  virtual double GetRadiance(int mode, std::uint32_t wavelength, const Vec3& p, const Vec3& d) = 0;
   // GetRadiance along one ray at `count` wavelengths of one mode, into
   // radiances[0..count-1]: the same values, in one query, so that a lighting
   // can work out what does not depend on the wavelength once for the ray.
-  virtual void GetRadiances(int mode, int count, const std::uint32_t* wavelengths,
-                            const Vec3& p, const Vec3& d, double* radiances) {
+  virtual void GetRadiances(int mode, int count, const std::uint32_t* wavelengths, const Vec3& p, const Vec3& d,
+                            double* radiances) {
     for (int i = 0; i < count; ++i) radiances[i] = GetRadiance(mode, wavelengths[i], p, d);
   }
 

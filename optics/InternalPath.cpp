@@ -38,8 +38,8 @@ bool InternalPathTracer::TraceNext() {
   return true;
 }
 
-int TraceInternalPath(int startFacet, const FacetBounds& bounds, Vec3 p, Vec3 d, int maxSegments,
-                      Vec3* directions, double* lengths, int* facets) {
+int TraceInternalPath(int startFacet, const FacetBounds& bounds, Vec3 p, Vec3 d, int maxSegments, Vec3* directions,
+                      double* lengths, int* facets) {
   InternalPathTracer tracer(bounds, startFacet, p, d, maxSegments, directions, lengths, facets);
   tracer.Reach(maxSegments - 1);
   return tracer.Count();

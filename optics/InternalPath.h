@@ -63,7 +63,7 @@ inline bool InternalPath::Reaches(int i) const { return i < segmentCount || (tra
 // The whole path at once: records up to maxSegments segments and returns
 // how many. Allocates nothing: it is the inner step of every picture and
 // estimate.
-int TraceInternalPath(int startFacet, const FacetBounds& bounds, Vec3 p, Vec3 d, int maxSegments,
-                      Vec3* directions, double* lengths, int* facets);
+int TraceInternalPath(int startFacet, const FacetBounds& bounds, Vec3 p, Vec3 d, int maxSegments, Vec3* directions,
+                      double* lengths, int* facets);
 
 }  // namespace gem

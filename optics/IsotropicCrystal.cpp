@@ -21,9 +21,7 @@ constexpr double kYBarSum77 = 21.371219;
 constexpr int kBlueBandEnd = 490;
 constexpr int kRedBandStart = 622;
 
-double YBarAt(std::uint32_t wavelength) {
-  return CieCmfY[(static_cast<int>(wavelength) - kCieCmfFirstNm) / 5];
-}
+double YBarAt(std::uint32_t wavelength) { return CieCmfY[(static_cast<int>(wavelength) - kCieCmfFirstNm) / 5]; }
 
 // The grid value at or below w: the index (w - first) / step truncated
 // towards zero, the first value below the grid, the last above it. The
@@ -132,13 +130,13 @@ void CIsotropicCrystal::SetAbsorptionSpectrum(Spectrum s) {
 double CIsotropicCrystal::GetAbsorption(std::uint32_t wavelength, int mode) const {
   if (wavelength == kMeanWavelength) return meanAbsorption_;
   switch (mode) {
-  case kRgbChannels:
-    if (wavelength <= static_cast<std::uint32_t>(kBlueBandEnd)) return static_cast<double>(absorptionRgb_[0]);
-    if (wavelength >= static_cast<std::uint32_t>(kRedBandStart)) return static_cast<double>(absorptionRgb_[2]);
-    return static_cast<double>(absorptionRgb_[1]);
-  case kSamples39: return static_cast<double>(GridLookup(wavelength, absorption39_, kWavelengths39));
-  case kSamples77: return static_cast<double>(GridLookup(wavelength, absorption77_, kWavelengths77));
-  default: return static_cast<double>(GridLookup(wavelength, absorption20_, kWavelengths20));
+    case kRgbChannels:
+      if (wavelength <= static_cast<std::uint32_t>(kBlueBandEnd)) return static_cast<double>(absorptionRgb_[0]);
+      if (wavelength >= static_cast<std::uint32_t>(kRedBandStart)) return static_cast<double>(absorptionRgb_[2]);
+      return static_cast<double>(absorptionRgb_[1]);
+    case kSamples39: return static_cast<double>(GridLookup(wavelength, absorption39_, kWavelengths39));
+    case kSamples77: return static_cast<double>(GridLookup(wavelength, absorption77_, kWavelengths77));
+    default: return static_cast<double>(GridLookup(wavelength, absorption20_, kWavelengths20));
   }
 }
 

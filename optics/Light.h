@@ -57,7 +57,10 @@ public:
   // Stores the angles (degrees) and points the initial and the current
   // direction there.
   void SetDirection(double azimuth, double elevation);
-  void SetExponent(double exponent) { exponent_ = exponent; Touch(); }
+  void SetExponent(double exponent) {
+    exponent_ = exponent;
+    Touch();
+  }
   void SetFollowsObserver(bool follows) { followsObserver_ = follows; }
   void SetIsObserver(bool isObserver) { isObserver_ = isObserver; }
 

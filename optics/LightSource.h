@@ -41,8 +41,14 @@ public:
   void SetModified(bool modified) override { modified_ = modified; }
 
   void SetSpectrum(int kind, const SpectrumTables& tables);
-  void SetFlags(std::uint32_t flags) { flags_ = flags; Touch(); }
-  void SetIntensity(double intensity) { intensity_ = intensity; Touch(); }
+  void SetFlags(std::uint32_t flags) {
+    flags_ = flags;
+    Touch();
+  }
+  void SetIntensity(double intensity) {
+    intensity_ = intensity;
+    Touch();
+  }
   void SetDistance(double distance);
   // Keeps radius squared beside the radius.
   void SetRadius(double radius);

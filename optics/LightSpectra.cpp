@@ -27,9 +27,8 @@ struct LineColour {
   double value[2];
 };
 constexpr LineColour kLineColours[kColourKindCount] = {
-    {{620, 0}, {2.6246719, 0.0}}, {{600, 0}, {1.5847861, 0.0}},
-    {{580, 0}, {1.1494253, 0.0}}, {{540, 0}, {1.0482180, 0.0}},
-    {{480, 500}, {3.5966048, 1.5479876}}, {{460, 0}, {16.6666667, 0.0}},
+    {{620, 0}, {2.6246719, 0.0}}, {{600, 0}, {1.5847861, 0.0}},         {{580, 0}, {1.1494253, 0.0}},
+    {{540, 0}, {1.0482180, 0.0}}, {{480, 500}, {3.5966048, 1.5479876}}, {{460, 0}, {16.6666667, 0.0}},
     {{420, 0}, {250.0, 0.0}},
 };
 
@@ -41,18 +40,16 @@ struct BandColour {
   double channels[3];
 };
 constexpr BandColour kBandColours[kColourKindCount] = {
-    {610, 760, 1.4, {-0.000288, 0.032391, 0.796942}},
-    {590, 610, 0.8, {-0.000418, 0.052721, 0.291241}},
-    {560, 590, 0.8, {-0.002012, 0.281466, 0.284190}},
-    {500, 560, 0.6, {0.038302, 0.425784, -0.066687}},
-    {470, 500, 0.8, {0.163549, 0.105288, -0.102657}},
-    {430, 470, 0.8, {0.518186, 0.013982, -0.025159}},
+    {610, 760, 1.4, {-0.000288, 0.032391, 0.796942}}, {590, 610, 0.8, {-0.000418, 0.052721, 0.291241}},
+    {560, 590, 0.8, {-0.002012, 0.281466, 0.284190}}, {500, 560, 0.6, {0.038302, 0.425784, -0.066687}},
+    {470, 500, 0.8, {0.163549, 0.105288, -0.102657}}, {430, 470, 0.8, {0.518186, 0.013982, -0.025159}},
     {380, 430, 0.8, {0.109236, -0.001026, 0.001896}},
 };
 
 template <std::size_t N>
 constexpr void FillGrid(double (&table)[N], std::uint32_t step, auto valueAt) {
-  for (std::size_t i = 0; i < N; ++i) table[i] = valueAt(kFirstSampleWavelength + static_cast<std::uint32_t>(i) * step);
+  for (std::size_t i = 0; i < N; ++i)
+    table[i] = valueAt(kFirstSampleWavelength + static_cast<std::uint32_t>(i) * step);
 }
 
 constexpr SpectrumStore MakeStore(const double channels[3], auto valueAt) {
@@ -92,8 +89,7 @@ constexpr std::array<SpectrumStore, kColourKindCount> MakeBandStores() {
   return stores;
 }
 
-constexpr SpectrumStore kEqualEnergyStore =
-    MakeStore(kUnitChannels, [](std::uint32_t) { return 1.0; });
+constexpr SpectrumStore kEqualEnergyStore = MakeStore(kUnitChannels, [](std::uint32_t) { return 1.0; });
 constexpr std::array<SpectrumStore, kColourKindCount> kLineStores = MakeLineStores();
 constexpr std::array<SpectrumStore, kColourKindCount> kBandStores = MakeBandStores();
 
@@ -109,8 +105,8 @@ std::array<SpectrumTables, kColourKindCount> TablesOf(const std::array<SpectrumS
 std::array<SpectrumTables, kIlluminantKindCount> MakeIlluminantTables() {
   std::array<SpectrumTables, kIlluminantKindCount> tables{};
   for (int k = 0; k < kIlluminantKindCount; ++k) {
-    tables[k] = {{kUnitValue, kIlluminantSpectra3[k], kIlluminantSpectra20[k],
-                  kIlluminantSpectra39[k], kIlluminantSpectra77[k]}};
+    tables[k] = {{kUnitValue, kIlluminantSpectra3[k], kIlluminantSpectra20[k], kIlluminantSpectra39[k],
+                  kIlluminantSpectra77[k]}};
   }
   return tables;
 }
@@ -147,9 +143,9 @@ int SpectralIndex(int mode, std::uint32_t wavelength) {
     // Each grid's step written out, so that no division is left.
     const std::int64_t offset = w - kFirstSampleWavelength;
     switch (mode) {
-    case kSamples20: index = offset / SpectralGridStep(kSamples20); break;
-    case kSamples39: index = offset / SpectralGridStep(kSamples39); break;
-    default: index = offset / SpectralGridStep(kSamples77); break;
+      case kSamples20: index = offset / SpectralGridStep(kSamples20); break;
+      case kSamples39: index = offset / SpectralGridStep(kSamples39); break;
+      default: index = offset / SpectralGridStep(kSamples77); break;
     }
   } else {
     return 0;

@@ -26,8 +26,7 @@ public:
   // Row r covers the polar angle r pi / height from +z, column c the
   // azimuth pi + 2 pi c / width about z; each pixel gets the XYZ of the B, G
   // and R channel radiance (ambient added) in that direction.
-  void RenderLatLong(float** rows, int width, int height,
-                     const NonLinTrans3d* converter) override;
+  void RenderLatLong(float** rows, int width, int height, const NonLinTrans3d* converter) override;
 };
 
 }  // namespace gem

@@ -70,22 +70,22 @@ struct DiscLine {
 };
 
 bool ScanHeader(const std::string& line, Header& h) {
-  h.fields = FieldCount(ScanCLocale(line.c_str(), "%ld %lf %lf %lf %lf %ld %lf %lf %lf", &h.lightCount,
-                                    &h.ambient, &h.observerAngle, &h.observerRadiance, &h.scale,
-                                    &h.sharpness, &h.observerSize, &h.observerDistance, &h.edgeWidth));
+  h.fields = FieldCount(ScanCLocale(line.c_str(), "%ld %lf %lf %lf %lf %ld %lf %lf %lf", &h.lightCount, &h.ambient,
+                                    &h.observerAngle, &h.observerRadiance, &h.scale, &h.sharpness, &h.observerSize,
+                                    &h.observerDistance, &h.edgeWidth));
   return h.fields >= 4 && FitsInt(h.lightCount) && FitsInt(h.sharpness) &&
-         AllFinite({h.ambient, h.observerAngle, h.observerRadiance, h.scale, h.observerSize,
-                    h.observerDistance, h.edgeWidth});
+         AllFinite({h.ambient, h.observerAngle, h.observerRadiance, h.scale, h.observerSize, h.observerDistance,
+                    h.edgeWidth});
 }
 
 bool ScanLightLine(const std::string& line, int version, DiscLine& l) {
   if (version == 4) {
-    const int n = ScanCLocale(line.c_str(), "%ld %ld %lf %lf %lf %lf %lf %lf", &l.flags, &l.kind,
-                              &l.intensity, &l.exponent, &l.azimuth, &l.elevation, &l.distance, &l.radius);
+    const int n = ScanCLocale(line.c_str(), "%ld %ld %lf %lf %lf %lf %lf %lf", &l.flags, &l.kind, &l.intensity,
+                              &l.exponent, &l.azimuth, &l.elevation, &l.distance, &l.radius);
     if (FieldCount(n) < 8) return false;
   } else {
-    const int n = ScanCLocale(line.c_str(), "%ld %lf %lf %lf %lf %lf %ld", &l.flags, &l.intensity,
-                              &l.exponent, &l.azimuth, &l.elevation, &l.angularRadius, &l.kind);
+    const int n = ScanCLocale(line.c_str(), "%ld %lf %lf %lf %lf %lf %ld", &l.flags, &l.intensity, &l.exponent,
+                              &l.azimuth, &l.elevation, &l.angularRadius, &l.kind);
     if (FieldCount(n) < 6) return false;
   }
   return FitsInt(l.flags) && FitsInt(l.kind) &&
@@ -127,7 +127,8 @@ void ApplyLight(TestLight& lighting, int i, int version, const DiscLine& l) {
   } else {
     const double distance = kOldLightBaseDistance + i;
     lighting.SetLightDistance(i, distance);
-    lighting.SetLightRadius(i, distance * std::tan(std::min(l.angularRadius, kMaxAngularRadius) * kRadiansPerDegree));
+    lighting.SetLightRadius(i,
+                            distance * std::tan(std::min(l.angularRadius, kMaxAngularRadius) * kRadiansPerDegree));
   }
   lighting.SetLightFlags(i, static_cast<std::uint32_t>(l.flags));
   lighting.SetLightKind(i, ToSpectrumKind(static_cast<int>(l.kind)));
@@ -177,8 +178,8 @@ void ApplyObserver(TestLight& lighting, const Header& h, double nearestLight) {
   double distance = h.observerDistance;
   double size = h.observerSize;
   if (h.fields < 7) {
-    distance = nearestLight <= kFarthestDerivedObserver ? kDerivedObserverShare * nearestLight
-                                                        : kFarthestDerivedObserver;
+    distance =
+        nearestLight <= kFarthestDerivedObserver ? kDerivedObserverShare * nearestLight : kFarthestDerivedObserver;
     size = distance * std::sin(h.observerAngle * kRadiansPerDegree);
   }
   lighting.SetObserverDistance(distance);

@@ -17,7 +17,10 @@ constexpr int kMostSamples = kSpectralSampleCounts[kSamples77];
 class ExitLight {
 public:
   ExitLight(IOVLighting& lighting, double ambientFraction, const StoneFacetRecord* records)
-      : lighting_(lighting), ambient_(lighting.GetAmbient()), ambientFraction_(ambientFraction), records_(records) {}
+      : lighting_(lighting),
+        ambient_(lighting.GetAmbient()),
+        ambientFraction_(ambientFraction),
+        records_(records) {}
 
   // Whether light leaving through facet f comes from the lighting (only
   // then is the lighting asked).
@@ -211,10 +214,10 @@ private:
 
 // PathRadiance at up to kMostSamples wavelengths of one mode, in one walk
 // along the path, into radiance[0..count-1].
-void PathRadiances(bool meanIndex, int mode, int count, const std::uint32_t* wavelengths, const FacetBounds& bounds,
-                   const StoneFacetRecord* facetRecords, const Vec3& p, int entryFacet, const Vec3& d,
-                   const InternalPath& path, const CIsotropicCrystal& material, IOVLighting& lighting,
-                   double* radiance) {
+void PathRadiances(bool meanIndex, int mode, int count, const std::uint32_t* wavelengths,
+                   const FacetBounds& bounds, const StoneFacetRecord* facetRecords, const Vec3& p, int entryFacet,
+                   const Vec3& d, const InternalPath& path, const CIsotropicCrystal& material,
+                   IOVLighting& lighting, double* radiance) {
   for (int j = 0; j < count; ++j) radiance[j] = 0.0;
   if (!facetRecords[entryFacet].enabled) return;
   const double a = material.AmbientFraction();
@@ -243,8 +246,8 @@ void EvaluatePath(std::uint32_t flags, int entryFacet, const FacetBounds& bounds
                   bool meanIndex) {
   if (!(flags & kColourDisplayFlag)) {
     // A grey picture: one value at the material's means.
-    const double v = PathRadiance(meanIndex, sampling.mode, kMeanWavelength, bounds, facetRecords, p, entryFacet, d,
-                                  path, material, lighting);
+    const double v = PathRadiance(meanIndex, sampling.mode, kMeanWavelength, bounds, facetRecords, p, entryFacet,
+                                  d, path, material, lighting);
     result[0] = result[1] = result[2] = v;
     return;
   }
@@ -252,8 +255,8 @@ void EvaluatePath(std::uint32_t flags, int entryFacet, const FacetBounds& bounds
   for (int first = 0; first < sampling.count; first += kMostSamples) {
     const int count = std::min(kMostSamples, sampling.count - first);
     double v[kMostSamples];
-    PathRadiances(meanIndex, sampling.mode, count, sampling.wavelengths + first, bounds, facetRecords, p, entryFacet,
-                  d, path, material, lighting, v);
+    PathRadiances(meanIndex, sampling.mode, count, sampling.wavelengths + first, bounds, facetRecords, p,
+                  entryFacet, d, path, material, lighting, v);
     for (int j = 0; j < count; ++j)
       for (int c = 0; c < 3; ++c) result[c] += v[j] * sampling.weights[first + j][c];
   }

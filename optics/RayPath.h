@@ -18,16 +18,16 @@ struct RayPath {
   // be negative (the scene only holds checked counts).
   RayPath(const FacetBounds& facetBounds, const StoneMesh& mesh, int maxSegments);
 
-  double scale = 1.0;   // perspective scale of the start point (1 without perspective)
+  double scale = 1.0;  // perspective scale of the start point (1 without perspective)
   double spare = 0.0;
-  Vec3 start{0.0, 0.0, 0.0};         // start of the zone's rays: the piece's centroid
-  Vec3 viewDir{0.0, 0.0, -1.0};      // the eye looks along it
+  Vec3 start{0.0, 0.0, 0.0};     // start of the zone's rays: the piece's centroid
+  Vec3 viewDir{0.0, 0.0, -1.0};  // the eye looks along it
   const StoneMesh* mesh;
-  int facet = -1;                    // the facet the piece is seen through
+  int facet = -1;  // the facet the piece is seen through
   const FacetBounds* facetBounds;
-  std::vector<Vec3> segmentDirs;     // direction of each internal segment
+  std::vector<Vec3> segmentDirs;  // direction of each internal segment
   std::vector<double> segmentLengths;
-  std::vector<int> segmentFacets;    // facet at which each segment ends
+  std::vector<int> segmentFacets;  // facet at which each segment ends
   int maxSegments;
 };
 

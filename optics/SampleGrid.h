@@ -19,15 +19,15 @@
 namespace gem {
 
 struct SampleGrid {
-  std::uint32_t vertexCount = 0;  // entries of `vertices` in use
-  Vec3* vertices = nullptr;       // width points: the region's outline
-  Vec3 centre{0.0, 0.0, 0.0};     // the region's centroid
-  std::uint32_t exitCount = 0;    // rows in use
-  Vec3** pointRows = nullptr;     // rows pointers, each to width points
-  Vec3* exitPoints = nullptr;     // one point per row
-  Vec3** directionRows = nullptr; // rows pointers, each to width directions
-  std::int32_t extraCount = 0;    // extra entries in use
-  Vec3* extraPoints = nullptr;    // extraCapacity entries each
+  std::uint32_t vertexCount = 0;   // entries of `vertices` in use
+  Vec3* vertices = nullptr;        // width points: the region's outline
+  Vec3 centre{0.0, 0.0, 0.0};      // the region's centroid
+  std::uint32_t exitCount = 0;     // rows in use
+  Vec3** pointRows = nullptr;      // rows pointers, each to width points
+  Vec3* exitPoints = nullptr;      // one point per row
+  Vec3** directionRows = nullptr;  // rows pointers, each to width directions
+  std::int32_t extraCount = 0;     // extra entries in use
+  Vec3* extraPoints = nullptr;     // extraCapacity entries each
   Vec3* extraDirections = nullptr;
   std::uint8_t* extraFlags = nullptr;
   double* extraWeights = nullptr;
@@ -39,7 +39,7 @@ struct SampleGrid {
   std::int32_t extraCapacity = 0;  // length of the four extra arrays
   std::uint32_t reserved1 = 0;
   std::uint32_t reserved2 = 0;
-  std::uint32_t sampleIndex = 0;   // written by the filling pass before each hand-off
+  std::uint32_t sampleIndex = 0;  // written by the filling pass before each hand-off
   std::uint8_t ready = 0;
   std::uint8_t free = 1;
   std::uint8_t reserved3[2] = {0, 0};

@@ -52,8 +52,8 @@ enum TraceMode : std::int32_t {
 };
 
 enum DisplayTransformKind : std::int32_t {
-  kGreyPullTransform = 0,  // NLT_xx_xx_xx
-  kGamutFaceTransform = 1, // NLT_14_02_02; any other kind: NLT_15_02_02
+  kGreyPullTransform = 0,   // NLT_xx_xx_xx
+  kGamutFaceTransform = 1,  // NLT_14_02_02; any other kind: NLT_15_02_02
   kGamutEdgeTransform = 2,
 };
 
@@ -65,11 +65,11 @@ inline constexpr int kMaxRaySegments = 200;
 
 // How a ray pass ended. Only kTraced and kNoLighting leave a whole picture.
 enum class TracePassResult {
-  kTraced,             // every piece made its zone (or the HDR pass ran)
-  kNoLighting,         // nothing traced, the pool untouched
-  kNoStone,            // no stone body or no facet model: nothing traced
-  kZonePoolFull,       // the pool ran out of zones: it holds the zones made so far
-  kStopped,            // the stop flag was set: the pool holds the zones made so far
+  kTraced,        // every piece made its zone (or the HDR pass ran)
+  kNoLighting,    // nothing traced, the pool untouched
+  kNoStone,       // no stone body or no facet model: nothing traced
+  kZonePoolFull,  // the pool ran out of zones: it holds the zones made so far
+  kStopped,       // the stop flag was set: the pool holds the zones made so far
 };
 
 class Scene;

@@ -122,8 +122,7 @@ private:
   double ViewingDistance() const;
   bool StopRequested() const { return stopFlag_ && stopFlag_->load(std::memory_order_relaxed); }
   // The stone layer of the drawing: trace, then fill each zone.
-  TracePassResult TracedLayer(const StoneMesh& mesh, const Frame& frame, GraphicInterface& device,
-                              ZonePool& pool);
+  TracePassResult TracedLayer(const StoneMesh& mesh, const Frame& frame, GraphicInterface& device, ZonePool& pool);
   void FillZones(GraphicInterface& device, ZonePool& pool);
 
   bool modified_ = true;

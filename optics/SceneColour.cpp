@@ -39,7 +39,8 @@ Vec3 Scene1::AdaptationWhite(int kind) const {
 
 Vec3 Scene1::AdaptationBackground() const {
   Vec3 b{0.0, 0.0, 0.0};
-  if (const auto* light = dynamic_cast<const TestLight*>(lighting_); light && light->LightCount() > kBackgroundLight) {
+  if (const auto* light = dynamic_cast<const TestLight*>(lighting_);
+      light && light->LightCount() > kBackgroundLight) {
     light->GetLightColourXYZ(kBackgroundLight, b.x, b.y, b.z);
     b = b * light->Scale();
   }
@@ -55,9 +56,8 @@ void Scene1::SetAdaptationKind(int kind) {
     source = kWhiteLevel * AdaptationWhite(kind);
     // The first gain is 1 rather than 100 / Ys: Ys is 100 for every stored
     // spectrum.
-    adaptationGain_ =
-        Matrix3d::Diagonal(1.0, kWhiteLevel / (-0.46 * source.x + 1.36 * source.y + 0.1 * source.z),
-                           kWhiteLevel / source.z);
+    adaptationGain_ = Matrix3d::Diagonal(1.0, kWhiteLevel / (-0.46 * source.x + 1.36 * source.y + 0.1 * source.z),
+                                         kWhiteLevel / source.z);
   }
   RebuildCat97(displayMatrix_ * AdaptationMatrix(), source);
   const Vec3 background = AdaptationBackground();

@@ -34,21 +34,21 @@ std::array<double[3], 3> MakeChannelMatching() {
 const double (*MatchingTable(int mode))[3] {
   static const std::array<double[3], 3> channels = MakeChannelMatching();
   switch (mode) {
-  case kRgbChannels: return channels.data();
-  case kSamples20: return kCieMatching20;
-  case kSamples39: return kCieMatching39;
-  case kSamples77: return kCieMatching77;
-  default: return nullptr;
+    case kRgbChannels: return channels.data();
+    case kSamples20: return kCieMatching20;
+    case kSamples39: return kCieMatching39;
+    case kSamples77: return kCieMatching77;
+    default: return nullptr;
   }
 }
 
 Vec3 MatchingSums(int mode) {
   switch (mode) {
-  case kRgbChannels: return kChannelSums;
-  case kSamples20: return kSums20;
-  case kSamples39: return kSums39;
-  case kSamples77: return kSums77;
-  default: return {0.0, 0.0, 0.0};
+    case kRgbChannels: return kChannelSums;
+    case kSamples20: return kSums20;
+    case kSamples39: return kSums39;
+    case kSamples77: return kSums77;
+    default: return {0.0, 0.0, 0.0};
   }
 }
 

@@ -11,11 +11,11 @@
 namespace gem {
 
 enum SpectralMode : int {
-    kSingleValue = 0,   // one value for all light
-    kRgbChannels = 1,   // three channels: B 435, G 545, R 700 nm
-    kSamples20 = 2,     // 380 to 760 nm in steps of 20
-    kSamples39 = 3,     // 380 to 760 nm in steps of 10
-    kSamples77 = 4,     // 380 to 760 nm in steps of 5
+  kSingleValue = 0,  // one value for all light
+  kRgbChannels = 1,  // three channels: B 435, G 545, R 700 nm
+  kSamples20 = 2,    // 380 to 760 nm in steps of 20
+  kSamples39 = 3,    // 380 to 760 nm in steps of 10
+  kSamples77 = 4,    // 380 to 760 nm in steps of 5
 };
 
 constexpr int kSpectralModeCount = 5;
@@ -30,7 +30,7 @@ constexpr std::array<int, kSpectralModeCount> kSpectralSampleCounts{1, 3, 20, 39
 constexpr bool IsSpectralMode(int mode) { return mode >= kSingleValue && mode <= kSamples77; }
 
 constexpr int SpectralSampleCount(int mode) {
-    return IsSpectralMode(mode) ? kSpectralSampleCounts[static_cast<std::size_t>(mode)] : 0;
+  return IsSpectralMode(mode) ? kSpectralSampleCounts[static_cast<std::size_t>(mode)] : 0;
 }
 
 // The B, G and R channel wavelengths of the three-channel mode.
@@ -38,19 +38,19 @@ constexpr std::array<std::uint32_t, 3> kRgbChannelWavelengths{435, 545, 700};
 
 // Step in nanometres of the three regular grids (0 for the other modes).
 constexpr std::uint32_t SpectralGridStep(int mode) {
-    switch (mode) {
+  switch (mode) {
     case kSamples20: return 20;
     case kSamples39: return 10;
     case kSamples77: return 5;
     default: return 0;
-    }
+  }
 }
 
 template <std::size_t N>
 constexpr std::array<std::uint32_t, N> MakeWavelengthGrid(std::uint32_t step) {
-    std::array<std::uint32_t, N> grid{};
-    for (std::size_t i = 0; i < N; ++i) grid[i] = kFirstSampleWavelength + static_cast<std::uint32_t>(i) * step;
-    return grid;
+  std::array<std::uint32_t, N> grid{};
+  for (std::size_t i = 0; i < N; ++i) grid[i] = kFirstSampleWavelength + static_cast<std::uint32_t>(i) * step;
+  return grid;
 }
 
 constexpr auto kWavelengths20 = MakeWavelengthGrid<20>(20);
@@ -63,13 +63,13 @@ static_assert(kWavelengths77.back() == kLastSampleWavelength);
 
 // The sample wavelengths of a mode (null for mode 0 and unknown modes).
 constexpr const std::uint32_t* SpectralWavelengths(int mode) {
-    switch (mode) {
+  switch (mode) {
     case kRgbChannels: return kRgbChannelWavelengths.data();
     case kSamples20: return kWavelengths20.data();
     case kSamples39: return kWavelengths39.data();
     case kSamples77: return kWavelengths77.data();
     default: return nullptr;
-    }
+  }
 }
 
 }  // namespace gem

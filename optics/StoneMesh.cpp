@@ -42,7 +42,8 @@ void StoneMesh::BuildFromPolyhedron(const POLYHEDRON& polyhedron, const Frame& f
   Free();
   const FrameMatrix placement(frame);
   vertexStore_.reserve(polyhedron.vertexCount);
-  for (int i = 0; i < polyhedron.vertexCount; ++i) vertexStore_.push_back(placement.Apply(ToVec3(polyhedron.vertices[i])));
+  for (int i = 0; i < polyhedron.vertexCount; ++i)
+    vertexStore_.push_back(placement.Apply(ToVec3(polyhedron.vertices[i])));
 
   edgeStore_.reserve(polyhedron.edgeCount);
   for (int i = 0; i < polyhedron.edgeCount; ++i) {

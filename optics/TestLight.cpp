@@ -114,15 +114,15 @@ void TestLight::Prepare() {
 // farCosine are such rays. The margin covers the rounding of the arc sine
 // and cosine by far.
 void TestLight::PrepareObserver() {
-  constexpr double kNearFraction = 0.99;   // of the centre's distance from the stone's centre
+  constexpr double kNearFraction = 0.99;  // of the centre's distance from the stone's centre
   constexpr double kMarginDegrees = 0.01;
   stretch_ = 1.0 / observerAspect_ - 1.0;
   observerCentre_ = Stretched(observerDistance_ * axis_);
   observerFarFrom_ = kNearFraction * Length(observerCentre_);
   observerFarCosine_ = -2.0;  // no ray
   if (!(observerSize_ > 0.0) || !(observerSize_ < observerFarFrom_)) return;
-  const double farthestDegrees = std::asin(observerSize_ / observerFarFrom_) * kDegreesPerRadian + edgeWidth_ +
-                                 kMarginDegrees;
+  const double farthestDegrees =
+      std::asin(observerSize_ / observerFarFrom_) * kDegreesPerRadian + edgeWidth_ + kMarginDegrees;
   if (farthestDegrees < kFullAngle) observerFarCosine_ = std::cos(farthestDegrees * kRadiansPerDegree);
 }
 
@@ -198,12 +198,12 @@ TestLight::ObserverOnRay TestLight::ObserverAlong(const Vec3& p, const Vec3& d) 
 
 double TestLight::ApplyObserver(const RayState& ray, double s) const {
   switch (ray.observer.kind) {
-  case ObserverOnRay::kBlend: {
-    const double g = ray.observer.lightsWeight;
-    return scale_ * (g * s + (1.0 - g) * observerRadiance_);
-  }
-  case ObserverOnRay::kObserverOnly: return scale_ * observerRadiance_;
-  default: return scale_ * s;
+    case ObserverOnRay::kBlend: {
+      const double g = ray.observer.lightsWeight;
+      return scale_ * (g * s + (1.0 - g) * observerRadiance_);
+    }
+    case ObserverOnRay::kObserverOnly: return scale_ * observerRadiance_;
+    default: return scale_ * s;
   }
 }
 

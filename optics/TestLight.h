@@ -83,10 +83,22 @@ public:
   // Sorts the drawing order of the first n positions.
   void SortLights(int n);
 
-  void SetAmbient(double ambient) { ambient_ = ambient; Touch(); }
-  void SetScale(double scale) { scale_ = scale; Touch(); }
-  void SetObserverRadiance(double radiance) { observerRadiance_ = radiance; Touch(); }
-  void SetObserverAspect(double aspect) { observerAspect_ = aspect; Touch(); }
+  void SetAmbient(double ambient) {
+    ambient_ = ambient;
+    Touch();
+  }
+  void SetScale(double scale) {
+    scale_ = scale;
+    Touch();
+  }
+  void SetObserverRadiance(double radiance) {
+    observerRadiance_ = radiance;
+    Touch();
+  }
+  void SetObserverAspect(double aspect) {
+    observerAspect_ = aspect;
+    Touch();
+  }
 
   // Accessors by light index. An index outside 0..LightCount() - 1 changes
   // nothing; the getters then give 0.
@@ -186,8 +198,8 @@ private:
   // Derived from the settings on the first query after a change.
   bool prepared_ = false;
   std::vector<PreparedLight> preparedLights_;  // per light
-  double stretch_ = 0.0;              // 1 / aspect - 1 along the up axis
-  Vec3 observerCentre_{0.0, 0.0, 0.0};  // the observer's centre, stretched
+  double stretch_ = 0.0;                       // 1 / aspect - 1 along the up axis
+  Vec3 observerCentre_{0.0, 0.0, 0.0};         // the observer's centre, stretched
   // Rays from at least farFrom from the observer's centre that meet its
   // direction at a cosine of at most farCosine see the lights only.
   double observerFarFrom_ = 0.0;

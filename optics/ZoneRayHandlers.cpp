@@ -34,8 +34,7 @@ Vec3 Normalised(Vec3 v) { return v.SetLength(1.0); }
 // Shared by both handlers: the ray from path.start in the viewing direction
 // u refracted in at the entry facet, its internal path, and the colour
 // along it.
-void TraceZoneRay(Scene1& scene, RayPath& path, const Vec3& u, ImageZone& zone,
-                         const SpectralWeights& sampling) {
+void TraceZoneRay(Scene1& scene, RayPath& path, const Vec3& u, ImageZone& zone, const SpectralWeights& sampling) {
   const StoneBody& body = *scene.GetStoneBody();
   const CIsotropicCrystal& material = *body.Material();
   const bool meanIndex = scene.GetNoDispersion();

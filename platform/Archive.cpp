@@ -70,8 +70,7 @@ int ArchiveReader::Read(void* buffer, int n) {
       out[got++] = static_cast<unsigned char>(pushedBack_);
       pushedBack_ = -1;
     }
-    got += static_cast<int>(std::fread(out + got, 1, static_cast<std::size_t>(want - got),
-                                       file_.get()));
+    got += static_cast<int>(std::fread(out + got, 1, static_cast<std::size_t>(want - got), file_.get()));
     // The file shrank under us: what was not read is gone for good.
     if (got < want) size_ = position_ + got;
   }

@@ -55,8 +55,7 @@ public:
   // the rest for the next call.
   // A zero byte ends the text as the end of the data does (memory texts
   // carry their terminating zero). Returns false when no line is left.
-  bool ReadLine(std::string& line,
-                std::size_t maxChars = std::numeric_limits<std::size_t>::max());
+  bool ReadLine(std::string& line, std::size_t maxChars = std::numeric_limits<std::size_t>::max());
 
   // Consumes up to n bytes without keeping them; returns the number consumed.
   std::int64_t Skip(std::int64_t n);

@@ -24,16 +24,13 @@ private:
 };
 
 // sscanf in the C locale: the number of fields converted, or EOF.
-int ScanCLocale(const char* text, const char* format, ...)
-    __attribute__((format(scanf, 2, 3)));
+int ScanCLocale(const char* text, const char* format, ...) __attribute__((format(scanf, 2, 3)));
 
 // snprintf in the C locale: what snprintf returns (the length the whole
 // text needs; the buffer holds at most size - 1 characters and the zero).
-int FormatCLocale(char* buffer, std::size_t size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+int FormatCLocale(char* buffer, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // The whole formatted text as a string, in the C locale.
-std::string FormatCLocaleString(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
+std::string FormatCLocaleString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace gem

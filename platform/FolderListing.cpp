@@ -5,8 +5,7 @@
 
 namespace gem {
 
-std::vector<std::string> ListRegularFiles(const std::string& folder,
-                                          std::string_view extension) {
+std::vector<std::string> ListRegularFiles(const std::string& folder, std::string_view extension) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code error;

@@ -21,7 +21,9 @@ inline void EncodeLittleEndian(unsigned char* b, std::uint64_t v, int n) {
   for (int i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-inline double DecodeLittleEndianF64(const unsigned char* b) { return std::bit_cast<double>(DecodeLittleEndian(b, 8)); }
+inline double DecodeLittleEndianF64(const unsigned char* b) {
+  return std::bit_cast<double>(DecodeLittleEndian(b, 8));
+}
 inline void EncodeLittleEndianF64(unsigned char* b, double d) {
   EncodeLittleEndian(b, std::bit_cast<std::uint64_t>(d), 8);
 }

@@ -41,8 +41,6 @@ void MemoryStream::WriteString(const char* text) { WriteCountedText(this, text);
 
 int MemoryStream::StringSize(const char* text) { return CountedTextSize(text); }
 
-std::int64_t MemoryStream::Remaining() const {
-  return static_cast<std::int64_t>(bytes_.size() - position_);
-}
+std::int64_t MemoryStream::Remaining() const { return static_cast<std::int64_t>(bytes_.size() - position_); }
 
 }  // namespace gem

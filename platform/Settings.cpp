@@ -18,8 +18,7 @@ bool ParseSettingInt(std::string_view text, int* value) {
   return true;
 }
 
-int MemorySettings::GetInt(std::string_view section, std::string_view key,
-                           int defaultValue) const {
+int MemorySettings::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
   std::lock_guard lock(mutex_);
   const auto it = values_.find({std::string(section), std::string(key)});
   int v = defaultValue;
@@ -38,8 +37,7 @@ bool MemorySettings::SetInt(std::string_view section, std::string_view key, int 
   return SetText(section, key, std::to_string(value));
 }
 
-bool MemorySettings::SetText(std::string_view section, std::string_view key,
-                             std::string_view value) {
+bool MemorySettings::SetText(std::string_view section, std::string_view key, std::string_view value) {
   std::lock_guard lock(mutex_);
   values_[{std::string(section), std::string(key)}] = std::string(value);
   return true;

@@ -11,9 +11,8 @@ using StringMap = std::map<int, std::string_view>;
 
 StringMap AssembleStringTable() {
   StringMap table;
-  for (std::span<const StringResource> part :
-       {strings::kLightingPresets, strings::kDocumentMessages, strings::kShellStrings,
-        strings::kCutQualityStrings}) {
+  for (std::span<const StringResource> part : {strings::kLightingPresets, strings::kDocumentMessages,
+                                               strings::kShellStrings, strings::kCutQualityStrings}) {
     for (const StringResource& entry : part) table.emplace(entry.id, entry.text);
   }
   return table;

@@ -27,9 +27,7 @@ TempFile::~TempFile() {
   if (!path_.empty()) unlink(path_.c_str());
 }
 
-bool TempFile::Write(const void* bytes, std::size_t count) {
-  return fd_ >= 0 && WriteFully(fd_, bytes, count);
-}
+bool TempFile::Write(const void* bytes, std::size_t count) { return fd_ >= 0 && WriteFully(fd_, bytes, count); }
 
 bool TempFile::Close() {
   if (fd_ < 0) return true;

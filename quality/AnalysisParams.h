@@ -18,12 +18,12 @@ struct AnalysisParams {
   double adaptationLevel = 0.1;
   double adaptationBlend = 1.0;
 
-  bool tableOnly = false;         // trace the table facet alone
-  bool normaliseByRatio = false;  // values as plain ratios to the reference
-  bool darkZoneAnalysis = false;  // the view value is the dark-zone value
-  bool normaliseDarkZone = false; // dark-zone values against the reference
-  bool skipTable = false;         // trace every facet but the table
-  bool histogramTerm = true;      // the dark-zone sum includes the histogram term
+  bool tableOnly = false;          // trace the table facet alone
+  bool normaliseByRatio = false;   // values as plain ratios to the reference
+  bool darkZoneAnalysis = false;   // the view value is the dark-zone value
+  bool normaliseDarkZone = false;  // dark-zone values against the reference
+  bool skipTable = false;          // trace every facet but the table
+  bool histogramTerm = true;       // the dark-zone sum includes the histogram term
 
   // Dark-zone clustering of the traced areas.
   double clusterSizeRatio = 0.2;

@@ -15,8 +15,8 @@ bool Meet(const Vector2d& p, const Vector2d& q) {
   return std::fabs(p.x - q.x) < kEdgeMeetTolerance && std::fabs(p.y - q.y) < kEdgeMeetTolerance;
 }
 
-void AppendBorder(ColorAreaBorderList& borders, ColorArea* area1, ColorArea* area2,
-                  const Vector2d& start, const Vector2d& end) {
+void AppendBorder(ColorAreaBorderList& borders, ColorArea* area1, ColorArea* area2, const Vector2d& start,
+                  const Vector2d& end) {
   auto* border = new ColorAreaBorder;
   border->area1 = area1;
   border->area2 = area2;
@@ -178,16 +178,14 @@ void MatchFirstEdge(OpenEdges& edges, ColorAreaBorderList& borders) {
     Otrezok* t = FirstContact(edges, s, &contact);
     if (!t) return;
     switch (Join(edges, borders, s, t, contact)) {
-      case Match::kClosed:
-        return;
+      case Match::kClosed: return;
       case Match::kTContinues:
         // The edges passed over so far go behind t, which takes s's place.
         open.SetCurrent(t);
         open.RotateToCurrent();
         s = t;
         break;
-      case Match::kSContinues:
-        break;
+      case Match::kSContinues: break;
     }
   }
 }

@@ -68,8 +68,8 @@ bool IsThinAppendage(const ColorAreaList& thin, const ColorArea& thinArea, const
          Below(q, kThinAbsoluteWidth);
 }
 
-void MergeSimilarNeighbours(ColorAreaBorderList& borders, ColorAreaClusterList& clusters,
-                            double lightnessStep, double sizeRatio) {
+void MergeSimilarNeighbours(ColorAreaBorderList& borders, ColorAreaClusterList& clusters, double lightnessStep,
+                            double sizeRatio) {
   for (ColorAreaBorder* b = borders.First(); b; b = ColorAreaBorderList::NextOf(b))
     if (!b->IsOuter()) b->difference = std::fabs(b->area1->cluster->lightness - b->area2->cluster->lightness);
   borders.SortBy(CompareBordersByDifference);
@@ -89,8 +89,8 @@ void MergeThinAppendages(ColorAreaBorderList& borders, ColorAreaClusterList& clu
   }
 }
 
-void MergeSimilarClusters(ColorAreaBorderList& borders, ColorAreaClusterList& clusters,
-                          double lightnessStep, double sizeRatio) {
+void MergeSimilarClusters(ColorAreaBorderList& borders, ColorAreaClusterList& clusters, double lightnessStep,
+                          double sizeRatio) {
   for (ColorAreaBorder* b = borders.First(); b; b = ColorAreaBorderList::NextOf(b)) {
     const std::optional<Sides> s = SidesToMerge(*b);
     if (s && LongComparedWithEither(*b, sizeRatio) &&
@@ -161,8 +161,8 @@ void BuildClusterOutlines(ColorAreaClusterList& clusters, ColorAreaBorderList& b
     c->diameter = c->ComputeDiameter();
 }
 
-void ClusterAreas(ColorAreaBorderList& borders, ColorAreaList& areas, double lightnessStep,
-                  double sizeRatio, ColorAreaClusterList& clusters) {
+void ClusterAreas(ColorAreaBorderList& borders, ColorAreaList& areas, double lightnessStep, double sizeRatio,
+                  ColorAreaClusterList& clusters) {
   while (areas.Count() > 0) {
     ColorArea* a = areas.Current();
     auto* c = new ColorAreaList;

@@ -17,8 +17,8 @@ namespace gem {
 
 // Makes every area its own cluster (areas ends empty) and, when
 // lightnessStep is above 0, merges them in the three passes.
-void ClusterAreas(ColorAreaBorderList& borders, ColorAreaList& areas, double lightnessStep,
-                  double sizeRatio, ColorAreaClusterList& clusters);
+void ClusterAreas(ColorAreaBorderList& borders, ColorAreaList& areas, double lightnessStep, double sizeRatio,
+                  ColorAreaClusterList& clusters);
 
 // Refills every cluster's outline with the border points on its edge (the
 // start of an outer border, the start and end of a border between two

@@ -10,7 +10,8 @@ namespace gem {
 double ColorAreaList::ComputeDiameter() const {
   std::vector<Vector2d> points;
   points.reserve(outlinePoints.Count());
-  for (const DovrelItem* a = outlinePoints.First(); a; a = a->Next()) points.push_back(*a->InfoPointer<const Vector2d>());
+  for (const DovrelItem* a = outlinePoints.First(); a; a = a->Next())
+    points.push_back(*a->InfoPointer<const Vector2d>());
   return std::sqrt(LargestSquaredDistance(points));
 }
 

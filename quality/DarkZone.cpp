@@ -50,8 +50,7 @@ double SumClusters(const ColorAreaClusterList& clusters, const AnalysisParams& p
 
 double HistogramTerm(const LightnessHistogram& histogram, const AnalysisParams& params) {
   double h = 0.0;
-  for (const auto& [key, weight] : histogram)
-    h += BinShareWeight(params, weight) * BinLightnessScore(params, key);
+  for (const auto& [key, weight] : histogram) h += BinShareWeight(params, weight) * BinLightnessScore(params, key);
   return h;
 }
 
@@ -94,14 +93,16 @@ double LogisticWeight(double x, double centre, double slope) {
 }
 
 double BinLightnessScore(const AnalysisParams& params, double x) {
-  if (x <= params.scoreSplit) return params.darkScore / (std::exp((x - params.darkCentre) * params.darkSlope) + 1.0);
+  if (x <= params.scoreSplit)
+    return params.darkScore / (std::exp((x - params.darkCentre) * params.darkSlope) + 1.0);
   return params.brightScore / (std::exp((x - params.brightCentre) * params.brightSlope) + 1.0);
 }
 
 double BinShareWeight(const AnalysisParams& params, double y) {
   if (y <= params.shareSplit)
     return params.shareBase / (std::exp((y - params.lowShareCentre) * params.lowShareSlope) + 1.0);
-  return params.shareBase + params.shareRise / (std::exp((y - params.highShareCentre) * params.highShareSlope) + 1.0);
+  return params.shareBase +
+         params.shareRise / (std::exp((y - params.highShareCentre) * params.highShareSlope) + 1.0);
 }
 
 }  // namespace gem

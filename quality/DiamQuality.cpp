@@ -229,7 +229,8 @@ std::optional<int> CDiamQuality::PlanEvaluation(const Frame& viewFrame, const An
   // Reference results that an evaluation planned before this one would
   // leave held are not known yet: such a plan is not made.
   if (normalises && plannedReferenceHolder_ >= 0) return std::nullopt;
-  const bool needsReference = normalises && referenceResults_.size() != static_cast<std::size_t>(planned.viewCount);
+  const bool needsReference =
+      normalises && referenceResults_.size() != static_cast<std::size_t>(planned.viewCount);
   // What Evaluate would turn down comes out "not computed", leaving the
   // reference results as Evaluate would.
   const bool nothingToEvaluate = !stone_ || !scene_ || !stone_->CurrentPolyhedron() || StopRequested();
@@ -258,7 +259,8 @@ std::optional<int> CDiamQuality::PlanEvaluation(const Frame& viewFrame, const An
   planned.firstView = plannedViews_.size();
   planned.tracesReference = needsReference;
   for (int i = 0; needsReference && i < planned.viewCount; ++i)
-    plannedViews_.push_back({referenceState, PlacementOfView(i, planned.viewCount, referenceFrame_), viewFrame, params});
+    plannedViews_.push_back(
+        {referenceState, PlacementOfView(i, planned.viewCount, referenceFrame_), viewFrame, params});
   for (int i = 0; i < planned.viewCount; ++i)
     plannedViews_.push_back(
         {stoneState, PlacementOfView(i, planned.viewCount, stone_->placement), viewFrame, params});
@@ -322,8 +324,8 @@ void CDiamQuality::EndPlannedEvaluations() {
   plannedReferenceHolder_ = -1;
 }
 
-std::optional<bool> CDiamQuality::EvaluateOnStations(const Frame& viewFrame, const AnalysisParams& params, int mode,
-                                                     EvaluationResult& first, EvaluationResult& mean) {
+std::optional<bool> CDiamQuality::EvaluateOnStations(const Frame& viewFrame, const AnalysisParams& params,
+                                                     int mode, EvaluationResult& first, EvaluationResult& mean) {
   if (!BeginPlannedEvaluations()) return std::nullopt;
   const std::optional<int> planned = PlanEvaluation(viewFrame, params, mode);
   if (!planned) {

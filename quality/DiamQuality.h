@@ -164,8 +164,7 @@ private:
   std::optional<bool> EvaluateOnStations(const Frame& viewFrame, const AnalysisParams& params, int mode,
                                          EvaluationResult& first, EvaluationResult& mean);
   // first and mean from a planned evaluation's traced views.
-  bool CombinePlannedViews(const PlannedEvaluation& planned, EvaluationResult& first,
-                           EvaluationResult& mean);
+  bool CombinePlannedViews(const PlannedEvaluation& planned, EvaluationResult& first, EvaluationResult& mean);
 
   std::vector<EvaluationResult> referenceResults_;
   std::atomic<bool> stopRequested_{false};

@@ -72,8 +72,7 @@ bool CCalcGemPerformance::EvaluateInStep(const AnalysisParams& params, int mode,
       const auto planned = plannedEvaluations_.find(key);
       return planned != plannedEvaluations_.end() && TakePlannedEvaluation(planned->second, first, mean);
     }
-    case StepEvaluations::kNow:
-      break;
+    case StepEvaluations::kNow: break;
   }
   return Evaluate(Frame(), params, first, mean, mode);
 }
@@ -129,8 +128,7 @@ void CCalcGemPerformance::SetUpStoneForStep(bool darkZone) {
   if (darkZone) ownStone_->SetOffSideValue(kOffSideValue);
 }
 
-bool CCalcGemPerformance::EvaluateCrownPart(const AnalysisParams& params, int pass, double& value,
-                                            double& area) {
+bool CCalcGemPerformance::EvaluateCrownPart(const AnalysisParams& params, int pass, double& value, double& area) {
   // Each against a reference evaluated anew with the same parameters.
   FreeTiltResults();
   EvaluationResult first, mean;

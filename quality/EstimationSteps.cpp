@@ -50,8 +50,8 @@ int StepProgress(int pass, int step) {
 }
 
 std::optional<StepSetup> EstimationStepSetup(int step, int pass) {
-  const bool evaluates = step == kLightReturnMono || step == kLightReturnStereo ||
-                         step == kDarkZoneMono || (step == kFishEye && pass == 0);
+  const bool evaluates = step == kLightReturnMono || step == kLightReturnStereo || step == kDarkZoneMono ||
+                         (step == kFishEye && pass == 0);
   if (!evaluates || pass < 0 || pass >= kEstimationPassCount) return std::nullopt;
   StepSetup setup;
   setup.lightingStringId = LightingOf(step);

@@ -66,9 +66,7 @@ void CCalcGemPerformance::ReleaseEstimator(std::shared_ptr<CCalcGemPerformance>&
   ReleaseEstimatorShare(estimator);
 }
 
-void CCalcGemPerformance::PostProgress() const {
-  PostCommand(GetNotifyTarget(), kEstimateProgressCommand);
-}
+void CCalcGemPerformance::PostProgress() const { PostCommand(GetNotifyTarget(), kEstimateProgressCommand); }
 
 void CCalcGemPerformance::MarkFinished() {
   {

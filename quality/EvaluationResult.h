@@ -7,10 +7,10 @@
 namespace gem {
 
 struct EvaluationResult {
-  double meanLuminance = 0.0;  // 100 x the area-weighted mean luminance
-  double viewValue = 0.0;      // mean lightness, or the dark-zone value
-  double zoneArea = 1.0;       // total area of the traced zones
-  double darkZoneFactor = 0.0; // cluster-count factor of the dark-zone analysis
+  double meanLuminance = 0.0;   // 100 x the area-weighted mean luminance
+  double viewValue = 0.0;       // mean lightness, or the dark-zone value
+  double zoneArea = 1.0;        // total area of the traced zones
+  double darkZoneFactor = 0.0;  // cluster-count factor of the dark-zone analysis
 
   // Every value 0, then zoneArea 1 (a cleared result never divides by 0).
   void Clear() { *this = EvaluationResult{}; }

@@ -31,9 +31,13 @@ public:
   // Calls f(edge) for each filed edge whose start (end) lies in the cell of
   // p or a neighbouring one.
   template <class F>
-  void ForEachStartNear(const Vector2d& p, F&& f) const { ForEachNear(starts_, p, f); }
+  void ForEachStartNear(const Vector2d& p, F&& f) const {
+    ForEachNear(starts_, p, f);
+  }
   template <class F>
-  void ForEachEndNear(const Vector2d& p, F&& f) const { ForEachNear(ends_, p, f); }
+  void ForEachEndNear(const Vector2d& p, F&& f) const {
+    ForEachNear(ends_, p, f);
+  }
 
 private:
   struct Cell {

@@ -48,11 +48,11 @@ inline constexpr int kQualityMeasureCount = 8;
 
 // The results of one measure.
 enum QualityResultIndex : int {
-  kOverallResult = 0,          // graded; provisional after the first pass
-  kFirstPassWholeCrown = 1,    // one view, whole crown
-  kFirstPassTableOnly = 2,     // one view, table only
-  kSecondPassWholeCrown = 3,   // tilted views, whole crown
-  kSecondPassTableOnly = 4,    // tilted views, table only
+  kOverallResult = 0,         // graded; provisional after the first pass
+  kFirstPassWholeCrown = 1,   // one view, whole crown
+  kFirstPassTableOnly = 2,    // one view, table only
+  kSecondPassWholeCrown = 3,  // tilted views, whole crown
+  kSecondPassTableOnly = 4,   // tilted views, table only
 };
 inline constexpr int kQualityResultCount = 7;  // 5 and 6 are not shown
 

@@ -45,8 +45,7 @@ std::optional<double> CombineCrownAndTable(StepRule rule, const CrownEvaluations
   const double e2 = e.tableValue;
   const double k2 = e.tableArea;
   const double w = rule == StepRule::kDarkZone ? e.wholeCrownArea + e.tableArea : e.wholeCrownArea;
-  if (!std::isfinite(e1) || !std::isfinite(e2) || !std::isfinite(k2) || !std::isfinite(w) ||
-      !(w > 0.0))
+  if (!std::isfinite(e1) || !std::isfinite(e2) || !std::isfinite(k2) || !std::isfinite(w) || !(w > 0.0))
     return std::nullopt;
 
   const double t = BlendWeight(k2, w);

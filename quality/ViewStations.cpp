@@ -221,8 +221,8 @@ void ViewStations::TraceViewEye(int thread, const EyeTask& task) {
     }
     station->stone->placement = view.placement;
     trace.pictures[task.eye] = std::make_unique<ZonePool>();
-    outcome = OutcomeOf(TraceEye(*station->scene, view.viewFrame, view.params, EyeSideOf(*station->scene, task.eye),
-                                 *trace.pictures[task.eye]));
+    outcome = OutcomeOf(TraceEye(*station->scene, view.viewFrame, view.params,
+                                 EyeSideOf(*station->scene, task.eye), *trace.pictures[task.eye]));
   } catch (const std::exception&) {
     // Out of memory in a zone page: this view has no values.
     outcome = ViewOutcome::kIncomplete;

@@ -68,8 +68,8 @@ void StoneFromSide(QPainter& p, const QRect& r, const QColor& crown, const QColo
   p.drawPolygon(QPolygon({QPoint(r.left() + tableInset, r.top()), QPoint(r.right() - tableInset, r.top()),
                           QPoint(r.right(), girdleY), QPoint(r.left(), girdleY)}));
   p.setBrush(pavilion);
-  p.drawPolygon(QPolygon({QPoint(r.left(), girdleY), QPoint(r.right(), girdleY),
-                          QPoint(r.center().x(), r.bottom())}));
+  p.drawPolygon(
+      QPolygon({QPoint(r.left(), girdleY), QPoint(r.right(), girdleY), QPoint(r.center().x(), r.bottom())}));
   p.drawLine(QPoint(r.center().x(), girdleY), QPoint(r.center().x(), r.bottom()));
 }
 

@@ -32,7 +32,7 @@ bool BuildFromTemplate(QWidget& window, int templateId);
 inline constexpr int kDialogOk = 1;
 
 // --- the cut-quality form ---
-inline constexpr int kFormTitle = 1043;          // starts the group of pictures
+inline constexpr int kFormTitle = 1043;  // starts the group of pictures
 inline constexpr int kFishEyeButton = 1007;
 inline constexpr int kDarkZoneButton = 1008;
 inline constexpr int kContrastRawButton = 1009;

@@ -10,8 +10,8 @@ namespace gem {
 struct MenuEntry {
   enum Kind { kItem, kSeparator, kPopup };
   Kind kind;
-  int id;            // the command of an item; 0 otherwise
-  const char* text;  // an item's or a popup's text; null for a separator
+  int id;                            // the command of an item; 0 otherwise
+  const char* text;                  // an item's or a popup's text; null for a separator
   std::span<const MenuEntry> items;  // a popup's entries
 };
 

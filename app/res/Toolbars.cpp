@@ -14,25 +14,35 @@ constexpr int kPictureButtons[] = {
     kCommandSaveImage,    kCommandMoviePlay,    kCommandMovieStop,
 };
 constexpr int kLightingStrip[] = {
-    kCommandLightingOffice,     kCommandLightingDisco,          0,
-    kCommandLightingOriginal,   0,                              kCommandLightingIdealScope,
-    kCommandLightingLeakage,    kCommandLightingLightReturn,    kCommandLightingHeartsAndArrows,
-    kCommandLightingAngularSpectrum, kCommandLightingFromGirdle, kCommandLightingTolvaneWhite,
-    kCommandLightingHdrDefault, kCommandLightingHdrDisco,
+    kCommandLightingOffice,
+    kCommandLightingDisco,
+    0,
+    kCommandLightingOriginal,
+    0,
+    kCommandLightingIdealScope,
+    kCommandLightingLeakage,
+    kCommandLightingLightReturn,
+    kCommandLightingHeartsAndArrows,
+    kCommandLightingAngularSpectrum,
+    kCommandLightingFromGirdle,
+    kCommandLightingTolvaneWhite,
+    kCommandLightingHdrDefault,
+    kCommandLightingHdrDisco,
 };
 constexpr int kRotationStrip[] = {
-    kCommandSideViewTableUp, kCommandSideViewTableDown, kCommandTopView, kCommandBottomView,
+    kCommandSideViewTableUp,
+    kCommandSideViewTableDown,
+    kCommandTopView,
+    kCommandBottomView,
 };
 constexpr int kBackgroundStrip[] = {
-    kCommandBackgroundWhite, kCommandBackgroundLightGrey, kCommandBackgroundGrey,
+    kCommandBackgroundWhite,    kCommandBackgroundLightGrey, kCommandBackgroundGrey,
     kCommandBackgroundDarkGrey, kCommandBackgroundBlack,
 };
 
 constexpr ToolbarResource kToolbars[] = {
-    {kMainToolbar, 24, 24, kMainButtons},
-    {kPictureToolbar, 24, 24, kPictureButtons},
-    {kLightingImages, 18, 22, kLightingStrip},
-    {kRotationImages, 23, 22, kRotationStrip},
+    {kMainToolbar, 24, 24, kMainButtons},          {kPictureToolbar, 24, 24, kPictureButtons},
+    {kLightingImages, 18, 22, kLightingStrip},     {kRotationImages, 23, 22, kRotationStrip},
     {kBackgroundImages, 23, 22, kBackgroundStrip},
 };
 

@@ -11,16 +11,14 @@
 namespace gem {
 
 bool CutGenEntries::Complete() const {
-  return (initDiamond || initUserDiamond) && deInitDiamond && getCuttingInfo && initVertex &&
-         isCorrect && getParameter && setParameter && getAppraiserName && getVisibleName &&
-         getClassId && copySelf;
+  return (initDiamond || initUserDiamond) && deInitDiamond && getCuttingInfo && initVertex && isCorrect &&
+         getParameter && setParameter && getAppraiserName && getVisibleName && getClassId && copySelf;
 }
 
 CutGenCut::~CutGenCut() {
   // Only a handle the library made is handed back: a library may well use
   // 0 for a cut of its own.
-  if (entries_.deInitDiamond && hasHandle_)
-    CallLibrary([&] { entries_.deInitDiamond(handle_); });
+  if (entries_.deInitDiamond && hasHandle_) CallLibrary([&] { entries_.deInitDiamond(handle_); });
 }
 
 bool CutGenCut::Initialise() {
@@ -37,8 +35,7 @@ bool CutGenCut::Initialise() {
 
 const char* CutGenCut::GetVisibleName() const {
   const char* name = nullptr;
-  if (entries_.getAppraiserName && hasHandle_)
-    CallLibrary([&] { name = entries_.getAppraiserName(handle_); });
+  if (entries_.getAppraiserName && hasHandle_) CallLibrary([&] { name = entries_.getAppraiserName(handle_); });
   visibleName_ = PluginName(name);
   return visibleName_.c_str();
 }
@@ -50,8 +47,7 @@ const std::string& CutGenCut::DisplayName() const {
 
 std::string CutGenCut::ListName() const {
   const char* name = nullptr;
-  if (entries_.getVisibleName && hasHandle_)
-    CallLibrary([&] { name = entries_.getVisibleName(handle_); });
+  if (entries_.getVisibleName && hasHandle_) CallLibrary([&] { name = entries_.getVisibleName(handle_); });
   return PluginName(name);
 }
 
@@ -60,9 +56,8 @@ void CutGenCut::InitVertex() {
   std::int32_t listChanged = 0, count = 0, second = 0, result = 0;
   const double* coordinates = nullptr;
   const std::uint16_t* loops = nullptr;
-  if (!CallLibrary([&] {
-        result = entries_.initVertex(handle_, &listChanged, &count, &coordinates, &second, &loops);
-      })) {
+  if (!CallLibrary(
+          [&] { result = entries_.initVertex(handle_, &listChanged, &count, &coordinates, &second, &loops); })) {
     ReportPluginError(DisplayName(), "InitVertex");
     return;
   }
@@ -98,8 +93,8 @@ bool CutGenCut::IsCorrect() const {
 bool CutGenCut::DoGetParameter(int id, double* value) const {
   if (!entries_.getParameter || !hasHandle_) return false;
   std::int32_t ids[1] = {id};
-  if (LibraryParameterCall([&](double* v) { return entries_.getParameter(handle_, v, ids, 1); },
-                           value, [this] { return DisplayName(); }, "GetParameter"))
+  if (LibraryParameterCall([&](double* v) { return entries_.getParameter(handle_, v, ids, 1); }, value,
+                           [this] { return DisplayName(); }, "GetParameter"))
     return true;
   return DIAMOND::DoGetParameter(id, value);
 }
@@ -107,8 +102,8 @@ bool CutGenCut::DoGetParameter(int id, double* value) const {
 bool CutGenCut::DoSetParameter(int id, double* value) {
   if (!entries_.setParameter || !hasHandle_) return false;
   std::int32_t ids[1] = {id};
-  if (LibraryParameterCall([&](double* v) { return entries_.setParameter(handle_, v, ids, 1); },
-                           value, [this] { return DisplayName(); }, "SetParameter"))
+  if (LibraryParameterCall([&](double* v) { return entries_.setParameter(handle_, v, ids, 1); }, value,
+                           [this] { return DisplayName(); }, "SetParameter"))
     return true;
   return DIAMOND::DoSetParameter(id, value);
 }
@@ -160,8 +155,7 @@ DIAMOND* CutGenCut::CloneParameters() const {
 }
 
 bool CutGenCut::CopyParametersTo(DIAMOND* other) const {
-  if (!other || other->GetTypeId() != GetTypeId() || !entries_.copySelf || !hasHandle_)
-    return false;
+  if (!other || other->GetTypeId() != GetTypeId() || !entries_.copySelf || !hasHandle_) return false;
   auto* target = dynamic_cast<CutGenCut*>(other);
   // Cuts of every CutGen library share one type id; a handle is only
   // meaningful to the library that made it.
@@ -171,16 +165,14 @@ bool CutGenCut::CopyParametersTo(DIAMOND* other) const {
   target->parameters_ = parameters_;
   target->AfterParameterList();
   std::int32_t result = 0;
-  if (!CallLibrary([&] { result = entries_.copySelf(handle_, target->handle_); }) || !result)
-    return false;
+  if (!CallLibrary([&] { result = entries_.copySelf(handle_, target->handle_); }) || !result) return false;
   CopyCommonFields(target, this);
   return true;
 }
 
 bool CDiamondCutGenUID::MakeHandle(std::uint32_t* handle) {
   std::int32_t result = 0;
-  return Entries().initDiamond &&
-         CallLibrary([&] { result = Entries().initDiamond(handle); }) && result;
+  return Entries().initDiamond && CallLibrary([&] { result = Entries().initDiamond(handle); }) && result;
 }
 
 bool CDiamondTarbuskUID::MakeHandle(std::uint32_t* handle) {
@@ -201,9 +193,7 @@ void CDiamondTarbuskUID::AfterParameterList() {
 
 // Stored form: one part of u32 W, then W pairs {int32 id, double value} of
 // the parameters that can be set, in list order.
-int CDiamondTarbuskUID::GetVersionedSize(STREAM*) const {
-  return VersionHeaderSize(1) + 4 + 12 * writable_;
-}
+int CDiamondTarbuskUID::GetVersionedSize(STREAM*) const { return VersionHeaderSize(1) + 4 + 12 * writable_; }
 
 void CDiamondTarbuskUID::SaveVersioned(STREAM* s) const {
   const std::int32_t sizes[1] = {4 + 12 * writable_};

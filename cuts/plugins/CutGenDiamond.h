@@ -115,8 +115,7 @@ protected:
 class CDiamondTarbuskUID : public CutGenCut {
 public:
   static constexpr int kTypeId = 421;
-  CDiamondTarbuskUID(const CutGenEntries& entries, std::int32_t newCutId,
-                     std::vector<std::uint8_t> definition)
+  CDiamondTarbuskUID(const CutGenEntries& entries, std::int32_t newCutId, std::vector<std::uint8_t> definition)
       : CutGenCut(entries), newCutId_(newCutId), definition_(std::move(definition)) {}
 
   int GetTypeId() const override { return kTypeId; }

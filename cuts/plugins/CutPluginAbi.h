@@ -23,10 +23,10 @@ extern "C" {
 
 /* Codes of GetCuttingInfo / CutGenGetCuttingInfo. */
 enum {
-  kCutInfoRecord = 256,    /* buffer: CutInfoRecord */
-  kCutNameRow = 259,       /* buffer: CutParameterNameRow, the library may rename and retype */
-  kCutParameterIds = 260,  /* buffer: CutParameterIdList */
-  kCutOption = 261         /* buffer: one int32 option */
+  kCutInfoRecord = 256,   /* buffer: CutInfoRecord */
+  kCutNameRow = 259,      /* buffer: CutParameterNameRow, the library may rename and retype */
+  kCutParameterIds = 260, /* buffer: CutParameterIdList */
+  kCutOption = 261        /* buffer: one int32 option */
 };
 
 /* Closed facet loops of 16-bit vertex indices (each loop repeats its first
@@ -37,12 +37,12 @@ enum {
 /* One cut of a first-family library, filled by GetCuttingInfo(code 256).
  * The program copies the record and both names at once. */
 typedef struct CutInfoRecord {
-  uint32_t instanceSize;     /* bytes of the cut's instance data */
-  uint8_t classId[16];       /* class id of the cut type (GUID bytes) */
-  uint32_t reserved;         /* not read by the program */
-  const uint16_t* loops;     /* facet-loop template, or null */
-  const char* visibleName;   /* zero-terminated */
-  const char* listName;      /* zero-terminated */
+  uint32_t instanceSize;   /* bytes of the cut's instance data */
+  uint8_t classId[16];     /* class id of the cut type (GUID bytes) */
+  uint32_t reserved;       /* not read by the program */
+  const uint16_t* loops;   /* facet-loop template, or null */
+  const char* visibleName; /* zero-terminated */
+  const char* listName;    /* zero-terminated */
 } CutInfoRecord;
 
 /* The instance record handed to every per-cut export of the first family.
@@ -52,15 +52,15 @@ typedef struct CutInstance {
   const CutInfoRecord* info; /* the program's copy of the information record */
   void* data;                /* instance data block, dataSize bytes */
   int32_t dataSize;
-  double* vertices;          /* x, y, z per vertex of the cut's facet model, or null */
-  int32_t option;            /* what the library gave for code 261, else 1 */
+  double* vertices; /* x, y, z per vertex of the cut's facet model, or null */
+  int32_t option;   /* what the library gave for code 261, else 1 */
 } CutInstance;
 
 /* The parameter ids of a cut, filled with code 260. */
 typedef struct CutParameterIdList {
-  int32_t capacity;          /* entries of ids: 65536 */
-  int32_t count;             /* written by the library, at most capacity */
-  int32_t one;               /* always 1 */
+  int32_t capacity; /* entries of ids: 65536 */
+  int32_t count;    /* written by the library, at most capacity */
+  int32_t one;      /* always 1 */
   int32_t* ids;
 } CutParameterIdList;
 
@@ -94,10 +94,10 @@ typedef int32_t (*InitVertexFn)(CutInstance* instance, int32_t cutId);
 /* 1 when the parameters make a valid stone; no other value counts as valid. */
 typedef int32_t (*IsCorrectFn)(CutInstance* instance, int32_t cutId);
 /* The program passes count 1. */
-typedef int32_t (*GetParameterFn)(double* values, int32_t* ids, int32_t count,
-                                  CutInstance* instance, int32_t cutId);
-typedef int32_t (*SetParameterFn)(double* values, int32_t* ids, int32_t count,
-                                  CutInstance* instance, int32_t cutId);
+typedef int32_t (*GetParameterFn)(double* values, int32_t* ids, int32_t count, CutInstance* instance,
+                                  int32_t cutId);
+typedef int32_t (*SetParameterFn)(double* values, int32_t* ids, int32_t count, CutInstance* instance,
+                                  int32_t cutId);
 
 /* CutGen family (all eleven are required) and the user-cut library. */
 typedef int32_t (*CutGenInitDiamondFn)(uint32_t* handle);
@@ -109,13 +109,10 @@ typedef int32_t (*CutGenGetCuttingInfoFn)(uint32_t handle, void* buffer, int32_t
  * secondCount must be positive; listChanged = 1 asks the program to rebuild
  * the parameter list. */
 typedef int32_t (*CutGenInitVertexFn)(uint32_t handle, int32_t* listChanged, int32_t* vertexCount,
-                                      const double** vertices, int32_t* secondCount,
-                                      const uint16_t** loops);
+                                      const double** vertices, int32_t* secondCount, const uint16_t** loops);
 typedef int32_t (*CutGenIsCorrectFn)(uint32_t handle);
-typedef int32_t (*CutGenGetParameterFn)(uint32_t handle, double* values, int32_t* ids,
-                                        int32_t count);
-typedef int32_t (*CutGenSetParameterFn)(uint32_t handle, double* values, int32_t* ids,
-                                        int32_t count);
+typedef int32_t (*CutGenGetParameterFn)(uint32_t handle, double* values, int32_t* ids, int32_t count);
+typedef int32_t (*CutGenSetParameterFn)(uint32_t handle, double* values, int32_t* ids, int32_t count);
 /* The cut's visible name. */
 typedef const char* (*CutGenGetAppraiserNameFn)(uint32_t handle);
 /* The name the cut is listed under. */
@@ -127,7 +124,7 @@ typedef int32_t (*CutGenCopySelfFn)(uint32_t source, uint32_t destination);
 typedef int32_t (*CutGenLoadNewCutFn)(const char* path);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 
 static_assert(sizeof(void*) == 8, "the plug-in records are laid out for 64-bit builds");
 static_assert(offsetof(CutInfoRecord, classId) == 4 && offsetof(CutInfoRecord, reserved) == 20 &&
@@ -142,5 +139,5 @@ static_assert(offsetof(CutParameterType, further) == 8 && offsetof(CutParameterT
               offsetof(CutParameterType, maximum) == 24 && sizeof(CutParameterType) == 32);
 static_assert(offsetof(CutParameterNameRow, name) == 8 && offsetof(CutParameterNameRow, type) == 16 &&
               offsetof(CutParameterNameRow, reserved) == 24 && sizeof(CutParameterNameRow) == 32);
-}  /* namespace gem */
+} /* namespace gem */
 #endif

@@ -58,9 +58,7 @@ CutInstance* DiamondUID::PreparedInstance() const {
   return &instance_;
 }
 
-const ClassId& DiamondUID::GetClassId() const {
-  return type_ ? type_->classId : kNoRecordClassId;
-}
+const ClassId& DiamondUID::GetClassId() const { return type_ ? type_->classId : kNoRecordClassId; }
 
 bool DiamondUID::InitInstance() {
   if (!entries_.initDiamond) return true;
@@ -93,9 +91,8 @@ bool DiamondUID::IsCorrect() const {
 bool DiamondUID::DoGetParameter(int id, double* value) const {
   std::int32_t ids[1] = {id};
   if (entries_.getParameter &&
-      LibraryParameterCall(
-          [&](double* v) { return entries_.getParameter(v, ids, 1, PreparedInstance(), cutId_); },
-          value, [this] { return name_; }, "GetParameter"))
+      LibraryParameterCall([&](double* v) { return entries_.getParameter(v, ids, 1, PreparedInstance(), cutId_); },
+                           value, [this] { return name_; }, "GetParameter"))
     return true;
   return DIAMOND::DoGetParameter(id, value);
 }
@@ -103,9 +100,8 @@ bool DiamondUID::DoGetParameter(int id, double* value) const {
 bool DiamondUID::DoSetParameter(int id, double* value) {
   std::int32_t ids[1] = {id};
   if (entries_.setParameter &&
-      LibraryParameterCall(
-          [&](double* v) { return entries_.setParameter(v, ids, 1, PreparedInstance(), cutId_); },
-          value, [this] { return name_; }, "SetParameter"))
+      LibraryParameterCall([&](double* v) { return entries_.setParameter(v, ids, 1, PreparedInstance(), cutId_); },
+                           value, [this] { return name_; }, "SetParameter"))
     return true;
   return DIAMOND::DoSetParameter(id, value);
 }

@@ -54,8 +54,8 @@ public:
   // The registration form: the library's exports, the cut id, the shared
   // record and the option; the instance data block has the record's size
   // (HasInstanceBlock() is false when no block of that size could be made).
-  DiamondUID(const FirstFamilyEntries& entries, std::int32_t cutId,
-             std::shared_ptr<const FirstFamilyCutType> type, std::int32_t option);
+  DiamondUID(const FirstFamilyEntries& entries, std::int32_t cutId, std::shared_ptr<const FirstFamilyCutType> type,
+             std::int32_t option);
 
   int GetTypeId() const override { return kTypeId; }
   const char* GetVisibleName() const override { return name_.c_str(); }

@@ -10,8 +10,8 @@ namespace gem {
 namespace {
 
 PluginCutSink AddTo(CutRegistry& registry) {
-  return [&registry](std::unique_ptr<DIAMOND> cut, std::shared_ptr<const void> record,
-                     const std::string& listName, const std::string& modulePath, int kind) {
+  return [&registry](std::unique_ptr<DIAMOND> cut, std::shared_ptr<const void> record, const std::string& listName,
+                     const std::string& modulePath, int kind) {
     return registry.AddCutType(cut.release(), std::move(record), listName, modulePath, true, true, kind);
   };
 }

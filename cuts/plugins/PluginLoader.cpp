@@ -36,10 +36,8 @@ struct LibraryForGood {
 // The eleven CutGen exports; the initialisation in the form of the family.
 CutGenEntries ResolveCutGen(const SharedLibrary& library, bool userCuts) {
   CutGenEntries e;
-  if (userCuts)
-    e.initUserDiamond = library.Find<CutGenInitUserDiamondFn>("CutGenInitDiamond");
-  else
-    e.initDiamond = library.Find<CutGenInitDiamondFn>("CutGenInitDiamond");
+  if (userCuts) e.initUserDiamond = library.Find<CutGenInitUserDiamondFn>("CutGenInitDiamond");
+  else e.initDiamond = library.Find<CutGenInitDiamondFn>("CutGenInitDiamond");
   e.deInitDiamond = library.Find<CutGenDeInitDiamondFn>("CutGenDeInitDiamond");
   e.getCuttingInfo = library.Find<CutGenGetCuttingInfoFn>("CutGenGetCuttingInfo");
   e.initVertex = library.Find<CutGenInitVertexFn>("CutGenInitVertex");
@@ -54,16 +52,14 @@ CutGenEntries ResolveCutGen(const SharedLibrary& library, bool userCuts) {
 }
 
 // Adds a prototype whose ownership passes to the registry.
-int Register(std::unique_ptr<DIAMOND> cut, std::shared_ptr<const void> record,
-             const std::string& listName, const std::string& module, int kind,
-             const PluginCutSink& add) {
+int Register(std::unique_ptr<DIAMOND> cut, std::shared_ptr<const void> record, const std::string& listName,
+             const std::string& module, int kind, const PluginCutSink& add) {
   return add(std::move(cut), std::move(record), listName, module, kind);
 }
 
 }  // namespace
 
-int LoadCuttingPlugin(const std::string& folder, const std::string& file,
-                      const PluginCutSink& add) {
+int LoadCuttingPlugin(const std::string& folder, const std::string& file, const PluginCutSink& add) {
   const std::string path = JoinPath(folder, file);
   LibraryForGood opened(path);
   const SharedLibrary* library = &opened.library;
@@ -90,12 +86,10 @@ int LoadCuttingPlugin(const std::string& folder, const std::string& file,
     const std::int32_t id = ids[i];
     CutInfoRecord record{};
     std::int32_t ok = 0;
-    if (!CallLibrary([&] { ok = entries.getCuttingInfo(&record, id, kCutInfoRecord); }) || !ok)
-      continue;
+    if (!CallLibrary([&] { ok = entries.getCuttingInfo(&record, id, kCutInfoRecord); }) || !ok) continue;
     std::int32_t option = 1, written = 0;
     ok = 0;
-    if (CallLibrary([&] { ok = entries.getCuttingInfo(&written, id, kCutOption); }) && ok)
-      option = written;
+    if (CallLibrary([&] { ok = entries.getCuttingInfo(&written, id, kCutOption); }) && ok) option = written;
 
     const std::shared_ptr<const FirstFamilyCutType> type = MakeFirstFamilyCutType(record);
     auto cut = std::make_unique<DiamondUID>(entries, id, type, option);
@@ -109,8 +103,7 @@ int LoadCuttingPlugin(const std::string& folder, const std::string& file,
   return registered;
 }
 
-int LoadCutGenPlugin(const std::string& folder, const std::string& file,
-                     const PluginCutSink& add) {
+int LoadCutGenPlugin(const std::string& folder, const std::string& file, const PluginCutSink& add) {
   const std::string path = JoinPath(folder, file);
   LibraryForGood opened(path);
   const SharedLibrary* library = &opened.library;
@@ -124,13 +117,11 @@ int LoadCutGenPlugin(const std::string& folder, const std::string& file,
 }
 
 void ScanCuttingPlugins(const std::string& folder, const PluginCutSink& add) {
-  for (const std::string& file : ListRegularFiles(folder, kPluginExtension))
-    LoadCuttingPlugin(folder, file, add);
+  for (const std::string& file : ListRegularFiles(folder, kPluginExtension)) LoadCuttingPlugin(folder, file, add);
 }
 
 void ScanCutGenPlugins(const std::string& folder, const PluginCutSink& add) {
-  for (const std::string& file : ListRegularFiles(folder, kPluginExtension))
-    LoadCutGenPlugin(folder, file, add);
+  for (const std::string& file : ListRegularFiles(folder, kPluginExtension)) LoadCutGenPlugin(folder, file, add);
 }
 
 bool UserCutLibrary::Load(const std::string& path) {
@@ -152,8 +143,7 @@ std::vector<std::uint8_t> ReadDefinition(const std::string& path) {
 
 }  // namespace
 
-int UserCutLibrary::LoadUserCut(const std::string& folder, const std::string& file,
-                                const PluginCutSink& add) {
+int UserCutLibrary::LoadUserCut(const std::string& folder, const std::string& file, const PluginCutSink& add) {
   if (!library_.IsOpen()) return -1;
   const std::string path = folder + file;
   auto loadNewCut = library_.Find<CutGenLoadNewCutFn>("CutGenLoadNewCut");
@@ -170,8 +160,7 @@ int UserCutLibrary::LoadUserCut(const std::string& folder, const std::string& fi
   return Register(std::move(cut), nullptr, listName, kUserCutModuleName, kUserCutKind, add);
 }
 
-bool UserCutLibrary::LoadUserCutFromBuffer(const void* bytes, std::uint32_t count,
-                                           const PluginCutSink& add) {
+bool UserCutLibrary::LoadUserCutFromBuffer(const void* bytes, std::uint32_t count, const PluginCutSink& add) {
   if (!bytes && count > 0) return false;
   TempFile temp("RUX");
   if (!temp.IsOpen()) return false;

@@ -27,9 +27,8 @@ inline constexpr const char* kUserCutModuleName = "TarbuskUser.dll";
 // Adds a prototype to the registry, which takes ownership: (prototype, the
 // plug-in family's record of the cut type or null, list name, module path,
 // kind, a CutKind) -> the entry's index, or -1.
-using PluginCutSink =
-    std::function<int(std::unique_ptr<DIAMOND> prototype, std::shared_ptr<const void> record,
-                      const std::string& listName, const std::string& modulePath, int kind)>;
+using PluginCutSink = std::function<int(std::unique_ptr<DIAMOND> prototype, std::shared_ptr<const void> record,
+                                        const std::string& listName, const std::string& modulePath, int kind)>;
 
 // Every regular file with the plug-in extension directly in the folder, in
 // name order, goes to LoadCuttingPlugin / LoadCutGenPlugin. Both scans see

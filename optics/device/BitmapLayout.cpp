@@ -33,8 +33,8 @@ void AverageRowFrom(const std::uint8_t* lower, const std::uint8_t* upper, int fi
 
 template <int kSourceBytesPerPixel, typename Row>
 void AverageRows(const std::uint8_t* source, int width, int height, std::uint8_t* output, Row row) {
-  const std::size_t sourceRow = kSourceBytesPerPixel == kBitmapBytesPerPixel ? BitmapRowBytes(2 * width)
-                                                                             : NativeRowBytes(2 * width);
+  const std::size_t sourceRow =
+      kSourceBytesPerPixel == kBitmapBytesPerPixel ? BitmapRowBytes(2 * width) : NativeRowBytes(2 * width);
   const std::size_t outputRow = BitmapRowBytes(width);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* lower = source + static_cast<std::size_t>(2 * y) * sourceRow;
@@ -73,7 +73,8 @@ void AverageNativeRow(const std::uint8_t* lower, const std::uint8_t* upper, int 
   constexpr std::size_t kSourceStep = 2 * kPixelsPerStep * kNativeBytesPerPixel;
   for (int s = 0; s < steps; ++s) {
     alignas(16) std::uint8_t four[kPixelsPerStep * kNativeBytesPerPixel];
-    _mm_store_si128(reinterpret_cast<__m128i*>(four), AverageStep(lower + s * kSourceStep, upper + s * kSourceStep));
+    _mm_store_si128(reinterpret_cast<__m128i*>(four),
+                    AverageStep(lower + s * kSourceStep, upper + s * kSourceStep));
     std::uint8_t* out = to + static_cast<std::size_t>(s) * kPixelsPerStep * kBitmapBytesPerPixel;
     for (int i = 0; i < kPixelsPerStep; ++i)
       std::memcpy(out + i * kBitmapBytesPerPixel, four + i * kNativeBytesPerPixel, kNativeBytesPerPixel);
@@ -89,10 +90,11 @@ void AverageNativeRow(const std::uint8_t* lower, const std::uint8_t* upper, int 
 }  // namespace
 
 void AverageDown2x2(const std::uint8_t* source, int width, int height, std::uint8_t* output) {
-  AverageRows<kBitmapBytesPerPixel>(source, width, height, output,
-                                    [](const std::uint8_t* lower, const std::uint8_t* upper, int w, std::uint8_t* to) {
-                                      AverageRowFrom<kBitmapBytesPerPixel>(lower, upper, 0, w, to);
-                                    });
+  AverageRows<kBitmapBytesPerPixel>(
+      source, width, height, output,
+      [](const std::uint8_t* lower, const std::uint8_t* upper, int w, std::uint8_t* to) {
+        AverageRowFrom<kBitmapBytesPerPixel>(lower, upper, 0, w, to);
+      });
 }
 
 void AverageDown2x2FromNative(const std::uint8_t* source, int width, int height, std::uint8_t* output) {

@@ -13,9 +13,15 @@ namespace {
 
 constexpr std::array<GLenum, 3> kPolygonFaces{GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
 constexpr std::array<GLenum, 3> kPolygonModes{GL_POINT, GL_LINE, GL_FILL};
-constexpr std::array<GLenum, 9> kBlendFactors{
-    GL_ZERO,      GL_ONE,           GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
-    GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE};
+constexpr std::array<GLenum, 9> kBlendFactors{GL_ZERO,
+                                              GL_ONE,
+                                              GL_DST_COLOR,
+                                              GL_ONE_MINUS_DST_COLOR,
+                                              GL_SRC_ALPHA,
+                                              GL_ONE_MINUS_SRC_ALPHA,
+                                              GL_DST_ALPHA,
+                                              GL_ONE_MINUS_DST_ALPHA,
+                                              GL_SRC_ALPHA_SATURATE};
 
 // A code of one of the tables, or, outside it, the code itself: callers may
 // hand OpenGL's own values through.

@@ -12,8 +12,7 @@
 
 namespace gem {
 
-inline constexpr std::string_view kNotRealizedMessage =
-    "This GraphicInterface function is not realized!";
+inline constexpr std::string_view kNotRealizedMessage = "This GraphicInterface function is not realized!";
 
 // Codes of PolygonMode: the face, then the mode.
 enum PolygonFaceCode : int { kFaceFront = 0, kFaceBack = 1, kFaceFrontAndBack = 2 };

@@ -16,7 +16,8 @@ namespace gem {
 namespace {
 
 constexpr const char* kCannotMakeContext = "The off-screen OpenGL context cannot be made: ";
-constexpr const char* kNoFramebufferObjects = "its OpenGL version has no framebuffer objects (3.0 or later needed)";
+constexpr const char* kNoFramebufferObjects =
+    "its OpenGL version has no framebuffer objects (3.0 or later needed)";
 constexpr const char* kNoBitmapFont = "The pictures cannot show text: ";
 
 constexpr GLint kLineStippleFactor = 1;

@@ -67,9 +67,7 @@ RecordWord* NewBlock() { return new RecordWord[kPictureBlockWords](); }  // zero
 
 }  // namespace
 
-int PictureRecordWords(std::uint32_t opcode) {
-  return opcode < kOpcodeCount ? kRecordWords[opcode] : 0;
-}
+int PictureRecordWords(std::uint32_t opcode) { return opcode < kOpcodeCount ? kRecordWords[opcode] : 0; }
 
 Picture::Picture() : firstBlock_(NewBlock()), writePosition_(firstBlock_), currentBlock_(firstBlock_) {}
 

@@ -54,7 +54,7 @@ public:
   virtual void EndProgress() = 0;
   virtual void Reserved11() = 0;
   virtual int Reserved12(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                         std::uint32_t) = 0;  // answers 1
+                         std::uint32_t) = 0;                 // answers 1
   virtual int Reserved13(std::uint32_t, std::uint32_t) = 0;  // answers 0
   virtual ~IGUI() = default;
 

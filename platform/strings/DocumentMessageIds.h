@@ -11,7 +11,7 @@ inline constexpr int kFileNeedsNewerProgramText = 62010;
 inline constexpr int kFileRecommendsNewerProgramText = 62011;
 inline constexpr int kNewVersionAvailableText = 62012;  // loaded, never shown
 inline constexpr int kHelpIndexPageText = 62502;
-inline constexpr int kUnknownCutText = 62523;           // "%s" name, "%s" class id
-inline constexpr int kMissingExternalCutText = 62524;   // "%s" name, "%s" class id
+inline constexpr int kUnknownCutText = 62523;          // "%s" name, "%s" class id
+inline constexpr int kMissingExternalCutText = 62524;  // "%s" name, "%s" class id
 
 }  // namespace gem

@@ -12,8 +12,8 @@ inline constexpr int kApplicationNameString = 57344;  // the title of message bo
 inline constexpr int kIdlePromptString = 57345;       // the status bar with no prompt
 
 // The estimate's pane of the status bar.
-inline constexpr int kNoFileOpenedString = 62006;     // until the first tick
-inline constexpr int kEstimatingString = 62007;       // followed by a moving dot
+inline constexpr int kNoFileOpenedString = 62006;  // until the first tick
+inline constexpr int kEstimatingString = 62007;    // followed by a moving dot
 inline constexpr int kEstimateComputedString = 62008;
 
 }  // namespace gem

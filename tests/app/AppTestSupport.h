@@ -38,8 +38,8 @@ struct BackgroundCase {
   const char* name;
 };
 inline constexpr BackgroundCase kBackgroundCases[] = {
-    {kCommandBackgroundWhite, 255, "white"},    {kCommandBackgroundLightGrey, 192, "light-grey"},
-    {kCommandBackgroundGrey, 128, "grey"},      {kCommandBackgroundDarkGrey, 64, "dark-grey"},
+    {kCommandBackgroundWhite, 255, "white"}, {kCommandBackgroundLightGrey, 192, "light-grey"},
+    {kCommandBackgroundGrey, 128, "grey"},   {kCommandBackgroundDarkGrey, 64, "dark-grey"},
     {kCommandBackgroundBlack, 0, "black"},
 };
 

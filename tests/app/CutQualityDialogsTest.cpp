@@ -168,14 +168,15 @@ TEST(DetailDialog, TheZoneNamesStandClearOfTheirValuesAndShowWhole) {
     CReturnInfoDialog dialog;
     dialog.SetMeasure(m, &measure);
     dialog.OnInitDialog();
-    for (auto [label, value] : {std::pair{kFirstZoneLabel, kResultCells[1]}, std::pair{kSecondZoneLabel, kResultCells[2]}}) {
+    for (auto [label, value] :
+         {std::pair{kFirstZoneLabel, kResultCells[1]}, std::pair{kSecondZoneLabel, kResultCells[2]}}) {
       const auto* name = DialogItem<DialogStatic>(dialog, label);
       const QWidget* cell = FindDialogItem(dialog, value);
       SCOPED_TRACE(name->Text().toStdString());
       EXPECT_LT(name->geometry().right(), cell->geometry().left());
       // Every word of the name is inside its control.
       const QRect needed = name->fontMetrics().boundingRect(QRect(0, 0, name->contentsRect().width(), 1000),
-                                                           Qt::TextWordWrap, name->Text());
+                                                            Qt::TextWordWrap, name->Text());
       EXPECT_LE(needed.width(), name->contentsRect().width());
       EXPECT_LE(needed.height(), name->contentsRect().height());
     }
@@ -424,12 +425,14 @@ TEST(HelpPages, OnlyFilesOfTheHelpFolderItselfAreOpened) {
   EXPECT_FALSE(IsPageOfHelpFolder(""));
   // Names are plain file names of the program's help folder.
   EXPECT_EQ(HelpPagePath("l_ret.htm"), ProgramFolder() + "/help/l_ret.htm");
-  for (const char* name : {"../l_ret.htm", "sub/l_ret.htm", "..", ".", ""}) EXPECT_EQ(HelpPagePath(name), "") << name;
+  for (const char* name : {"../l_ret.htm", "sub/l_ret.htm", "..", ".", ""})
+    EXPECT_EQ(HelpPagePath(name), "") << name;
   EXPECT_EQ(HelpPagePath(std::string_view("a\0b", 3)), "");
 }
 
 TEST(HelpPages, EveryPageTheProgramOpensIsBesideIt) {
-  for (const char* page : {"index.htm", "brilliance.htm", "l_ret.htm", "ll_mono.htm", "ll_stereo.htm", "contrast.htm"}) {
+  for (const char* page :
+       {"index.htm", "brilliance.htm", "l_ret.htm", "ll_mono.htm", "ll_stereo.htm", "contrast.htm"}) {
     SCOPED_TRACE(page);
     EXPECT_TRUE(IsPageOfHelpFolder(HelpPagePath(page)));
     QFile file(QString::fromStdString(HelpPagePath(page)));
@@ -465,4 +468,3 @@ TEST(CutQualityDialogPictures, TheDialogsAsTheyOpen) {
 
 }  // namespace
 }  // namespace gem
-

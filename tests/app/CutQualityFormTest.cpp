@@ -214,9 +214,9 @@ TEST_F(CutQualityFormTest, AStoneOpenedIsEstimatedAndTheFormGoesThroughProgressF
   EXPECT_FALSE(last.progressShown);
   EXPECT_FALSE(last.noticeShown);
   const DocumentEstimator* estimator = app_->GetDocument()->GetEstimator();
-  for (auto [text, measure] : {std::pair{last.lightReturnMono, kLightReturnMono},
-                               std::pair{last.lightReturnStereo, kLightReturnStereo},
-                               std::pair{last.darkZone, kDarkZoneMono}, std::pair{last.fishEye, kFishEye}}) {
+  for (auto [text, measure] :
+       {std::pair{last.lightReturnMono, kLightReturnMono}, std::pair{last.lightReturnStereo, kLightReturnStereo},
+        std::pair{last.darkZone, kDarkZoneMono}, std::pair{last.fishEye, kFishEye}}) {
     SCOPED_TRACE(text);
     const QualityResult r = estimator->GetResult(measure, kOverallResult);
     EXPECT_EQ(r.state, kComputed);
@@ -313,7 +313,8 @@ TEST_F(CutQualityFormTest, TheStatusLineAndTheBarFollowTheEstimatorsFlags) {
     form->UpdateButtonStates(c.running, c.stop, c.interrupted, c.progress);
     EXPECT_EQ(form->StatusLine()->Text().toStdString(), c.status);
     // The whole text shows, however long.
-    EXPECT_GE(form->StatusLine()->contentsRect().width(), form->StatusLine()->fontMetrics().horizontalAdvance(c.status));
+    EXPECT_GE(form->StatusLine()->contentsRect().width(),
+              form->StatusLine()->fontMetrics().horizontalAdvance(c.status));
     EXPECT_EQ(form->ProgressBar()->isVisibleTo(form->Form()), c.bar);
     if (c.bar) {
       EXPECT_EQ(form->ProgressBar()->minimum(), 0);
@@ -431,7 +432,8 @@ TEST_F(CutQualityFormTest, TheFormIsDrawnOnTheFaceColourWithItsPicturesAndLines)
   CTrackLookButton* mono = form->Button(kLightReturnMonoButton);
   const QImage line = mono->grab().toImage();
   const QImage bitmap = mono->NormalBitmap();
-  const int top = CTrackLookButton::kInsetY + (mono->height() - 2 * CTrackLookButton::kInsetY - bitmap.height()) / 2;
+  const int top =
+      CTrackLookButton::kInsetY + (mono->height() - 2 * CTrackLookButton::kInsetY - bitmap.height()) / 2;
   EXPECT_EQ(line.copy(CTrackLookButton::kInsetX, top, bitmap.width(), bitmap.height()), bitmap);
 
   CIsotropicCrystal glass;
@@ -456,4 +458,3 @@ TEST_F(CutQualityFormTest, TheFormIsDrawnOnTheFaceColourWithItsPicturesAndLines)
 
 }  // namespace
 }  // namespace gem
-

@@ -367,8 +367,8 @@ TEST_F(GemAppTest, NewGivesTheDefaultBrilliantAgainInAFreshDocument) {
 
 TEST_F(GemAppTest, TheDocumentAlwaysKnowsTheViewShownAndThePictureComesBackActive) {
   Start();
-  for (int command : {kCommandViewReport, kCommandViewPicture, kCommandViewReport, kCommandViewReport,
-                      kCommandViewPicture}) {
+  for (int command :
+       {kCommandViewReport, kCommandViewPicture, kCommandViewReport, kCommandViewReport, kCommandViewPicture}) {
     SCOPED_TRACE(command);
     app_->Router().Route(command);
     EXPECT_EQ(app_->MainFrame()->CurrentViewCommand(), command);
@@ -702,4 +702,3 @@ TEST(AboutBox, ShowsTheVersionAndBuildOfTheProgram) {
 
 }  // namespace
 }  // namespace gem
-

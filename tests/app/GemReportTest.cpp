@@ -27,8 +27,8 @@ std::unique_ptr<DIAMOND> NewDocumentBrilliant() {
   CutRegistry registry;
   registry.RegisterCutTypes();
   std::unique_ptr<DIAMOND> cut(registry.CreateCutByTypeId(BRILLIANT::kTypeId));
-  const std::pair<int, double> writes[] = {{3, 0.6021385919380436}, {4, 0.7112216701876893}, {38, 0.1615},
-                                           {2, 0.01}, {7, 0.57}, {1, 6.0}};
+  const std::pair<int, double> writes[] = {
+      {3, 0.6021385919380436}, {4, 0.7112216701876893}, {38, 0.1615}, {2, 0.01}, {7, 0.57}, {1, 6.0}};
   for (auto [id, value] : writes) cut->SetParameter(id, &value);
   cut->Recalculate();
   return cut;
@@ -148,28 +148,38 @@ TEST(GemReport, WhatEachKindOfCutShows) {
     const char* tail;  // the report from its "  Shape and cut:" line on
   };
   const Case cases[] = {
-      {"brilliant with girdle 0.15 and culet 0.8", 268,
+      {"brilliant with girdle 0.15 and culet 0.8",
+       268,
        {{1, 6.0}, {10, 1.0}, {19, 0.6}, {7, 0.55}, {3, 34 * kDegree}, {4, 41 * kDegree}, {53, 0.15}, {52, 0.8}},
        "  Shape and cut:\tTest cut\n  Dimensions:\t6.000 - 6.000 x 3.600 mm\n\n\tProportions:\n\n"
        "  Total Depth:\t60.0 %\n  Table:\t\t55.0 %\n  Crown:\t\t34.00 \xC2\xB0\n  Pavilion:\t\t41.00 \xC2\xB0\n"
        "  Girdle:\t\tMedium\n  Culet:\t\tExtremely large\n"},
-      {"another cut without a girdle ends after the pavilion", 266,
+      {"another cut without a girdle ends after the pavilion",
+       266,
        {{1, 5.0}, {10, 1.5}, {19, 0.5}, {7, 0.6}, {3, 0.5}, {4, 0.7}},
        "  Shape and cut:\tTest cut\n  Dimensions:\t5.000 - 7.500 x 2.500 mm\n\n\tProportions:\n\n"
        "  Total Depth:\t50.0 %\n  Table:\t\t60.0 %\n  Crown:\t\t28.65 \xC2\xB0\n  Pavilion:\t\t40.11 \xC2\xB0\n"},
-      {"another cut with a girdle has no culet line", 266,
+      {"another cut with a girdle has no culet line",
+       266,
        {{1, 5.0}, {10, 1.5}, {19, 0.5}, {7, 0.6}, {3, 0.5}, {4, 0.7}, {53, 0.4}, {52, 0.01}},
        "  Shape and cut:\tTest cut\n  Dimensions:\t5.000 - 7.500 x 2.500 mm\n\n\tProportions:\n\n"
        "  Total Depth:\t50.0 %\n  Table:\t\t60.0 %\n  Crown:\t\t28.65 \xC2\xB0\n  Pavilion:\t\t40.11 \xC2\xB0\n"
        "  Girdle:\t\tExtremely thick\n"},
       // One value carries over: without a table the diameter shows there,
       // without angles the value before; L and H stay 0.
-      {"a cut that answers only its diameter", 266, {{1, 6.0}},
+      {"a cut that answers only its diameter",
+       266,
+       {{1, 6.0}},
        "  Shape and cut:\tTest cut\n  Dimensions:\t6.000 - 0.000 x 0.000 mm\n\n\tProportions:\n\n"
-       "  Total Depth:\t0.0 %\n  Table:\t\t600.0 %\n  Crown:\t\t343.77 \xC2\xB0\n  Pavilion:\t\t343.77 \xC2\xB0\n"},
-      {"a prism has no parameter description", 417, {{1, 6.0}},
+       "  Total Depth:\t0.0 %\n  Table:\t\t600.0 %\n  Crown:\t\t343.77 \xC2\xB0\n  Pavilion:\t\t343.77 "
+       "\xC2\xB0\n"},
+      {"a prism has no parameter description",
+       417,
+       {{1, 6.0}},
        "  Shape and cut:\tTest cut\n\n  No parameters description is available."},
-      {"nor has a user cut of the user-cut library", 421, {{1, 6.0}},
+      {"nor has a user cut of the user-cut library",
+       421,
+       {{1, 6.0}},
        "  Shape and cut:\tTest cut\n\n  No parameters description is available."},
   };
   for (const Case& c : cases) {

@@ -33,8 +33,7 @@ using app_test::Pump;
 // A view that says which command made it and keeps a log of its life.
 class TestView : public ShellView {
 public:
-  TestView(int command, QWidget* parent, std::vector<std::string>& log)
-      : ShellView(command, parent), log_(log) {
+  TestView(int command, QWidget* parent, std::vector<std::string>& log) : ShellView(command, parent), log_(log) {
     log_.push_back("made " + std::to_string(command));
   }
   ~TestView() override { log_.push_back("gone " + std::to_string(ViewCommand())); }
@@ -110,9 +109,8 @@ protected:
     router_.SetTarget(CommandRouter::kDocumentSlot, &document_);
     frame_ = std::make_unique<CMainFrame>(router_);
     frame_->SetViewFactory(&views_);
-    frame_->SetViewActivated([this](ShellView* view) {
-      log_.push_back("active " + std::to_string(view->ViewCommand()));
-    });
+    frame_->SetViewActivated(
+        [this](ShellView* view) { log_.push_back("active " + std::to_string(view->ViewCommand())); });
   }
   void TearDown() override {
     frame_.reset();
@@ -285,10 +283,10 @@ TEST_F(MainFrameTest, TheLightingDropDownShowsTheDocumentsChecksAndDisabledItems
   }
   QMenu* more = menu->actions().back()->menu();
   ASSERT_NE(more, nullptr);
-  EXPECT_EQ(Texts(more), (std::vector<std::string>{"ASET 30 Black (special)", "Hearts && Arrows (special)",
-                                                   "Tolvane + White (special)", "-",
-                                                   "\"Leakage\" (light to pav && girdle)",
-                                                   "Light from girdle (fish eye evaluation)"}));
+  EXPECT_EQ(Texts(more),
+            (std::vector<std::string>{"ASET 30 Black (special)", "Hearts && Arrows (special)",
+                                      "Tolvane + White (special)", "-", "\"Leakage\" (light to pav && girdle)",
+                                      "Light from girdle (fish eye evaluation)"}));
   EXPECT_TRUE(more->actions()[0]->isChecked());
   EXPECT_FALSE(menu->actions()[0]->isChecked());
   EXPECT_FALSE(menu->actions()[4]->isEnabled());

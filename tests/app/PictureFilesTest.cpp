@@ -138,7 +138,8 @@ TEST_F(PictureFiles, JpegFilesAreBaselineAtTheQualityAskedForAndDecodeCloseToThe
   for (std::size_t at = 2; at + 4 <= file.size() && file[at] == 0xFF && file[at + 1] != 0xDA;) {
     const int marker = file[at + 1];
     const std::size_t length = static_cast<std::size_t>(file[at + 2]) << 8 | file[at + 3];
-    if (marker == 0xE0) jfif = std::string(file.begin() + at + 4, file.begin() + at + 9) == std::string("JFIF\0", 5);
+    if (marker == 0xE0)
+      jfif = std::string(file.begin() + at + 4, file.begin() + at + 9) == std::string("JFIF\0", 5);
     if (marker == 0xC0) {
       baseline = true;
       EXPECT_EQ(file[at + 4], 8);  // precision
@@ -279,8 +280,10 @@ TEST_F(PictureFiles, AWriterKilledHalfWayLeavesNoFileButTheOldPicture) {
   const std::string precious = "the user's own picture";
   const std::string target = Path("picture.jpg");
   const std::vector<std::uint8_t> rgb(8 * 8 * 3, 200);
-  for (ReplacingFile::Temporary kind : {ReplacingFile::Temporary::kUnnamedWherePossible, ReplacingFile::Temporary::kHidden}) {
-    const bool unnamed = kind == ReplacingFile::Temporary::kUnnamedWherePossible && FolderTakesUnnamedFiles(folder_);
+  for (ReplacingFile::Temporary kind :
+       {ReplacingFile::Temporary::kUnnamedWherePossible, ReplacingFile::Temporary::kHidden}) {
+    const bool unnamed =
+        kind == ReplacingFile::Temporary::kUnnamedWherePossible && FolderTakesUnnamedFiles(folder_);
     SCOPED_TRACE(unnamed ? "unnamed" : "hidden");
     std::ofstream(target, std::ios::binary) << precious;
     KillAWriterHalfWay(target, kind);

@@ -241,7 +241,8 @@ TEST_F(PictureViewTest, InTheSaveDialogANameWithoutAnExtensionTakesTheSelectedFi
   for (const char* name : {"picture0.JPG", "picture1.BMP"}) {
     QFile file(QString::fromStdString(Path(name)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    EXPECT_EQ(file.read(2), std::string(name).ends_with("BMP") ? QByteArray("BM") : QByteArray("\xFF\xD8")) << name;
+    EXPECT_EQ(file.read(2), std::string(name).ends_with("BMP") ? QByteArray("BM") : QByteArray("\xFF\xD8"))
+        << name;
   }
 }
 

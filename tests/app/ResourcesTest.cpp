@@ -34,28 +34,53 @@ std::vector<std::pair<int, std::string>> ItemsOf(std::span<const MenuEntry> entr
 using Items = std::vector<std::pair<int, std::string>>;
 
 TEST(ShellResources, TheMenusHoldTheCommandsWithTheirTextsInOrder) {
-  EXPECT_EQ(ItemsOf(FindMenuResource(kMainMenu)->entries),
-            (Items{{-1, "&File"}, {57601, "&Open...\tCtrl+O"}, {0, "-"}, {57616, "Recent File"}, {0, "-"},
-                   {57665, "E&xit"}, {-1, "end"},
-                   {-1, "&View"}, {32771, "Gem picture"}, {32773, "Cut Quality"}, {32772, "General information"},
-                   {-1, "end"},
-                   {-1, "&Options"}, {32832, "Disable &HDR Rendering"}, {-1, "end"},
-                   {-1, "&Help"}, {57670, "&Help Topics"}, {0, "-"}, {57664, "&About Travenmoor..."},
-                   {-1, "end"}}));
+  EXPECT_EQ(ItemsOf(FindMenuResource(kMainMenu)->entries), (Items{{-1, "&File"},
+                                                                  {57601, "&Open...\tCtrl+O"},
+                                                                  {0, "-"},
+                                                                  {57616, "Recent File"},
+                                                                  {0, "-"},
+                                                                  {57665, "E&xit"},
+                                                                  {-1, "end"},
+                                                                  {-1, "&View"},
+                                                                  {32771, "Gem picture"},
+                                                                  {32773, "Cut Quality"},
+                                                                  {32772, "General information"},
+                                                                  {-1, "end"},
+                                                                  {-1, "&Options"},
+                                                                  {32832, "Disable &HDR Rendering"},
+                                                                  {-1, "end"},
+                                                                  {-1, "&Help"},
+                                                                  {57670, "&Help Topics"},
+                                                                  {0, "-"},
+                                                                  {57664, "&About Travenmoor..."},
+                                                                  {-1, "end"}}));
   EXPECT_EQ(ItemsOf(FindMenuResource(kLightingMenu)->entries.front().items),
-            (Items{{32786, "Office (standard lighting)"}, {32787, "Disco (standard lighting)"},
-                   {32785, "Original (supplied with the file)"}, {32790, "Ideal scope (special)"},
-                   {32798, "HDR Default Lighting"}, {32799, "HDR Disco II"}, {0, "-"},
-                   {-1, "More options"}, {32797, "ASET 30 Black (special)"}, {32791, "Hearts && Arrows (special)"},
-                   {32794, "Tolvane + White (special)"}, {0, "-"},
+            (Items{{32786, "Office (standard lighting)"},
+                   {32787, "Disco (standard lighting)"},
+                   {32785, "Original (supplied with the file)"},
+                   {32790, "Ideal scope (special)"},
+                   {32798, "HDR Default Lighting"},
+                   {32799, "HDR Disco II"},
+                   {0, "-"},
+                   {-1, "More options"},
+                   {32797, "ASET 30 Black (special)"},
+                   {32791, "Hearts && Arrows (special)"},
+                   {32794, "Tolvane + White (special)"},
+                   {0, "-"},
                    {32788, "\"Leakage\" (light to pav && girdle)"},
-                   {32796, "Light from girdle (fish eye evaluation)"}, {-1, "end"}}));
+                   {32796, "Light from girdle (fish eye evaluation)"},
+                   {-1, "end"}}));
   EXPECT_EQ(ItemsOf(FindMenuResource(kRotationMenu)->entries.front().items),
-            (Items{{32810, "&Top view"}, {32807, "Side view, table &up"}, {32809, "&Bottom view"},
+            (Items{{32810, "&Top view"},
+                   {32807, "Side view, table &up"},
+                   {32809, "&Bottom view"},
                    {32808, "Side view, table &down"}}));
   EXPECT_EQ(ItemsOf(FindMenuResource(kBackgroundMenu)->entries.front().items),
-            (Items{{32811, "&White background"}, {32812, "&Light-gray background"}, {32813, "&Gray background"},
-                   {32814, "&Dark-gray background"}, {32815, "&Black background"}}));
+            (Items{{32811, "&White background"},
+                   {32812, "&Light-gray background"},
+                   {32813, "&Gray background"},
+                   {32814, "&Dark-gray background"},
+                   {32815, "&Black background"}}));
   EXPECT_EQ(FindMenuResource(999), nullptr);
 }
 
@@ -110,22 +135,23 @@ TEST(ShellResources, PromptsAndTooltipsAreTheStringsOfTheCommandNumbers) {
     int id;
     const char* text;
   };
-  for (const Case& c : {Case{57601, "Open an existing document\nOpen"},
-                        Case{32771, "Virtual gem picture and movie\nVirtual gem picture and movie"},
-                        Case{32772, "Show the gem info\nGeneral information (gem report)"},
-                        Case{32773, "Show cut quality\nCut Quality"},
-                        Case{32801, "Change lighting\nSelect different lighting for picture simulation"},
-                        Case{32805, "Rotation presets\nRotate diamond to predefined positions"},
-                        Case{32828, "Save current diamond image to jpg/bmp file\nSave image"},
-                        Case{32778, "Play a movie\nPlay"}, Case{32779, "Stop playing a movie\nStop"},
-                        Case{57670, "Display help\nHelp"}, Case{57600, "Create a new document\nNew"},
-                        Case{62006, "no file opened"}, Case{62007, "estimating cut quality"},
-                        Case{62008, "Cut quality computed"}, Case{57344, "Quillomet"}}) {
+  for (const Case& c :
+       {Case{57601, "Open an existing document\nOpen"},
+        Case{32771, "Virtual gem picture and movie\nVirtual gem picture and movie"},
+        Case{32772, "Show the gem info\nGeneral information (gem report)"},
+        Case{32773, "Show cut quality\nCut Quality"},
+        Case{32801, "Change lighting\nSelect different lighting for picture simulation"},
+        Case{32805, "Rotation presets\nRotate diamond to predefined positions"},
+        Case{32828, "Save current diamond image to jpg/bmp file\nSave image"}, Case{32778, "Play a movie\nPlay"},
+        Case{32779, "Stop playing a movie\nStop"}, Case{57670, "Display help\nHelp"},
+        Case{57600, "Create a new document\nNew"}, Case{62006, "no file opened"},
+        Case{62007, "estimating cut quality"}, Case{62008, "Cut quality computed"}, Case{57344, "Quillomet"}}) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(ResourceString(c.id), c.text);
   }
-  EXPECT_EQ(ResourceString(128),
-            "Velmora Travenmoor\n\nTravenmoorBeta\nGem Files (*.gem)\n.gem\nQuillomet.Document\nQuillomet Document");
+  EXPECT_EQ(
+      ResourceString(128),
+      "Velmora Travenmoor\n\nTravenmoorBeta\nGem Files (*.gem)\n.gem\nQuillomet.Document\nQuillomet Document");
   EXPECT_FALSE(HasResourceString(32817));  // the background button has no prompt
 }
 

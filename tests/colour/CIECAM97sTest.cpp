@@ -35,17 +35,15 @@ TEST(CIECAM97s, StartsWithEqualWhites) {
 TEST(CIECAM97s, ReproducesThePublishedCmccat97Data) {
   CIECAM97s model;
   model.SetWhitePoints(kCmccat97TestWhite[0], kCmccat97TestWhite[1], kCmccat97TestWhite[2],
-                       kCmccat97ReferenceWhite[0], kCmccat97ReferenceWhite[1],
-                       kCmccat97ReferenceWhite[2], kCmccat97D);
+                       kCmccat97ReferenceWhite[0], kCmccat97ReferenceWhite[1], kCmccat97ReferenceWhite[2],
+                       kCmccat97D);
   for (const Cmccat97Sample& s : kCmccat97Samples) {
     model.SetSample(s.sample[0], s.sample[1], s.sample[2]);
-    ExpectNear(Corresponding(model), {s.corresponding[0], s.corresponding[1], s.corresponding[2]},
-               1e-4);
+    ExpectNear(Corresponding(model), {s.corresponding[0], s.corresponding[1], s.corresponding[2]}, 1e-4);
   }
   // With complete adaptation the test white goes to the reference white.
   model.SetWhitePoints(kCmccat97TestWhite[0], kCmccat97TestWhite[1], kCmccat97TestWhite[2],
-                       kCmccat97ReferenceWhite[0], kCmccat97ReferenceWhite[1],
-                       kCmccat97ReferenceWhite[2], 1.0);
+                       kCmccat97ReferenceWhite[0], kCmccat97ReferenceWhite[1], kCmccat97ReferenceWhite[2], 1.0);
   ExpectNear(model.CorrespondingTestWhite(), {94.811, 100, 107.304}, 1e-9);
 }
 
@@ -151,8 +149,7 @@ TEST(CIECAM97s, HueCompositionTextIsTheSameInAnyLocale) {
 TEST(CIECAM97s, NegativeBlueResponseKeepsItsSign) {
   CIECAM97s model;
   model.SetWhitePoints(kCmccat97TestWhite[0], kCmccat97TestWhite[1], kCmccat97TestWhite[2],
-                       kCmccat97ReferenceWhite[0], kCmccat97ReferenceWhite[1],
-                       kCmccat97ReferenceWhite[2], 1.0);
+                       kCmccat97ReferenceWhite[0], kCmccat97ReferenceWhite[1], kCmccat97ReferenceWhite[2], 1.0);
   model.SetSample(50, 40, -5);
   const Matrix3d& toCone = Colours().XyzToBradford;
   const Vec3 cone = toCone * (Vec3{50, 40, -5} / 40.0);

@@ -26,8 +26,7 @@ TEST(ColourConstants, DerivedMatricesMatchTheirCheckValues) {
              Matrix3d({2.3647085, -0.89659782, -0.4681107}, {-0.51529271, 1.4265065, 0.088786192},
                       {0.0051678238, -0.014420445, 1.0092526}),
              1e-7);
-  ExpectNear(C.KriesToXyz, Matrix3d({68.0 / 23, -50.0 / 23, 5.0 / 23}, {1, 0, 0}, {0, 0, 1}),
-             1e-14);
+  ExpectNear(C.KriesToXyz, Matrix3d({68.0 / 23, -50.0 / 23, 5.0 / 23}, {1, 0, 0}, {0, 0, 1}), 1e-14);
   ExpectNear(C.UvwToXyz, Matrix3d({1.5, 0, 0}, {0, 1, 0}, {1.5, -3, 2}), 1e-14);
   ExpectNear(C.PrimarySetScale[1], {0.22282833, 0.70869085, 0.068480817}, 1e-8);
   ExpectNear(C.PrimarySetXyzToRgb[1],
@@ -41,9 +40,8 @@ TEST(ColourConstants, DerivedMatricesMatchTheirCheckValues) {
 }
 
 TEST(ColourConstants, BradfordPairIsThePublishedOne) {
-  ExpectNear(
-      C.XyzToBradford,
-      Matrix3d({0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}), 0);
+  ExpectNear(C.XyzToBradford,
+             Matrix3d({0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}), 0);
   ExpectNear(C.BradfordToXyz,
              Matrix3d({0.9869929, -0.1470543, 0.1599627}, {0.4323053, 0.5183603, 0.0492912},
                       {-0.0085287, 0.0400428, 0.9684867}),
@@ -64,8 +62,7 @@ TEST(ColourConstants, EveryPrimarySetMapsItsWhiteToTheWhite) {
     ExpectNear(C.PrimarySetRgbToXyz[k] * Vec3{1, 1, 1}, {1, 1, 1}, 1e-14);
     ExpectNear(C.PrimarySetRgbToXyz[k].rows[1], C.PrimarySetScale[k], 1e-15);
     ExpectNear(C.PrimarySetRgbToXyz[k] * C.PrimarySetXyzToRgb[k], Matrix3d::Identity(), 1e-13);
-    ExpectNear(RgbToXyzFromPrimaries(PrimarySetChromaticity[k], ColourConstantsWhite),
-               C.PrimarySetRgbToXyz[k], 0);
+    ExpectNear(RgbToXyzFromPrimaries(PrimarySetChromaticity[k], ColourConstantsWhite), C.PrimarySetRgbToXyz[k], 0);
   }
 }
 
@@ -74,8 +71,7 @@ TEST(ColourConstants, LiteralRowsAndInverses) {
   // normalised ones.
   ExpectNear(C.CieRgbToXyz.rows[1], {0.177, 0.81237, 0.01063}, 0);
   ExpectNear(C.CieRgbToXyz.rows[2], {0.00002, 0.01002, 0.98996}, 0);
-  ExpectNear(C.CieRgbToXyz,
-             Matrix3d({0.49, 0.31, 0.20}, {0.17697, 0.81240, 0.01063}, {0, 0.01, 0.99}), 5e-4);
+  ExpectNear(C.CieRgbToXyz, Matrix3d({0.49, 0.31, 0.20}, {0.17697, 0.81240, 0.01063}, {0, 0.01, 0.99}), 5e-4);
   ExpectNear(C.KriesToXyz * C.XyzToKries, Matrix3d::Identity(), 1e-14);
   ExpectNear(C.CieRgbToXyz * C.XyzToCieRgb, Matrix3d::Identity(), 1e-14);
   // The stored BGR matrix has the columns reversed but the rows kept, so it

@@ -118,8 +118,7 @@ TEST(LocusSaturation, WhiteIsZeroAndTheLocusIsOne) {
   }
   // Halfway from the white to 520 nm.
   const double* green = LocusHullXyz[22];
-  EXPECT_NEAR(ChromaticitySaturation(0.5 * green[0] + 1.0 / 6, 0.5 * green[1] + 1.0 / 6,
-                                     0.5 * green[2] + 1.0 / 6),
+  EXPECT_NEAR(ChromaticitySaturation(0.5 * green[0] + 1.0 / 6, 0.5 * green[1] + 1.0 / 6, 0.5 * green[2] + 1.0 / 6),
               0.5, 1e-3);
   // CIE RGB white is the equal-energy white.
   EXPECT_NEAR(CieRgbSaturation(1, 1, 1), 0.0, 1e-3);

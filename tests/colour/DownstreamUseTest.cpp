@@ -54,9 +54,9 @@ TEST(DownstreamUse, EstimatorDisplayMatrixIsTheFirstTimesTheSecond) {
 // XyzToKries, which must take that white to the equal-energy white.
 TEST(DownstreamUse, KriesAdaptationTakesTheIlluminantWhiteToEqualEnergy) {
   const ColourConstants& k = Colours();
-  const Vec3 whites[] = {{95.047, 100.0, 108.883},  // D65
-                         {109.850, 100.0, 35.585},  // A
-                         {98.074, 100.0, 118.232}}; // C
+  const Vec3 whites[] = {{95.047, 100.0, 108.883},   // D65
+                         {109.850, 100.0, 35.585},   // A
+                         {98.074, 100.0, 118.232}};  // C
   for (const Vec3& w : whites) {
     const Matrix3d gain = Matrix3d::Diagonal(1.0, 100.0 / (-0.46 * w.x + 1.36 * w.y + 0.1 * w.z), 100.0 / w.z);
     const Matrix3d a = k.KriesToXyz * gain * k.XyzToKries;

@@ -84,8 +84,7 @@ TEST(FalseColourPalettes, BrightnessSearchFindsTheCrossing) {
 TEST(FalseColourPalettes, SaturationSearchAndPalettes) {
   CountingDisplay display;
   int brightBlue[64], saturatedBlue[64], saturatedRed[64], brightRed[64];
-  BuildFalseColourPalettes(display.Function(), 0.2, 0.5, 20, brightBlue, saturatedBlue,
-                           saturatedRed, brightRed);
+  BuildFalseColourPalettes(display.Function(), 0.2, 0.5, 20, brightBlue, saturatedBlue, saturatedRed, brightRed);
   EXPECT_LE(display.calls, 64 * 4 * 5);
   for (int k = 0; k < 64; ++k) {
     EXPECT_GE(brightRed[k], 1);
@@ -129,8 +128,7 @@ TEST(FalseColourPalettes, LookUp) {
                {0.0, 0},      {-3.0, 0},   {std::nan(""), 0}, {0.5, 31}};
   for (const auto& c : cases) {
     int bb, sb, sr, br;
-    LookUpFalseColour(c.level, palettes[0], palettes[1], palettes[2], palettes[3], &bb, &sb, &sr,
-                      &br);
+    LookUpFalseColour(c.level, palettes[0], palettes[1], palettes[2], palettes[3], &bb, &sb, &sr, &br);
     EXPECT_EQ(bb, c.entry) << c.level;
     EXPECT_EQ(sb, 100 + c.entry);
     EXPECT_EQ(sr, 200 + c.entry);

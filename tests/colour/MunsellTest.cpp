@@ -30,10 +30,8 @@ TEST(Munsell, ValuePolynomialIsAstmD1535OnTheMagnesiumOxideScale) {
   for (int v = 1; v <= 10; ++v)
     EXPECT_NEAR(MunsellValueToY(v), 1.02568 * AstmD1535(v) / 100, 1e-4 * MunsellValueToY(v)) << v;
   // The luminance factors of the renotation tables at integer values.
-  const double renotation[] = {1.210, 3.126, 6.555, 12.00, 19.77,
-                               30.05, 43.06, 59.10, 78.66, 102.57};
-  for (int v = 1; v <= 10; ++v)
-    EXPECT_NEAR(100 * MunsellValueToY(v), renotation[v - 1], 0.006) << v;
+  const double renotation[] = {1.210, 3.126, 6.555, 12.00, 19.77, 30.05, 43.06, 59.10, 78.66, 102.57};
+  for (int v = 1; v <= 10; ++v) EXPECT_NEAR(100 * MunsellValueToY(v), renotation[v - 1], 0.006) << v;
   EXPECT_DOUBLE_EQ(MunsellValueToY(10), 1.02568);
 }
 
@@ -123,8 +121,7 @@ void FillPolarGrid(MunGrid* grid, int maxChroma = 10) {
     grid->Add(MunColor(-1, 0, v, 0), {kWhite, kWhite, MunsellValueToY(v)});
     for (int f = 0; f < 10; ++f)
       for (double s : {2.5, 5.0, 7.5, 10.0})
-        for (int c = 2; c <= maxChroma; c += 2)
-          grid->Add(MunColor(f, s, v, c), Polar(10 * f + s, c, v));
+        for (int c = 2; c <= maxChroma; c += 2) grid->Add(MunColor(f, s, v, c), Polar(10 * f + s, c, v));
   }
 }
 
@@ -143,8 +140,7 @@ MunColor Convert(const MunGrid& grid, const MunGridPoint& p) {
   return grid.XYZToMunsell(xyz[0], xyz[1], xyz[2]);
 }
 
-void ExpectColour(const MunColor& c, int family, double step, double value, double chroma,
-                  double tol) {
+void ExpectColour(const MunColor& c, int family, double step, double value, double chroma, double tol) {
   EXPECT_EQ(c.family, family);
   EXPECT_NEAR(c.step, step, tol);
   EXPECT_NEAR(c.value, value, tol);
@@ -193,8 +189,7 @@ TEST(MunGrid, ConvertsGridPointsAndColoursBetweenThem) {
   ExpectColour(Convert(grid, p), 3, 5, 5, 6, 1e-9);
   // Inside a grid cell the hue and chroma are those of the cell's corners
   // weighted as the colour's offset splits into the hue and chroma edges.
-  const MunGridPoint corner = Polar(35, 4, 5), hueEdge = Polar(37.5, 4, 5),
-                     chromaEdge = Polar(35, 6, 5);
+  const MunGridPoint corner = Polar(35, 4, 5), hueEdge = Polar(37.5, 4, 5), chromaEdge = Polar(35, 6, 5);
   p = {corner.x + 0.3 * (hueEdge.x - corner.x) + 0.4 * (chromaEdge.x - corner.x),
        corner.y + 0.3 * (hueEdge.y - corner.y) + 0.4 * (chromaEdge.y - corner.y), 0.197661};
   ExpectColour(Convert(grid, p), 3, 5.75, 5, 4.8, 1e-9);
@@ -268,8 +263,7 @@ TEST(MunGrid, NeutralHueWalkIsBounded) {
   MunGrid grid;
   grid.Add(MunColor(-1, 0, 5, 0), {kWhite, kWhite, MunsellValueToY(5)});
   for (int f = 0; f < 10; ++f)
-    for (double s : {2.5, 5.0, 7.5, 10.0})
-      grid.Add(MunColor(f, s, 5, 2), {kWhite + 0.02, kWhite, 0.2});
+    for (double s : {2.5, 5.0, 7.5, 10.0}) grid.Add(MunColor(f, s, 5, 2), {kWhite + 0.02, kWhite, 0.2});
   const MunColor start(-1, 0, 5, 0);
   ExpectColour(grid.RefineAtValue(start, kWhite, kWhite + 0.01, 0.2), -1, 0, 5, 0, 0);
   MunGrid gap;

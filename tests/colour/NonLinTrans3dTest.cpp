@@ -22,8 +22,7 @@ struct Triple {
   double v[3];
 };
 
-Triple Apply(void (NonLinTrans3d::*op)(double*, const double*) const, const NonLinTrans3d& t,
-             Triple in) {
+Triple Apply(void (NonLinTrans3d::*op)(double*, const double*) const, const NonLinTrans3d& t, Triple in) {
   Triple out;
   (t.*op)(out.v, in.v);
   return out;
@@ -50,20 +49,16 @@ std::vector<Case> AllTransforms() {
   all.push_back({std::make_unique<NLT_14_02_02>(m), {{1, 1, 1}}});
   all.push_back({std::make_unique<NLT_15_02_02>(m), {{1, 1, 1}}});
   all.push_back({std::make_unique<NLT_CAT97>(m, 1, 1, 1, 1, 1, 1, 1.0), {{1, 1, 1}}});
-  all.push_back(
-      {std::make_unique<NLT_CAT97>(m, 1.0985, 1, 0.35585, 1, 1, 1, 1.0), {{1.0985, 1, 0.35585}}});
+  all.push_back({std::make_unique<NLT_CAT97>(m, 1.0985, 1, 0.35585, 1, 1, 1, 1.0), {{1.0985, 1, 0.35585}}});
   return all;
 }
 
-Vec3 ToXyz(const Matrix3d& rgbToXyz, const Triple& rgb) {
-  return rgbToXyz * Vec3{rgb.v[0], rgb.v[1], rgb.v[2]};
-}
+Vec3 ToXyz(const Matrix3d& rgbToXyz, const Triple& rgb) { return rgbToXyz * Vec3{rgb.v[0], rgb.v[1], rgb.v[2]}; }
 
 TEST(NonLinTrans3d, InGamutColoursPassUnchanged) {
   const Triple colours[] = {{{0.2, 0.5, 0.9}}, {{0, 0, 0}}, {{0, 0.3, 0}}, {{1, 1, 0}}};
   for (const Case& t : AllTransforms())
-    for (const Triple& c : colours)
-      ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, *t.transform, c), c, 0);
+    for (const Triple& c : colours) ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, *t.transform, c), c, 0);
 }
 
 TEST(NonLinTrans3d, WhiteBecomesDisplayWhite) {
@@ -130,18 +125,16 @@ TEST(NonLinTrans3d, SpectralColoursAcrossTheLocusStayNonNegative) {
     for (int i = (380 - kCieCmfFirstNm) / 5; i <= (780 - kCieCmfFirstNm) / 5; ++i) {
       const Triple xyz{{CieCmfX[i], CieCmfY[i], CieCmfZ[i]}};
       const Triple rgb = Apply(&NonLinTrans3d::ApplyMatrix, pull, xyz);
-      for (const NonLinTrans3d* t : {static_cast<const NonLinTrans3d*>(&pull),
-                                     static_cast<const NonLinTrans3d*>(&face),
-                                     static_cast<const NonLinTrans3d*>(&edge)}) {
+      for (const NonLinTrans3d* t :
+           {static_cast<const NonLinTrans3d*>(&pull), static_cast<const NonLinTrans3d*>(&face),
+            static_cast<const NonLinTrans3d*>(&edge)}) {
         const Triple out = Apply(&NonLinTrans3d::Transform, *t, xyz);
         for (double c : out.v) EXPECT_GE(c, -1e-12) << kCieCmfFirstNm + 5 * i << " nm";
       }
       // Where green is positive the pull keeps it; otherwise black.
       const Triple pulled = Apply(&NonLinTrans3d::Transform, pull, xyz);
-      if (rgb.v[1] > 0.0)
-        EXPECT_NEAR(pulled.v[1], rgb.v[1], 1e-15) << kCieCmfFirstNm + 5 * i << " nm";
-      else if (std::fmin(rgb.v[0], rgb.v[2]) < 0.0)
-        ExpectNear(pulled, {{0, 0, 0}}, 0);
+      if (rgb.v[1] > 0.0) EXPECT_NEAR(pulled.v[1], rgb.v[1], 1e-15) << kCieCmfFirstNm + 5 * i << " nm";
+      else if (std::fmin(rgb.v[0], rgb.v[2]) < 0.0) ExpectNear(pulled, {{0, 0, 0}}, 0);
     }
   }
   const NLT_xx_xx_xx pull(DocumentMatrix());
@@ -158,8 +151,7 @@ TEST(NonLinTrans3d, LuminanceKeepingMappingsLandOnAnEdge) {
   const Matrix3d rgbToXyz = DocumentMatrix().Inverse();
   const NLT_15_02_02 keepY(DocumentMatrix());
   const NLT_CAT97 cat(DocumentMatrix(), 1, 1, 1, 1, 1, 1, 0.8);
-  const Triple outside[] = {
-      {{-0.2, 0.5, 0.9}}, {{0.9, -0.1, 0.4}}, {{0.7, 0.6, -0.3}}, {{1.2, -0.3, -0.05}}};
+  const Triple outside[] = {{{-0.2, 0.5, 0.9}}, {{0.9, -0.1, 0.4}}, {{0.7, 0.6, -0.3}}, {{1.2, -0.3, -0.05}}};
   for (const NonLinTrans3d* t :
        {static_cast<const NonLinTrans3d*>(&keepY), static_cast<const NonLinTrans3d*>(&cat)}) {
     for (const Triple& in : outside) {
@@ -185,9 +177,9 @@ TEST(NonLinTrans3d, FaceProjectionRemovesTheDroppedPrimary) {
 }
 
 TEST(NonLinTrans3d, AdaptationReproducesCmccat97) {
-  const NLT_CAT97 t(Matrix3d::Identity(), kCmccat97TestWhite[0], kCmccat97TestWhite[1],
-                    kCmccat97TestWhite[2], kCmccat97ReferenceWhite[0], kCmccat97ReferenceWhite[1],
-                    kCmccat97ReferenceWhite[2], kCmccat97D);
+  const NLT_CAT97 t(Matrix3d::Identity(), kCmccat97TestWhite[0], kCmccat97TestWhite[1], kCmccat97TestWhite[2],
+                    kCmccat97ReferenceWhite[0], kCmccat97ReferenceWhite[1], kCmccat97ReferenceWhite[2],
+                    kCmccat97D);
   for (const Cmccat97Sample& s : kCmccat97Samples) {
     double adapted[3], back[3];
     t.Adapt(adapted, s.sample);
@@ -215,16 +207,14 @@ TEST(NonLinTrans3d, UnadaptedCat97MapsLikeTheLuminanceKeepingTransform) {
   // edge mapping of NLT_15_02_02, in both entry points.
   const NLT_CAT97 cat(DocumentMatrix(), 0.9, 1, 1.1, 0.9, 1, 1.1, 1.0);
   const NLT_15_02_02 keepY(DocumentMatrix());
-  const Triple displayColours[] = {
-      {{-0.2, 0.5, 0.9}}, {{0.9, -0.1, 0.4}}, {{0.7, 0.6, -0.3}}, {{0.3, 0.3, 0.3}}};
+  const Triple displayColours[] = {{{-0.2, 0.5, 0.9}}, {{0.9, -0.1, 0.4}}, {{0.7, 0.6, -0.3}}, {{0.3, 0.3, 0.3}}};
   for (const Triple& rgb : displayColours)
-    ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, cat, rgb),
-               Apply(&NonLinTrans3d::ApplyNonLinear, keepY, rgb), 1e-12);
-  const Triple xyzColours[] = {{{0.3482, 0.01, 1.6418}}, {{0.0743, 0.8338, 0.0919}},
-                               {{0.7347, 0.2653, 0}},    {{0.2, 0.6, 0.1}}};
+    ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, cat, rgb), Apply(&NonLinTrans3d::ApplyNonLinear, keepY, rgb),
+               1e-12);
+  const Triple xyzColours[] = {
+      {{0.3482, 0.01, 1.6418}}, {{0.0743, 0.8338, 0.0919}}, {{0.7347, 0.2653, 0}}, {{0.2, 0.6, 0.1}}};
   for (const Triple& xyz : xyzColours)
-    ExpectNear(Apply(&NonLinTrans3d::Transform, cat, xyz),
-               Apply(&NonLinTrans3d::Transform, keepY, xyz), 1e-12);
+    ExpectNear(Apply(&NonLinTrans3d::Transform, cat, xyz), Apply(&NonLinTrans3d::Transform, keepY, xyz), 1e-12);
   // A mapped colour without luminance is black.
   ExpectNear(Apply(&NonLinTrans3d::ApplyNonLinear, cat, {{0.3, -0.2, 0.1}}), {{0, 0, 0}}, 0);
 }

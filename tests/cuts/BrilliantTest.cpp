@@ -86,12 +86,29 @@ TEST(Brilliant, DefaultParametersMatchTheWorkedValues) {
     int id;
     double value;
     double tol;
-  } cases[] = {{2, -0.006823, 5e-7},  {5, 0.155993, 5e-7},  {6, 0.439423, 5e-7}, {19, 0.588593, 5e-7},
-               {38, 0.147765, 5e-7},  {39, 0.430827, 5e-7}, {46, 0.22853, 5e-6}, {47, 0.865619, 5e-7},
-               {50, 0.460783, 5e-7},  {54, 0.142201, 5e-7}, {60, 0.805169, 5e-7}, {83, 0.01, 1e-12},
-               {84, 0.01, 1e-12},     {18, 0.18, 1e-15},    {3, 0.60213859193793, 0}, {43, 0.60213859193793, 0},
-               {49, 0.60213859193793, 0}, {4, 0.711221670187555, 0}, {7, 0.57, 0}, {37, 0.01, 0},
-               {48, 0.430827, 5e-7},  {4097, 360.0, 0},     {1, 6.0, 0}};
+  } cases[] = {{2, -0.006823, 5e-7},
+               {5, 0.155993, 5e-7},
+               {6, 0.439423, 5e-7},
+               {19, 0.588593, 5e-7},
+               {38, 0.147765, 5e-7},
+               {39, 0.430827, 5e-7},
+               {46, 0.22853, 5e-6},
+               {47, 0.865619, 5e-7},
+               {50, 0.460783, 5e-7},
+               {54, 0.142201, 5e-7},
+               {60, 0.805169, 5e-7},
+               {83, 0.01, 1e-12},
+               {84, 0.01, 1e-12},
+               {18, 0.18, 1e-15},
+               {3, 0.60213859193793, 0},
+               {43, 0.60213859193793, 0},
+               {49, 0.60213859193793, 0},
+               {4, 0.711221670187555, 0},
+               {7, 0.57, 0},
+               {37, 0.01, 0},
+               {48, 0.430827, 5e-7},
+               {4097, 360.0, 0},
+               {1, 6.0, 0}};
   for (const auto& c : cases) EXPECT_NEAR(Get(*cut, c.id), c.value, c.tol) << c.id;
 }
 
@@ -272,17 +289,29 @@ TEST(Brilliant, ValidityLimits) {
     double value;
     bool correct;
   } cases[] = {
-      {&BrilliantBlock::u, -0.25, true},  {&BrilliantBlock::u, -0.26, false}, {&BrilliantBlock::u, 0.46, false},
-      {&BrilliantBlock::t, 1e-6, true},   {&BrilliantBlock::t, 0.9e-6, false}, {&BrilliantBlock::q, 0.0, false},
-      {&BrilliantBlock::h, 0.09, false},  {&BrilliantBlock::h, 1.0, false},   {&BrilliantBlock::w, 0.0, false},
-      {&BrilliantBlock::w, 1.0, false},   {&BrilliantBlock::A, 9.9 * kDegree, false},
-      {&BrilliantBlock::A, 70.1 * kDegree, false}, {&BrilliantBlock::P, 9.9 * kDegree, false},
-      {&BrilliantBlock::P, 70.1 * kDegree, false}, {&BrilliantBlock::e, 0.996, false},
-      {&BrilliantBlock::e, -0.996, false}, {&BrilliantBlock::o, -0.01, false},
-      {&BrilliantBlock::tauL, -0.01, false}, {&BrilliantBlock::tauU, -0.01, false},
+      {&BrilliantBlock::u, -0.25, true},
+      {&BrilliantBlock::u, -0.26, false},
+      {&BrilliantBlock::u, 0.46, false},
+      {&BrilliantBlock::t, 1e-6, true},
+      {&BrilliantBlock::t, 0.9e-6, false},
+      {&BrilliantBlock::q, 0.0, false},
+      {&BrilliantBlock::h, 0.09, false},
+      {&BrilliantBlock::h, 1.0, false},
+      {&BrilliantBlock::w, 0.0, false},
+      {&BrilliantBlock::w, 1.0, false},
+      {&BrilliantBlock::A, 9.9 * kDegree, false},
+      {&BrilliantBlock::A, 70.1 * kDegree, false},
+      {&BrilliantBlock::P, 9.9 * kDegree, false},
+      {&BrilliantBlock::P, 70.1 * kDegree, false},
+      {&BrilliantBlock::e, 0.996, false},
+      {&BrilliantBlock::e, -0.996, false},
+      {&BrilliantBlock::o, -0.01, false},
+      {&BrilliantBlock::tauL, -0.01, false},
+      {&BrilliantBlock::tauU, -0.01, false},
       // A negative star offset inside its range, and a strong twist that
       // inverts the mid-sector girdle.
-      {&BrilliantBlock::u, -0.2, true},   {&BrilliantBlock::tauU, 0.6, false},
+      {&BrilliantBlock::u, -0.2, true},
+      {&BrilliantBlock::tauU, 0.6, false},
   };
   for (const auto& c : cases) {
     BrilliantBlock b = BRILLIANT::kDefaultBlock;

@@ -164,7 +164,8 @@ TEST(BuildRuleProperty, EveryRegistryCutRefusesOrBuildsASoundStone) {
     for (int t = 0; t < kTrialsPerCut; ++t) {
       if (t % kTrialsPerRestart == 0) cut.reset(registry.CreateCut(e));
       SCOPED_TRACE(::testing::Message() << "trial " << t);
-      RunTrial(*cut, ids, mayFold, [&] { return registry.CreateCut(e); }, rng, &tally);
+      RunTrial(
+          *cut, ids, mayFold, [&] { return registry.CreateCut(e); }, rng, &tally);
       if (HasFatalFailure()) return;
     }
     // The trials reach both sides of the rule.
@@ -218,7 +219,8 @@ TEST(BuildRuleProperty, UserCutsRefuseOrBuildASoundStone) {
         const double d = TrialValue(0.01, rng), i = TrialValue(0.05, rng), a = TrialValue(0.05, rng);
         EXPECT_EQ(user.SetFacetOffsets(facet, d, i, a), std::isfinite(d) && std::isfinite(i) && std::isfinite(a));
       }
-      RunTrial(*cut, ids, !m.convex, [] { return new USERDIAMOND(); }, rng, &tally);
+      RunTrial(
+          *cut, ids, !m.convex, [] { return new USERDIAMOND(); }, rng, &tally);
       if (HasFatalFailure()) return;
     }
     EXPECT_GT(tally.built, kTrialsPerCut / 20);

@@ -19,9 +19,7 @@ inline double Get(const DIAMOND& cut, int id) {
   return v;
 }
 
-inline void Set(DIAMOND& cut, int id, double v) {
-  EXPECT_TRUE(cut.SetParameter(id, &v)) << "id " << id;
-}
+inline void Set(DIAMOND& cut, int id, double v) { EXPECT_TRUE(cut.SetParameter(id, &v)) << "id " << id; }
 
 // A value that is not finite is refused by SetParameter; this writes it
 // through the cut's own setter all the same, for the tests of what the

@@ -21,10 +21,24 @@ namespace {
 
 // The built-in list names in the order a fresh registry lists them: the
 // listed cuts by name, then the unlisted ones by name.
-const std::vector<std::string> kBuiltInOrder = {
-    "Baguette", "Brilliant", "Cuboid", "Emerald", "Flanders", "Happy8", "Heart",
-    "Marquise", "Oval", "Pear", "Princess 2-chevron", "Princess 3-chevron", "Prism",
-    "Radiant", "Demo0", "Demo1", "Fixed", "User"};
+const std::vector<std::string> kBuiltInOrder = {"Baguette",
+                                                "Brilliant",
+                                                "Cuboid",
+                                                "Emerald",
+                                                "Flanders",
+                                                "Happy8",
+                                                "Heart",
+                                                "Marquise",
+                                                "Oval",
+                                                "Pear",
+                                                "Princess 2-chevron",
+                                                "Princess 3-chevron",
+                                                "Prism",
+                                                "Radiant",
+                                                "Demo0",
+                                                "Demo1",
+                                                "Fixed",
+                                                "User"};
 
 std::vector<std::string> ListNames(const CutRegistry& r) {
   std::vector<std::string> names;
@@ -37,9 +51,7 @@ struct Fresh {
   Fresh() { registry.RegisterCutTypes(); }
 };
 
-std::unique_ptr<DIAMOND> ByType(const CutRegistry& r, int typeId) {
-  return r.MakeCutByTypeId(typeId);
-}
+std::unique_ptr<DIAMOND> ByType(const CutRegistry& r, int typeId) { return r.MakeCutByTypeId(typeId); }
 
 using cut_parameters::Get;
 
@@ -155,7 +167,9 @@ TEST(CutRegistry, PluginCutsSortBetweenListedBuiltInsAndUnlistedOnes) {
   const std::vector<std::string> expected = {"Aaa", "Aaa", "Zzz", "Abc", "Demo0"};
   EXPECT_EQ(std::vector<std::string>(names.begin() + last + 1, names.begin() + last + 6), expected)
       << "plug-in and user cuts by name, the uncreatable one last, then the unlisted built-ins";
-  const auto at = [&](const std::string& n) { return int(std::find(names.begin(), names.end(), n) - names.begin()); };
+  const auto at = [&](const std::string& n) {
+    return int(std::find(names.begin(), names.end(), n) - names.begin());
+  };
   // Equal names keep their registration order: the user cut came first.
   EXPECT_EQ(f.registry.Entry(at("Aaa")).modulePath, "/x/a.so");
   EXPECT_EQ(f.registry.Entry(at("Zzz")).record.get(), record.get());

@@ -23,8 +23,8 @@ using cut_test::PutU32;
 
 namespace {
 
-constexpr std::uint16_t kCubeLoops[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
-                                        2, 3, 7, 6, 2, 3, 0, 4, 7, 3, 0xFFFF};
+constexpr std::uint16_t kCubeLoops[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0,     1,
+                                        2, 6, 5, 1, 2, 3, 7, 6, 2, 3, 0, 4, 7, 3, 0xFFFF};
 
 // A cube of a given edge, centred on the origin; it answers the culet (40)
 // and girdle (37) fractions so that DIAMOND's millimetre ids can reach them.
@@ -45,15 +45,29 @@ public:
   }
   DIAMOND* Clone() const override { return FinishClone(new TestCube(edge_)); }
   DIAMOND* CloneParameters() const override { return FinishParameterClone(new TestCube(edge_, nullptr)); }
-  bool CopyParametersTo(DIAMOND* other) const override { return CopyParameterBlock(this, other, &TestCube::edge_); }
+  bool CopyParametersTo(DIAMOND* other) const override {
+    return CopyParameterBlock(this, other, &TestCube::edge_);
+  }
   bool DoGetParameter(int id, double* value) const override {
-    if (id == kParamCulet) { *value = culet_; return true; }
-    if (id == kParamGirdleThickness) { *value = girdle_; return true; }
+    if (id == kParamCulet) {
+      *value = culet_;
+      return true;
+    }
+    if (id == kParamGirdleThickness) {
+      *value = girdle_;
+      return true;
+    }
     return DIAMOND::DoGetParameter(id, value);
   }
   bool DoSetParameter(int id, double* value) override {
-    if (id == kParamCulet) { culet_ = *value; return true; }
-    if (id == kParamGirdleThickness) { girdle_ = *value; return true; }
+    if (id == kParamCulet) {
+      culet_ = *value;
+      return true;
+    }
+    if (id == kParamGirdleThickness) {
+      girdle_ = *value;
+      return true;
+    }
     return DIAMOND::DoSetParameter(id, value);
   }
 

@@ -19,9 +19,9 @@ namespace gem {
 namespace {
 
 // The ids the report, the estimator and the document read from any cut.
-constexpr int kReadIds[] = {kParamDiameter,     kParamGirdleRatio,      kParamTotalDepth,
-                            kParamTable,        kParamCrownAngle,       kParamPavilionAngle,
-                            kParamGirdleMillimetres, kParamCuletMillimetres};
+constexpr int kReadIds[] = {
+    kParamDiameter,   kParamGirdleRatio,   kParamTotalDepth,        kParamTable,
+    kParamCrownAngle, kParamPavilionAngle, kParamGirdleMillimetres, kParamCuletMillimetres};
 
 }  // namespace
 
@@ -55,8 +55,9 @@ TEST(DownstreamUse, EveryRegisteredCutAnswersTheReportsReads) {
     EXPECT_NEAR(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z, 1.0, 1e-12) << name;
     EXPECT_EQ(frame.scale, 1.0) << name;
     EXPECT_NEAR(Length(frame.Apply({0.3, -0.4, 1.2})), 1.3, 1e-12) << name;
-    EXPECT_EQ(CutCategoryFromTypeId(cut->GetTypeId()),
-              cut->GetTypeId() == 268 || cut->GetTypeId() == 256 ? 0 : cut->GetTypeId() == 416 ? 2 : 1)
+    EXPECT_EQ(CutCategoryFromTypeId(cut->GetTypeId()), cut->GetTypeId() == 268 || cut->GetTypeId() == 256 ? 0
+                                                       : cut->GetTypeId() == 416                          ? 2
+                                                                                                          : 1)
         << name;
   }
   EXPECT_GE(made, 17);

@@ -64,8 +64,7 @@ std::vector<double> Happy8Order(const DIAMOND& cut) {
 
 std::vector<double> RadiantOrder(const DIAMOND& cut) {
   const RADIANT::Block& b = dynamic_cast<const RADIANT&>(cut).Parameters();
-  return {b.r, b.w, b.A1, b.A2, b.s, b.kc, b.gc, b.C1, b.C2,
-          b.g, b.P, b.m,  b.Pc, b.Ps, b.n, b.Pw, b.f, b.rsv};
+  return {b.r, b.w, b.A1, b.A2, b.s, b.kc, b.gc, b.C1, b.C2, b.g, b.P, b.m, b.Pc, b.Ps, b.n, b.Pw, b.f, b.rsv};
 }
 
 std::vector<double> HeartOrder(const DIAMOND& cut) {
@@ -73,6 +72,7 @@ std::vector<double> HeartOrder(const DIAMOND& cut) {
   return {b.t, b.w, b.A, b.P, b.m, b.q, b.u, b.h, b.b, b.a, b.f, b.c, b.cx, b.cy};
 }
 
+// clang-format off
 const FancyCut kCuts[] = {
     {"Flanders", [] { return new FLANDERS(FLANDERS::kDefaultBlock); },
      [] { return new FLANDERS(); }, 261,
@@ -92,6 +92,7 @@ const FancyCut kCuts[] = {
      228, 383, 157, FourCC("CUT4"), 124, 0.118039, 0.404888, 0.550927, 36.3770,
      false, 66, 166, 12, HeartOrder},
 };
+// clang-format on
 
 std::unique_ptr<DIAMOND> Built(const FancyCut& c) {
   std::unique_ptr<DIAMOND> cut(c.build());
@@ -101,9 +102,7 @@ std::unique_ptr<DIAMOND> Built(const FancyCut& c) {
 
 using cut_test::Saved;
 
-bool IsFinite(const Vector3d& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool IsFinite(const Vector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void PrintTo(const FancyCut& c, std::ostream* os) { *os << c.name; }
 
@@ -132,8 +131,7 @@ TEST_P(FancyCutTest, DefaultStoneIsClosedPlanarAndOfThePartsCounts) {
   Vector3d centre(0.0, 0.0, 0.0);
   for (int i = 0; i < cut->vertexCount; ++i) centre += cut->vertices[i];
   centre /= cut->vertexCount;
-  for (int f = 0; f < cut->facetCount; ++f)
-    EXPECT_LT(cut->facets[f].plane.Value(centre), 0.0) << "facet " << f;
+  for (int f = 0; f < cut->facetCount; ++f) EXPECT_LT(cut->facets[f].plane.Value(centre), 0.0) << "facet " << f;
 }
 
 TEST_P(FancyCutTest, HeightsOfTheDefaultBlock) {
@@ -367,26 +365,70 @@ struct SweepCase {
 };
 
 const SweepCase kSweeps[] = {
-    {"Flanders", [] { return new FLANDERS(FLANDERS::kDefaultBlock); },
-     {{7, 0.0, 1.0}, {37, 0.0, 0.1}, {10, 0.5, 2.0}, {26, 0.0, 1.0}, {50, 0.0, 1.0},
-      {29, 0.0, 1.0}, {30, 0.0, 1.0}, {18, 0.0, 1.0}, {24, 0.0, 180 * kDeg},
-      {3, 1 * kDeg, 89 * kDeg}, {4, 1 * kDeg, 89 * kDeg}, {33, 0.0, 180 * kDeg},
+    {"Flanders",
+     [] { return new FLANDERS(FLANDERS::kDefaultBlock); },
+     {{7, 0.0, 1.0},
+      {37, 0.0, 0.1},
+      {10, 0.5, 2.0},
+      {26, 0.0, 1.0},
+      {50, 0.0, 1.0},
+      {29, 0.0, 1.0},
+      {30, 0.0, 1.0},
+      {18, 0.0, 1.0},
+      {24, 0.0, 180 * kDeg},
+      {3, 1 * kDeg, 89 * kDeg},
+      {4, 1 * kDeg, 89 * kDeg},
+      {33, 0.0, 180 * kDeg},
       {1, 0.0, 20.0}}},
-    {"Happy8", [] { return new HAPPY_8(HAPPY_8::kDefaultBlock); },
-     {{7, 0.0, 1.0}, {37, 0.0, 0.1}, {10, 0.5, 2.0}, {26, 0.0, 1.0}, {50, 0.0, 1.0},
-      {29, 0.0, 1.0}, {18, 0.0, 1.0}, {3, 1 * kDeg, 89 * kDeg}, {4, 1 * kDeg, 89 * kDeg},
-      {33, 0.0, 180 * kDeg}, {1, 0.0, 20.0}}},
-    {"Radiant", [] { return new RADIANT(RADIANT::kDefaultBlock); },
-     {{10, 1.0, 2.0}, {7, 0.0, 1.0}, {3, 0.1 * kDeg, 89.9 * kDeg}, {21, 0.1 * kDeg, 89.9 * kDeg},
-      {26, 0.0, 1.0}, {34, 0.0, 1.0}, {33, 0.1 * kDeg, 89.9 * kDeg},
-      {67, 0.1 * kDeg, 89.9 * kDeg}, {68, 0.1 * kDeg, 89.9 * kDeg}, {37, 0.0, 0.1},
-      {4, 0.1 * kDeg, 89.9 * kDeg}, {18, 0.0, 1.0}, {69, 0.1 * kDeg, 89.9 * kDeg},
-      {23, 0.1 * kDeg, 89.9 * kDeg}, {29, 0.0, 1.0}, {24, 0.1 * kDeg, 89.9 * kDeg},
-      {30, 0.0, 1.0}, {1, 0.0, 20.0}}},
-    {"Heart", [] { return new HEART(HEART::kDefaultBlock); },
-     {{37, 5e-6, 0.1}, {7, 0.0, 1.0}, {3, 0.0, 90 * kDeg}, {4, 0.0, 90 * kDeg},
-      {70, -0.2, 0.2}, {10, 0.5, 2.0}, {71, -1.0, 1.0}, {18, -0.5, 0.999999}, {72, -0.5, 0.5},
-      {73, 0.0, 2.5}, {74, -0.5, 1.0}, {40, 1e-6, 1.0}, {56, -0.2, 0.2}, {57, -0.3, 0.3},
+    {"Happy8",
+     [] { return new HAPPY_8(HAPPY_8::kDefaultBlock); },
+     {{7, 0.0, 1.0},
+      {37, 0.0, 0.1},
+      {10, 0.5, 2.0},
+      {26, 0.0, 1.0},
+      {50, 0.0, 1.0},
+      {29, 0.0, 1.0},
+      {18, 0.0, 1.0},
+      {3, 1 * kDeg, 89 * kDeg},
+      {4, 1 * kDeg, 89 * kDeg},
+      {33, 0.0, 180 * kDeg},
+      {1, 0.0, 20.0}}},
+    {"Radiant",
+     [] { return new RADIANT(RADIANT::kDefaultBlock); },
+     {{10, 1.0, 2.0},
+      {7, 0.0, 1.0},
+      {3, 0.1 * kDeg, 89.9 * kDeg},
+      {21, 0.1 * kDeg, 89.9 * kDeg},
+      {26, 0.0, 1.0},
+      {34, 0.0, 1.0},
+      {33, 0.1 * kDeg, 89.9 * kDeg},
+      {67, 0.1 * kDeg, 89.9 * kDeg},
+      {68, 0.1 * kDeg, 89.9 * kDeg},
+      {37, 0.0, 0.1},
+      {4, 0.1 * kDeg, 89.9 * kDeg},
+      {18, 0.0, 1.0},
+      {69, 0.1 * kDeg, 89.9 * kDeg},
+      {23, 0.1 * kDeg, 89.9 * kDeg},
+      {29, 0.0, 1.0},
+      {24, 0.1 * kDeg, 89.9 * kDeg},
+      {30, 0.0, 1.0},
+      {1, 0.0, 20.0}}},
+    {"Heart",
+     [] { return new HEART(HEART::kDefaultBlock); },
+     {{37, 5e-6, 0.1},
+      {7, 0.0, 1.0},
+      {3, 0.0, 90 * kDeg},
+      {4, 0.0, 90 * kDeg},
+      {70, -0.2, 0.2},
+      {10, 0.5, 2.0},
+      {71, -1.0, 1.0},
+      {18, -0.5, 0.999999},
+      {72, -0.5, 0.5},
+      {73, 0.0, 2.5},
+      {74, -0.5, 1.0},
+      {40, 1e-6, 1.0},
+      {56, -0.2, 0.2},
+      {57, -0.3, 0.3},
       {1, 0.0, 20.0}}},
 };
 
@@ -417,8 +459,8 @@ TEST_P(FancyCutSweepTest, NoParameterValueBreaksTheStone) {
       if (cut->GetLoadStatus() == DIAMOND::kLoadFailed) {
         // A valid block the constructions could not build: the case is
         // reported, the stone kept its previous shape.
-        std::cout << "[ note ] " << c.name << ": valid block not buildable at id " << sweep.id
-                  << " = " << value << "\n";
+        std::cout << "[ note ] " << c.name << ": valid block not buildable at id " << sweep.id << " = " << value
+                  << "\n";
         continue;
       }
       // Planarity is not asked for here: where the upper and lower girdle

@@ -91,8 +91,7 @@ TEST(FlandersCut, LongOutlineTiltsTheFacetsOverTheCornerTangents) {
     EXPECT_NEAR(FacetInclination(cut.facets[45 + 2 * m]), bezel, 1e-12) << m;
     EXPECT_NEAR(FacetInclination(cut.facets[46 + 2 * m]), main, 1e-12) << m;
   }
-  for (int j = 0; j < 4; ++j)
-    EXPECT_NEAR(FacetInclination(cut.facets[25 + 3 * j]), block.beta, 1e-12) << j;
+  for (int j = 0; j < 4; ++j) EXPECT_NEAR(FacetInclination(cut.facets[25 + 3 * j]), block.beta, 1e-12) << j;
 }
 
 TEST(FlandersCut, HeightSettersInvertTheGetters) {
@@ -123,9 +122,8 @@ TEST(FlandersCut, ValidityTestRejectsEachRule) {
     int id;
     double value;
   };
-  const Row rejected[] = {{33, 0.0}, {10, 0.5}, {26, 1.0}, {7, 1.0}, {24, 0.0},
-                          {30, 1.0}, {3, 0.5 * kDeg}, {4, 89.5 * kDeg}, {1, 0.0},
-                          {29, 0.3},  // peaks beyond the bezels
+  const Row rejected[] = {{33, 0.0},       {10, 0.5},        {26, 1.0}, {7, 1.0},  {24, 0.0}, {30, 1.0},
+                          {3, 0.5 * kDeg}, {4, 89.5 * kDeg}, {1, 0.0},  {29, 0.3},  // peaks beyond the bezels
                           {10, 1.3}};  // a stone the peaks would make concave
   for (const Row& row : rejected) {
     auto built = BuiltFlanders();
@@ -136,8 +134,7 @@ TEST(FlandersCut, ValidityTestRejectsEachRule) {
   }
 }
 
-std::vector<std::uint8_t> Block(std::uint32_t tag, const std::vector<double>& doubles,
-                                bool appraisals) {
+std::vector<std::uint8_t> Block(std::uint32_t tag, const std::vector<double>& doubles, bool appraisals) {
   MemoryStream s;
   WriteU32(&s, tag);
   for (double d : doubles) WriteF64(&s, d);
@@ -150,8 +147,7 @@ std::vector<std::uint8_t> Block(std::uint32_t tag, const std::vector<double>& do
 
 TEST(FlandersCut, OldestLayoutHasNoAppraisalsAndAnyTagIsRead) {
   // Distinct values in every place, of a stone that builds.
-  std::vector<double> doubles = {0.55, 0.03, 1.05, 0.5, 0.4, 0.01, 0.3, 0.25,
-                                 0.9,  0.6,  0.7,  0.8, 7.0};
+  std::vector<double> doubles = {0.55, 0.03, 1.05, 0.5, 0.4, 0.01, 0.3, 0.25, 0.9, 0.6, 0.7, 0.8, 7.0};
   {
     FLANDERS cut;
     MemoryStream in(Block(FourCC("CUT1"), doubles, false));
@@ -223,8 +219,7 @@ TEST(Happy8Cut, PavilionPeakAboveItsMainIsRejectedWhereTheCrownAllowsIt) {
 
 TEST(Happy8Cut, OlderLayoutsKeepOnlyTheirFiveValues) {
   // Distinct values in every place, of a stone that builds.
-  const std::vector<double> doubles = {0.55, 0.03, 1.05, 0.5, 0.3, 0.35,
-                                       0.05, 0.6,  0.7,  0.9, 6.5};
+  const std::vector<double> doubles = {0.55, 0.03, 1.05, 0.5, 0.3, 0.35, 0.05, 0.6, 0.7, 0.9, 6.5};
   struct Row {
     const char* tag;
     bool appraisals;
@@ -234,8 +229,8 @@ TEST(Happy8Cut, OlderLayoutsKeepOnlyTheirFiveValues) {
   for (const Row& row : rows) {
     HAPPY_8 cut;
     const char* t = row.tag;
-    const std::uint32_t tag = std::uint32_t(t[0]) | std::uint32_t(t[1]) << 8 |
-                              std::uint32_t(t[2]) << 16 | std::uint32_t(t[3]) << 24;
+    const std::uint32_t tag =
+        std::uint32_t(t[0]) | std::uint32_t(t[1]) << 8 | std::uint32_t(t[2]) << 16 | std::uint32_t(t[3]) << 24;
     MemoryStream in(Block(tag, doubles, row.appraisals));
     cut.Load(&in);
     EXPECT_FALSE(in.Failed()) << row.tag;

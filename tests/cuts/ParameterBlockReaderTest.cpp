@@ -47,8 +47,7 @@ int CountDoubles(const CStorageDiamondParameters& s) {
 }
 
 // Section 1 with only its first (D1a) and second (D1b) double blocks set.
-Bytes Section1(std::uint32_t maskA, std::vector<double> a, std::uint32_t maskB = 0,
-               std::vector<double> b = {}) {
+Bytes Section1(std::uint32_t maskA, std::vector<double> a, std::uint32_t maskB = 0, std::vector<double> b = {}) {
   Bytes s;
   pbw::Doubles(s, maskA, a);
   pbw::Doubles(s, maskB, b);
@@ -68,8 +67,7 @@ TEST(ParameterBlockReader, OneSectionStoresFirstKeyAndReadsLaterBlocksWithTheirM
 
 TEST(ParameterBlockReader, SkipAndEndMarksReadValuesWithoutStoringThem) {
   // D1a: bit 8 is the skip mark, bit 31 the end mark, bit 15 the crown angle.
-  const ReadResult r =
-      ReadBlock(pbw::Block({Section1((1u << 8) | (1u << 15) | (1u << 31), {1.0, 34.5, 2.0})}));
+  const ReadResult r = ReadBlock(pbw::Block({Section1((1u << 8) | (1u << 15) | (1u << 31), {1.0, 34.5, 2.0})}));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(Double(r.store, 443), 34.5);
@@ -140,10 +138,10 @@ TEST(ParameterBlockReader, GroupSkipEntryAndBitsBeyondCountAreDropped) {
 
 TEST(ParameterBlockReader, TextsIntsAndArraysOfSectionsTwoToFour) {
   std::vector<Bytes> sections{pbw::EmptySection(1), {}, {}, {}};
-  pbw::Ints(sections[1], 0x3, {5, 0xFFFFFFFF});                  // 2895, 2896
-  pbw::IntArrays(sections[1], 0x3, {{}, {1, 2, 3}});             // 2949 empty, 2950
-  pbw::Texts(sections[2], 0x5, {"round", ""});                   // 2958, 2960
-  pbw::DoubleArrays(sections[3], 0x2, {{0.25}});                 // 2925
+  pbw::Ints(sections[1], 0x3, {5, 0xFFFFFFFF});       // 2895, 2896
+  pbw::IntArrays(sections[1], 0x3, {{}, {1, 2, 3}});  // 2949 empty, 2950
+  pbw::Texts(sections[2], 0x5, {"round", ""});        // 2958, 2960
+  pbw::DoubleArrays(sections[3], 0x2, {{0.25}});      // 2925
   const ReadResult r = ReadBlock(pbw::Block(sections));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.left, 0);
@@ -212,11 +210,10 @@ Bytes FullBlock() {
   pbw::IntArrays(ia2, 0xFFFFFFFF, intArrays);
   pbw::Ints(i2, 0xFFFFFFFF, std::vector<std::uint32_t>(32, 4));
   pbw::Texts(s3, 0xFFFFFFFF, std::vector<std::string>(32, "t"));
-  return pbw::Block({
-      cat({FullDoubles(1), FullDoubles(2), FullDoubles(3), FullDoubles(4), FullGroup(5),
-           FullGroup(6), a1}),
-      cat({i2, ia2}), s3, a4, FullDoubles(50), FullGroup(60), cat({FullGroup(70), FullGroup(71)}),
-      FullGroup(80)});
+  return pbw::Block(
+      {cat({FullDoubles(1), FullDoubles(2), FullDoubles(3), FullDoubles(4), FullGroup(5), FullGroup(6), a1}),
+       cat({i2, ia2}), s3, a4, FullDoubles(50), FullGroup(60), cat({FullGroup(70), FullGroup(71)}),
+       FullGroup(80)});
 }
 
 TEST(ParameterBlockReader, FullBlockFillsEveryKeyOfTheTables) {
@@ -229,9 +226,9 @@ TEST(ParameterBlockReader, FullBlockFillsEveryKeyOfTheTables) {
     double tag;
   };
   const Case cases[] = {
-      {1, Tag(1, 0)},        {7, Tag(1, 3)},        {95, Tag(1, 12)},     {443, Tag(1, 15)},
-      {939, Tag(1, 18)},     {943, Tag(1, 21)},     {947, Tag(1, 24)},    {1047, Tag(1, 27)},
-      {391, Tag(2, 8)},      {43, Tag(2, 11)},      {2793, Tag(2, 14)},   {2785, Tag(2, 20)},
+      {1, Tag(1, 0)},        {7, Tag(1, 3)},        {95, Tag(1, 12)},      {443, Tag(1, 15)},
+      {939, Tag(1, 18)},     {943, Tag(1, 21)},     {947, Tag(1, 24)},     {1047, Tag(1, 27)},
+      {391, Tag(2, 8)},      {43, Tag(2, 11)},      {2793, Tag(2, 14)},    {2785, Tag(2, 20)},
       {223, Tag(5, 21, 18)}, {571, Tag(5, 27, 18)}, {687, Tag(5, 29, 10)}, {699, Tag(5, 30, 10)},
       {711, Tag(6, 0, 10)},  {2860, Tag(50, 20)},   {2877, Tag(80, 5, 0)}, {2332, Tag(71, 30, 0)},
   };

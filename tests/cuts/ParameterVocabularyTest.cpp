@@ -13,10 +13,9 @@ TEST(ParameterVocabulary, LookupFindsNamedAndGenericRows) {
     int id;
     const char* name;
     std::intptr_t type;
-  } cases[] = {{3, "Crown angle", -6}, {43, "Crown angle", -6}, {4, "Pavilion angle", -6},
-               {1, "Diameter", -4},    {10, "Girdle ratio", -5}, {40, "Culet", -8},
-               {18, "Lower facets", -8}, {57, "Culet Y", -2},    {4106, "p0", -2},
-               {4116, "a0", -3},       {4126, "n0", -5},         {4135, "n9", -5},
+  } cases[] = {{3, "Crown angle", -6},   {43, "Crown angle", -6}, {4, "Pavilion angle", -6}, {1, "Diameter", -4},
+               {10, "Girdle ratio", -5}, {40, "Culet", -8},       {18, "Lower facets", -8},  {57, "Culet Y", -2},
+               {4106, "p0", -2},         {4116, "a0", -3},        {4126, "n0", -5},          {4135, "n9", -5},
                {4145, "m9", -4}};
   for (const auto& c : cases) {
     const ParameterNameRow row = LookupParameterName(c.id);
@@ -55,9 +54,10 @@ TEST(ParameterVocabulary, DescriptorsAndUnitClasses) {
     int id;
     std::uint32_t flags, kind;
     int unitClass;
-  } cases[] = {{-2, 0, 1, 1, 16}, {-3, 0, 1, 2, 8}, {-4, 0, 5, 3, 2}, {-5, 0, 1, 4, 1},
-               {-6, 99, 3, 2, 8}, {-7, 0, 25, 1, 16}, {-8, 0, 9, 1, 16},
-               {0, 1, 5, 3, 2} /* the id's own row: Diameter */, {-1, 3, 3, 2, 8}};
+  } cases[] = {
+      {-2, 0, 1, 1, 16}, {-3, 0, 1, 2, 8},   {-4, 0, 5, 3, 2},  {-5, 0, 1, 4, 1},
+      {-6, 99, 3, 2, 8}, {-7, 0, 25, 1, 16}, {-8, 0, 9, 1, 16}, {0, 1, 5, 3, 2} /* the id's own row: Diameter */,
+      {-1, 3, 3, 2, 8}};
   for (const auto& c : cases) {
     const ParameterTypeDescriptor* d = ResolveParameterType(c.code, c.id);
     EXPECT_EQ(d->flags, c.flags) << c.code;

@@ -459,8 +459,9 @@ TEST(PrincessCuts, EveryTruncationOfTheBlockFailsCleanly) {
   for (bool versioned : {false, true}) {
     const cut_test::Bytes bytes = versioned ? cut_test::SavedVersioned(*three) : cut_test::Saved(*three);
     // Both forms of this cut are the versioned one.
-    EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(bytes, [] { return new Prince3s(Prince3s::kDefaultBlock); },
-                                                         versioned, same, cut_test::CommonPartBytes(true)),
+    EXPECT_EQ(cut_test::FirstTruncationNotFailingCleanly(
+                  bytes, [] { return new Prince3s(Prince3s::kDefaultBlock); }, versioned, same,
+                  cut_test::CommonPartBytes(true)),
               -1);
   }
 }

@@ -30,21 +30,20 @@ std::unique_ptr<RADIANT> Built(double r = 1.0) {
 }
 
 void ExpectInclination(const RADIANT& cut, int first, int last, double angle) {
-  for (int f = first; f <= last; ++f)
-    EXPECT_NEAR(FacetInclination(cut.facets[f]), angle, 1e-9) << "facet " << f;
+  for (int f = first; f <= last; ++f) EXPECT_NEAR(FacetInclination(cut.facets[f]), angle, 1e-9) << "facet " << f;
 }
 
 TEST(RadiantCut, FacetGroupsRiseAtTheirAngles) {
   auto cut = Built();
   const RADIANT::Block& p = cut->Parameters();
-  ExpectInclination(*cut, 9, 12, p.A2);    // upper tier sides
-  ExpectInclination(*cut, 13, 16, p.C2);   // upper tier corners
-  ExpectInclination(*cut, 17, 20, p.A1);   // lower tier sides
-  ExpectInclination(*cut, 21, 24, p.C1);   // lower tier corners
-  ExpectInclination(*cut, 33, 36, p.Pc);   // pavilion corners
-  ExpectInclination(*cut, 37, 40, p.P);    // kites
-  ExpectInclination(*cut, 41, 44, p.Ps);   // pavilion sides
-  EXPECT_NEAR(Get(*cut, 4), p.P, 1e-15);   // r = 1: id 4 is P itself
+  ExpectInclination(*cut, 9, 12, p.A2);   // upper tier sides
+  ExpectInclination(*cut, 13, 16, p.C2);  // upper tier corners
+  ExpectInclination(*cut, 17, 20, p.A1);  // lower tier sides
+  ExpectInclination(*cut, 21, 24, p.C1);  // lower tier corners
+  ExpectInclination(*cut, 33, 36, p.Pc);  // pavilion corners
+  ExpectInclination(*cut, 37, 40, p.P);   // kites
+  ExpectInclination(*cut, 41, 44, p.Ps);  // pavilion sides
+  EXPECT_NEAR(Get(*cut, 4), p.P, 1e-15);  // r = 1: id 4 is P itself
   // The girdle is a vertical band of the stored thickness.
   ExpectInclination(*cut, 25, 32, 90 * kDeg);
   EXPECT_NEAR(cut->vertices[24].z - cut->vertices[16].z, Get(*cut, 37) * cut->Diameter(), 1e-12);
@@ -117,8 +116,7 @@ TEST(RadiantCut, ValidityTestRejectsEachRule) {
     int id;
     double value;
   };
-  const Row rejected[] = {{10, 0.99},  {21, 45 * kDeg}, {68, 45 * kDeg},
-                          {24, 60 * kDeg}, {7, 1.0},   {26, 1.0}};
+  const Row rejected[] = {{10, 0.99}, {21, 45 * kDeg}, {68, 45 * kDeg}, {24, 60 * kDeg}, {7, 1.0}, {26, 1.0}};
   for (const Row& row : rejected) {
     auto cut = Built();
     ASSERT_TRUE(cut->IsCorrect());

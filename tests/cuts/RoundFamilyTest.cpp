@@ -26,10 +26,10 @@ namespace gem {
 
 namespace {
 
+using cut_test::ExpectNear;
 using facet_checks::EveryEdgeJoinsTwoFacets;
 using facet_checks::LargestPlaneDistance;
 using facet_checks::UsedVertexCount;
-using cut_test::ExpectNear;
 
 using cut_test::MakeMarquise;
 using cut_test::MakeOval;
@@ -43,8 +43,8 @@ struct ShapeCase {
   const char* name;
   std::function<std::unique_ptr<DIAMOND>()> make;
   int vertices, usedVertices, edges, facets;
-  double length;       // along x, in D
-  double volume;       // mm^3 at D = 6
+  double length;  // along x, in D
+  double volume;  // mm^3 at D = 6
 };
 
 const ShapeCase kShapes[] = {
@@ -136,8 +136,8 @@ TEST(RoundFamily, IdsBeforeAndAfterTheFirstBuild) {
     int id;
     double before, after;
   };
-  const Row rows[] = {{5, 0.140042, 0.148795}, {19, 0.603441, 0.612194}, {37, 0.028756, 0.037509},
-                      {46, 0.24164, 0.22692},  {6, 0.443399, 0.443399}, {38, 0.140042, 0.140042},
+  const Row rows[] = {{5, 0.140042, 0.148795},  {19, 0.603441, 0.612194}, {37, 0.028756, 0.037509},
+                      {46, 0.24164, 0.22692},   {6, 0.443399, 0.443399},  {38, 0.140042, 0.140042},
                       {39, 0.434643, 0.434643}, {47, 0.878346, 0.878346}};
   const auto built = MakeRound();
   for (const Row& r : rows) {
@@ -182,7 +182,8 @@ TEST(RoundFamily, SettersKeepWhatTheySayTheyKeep) {
   const auto cut = MakeRound();
   Set(*cut, 7, 0.6);
   EXPECT_DOUBLE_EQ(static_cast<ROUND_DIAMOND&>(*cut).BlockValue(5), 0.4);
-  EXPECT_NEAR(static_cast<ROUND_DIAMOND&>(*cut).BlockValue(6), 0.5 * (2.414213562373 - 0.414213562373 / 0.4), 1e-15);
+  EXPECT_NEAR(static_cast<ROUND_DIAMOND&>(*cut).BlockValue(6), 0.5 * (2.414213562373 - 0.414213562373 / 0.4),
+              1e-15);
 
   // 49 keeps the crown height and the girdle at the main points.
   const double crown = Get(*cut, 38), girdle = Get(*cut, 37);
@@ -217,8 +218,8 @@ TEST(RoundFamily, SettersNeverRefuseButTheTestDoes) {
     double value;
     bool valid;
   };
-  const Row rows[] = {{5, 0.27, true},  {5, 0.2699, false}, {5, 0.9, true},    {5, 0.9001, false},
-                      {4, 0.2, true},   {4, 0.1999, false}, {4, 0.99, true},   {4, 0.9901, false},
+  const Row rows[] = {{5, 0.27, true},   {5, 0.2699, false}, {5, 0.9, true},    {5, 0.9001, false},
+                      {4, 0.2, true},    {4, 0.1999, false}, {4, 0.99, true},   {4, 0.9901, false},
                       {2, 0.1746, true}, {2, 0.1745, false}, {3, 1.2217, true}, {3, 1.2218, false},
                       {1, -0.02, false}};
   for (const Row& r : rows) {
@@ -333,7 +334,7 @@ TEST(RoundFamily, AppraisalPartFollowsTheTagsAfterTheOldest) {
   const struct {
     std::uint32_t tag;
     bool appraisals;
-  } rows[] = {{FourCC("CUT2"), true}, {FourCC("CUT3"), true}, {FourCC("DUT1"), true},
+  } rows[] = {{FourCC("CUT2"), true},  {FourCC("CUT3"), true},  {FourCC("DUT1"), true},
               {FourCC("CUT1"), false}, {FourCC("CUT0"), false}, {0xB1545543u, false}};
   const auto source = Distinct();
   MemoryStream appraisal;
@@ -389,7 +390,13 @@ TEST(RoundFamily, InvalidStoredBlockLeavesTheCutFailed) {
     int index;
     double value;
   };
-  const Row rows[] = {{5, 0.0}, {3, 0.0}, {7, 0.0}, {7, -1.0}, {7, std::numeric_limits<double>::quiet_NaN()}, {1, -1.0}, {2, std::numeric_limits<double>::infinity()}};
+  const Row rows[] = {{5, 0.0},
+                      {3, 0.0},
+                      {7, 0.0},
+                      {7, -1.0},
+                      {7, std::numeric_limits<double>::quiet_NaN()},
+                      {1, -1.0},
+                      {2, std::numeric_limits<double>::infinity()}};
   for (const Row& r : rows) {
     auto source = Distinct();
     std::vector<std::uint8_t> bytes = Cut1Block(*source, 6.0);

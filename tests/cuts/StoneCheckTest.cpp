@@ -70,7 +70,8 @@ TEST(StoneCheck, EveryWayAStoneCanBeBroken) {
       {"a sound box", [](POLYHEDRON&) {}, StoneFault::kSound},
       {"a vertex that is not a number", [](POLYHEDRON& p) { p.vertices[3].y = std::nan(""); },
        StoneFault::kNotFinite},
-      {"a plane offset that is infinite", [](POLYHEDRON& p) { p.facets[2].plane.offset = std::numeric_limits<double>::infinity(); },
+      {"a plane offset that is infinite",
+       [](POLYHEDRON& p) { p.facets[2].plane.offset = std::numeric_limits<double>::infinity(); },
        StoneFault::kNotFinite},
       {"a loop naming a vertex that does not exist", [](POLYHEDRON& p) { p.facets[1].loop[2] = 8; },
        StoneFault::kBadLoop},
@@ -213,9 +214,8 @@ TEST(StoneCheck, TheRuleIsTheSameAtEverySize) {
   struct Case {
     double scale;
     StoneFault fault;
-  } const cases[] = {{1e-70, StoneFault::kSound}, {1e-3, StoneFault::kSound},
-                     {1.0, StoneFault::kSound},   {1e3, StoneFault::kSound},
-                     {1e70, StoneFault::kSound},  {1e-100, StoneFault::kNotFinite},
+  } const cases[] = {{1e-70, StoneFault::kSound}, {1e-3, StoneFault::kSound}, {1.0, StoneFault::kSound},
+                     {1e3, StoneFault::kSound},   {1e70, StoneFault::kSound}, {1e-100, StoneFault::kNotFinite},
                      {1e100, StoneFault::kNoArea}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);

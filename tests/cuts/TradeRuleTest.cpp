@@ -27,8 +27,8 @@ enum class Depth { kTotalDepthId, kModel };
 struct TradeRule {
   const char* name;
   std::function<std::unique_ptr<DIAMOND>()> make;
-  double length;          // length over width
-  double lowest, highest; // the factor's range (exclusive): carats per L x W x depth
+  double length;           // length over width
+  double lowest, highest;  // the factor's range (exclusive): carats per L x W x depth
   Depth depth;
 };
 
@@ -70,7 +70,8 @@ TEST(TradeRule, EveryShapeWeighsWithinTheRule) {
     const auto cut = rule.make();
     ASSERT_NE(cut, nullptr);
     const double d = cut->Diameter();
-    const double depth = rule.depth == Depth::kModel ? cut_test::ModelDepth(*cut) : Get(*cut, kParamTotalDepth) * d;
+    const double depth =
+        rule.depth == Depth::kModel ? cut_test::ModelDepth(*cut) : Get(*cut, kParamTotalDepth) * d;
     const double volume = rule.length * d * d * depth;
     const double factor = cut->Mass() / volume;
     const auto figures = [&] {

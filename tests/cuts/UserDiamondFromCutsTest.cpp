@@ -35,8 +35,7 @@ std::vector<Plane> FacetPlanesOf(const POLYHEDRON& p, double minArea) {
   for (int f = 0; f < p.facetCount; ++f) {
     const std::uint16_t* loop = p.facets[f].loop;
     Vector3d sum;
-    for (int i = 0; i + 1 < FacetLoopLength(loop); ++i)
-      sum += Cross(p.vertices[loop[i]], p.vertices[loop[i + 1]]);
+    for (int i = 0; i + 1 < FacetLoopLength(loop); ++i) sum += Cross(p.vertices[loop[i]], p.vertices[loop[i + 1]]);
     if (sum.Length() > minArea) planes.push_back(p.facets[f].plane);
   }
   return planes;
@@ -54,8 +53,7 @@ double Det(const Vector3d& a, const Vector3d& b, const Vector3d& c) { return Dot
 // through p' = R (p - c). R is the turn or nothing; c follows from the
 // offsets of the planes whose normals match, by least squares:
 // (R n) . p' + d + n . c = 0 for a point of the original plane n . p + d = 0.
-bool SamePlanes(const POLYHEDRON& original, double minArea, const POLYHEDRON& rebuilt, bool turned,
-                double tol) {
+bool SamePlanes(const POLYHEDRON& original, double minArea, const POLYHEDRON& rebuilt, bool turned, double tol) {
   const std::vector<Plane> from = FacetPlanesOf(original, minArea);
   const std::vector<Plane> built = FacetPlanesOf(rebuilt, 0.0);
   Vector3d rows[3], rhs;
@@ -137,8 +135,7 @@ TEST(UserDiamondFromCuts, EveryParametricCutRebuildsIntoTheSameSolid) {
       ASSERT_NE(user.edges[e].f1, user.edges[e].f2) << name << " edge " << e;
     const double tol = 1e-9 * cut->Diameter();
     const double minArea = convex ? USERDIAMOND::kSmallestArea : 0.0;
-    EXPECT_TRUE(SamePlanes(*cut, minArea, user, false, tol) || SamePlanes(*cut, minArea, user, true, tol))
-        << name;
+    EXPECT_TRUE(SamePlanes(*cut, minArea, user, false, tol) || SamePlanes(*cut, minArea, user, true, tol)) << name;
     // A clone rebuilds into the same stone again.
     std::unique_ptr<DIAMOND> again = user.MakeClone();
     EXPECT_NEAR(again->Volume(), volume, 1e-9 * volume) << name;

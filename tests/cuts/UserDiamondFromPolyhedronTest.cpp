@@ -75,8 +75,8 @@ TEST(UserDiamondFromPolyhedron, TableIsTurnedTowardMinusZ) {
     bool turned;
   } const cases[] = {{"table facing +z", 0.5, true}, {"table facing -z", -0.5, false}};
   for (const Case& c : cases) {
-    const POLYHEDRON p = c.bigZ > 0 ? Frustum(0.5, 0.3, -0.5, 1.0, 0.0, 0.5)
-                                    : Frustum(1.0, 0.0, -0.5, 0.5, 0.3, 0.5);
+    const POLYHEDRON p =
+        c.bigZ > 0 ? Frustum(0.5, 0.3, -0.5, 1.0, 0.0, 0.5) : Frustum(1.0, 0.0, -0.5, 0.5, 0.3, 0.5);
     USERDIAMOND cut;
     ASSERT_TRUE(cut.SetPolyhedron(&p, true)) << c.what;
     // Facet 0 of the rebuilt stone is the big face, facing -z.

@@ -33,8 +33,8 @@ std::vector<std::uint32_t> U32s(const C& c) {
 ucw::UserCutFields FieldsOf(const UserModel& m) {
   ucw::UserCutFields f;
   f.convexFit = m.convexFit;
-  const double values[10] = {m.scale, m.crownBase, m.pavilionBase, m.crownHeight, m.pavilionDepth,
-                             m.girdleThickness, m.reserved[0], m.reserved[1], m.reserved[2], m.reserved[3]};
+  const double values[10] = {m.scale,           m.crownBase,   m.pavilionBase, m.crownHeight, m.pavilionDepth,
+                             m.girdleThickness, m.reserved[0], m.reserved[1],  m.reserved[2], m.reserved[3]};
   std::copy(values, values + 10, f.values);
   f.parameters[0] = m.crownHeight;
   f.parameters[1] = m.pavilionDepth;
@@ -269,17 +269,23 @@ TEST(UserDiamondStoredForm, MalformedBlocksFailCleanly) {
       {"loop index out of range", [](ucw::UserCutFields& f) { f.loops[2][1] = 99; }},
       {"loop index beyond int", [](ucw::UserCutFields& f) { f.loops[2][1] = 0x80000000u; }},
       {"loop not closed", [](ucw::UserCutFields& f) { f.loops[0].back() = f.loops[0][1]; }},
-      {"loop of two corners", [](ucw::UserCutFields& f) { f.loops[0] = {0, 1, 0}; }},
+      {"loop of two corners",
+       [](ucw::UserCutFields& f) {
+         f.loops[0] = {0, 1, 0};
+       }},
       {"zone facet out of range", [](ucw::UserCutFields& f) { f.crownFacets.push_back(6); }},
       {"zone vertex out of range", [](ucw::UserCutFields& f) { f.girdleVertices.push_back(8); }},
       {"zone codes not one per facet", [](ucw::UserCutFields& f) { f.zoneCodes.pop_back(); }},
       {"names not one per facet", [](ucw::UserCutFields& f) { f.names.push_back("x"); }},
       {"offsets shorter than the facets", [](ucw::UserCutFields& f) { f.azimuth.pop_back(); }},
-      {"point not finite", [](ucw::UserCutFields& f) { f.points[3][1] = std::numeric_limits<double>::quiet_NaN(); }},
+      {"point not finite",
+       [](ucw::UserCutFields& f) { f.points[3][1] = std::numeric_limits<double>::quiet_NaN(); }},
       {"model scale zero", [](ucw::UserCutFields& f) { f.values[0] = 0.0; }},
       {"diameter not finite", [](ucw::UserCutFields& f) { f.diameter = std::numeric_limits<double>::infinity(); }},
-      {"parameter not finite", [](ucw::UserCutFields& f) { f.parameters[4] = std::numeric_limits<double>::quiet_NaN(); }},
-      {"facet offset not finite", [](ucw::UserCutFields& f) { f.inclination[2] = -std::numeric_limits<double>::infinity(); }},
+      {"parameter not finite",
+       [](ucw::UserCutFields& f) { f.parameters[4] = std::numeric_limits<double>::quiet_NaN(); }},
+      {"facet offset not finite",
+       [](ucw::UserCutFields& f) { f.inclination[2] = -std::numeric_limits<double>::infinity(); }},
       {"degenerate facet",
        [](ucw::UserCutFields& f) {
          for (std::uint32_t i : f.loops[0]) f.points[i] = f.points[f.loops[0][0]];
@@ -359,8 +365,8 @@ TEST(UserDiamondStoredForm, RefusedOldPolyhedronLeavesTheAppraisalRecords) {
 
   ucw::Mesh open = LPrism();
   open.loops.pop_back();
-  for (const Bytes& refused : {WithAppraisalRecord(ucw::Cut1(open, 1), 9),
-                               WithAppraisalRecord(ucw::Cut2(open, 1), 9)}) {
+  for (const Bytes& refused :
+       {WithAppraisalRecord(ucw::Cut1(open, 1), 9), WithAppraisalRecord(ucw::Cut2(open, 1), 9)}) {
     MemoryStream s(refused);
     good.cut->Load(&s);
     EXPECT_EQ(good.cut->GetLoadStatus(), -1);
@@ -396,12 +402,9 @@ TEST(UserDiamondStoredForm, ClosedConvexTest) {
     const ucw::Mesh* mesh;
     bool convex;
   } const cases[] = {
-      {"edge in four facets passes", &touching, true},
-      {"cube", &cube, true},
-      {"cube with a facet missing", &missing, false},
-      {"L-shaped prism", nullptr, false},
-      {"cube with a sliver facet", &sliver, true},
-      {"cube wound inside out", &reversed, false},
+      {"edge in four facets passes", &touching, true}, {"cube", &cube, true},
+      {"cube with a facet missing", &missing, false},  {"L-shaped prism", nullptr, false},
+      {"cube with a sliver facet", &sliver, true},     {"cube wound inside out", &reversed, false},
   };
   const ucw::Mesh l = LPrism();
   for (const Case& c : cases) {

@@ -13,8 +13,8 @@ namespace {
 
 // A convex-fit cut: the 2 x 2 x 1 box made the model.
 std::unique_ptr<USERDIAMOND> BoxCut() {
-  static const std::uint16_t kBox[] = {0, 1, 3, 2, 0, 1, 0, 4, 5, 1, 4, 0, 2, 6, 4,
-                                       6, 7, 5, 4, 6, 2, 3, 7, 6, 2, 3, 1, 5, 7, 3, 0xFFFF};
+  static const std::uint16_t kBox[] = {0, 1, 3, 2, 0, 1, 0, 4, 5, 1, 4, 0, 2, 6, 4,     6,
+                                       7, 5, 4, 6, 2, 3, 7, 6, 2, 3, 1, 5, 7, 3, 0xFFFF};
   POLYHEDRON box(kBox);
   for (int k = 0; k < 8; ++k)
     box.vertices[k] = Vector3d(k & 4 ? 1.0 : -1.0, k & 2 ? 1.0 : -1.0, k & 1 ? 0.5 : -0.5);
@@ -37,7 +37,7 @@ TEST(UserDiamond, IdentityAndDefaults) {
   struct Case {
     int id;
     double value;
-  } const cases[] = {{2, 1.0}, {37, 1.0}, {5, 1.0}, {38, 1.0}, {6, 1.0}, {39, 1.0},
+  } const cases[] = {{2, 1.0},  {37, 1.0}, {5, 1.0},  {38, 1.0}, {6, 1.0},  {39, 1.0},
                      {19, 3.0}, {75, 0.0}, {76, 0.0}, {77, 0.0}, {78, 0.0}, {4097, 360.0}};
   for (const Case& c : cases) {
     double v = -1;
@@ -70,8 +70,8 @@ TEST(UserDiamond, SettersNeedConvexFitAndRaiseTinyValuesInPlace) {
     double written;  // back in the caller's variable
     int readId;
   } const cases[] = {
-      {38, 1e-12, 1e-10, 5},  {6, 0.3, 0.3, 39},     {37, -0.02, -0.02, 2}, {2, -1e-11, 1e-10, 37},
-      {75, 0.01, 0.01, 75},   {76, 0.0, 1e-10, 76},  {77, -0.03, -0.03, 77}, {78, 0.04, 0.04, 78},
+      {38, 1e-12, 1e-10, 5}, {6, 0.3, 0.3, 39},    {37, -0.02, -0.02, 2},  {2, -1e-11, 1e-10, 37},
+      {75, 0.01, 0.01, 75},  {76, 0.0, 1e-10, 76}, {77, -0.03, -0.03, 77}, {78, 0.04, 0.04, 78},
   };
   for (const Case& c : cases) {
     double value = c.in;
@@ -97,7 +97,6 @@ TEST(UserDiamond, IsCorrectNeedsEveryHeightAboveTheFloor) {
   g = -0.02;
   cut->SetParameter(37, &g);
   EXPECT_TRUE(cut->IsCorrect());
-
 }
 
 TEST(UserDiamond, MeasuredParametersAnswerWithTheirFactors) {
@@ -107,7 +106,7 @@ TEST(UserDiamond, MeasuredParametersAnswerWithTheirFactors) {
   store.SetDouble(mp::kMinimumDiameter, 0.6);
   store.SetDouble(mp::kMeanDiameter, 6.0);
   store.SetDouble(mp::kMaximumDiameter, 6.6);
-  const int keys[] = {2, 391, 43, 443, 441, 442, 95, 93, 94, 571, 711,
+  const int keys[] = {2,   391,  43,   443, 441, 442, 95,  93,   94,  571, 711,
                       223, 1047, 2793, 939, 943, 947, 687, 2785, 347, 367};
   for (int i = 0; i < 21; ++i) store.SetDouble(keys[i], 10.0 + i);
   cut.SetStoredParameters(store);

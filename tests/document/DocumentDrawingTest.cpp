@@ -22,7 +22,7 @@ constexpr int kWidth = 400, kHeight = 300;
 constexpr double kHalfExtent = 4.0;
 
 struct Coverage {
-  double share = 0.0;             // of the pixels that are not background
+  double share = 0.0;                   // of the pixels that are not background
   double centreX = 0.0, centreY = 0.0;  // their mean position, 0 to 1
 };
 
@@ -62,7 +62,8 @@ TEST(DocumentDrawing, AnOpenedFileIsDrawnByTheDocumentsScene) {
   std::vector<std::uint8_t> pixels(BitmapBytes(kWidth, kHeight));
   TracePassResult result = TracePassResult::kNoStone;
   DrawContext context;
-  if (!RenderAveraged2x2(gl, kWidth, kHeight, kHalfExtent, [&] { result = doc.Draw(context); }, pixels.data()))
+  if (!RenderAveraged2x2(
+          gl, kWidth, kHeight, kHalfExtent, [&] { result = doc.Draw(context); }, pixels.data()))
     GTEST_SKIP() << "no off-screen OpenGL context";
   EXPECT_EQ(result, TracePassResult::kTraced);
   const Coverage c = CoverageOf(pixels);

@@ -25,7 +25,8 @@ TEST(ObserverRecord, RoundTripKeepsTheObserverDistance) {
   CGemDoc& doc = *f.document;
   CDocOpt& options = *doc.GetOptions();
   options.SetViewDistance(150, 605, 600);
-  const Bytes record = Written([&](ArchiveWriter* out) { EXPECT_EQ(options.SerializeObserverRecord(out, false), 32); });
+  const Bytes record =
+      Written([&](ArchiveWriter* out) { EXPECT_EQ(options.SerializeObserverRecord(out, false), 32); });
   ASSERT_EQ(record.size(), 32u);
   // Diameter 150, the angle of the radius 75 seen from 605, distance 600.
   ArchiveReader fields = ReaderOf(record);
@@ -67,12 +68,14 @@ TEST(ObserverRecord, RecordsThatWouldBreakTheViewerAreRefused) {
     const char* name;
     Bytes record;
   } cases[] = {
-      {"another tag", [] {
+      {"another tag",
+       [] {
          Bytes b = gemfile::ObserverRecordBytes({150, 7, 600});
          b[0] = 'X';
          return b;
        }()},
-      {"cut short", [] {
+      {"cut short",
+       [] {
          Bytes b = gemfile::ObserverRecordBytes({150, 7, 600});
          b.resize(30);
          return b;
@@ -186,7 +189,7 @@ TEST(SimulationRecord, AVersionBeyondItsSizeReadsOnlyWhatTheRecordHolds) {
   r.pairs = {{{4, 21}, {4, 22}, {4, 23}}};
   r.spectralMode = 4;
   Bytes record = gemfile::SimulationRecordBytes(r, '2');
-  record.resize(32);  // a version 2 record stored in 32 bytes
+  record.resize(32);       // a version 2 record stored in 32 bytes
   record.push_back(0x77);  // the next record's first byte
   ArchiveReader in = ReaderOf(record);
   in.SetBound(32);
@@ -240,9 +243,11 @@ TEST(CutSettings, EachCutCategoryHasItsPair) {
     std::unique_ptr<DIAMOND> cut(TestRegistry().CreateCutByTypeId(c.typeId));
     ASSERT_TRUE(cut);
     const std::pair<std::uint32_t, Bytes> cutRecord =
-        c.typeId == 416 ? std::pair{std::uint32_t{kGemRecPolyhedron}, gemfile::PolyhedronRecord(gemfile::UnitCube())}
-        : cut->IsVersioned() ? std::pair{std::uint32_t{kGemRecCutModelVersioned}, gemfile::CutModelVersionedRecord(*cut)}
-                             : std::pair{std::uint32_t{kGemRecCutModel}, gemfile::CutModelRecord(*cut)};
+        c.typeId == 416
+            ? std::pair{std::uint32_t{kGemRecPolyhedron}, gemfile::PolyhedronRecord(gemfile::UnitCube())}
+        : cut->IsVersioned()
+            ? std::pair{std::uint32_t{kGemRecCutModelVersioned}, gemfile::CutModelVersionedRecord(*cut)}
+            : std::pair{std::uint32_t{kGemRecCutModel}, gemfile::CutModelRecord(*cut)};
     ASSERT_GT(f.Open(Container({{kGemRecSimulation, simulation}, cutRecord})), 0);
     ASSERT_EQ(doc.GetCutModel()->GetTypeId(), c.typeId);
     doc.GetOptions()->ApplyCutSettings();

@@ -55,7 +55,8 @@ inline bool FillsTemplate(std::string_view text, std::string_view format) {
     if (mark == std::string_view::npos)
       return text.size() >= at + piece.size() && text.substr(text.size() - piece.size()) == piece &&
              (!first || text.size() == piece.size());
-    const std::size_t found = first ? (text.rfind(piece, 0) == 0 ? 0 : std::string_view::npos) : text.find(piece, at);
+    const std::size_t found =
+        first ? (text.rfind(piece, 0) == 0 ? 0 : std::string_view::npos) : text.find(piece, at);
     if (found == std::string_view::npos) return false;
     at = found + piece.size();
     from = mark + 2;
@@ -66,9 +67,9 @@ inline std::vector<int> MessageRecorder::Ids() const {
   std::vector<int> ids;
   for (const ShownMessage& m : shown) {
     int id = -1;
-    for (int candidate : {kUnsupportedFormatText, kMovieVersionUnsupportedText, kMovieCorruptedText,
-                          kFileNeedsNewerProgramText, kFileRecommendsNewerProgramText, kUnknownCutText,
-                          kMissingExternalCutText})
+    for (int candidate :
+         {kUnsupportedFormatText, kMovieVersionUnsupportedText, kMovieCorruptedText, kFileNeedsNewerProgramText,
+          kFileRecommendsNewerProgramText, kUnknownCutText, kMissingExternalCutText})
       if (FillsTemplate(m.text, ResourceString(candidate))) id = candidate;
     ids.push_back(id);
   }

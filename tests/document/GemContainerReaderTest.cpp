@@ -119,8 +119,7 @@ TEST(GemFiles, EveryCutFamilyOpensWithItsCut) {
     if (entry.kind == kBuiltInCutKind) {
       if (cut->IsVersioned())
         records.emplace_back(kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*cut));
-      else
-        records.emplace_back(kGemRecCutModel, gemfile::CutModelRecord(*cut));
+      else records.emplace_back(kGemRecCutModel, gemfile::CutModelRecord(*cut));
     }
     if (cut->IsVersioned()) records.emplace_back(kGemRecClassIdCut, gemfile::ClassIdCutRecord(*cut));
     for (const auto& [id, payload] : records) {
@@ -199,8 +198,8 @@ TEST(PolyhedronRecord, ReadsTheStoredFacetsAndBuildsTheirEdges) {
 TEST(GemFiles, TheMeasuredParametersGoWithAUserCut) {
   DocumentFixture f;
   pbw::Bytes section;
-  pbw::Doubles(section, 0x1, {4.2});        // key 1
-  pbw::Doubles(section, 1u << 8, {15.5});   // the crown height, 391
+  pbw::Doubles(section, 0x1, {4.2});       // key 1
+  pbw::Doubles(section, 1u << 8, {15.5});  // the crown height, 391
   for (int i = 0; i < 5; ++i) pbw::AppendU32(section, 0);
   const Bytes block = pbw::Block({section});
   EXPECT_EQ(f.Open(Container({{kGemRecParameterBlock, gemfile::ScrambledBytes(block)},
@@ -242,7 +241,7 @@ TEST(GemFiles, TheClassIdCutBeatsTheVersionedOneWhichBeatsTheTypeIdOne) {
        {{kGemRecClassIdCut, gemfile::ClassIdCutRecord(*cuts.prince3s)},
         {kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*cuts.brilliant)}},
        273},
-      {"polyhedron and a cut", 
+      {"polyhedron and a cut",
        {{kGemRecPolyhedron, gemfile::PolyhedronRecord(gemfile::UnitCube())},
         {kGemRecCutModel, gemfile::CutModelRecord(*cuts.baguette)}},
        264},
@@ -327,9 +326,10 @@ TEST(GemFiles, AUserCutDefinitionIsRegisteredOnceAndFoundByItsClassId) {
   ASSERT_TRUE(needleCut);
 
   DocumentFixture second;
-  EXPECT_EQ(second.Open(Container({{kGemRecUserCutLibrary, gemfile::UserCutLibraryRecord(needle.classId, definition)},
-                                   {kGemRecClassIdCut, gemfile::ClassIdCutRecord(*needleCut)}})),
-            2);
+  EXPECT_EQ(
+      second.Open(Container({{kGemRecUserCutLibrary, gemfile::UserCutLibraryRecord(needle.classId, definition)},
+                             {kGemRecClassIdCut, gemfile::ClassIdCutRecord(*needleCut)}})),
+      2);
   EXPECT_EQ(TestRegistry().Count(), before + 1);  // known already: not registered again
   ASSERT_TRUE(second.document->GetCutModel());
   EXPECT_EQ(second.document->GetCutModel()->GetClassId(), needle.classId);
@@ -374,23 +374,32 @@ TEST(GemFiles, VersionGatesCompareWithTheBuildNumber) {
     std::vector<int> messages;
   } cases[] = {
       {"w1 newer: nothing shown",
-       Container({{kGemRecVersionInfo, gemfile::VersionRecord(56, 55, 55)}, {kGemRecCutModelVersioned, brilliant}}),
-       1, {}},
+       Container(
+           {{kGemRecVersionInfo, gemfile::VersionRecord(56, 55, 55)}, {kGemRecCutModelVersioned, brilliant}}),
+       1,
+       {}},
       {"w2 newer: opened with a recommendation",
        Container({{kGemRecVersionInfo, gemfile::VersionRecord(0, 56, 0)}, {kGemRecCutModelVersioned, brilliant}}),
-       1, {kFileRecommendsNewerProgramText}},
+       1,
+       {kFileRecommendsNewerProgramText}},
       {"w3 newer after the cut: needs a newer program",
        Container({{kGemRecCutModelVersioned, brilliant}, {kGemRecVersionInfo, gemfile::VersionRecord(0, 56, 56)}}),
-       0, {kFileNeedsNewerProgramText}},
+       0,
+       {kFileNeedsNewerProgramText}},
       {"w3 newer before the cut: the cut is never read",
        Container({{kGemRecVersionInfo, gemfile::VersionRecord(0, 0, 56)}, {kGemRecCutModelVersioned, brilliant}}),
-       0, {kUnsupportedFormatText}},
-      {"w3 is signed", Container({{kGemRecVersionInfo, gemfile::VersionRecord(0, 0, 0xFFFFFFFFu)},
-                                  {kGemRecCutModelVersioned, brilliant}}),
-       1, {}},
-      {"equal builds", Container({{kGemRecVersionInfo, gemfile::VersionRecord(55, 55, 55)},
-                                  {kGemRecCutModelVersioned, brilliant}}),
-       1, {}},
+       0,
+       {kUnsupportedFormatText}},
+      {"w3 is signed",
+       Container({{kGemRecVersionInfo, gemfile::VersionRecord(0, 0, 0xFFFFFFFFu)},
+                  {kGemRecCutModelVersioned, brilliant}}),
+       1,
+       {}},
+      {"equal builds",
+       Container(
+           {{kGemRecVersionInfo, gemfile::VersionRecord(55, 55, 55)}, {kGemRecCutModelVersioned, brilliant}}),
+       1,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -399,8 +408,8 @@ TEST(GemFiles, VersionGatesCompareWithTheBuildNumber) {
     EXPECT_EQ(f.Open(c.file), c.result);
     EXPECT_EQ(f.messages.Ids(), c.messages);
     if (!c.messages.empty()) {
-      const MessageIcon icon = c.messages[0] == kFileNeedsNewerProgramText ? MessageIcon::kStop
-                                                                           : MessageIcon::kExclamation;
+      const MessageIcon icon =
+          c.messages[0] == kFileNeedsNewerProgramText ? MessageIcon::kStop : MessageIcon::kExclamation;
       EXPECT_EQ(f.messages.shown[0].icon, icon);
     }
     if (c.result == 0) {
@@ -421,7 +430,7 @@ TEST(GemFiles, RecordsOutsideTheMaskOrWithoutAConsumerAreSkipped) {
                                 {kGemRecObserver, gemfile::ObserverRecordBytes({100, 5, 1234})},
                                 {kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*cuts.brilliant)}});
   DocumentFixture f;
-  EXPECT_EQ(f.Open(file), 2);  // the observer and the cut
+  EXPECT_EQ(f.Open(file), 2);                               // the observer and the cut
   EXPECT_EQ(f.document->GetScene()->GetGamma(), 0.454545);  // "Monitor0" is never taken from a file
   EXPECT_EQ(f.document->GetEyes()->distance, 1234.0);
   EXPECT_TRUE(f.hdr.settingsRead.empty());  // HDR not usable
@@ -540,8 +549,8 @@ TEST(GemFileReading, ReadsAFileWithoutADocument) {
   ASSERT_TRUE(brilliant);
   FileParts parts;
   MessageRecorder messages;
-  ArchiveReader file = ArchiveReader::FromBytes(parts.File(kGemRecCutModelVersioned,
-                                                           gemfile::CutModelVersionedRecord(*brilliant)));
+  ArchiveReader file =
+      ArchiveReader::FromBytes(parts.File(kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*brilliant)));
   GemFileContents contents = ReadGemFile(file, sources, kGemReadMask);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(contents.failure.kind, GemReadFailure::kNone);
@@ -567,8 +576,8 @@ TEST(GemFileReading, ReadsAFileWithoutADocument) {
   EXPECT_FALSE(contents.cut);
   EXPECT_EQ(contents.failure.kind, GemReadFailure::kNotAGemFile);
   // Without a registry nothing is read.
-  ArchiveReader again = ArchiveReader::FromBytes(parts.File(kGemRecCutModelVersioned,
-                                                            gemfile::CutModelVersionedRecord(*brilliant)));
+  ArchiveReader again =
+      ArchiveReader::FromBytes(parts.File(kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*brilliant)));
   contents = ReadGemFile(again, GemReadSources{}, kGemReadMask);
   EXPECT_FALSE(contents.cut);
   EXPECT_TRUE(contents.changes.empty());

@@ -254,8 +254,7 @@ TEST(DocumentMovie, PlayAndStopSetTheStateTogether) {
   gemfile::MovieFields movie;
   movie.frameCount = 5;
   ASSERT_GT(f.Open(Container({{kGemRecMovie, gemfile::MovieRecord(movie)},
-                              {kGemRecCutModelVersioned,
-                               gemfile::CutModelVersionedRecord(*doc.GetCutModel())}})),
+                              {kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*doc.GetCutModel())}})),
             0);
   ASSERT_TRUE(doc.GetMovie());
   doc.OnMoviePlay();
@@ -270,7 +269,7 @@ TEST(DocumentMovie, FramesTurnTheStoneAlongTheCurve) {
   CPath& path = doc.GetMoviePath();
   path.currentFrame = 99;
   EXPECT_EQ(doc.ShowMovieFrame(-1), 1);
-  EXPECT_EQ(path.currentFrame, 0);  // past the last frame: the first
+  EXPECT_EQ(path.currentFrame, 0);                                    // past the last frame: the first
   ExpectRotationAboutX(doc.GetStoneBody()->placement.rotation, kPi);  // both angles 0
 
   doc.ShowMovieFrame(25);
@@ -324,8 +323,8 @@ TEST(DocumentLights, AuxiliaryLightsAreTheLastTwo) {
     double intensity, elevation;
     std::uint32_t flags;
   } cases[] = {
-      {true, 0x0000FF, 9, 6, 1.0, 0.0, 1},       // the red byte is the intensity
-      {true, 0xFFFF00, 0, 6, 0.0, 0.0, 1},       // green and blue do not count
+      {true, 0x0000FF, 9, 6, 1.0, 0.0, 1},  // the red byte is the intensity
+      {true, 0xFFFF00, 0, 6, 0.0, 0.0, 1},  // green and blue do not count
       {false, 0x000040, 12, 7, 64.0 / 255.0, 90.0, 1},
       {false, 0, 0, 7, 0.0, 90.0, 0},
   };

@@ -80,24 +80,33 @@ std::vector<RefusedFile> RefusedFileTable() {
       {"an empty file", {}, "it is not a gem file", {}},
       {"a text file", gemfile::TextBytes("Dear diary,\nthe stone was lovely.\n"), "it is not a gem file", {}},
       {"a picture renamed", JpegStart(), "it is not a gem file", {}},
-      {"another magic", [] {
+      {"another magic",
+       [] {
          Bytes b = Container({{kGemRecCutModelVersioned, BrilliantRecord()}});
          b[7] = '3';
          return b;
        }(),
-       "it is not a gem file", {}},
+       "it is not a gem file",
+       {}},
       {"a file cut short in its header", gemfile::TextBytes("TITLE 02\x01"), "cut short", {}},
-      {"a file cut short in its directory", [] {
+      {"a file cut short in its directory",
+       [] {
          Bytes b = Container({{kGemRecCutModelVersioned, BrilliantRecord()}});
          b.resize(16 + 9);
          return b;
        }(),
-       "cut short", {}},
+       "cut short",
+       {}},
       {"an absurd record count", absurdCount, "cut short", {}},
-      {"an unknown cut type", Container({{kGemRecCutModel, unknownCut}}), "its cut (type 999) is unknown to this program", {}},
+      {"an unknown cut type",
+       Container({{kGemRecCutModel, unknownCut}}),
+       "its cut (type 999) is unknown to this program",
+       {}},
       // Where the format has a message of its own, that one says it.
       {"no records", Header(0), nullptr, {kUnsupportedFormatText}},
-      {"no cut", Container({{kGemRecObserver, gemfile::ObserverRecordBytes({1, 1, 1})}}), nullptr,
+      {"no cut",
+       Container({{kGemRecObserver, gemfile::ObserverRecordBytes({1, 1, 1})}}),
+       nullptr,
        {kUnsupportedFormatText}},
   };
 }
@@ -128,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(NotGemFiles, RefusedFiles, ::testing::ValuesIn(RefusedF
 TEST(GemFileOpening, AGoodFileSaysNothing) {
   TestFolder folder;
   DocumentFixture f;
-  EXPECT_TRUE(f.document->LoadGemFile(folder.Write("good.gem", Container({{kGemRecCutModelVersioned, BrilliantRecord()}}))));
+  EXPECT_TRUE(f.document->LoadGemFile(
+      folder.Write("good.gem", Container({{kGemRecCutModelVersioned, BrilliantRecord()}}))));
   EXPECT_TRUE(f.messages.shown.empty());
 }
 
@@ -190,7 +200,8 @@ TEST(GemFileOpening, OfARecordTheReaderTakesOnlyWhatItsFormatHoldsIsRead) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     std::fwrite(framing.data(), 1, recordsStart + payload.size(), out);
     fseeko(out, static_cast<off_t>(recordsStart) + kHugeRecordSize, SEEK_SET);
-    std::fwrite(framing.data() + recordsStart + payload.size(), 1, framing.size() - recordsStart - payload.size(), out);
+    std::fwrite(framing.data() + recordsStart + payload.size(), 1, framing.size() - recordsStart - payload.size(),
+                out);
     std::fclose(out);
 
     DocumentFixture f;

@@ -113,7 +113,7 @@ TEST(PresetMarks, TheMarkFollowsThePresetAndTheLeakageTextIsMarkedOnce) {
     std::vector<int> checked;
   } steps[] = {
       {32787, {32787}}, {32788, {32788}}, {32796, {}},  // the same text, marked only as 32788
-      {32789, {32789}}, {32790, {32790}}, {32791, {32791}}, {32792, {}}, {32793, {}},
+      {32789, {32789}}, {32790, {32790}}, {32791, {32791}}, {32792, {}},      {32793, {}},
       {32794, {}},      {32795, {}},      {32797, {}},      {32786, {32786}},
   };
   for (const auto& s : steps) {
@@ -213,8 +213,8 @@ TEST(BuiltInContainer, HoldsTheDocumentedRecords) {
   ArchiveReader archive = ArchiveReader::OverMemory(container.data(), container.size());
   std::vector<GemDirectoryEntry> entries;
   ASSERT_EQ(ReadGemDirectory(archive, entries), GemDirectoryStatus::kGood);
-  const std::pair<std::uint32_t, std::uint32_t> expected[] = {
-      {9987, 652}, {9990, 32}, {9993, 375}, {9988, 100}, {10003, 3822}, {10005, 20}};
+  const std::pair<std::uint32_t, std::uint32_t> expected[] = {{9987, 652}, {9990, 32},    {9993, 375},
+                                                              {9988, 100}, {10003, 3822}, {10005, 20}};
   ASSERT_EQ(entries.size(), 6u);
   std::uint32_t offset = 16 + 6 * 16;
   for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -82,7 +82,8 @@ std::vector<FailingFile> FailingFileTable() {
   const Bytes onlyCut = Container({{kGemRecCutModelVersioned, BrilliantRecord()}});
   const Bytes onlyCutBeforeItsRecord(onlyCut.begin(), onlyCut.begin() + 16 + 16);
   Bytes oneEntryOfTwo = Header(2);
-  for (std::uint32_t v : {48u, 1u, std::uint32_t{kGemRecCutModelVersioned}, 10u}) gemfile::AppendU32(oneEntryOfTwo, v);
+  for (std::uint32_t v : {48u, 1u, std::uint32_t{kGemRecCutModelVersioned}, 10u})
+    gemfile::AppendU32(oneEntryOfTwo, v);
   const Bytes cube = gemfile::PolyhedronRecord(gemfile::UnitCube());
   return {
       {"an empty file", {}, 0},
@@ -98,7 +99,8 @@ std::vector<FailingFile> FailingFileTable() {
       {"no cut model", Container({{kGemRecObserver, gemfile::ObserverRecordBytes({1, 1, 1})}}),
        kUnsupportedFormatText},
       {"a cut type the registry does not know",
-       Container({{kGemRecCutModel, [] {
+       Container({{kGemRecCutModel,
+                   [] {
                      Bytes b;
                      gemfile::AppendU32(b, 999);
                      gemfile::AppendU32(b, 0);
@@ -110,82 +112,99 @@ std::vector<FailingFile> FailingFileTable() {
        Container({{kGemRecCrystalText, gemfile::TextBytes("CRYST  1\r\nisotropic x\r\n")},
                   {kGemRecCutModelVersioned, BrilliantRecord()}}),
        kUnsupportedFormatText},
-      {"a cut whose stored form stops early", Container({{kGemRecCutModelVersioned, [] {
-                                                            Bytes b = BrilliantRecord();
-                                                            b.resize(b.size() / 2);
-                                                            return b;
-                                                          }()}}),
+      {"a cut whose stored form stops early",
+       Container({{kGemRecCutModelVersioned,
+                   [] {
+                     Bytes b = BrilliantRecord();
+                     b.resize(b.size() / 2);
+                     return b;
+                   }()}}),
        kUnsupportedFormatText},
       {"the file cut before its only cut record", onlyCutBeforeItsRecord, kUnsupportedFormatText},
       {"a user cut of no points and no facets", Container({{kGemRecCutModel, EmptyStone(kUserCutType, false)}}),
        kUnsupportedFormatText},
       {"a fixed cut, which has no facets", Container({{kGemRecCutModel, EmptyStone(kFixedCutType, false)}}),
        kUnsupportedFormatText},
-      {"a versioned user cut of no facets", Container({{kGemRecCutModelVersioned, EmptyStone(kUserCutType, true)}}),
-       kUnsupportedFormatText},
+      {"a versioned user cut of no facets",
+       Container({{kGemRecCutModelVersioned, EmptyStone(kUserCutType, true)}}), kUnsupportedFormatText},
       {"a versioned fixed cut", Container({{kGemRecCutModelVersioned, EmptyStone(kFixedCutType, true)}}),
        kUnsupportedFormatText},
       {"a class-id cut with a name beyond its record",
-       Container({{kGemRecClassIdCut, [] {
+       Container({{kGemRecClassIdCut,
+                   [] {
                      Bytes b(16, 0x11);
                      gemfile::AppendU32(b, 0);
                      gemfile::AppendU32(b, 0xFFFFFFF0u);
                      return b;
                    }()}}),
        kUnsupportedFormatText},
-      {"a polyhedron without vertices and faces",
-       Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) { gemfile::AppendI32(b, 0), gemfile::AppendI32(b, 0); })}}),
+      {"a polyhedron without vertices and faces", Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) {
+                                                                gemfile::AppendI32(b, 0), gemfile::AppendI32(b, 0);
+                                                              })}}),
        kUnsupportedFormatText},
-      {"a polyhedron of faces without vertices",
-       Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) { gemfile::AppendI32(b, 0), gemfile::AppendI32(b, 3); })}}),
+      {"a polyhedron of faces without vertices", Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) {
+                                                               gemfile::AppendI32(b, 0), gemfile::AppendI32(b, 3);
+                                                             })}}),
        kUnsupportedFormatText},
       {"a negative vertex count",
-       Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) { gemfile::AppendI32(b, -8); })}}), kUnsupportedFormatText},
+       Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) { gemfile::AppendI32(b, -8); })}}),
+       kUnsupportedFormatText},
       {"a huge vertex count",
        Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) { gemfile::AppendI32(b, 0x7FFFFFFF); })}}),
        kUnsupportedFormatText},
-      {"more vertices than a facet model holds",
-       Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) {
-                     gemfile::AppendI32(b, 70000);
-                     for (int i = 0; i < 70000 * 3; ++i) gemfile::AppendF64(b, 0.0);
-                   })}}),
+      {"more vertices than a facet model holds", Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) {
+                                                               gemfile::AppendI32(b, 70000);
+                                                               for (int i = 0; i < 70000 * 3; ++i)
+                                                                 gemfile::AppendF64(b, 0.0);
+                                                             })}}),
        kUnsupportedFormatText},
       {"a huge facet count", Container({{kGemRecPolyhedron, Polyhedron([](Bytes& b) {
-                                           gemfile::Bytes vertices = gemfile::PolyhedronPayload(gemfile::UnitCube());
+                                           gemfile::Bytes vertices =
+                                               gemfile::PolyhedronPayload(gemfile::UnitCube());
                                            vertices.resize(4 + 8 * 24);
                                            gemfile::AppendBytes(b, vertices);
                                            gemfile::AppendI32(b, 0x7FFFFFFF);
                                          })}}),
        kUnsupportedFormatText},
-      {"a facet of no corners", Container({{kGemRecPolyhedron, [] {
-                                              gemfile::StoredPolyhedron p = gemfile::UnitCube();
-                                              p.facets[2].clear();
-                                              return gemfile::PolyhedronRecord(p);
-                                            }()}}),
+      {"a facet of no corners",
+       Container({{kGemRecPolyhedron,
+                   [] {
+                     gemfile::StoredPolyhedron p = gemfile::UnitCube();
+                     p.facets[2].clear();
+                     return gemfile::PolyhedronRecord(p);
+                   }()}}),
        kUnsupportedFormatText},
-      {"a corner past the vertices", Container({{kGemRecPolyhedron, [] {
-                                                   gemfile::StoredPolyhedron p = gemfile::UnitCube();
-                                                   p.facets[1][2] = 8;
-                                                   return gemfile::PolyhedronRecord(p);
-                                                 }()}}),
+      {"a corner past the vertices",
+       Container({{kGemRecPolyhedron,
+                   [] {
+                     gemfile::StoredPolyhedron p = gemfile::UnitCube();
+                     p.facets[1][2] = 8;
+                     return gemfile::PolyhedronRecord(p);
+                   }()}}),
        kUnsupportedFormatText},
-      {"a vertex that is not a number", Container({{kGemRecPolyhedron, [] {
-                                                      gemfile::StoredPolyhedron p = gemfile::UnitCube();
-                                                      p.vertices[3][1] = std::nan("");
-                                                      return gemfile::PolyhedronRecord(p);
-                                                    }()}}),
+      {"a vertex that is not a number",
+       Container({{kGemRecPolyhedron,
+                   [] {
+                     gemfile::StoredPolyhedron p = gemfile::UnitCube();
+                     p.vertices[3][1] = std::nan("");
+                     return gemfile::PolyhedronRecord(p);
+                   }()}}),
        kUnsupportedFormatText},
-      {"a polyhedron with a hole", Container({{kGemRecPolyhedron, [] {
-                                                 gemfile::StoredPolyhedron p = gemfile::UnitCube();
-                                                 p.facets.pop_back();
-                                                 return gemfile::PolyhedronRecord(p);
-                                               }()}}),
+      {"a polyhedron with a hole",
+       Container({{kGemRecPolyhedron,
+                   [] {
+                     gemfile::StoredPolyhedron p = gemfile::UnitCube();
+                     p.facets.pop_back();
+                     return gemfile::PolyhedronRecord(p);
+                   }()}}),
        kUnsupportedFormatText},
-      {"a polyhedron cut short", Container({{kGemRecPolyhedron, [] {
-                                               Bytes b = gemfile::PolyhedronRecord(gemfile::UnitCube());
-                                               b.resize(b.size() - 4);
-                                               return b;
-                                             }()}}),
+      {"a polyhedron cut short",
+       Container({{kGemRecPolyhedron,
+                   [] {
+                     Bytes b = gemfile::PolyhedronRecord(gemfile::UnitCube());
+                     b.resize(b.size() - 4);
+                     return b;
+                   }()}}),
        kUnsupportedFormatText},
   };
 }
@@ -243,7 +262,8 @@ TEST(TruncatedFiles, OpenWithWhatTheyHoldWhole) {
       const int expectedType = size >= cutBlockEnd ? 268 : kUserCutType;
       ASSERT_TRUE(f.document->GetCutModel());
       EXPECT_EQ(f.document->GetCutModel()->GetTypeId(), expectedType);
-      if (size > cutStart && size < cutBlockEnd) size = std::min(cutBlockEnd - 1, size + 7);  // the same until then
+      if (size > cutStart && size < cutBlockEnd)
+        size = std::min(cutBlockEnd - 1, size + 7);  // the same until then
     }
     if (count == 0) {
       EXPECT_TRUE(StateOf(*f.document) == before);
@@ -299,18 +319,18 @@ std::vector<OpeningFile> OpeningFileTable() {
       {"offsets that overlap", Changed([](auto& w) { w.Records()[3].offset = w.OffsetOf(2) + 4; }), 268},
       {"a gap between the offsets", Changed([](auto& w) { w.Records()[3].offset = w.OffsetOf(3) + 1; }), 268},
       {"the last record running past the end", Changed([](auto& w) { w.Last().size = 0xFFFFFFF0u; }), 268},
-      {"the last record one byte longer than the file", Changed([](auto& w) {
-         w.Last().size = static_cast<std::uint32_t>(w.Last().payload.size() + 1);
-       }),
-       268},
+      {"the last record one byte longer than the file",
+       Changed([](auto& w) { w.Last().size = static_cast<std::uint32_t>(w.Last().payload.size() + 1); }), 268},
       {"the file cut in the cut's common part", Bytes(whole.begin(), whole.end() - 1), 268},
-      {"the file cut before its last record", Bytes(whole.begin(), whole.begin() + writer.OffsetOf(9)), kUserCutType},
+      {"the file cut before its last record", Bytes(whole.begin(), whole.begin() + writer.OffsetOf(9)),
+       kUserCutType},
       {"a cut record without its common part", Container({{kGemRecCutModel, withoutCommonPart}}), 268},
       {"a versioned cut record without its common part",
        Container({{kGemRecCutModelVersioned, versionedWithoutCommonPart}}), 268},
-      {"a cut with both appraisal records", Container({{kGemRecCutModelVersioned, BrilliantWithAppraisals(false)}}),
-       268, 2},
-      {"an appraisal part cut short", Container({{kGemRecCutModelVersioned, BrilliantWithAppraisals(true)}}), 268, 1},
+      {"a cut with both appraisal records",
+       Container({{kGemRecCutModelVersioned, BrilliantWithAppraisals(false)}}), 268, 2},
+      {"an appraisal part cut short", Container({{kGemRecCutModelVersioned, BrilliantWithAppraisals(true)}}), 268,
+       1},
   };
 }
 
@@ -383,20 +403,30 @@ std::vector<LoneBadRecord> LoneBadRecordTable() {
   gemfile::AppendU32(longName, 0xFFFFFFF0u);
   Bytes brokenBlock = gemfile::ScrambledBytes({0x56, 0x32, 0x08, 0x00, 0xFF, 0xFF, 0xFF, 0x7F});
   return {
-      {"a lighting text without its last line end", kGemRecLightingText,
-       lightingWith([](std::string& t) { t.pop_back(); }), {}},
-      {"a lighting text of version 5", kGemRecLightingText,
-       lightingWith([](std::string& t) { t[9] = '5'; }), {}},
-      {"a lighting text of another name", kGemRecLightingText,
-       lightingWith([](std::string& t) { t[7] = 'X'; }), {}},
-      {"a lighting text with too few lights", kGemRecLightingText,
-       lightingWith([](std::string& t) { t.resize(t.find('\n', t.find('\n', t.find('\n') + 1) + 1)); }), {}},
-      {"a lighting text whose first line is long", kGemRecLightingText,
-       lightingWith([](std::string& t) { t.insert(10, "               "); }), {}},
+      {"a lighting text without its last line end",
+       kGemRecLightingText,
+       lightingWith([](std::string& t) { t.pop_back(); }),
+       {}},
+      {"a lighting text of version 5", kGemRecLightingText, lightingWith([](std::string& t) { t[9] = '5'; }), {}},
+      {"a lighting text of another name",
+       kGemRecLightingText,
+       lightingWith([](std::string& t) { t[7] = 'X'; }),
+       {}},
+      {"a lighting text with too few lights",
+       kGemRecLightingText,
+       lightingWith([](std::string& t) { t.resize(t.find('\n', t.find('\n', t.find('\n') + 1) + 1)); }),
+       {}},
+      {"a lighting text whose first line is long",
+       kGemRecLightingText,
+       lightingWith([](std::string& t) { t.insert(10, "               "); }),
+       {}},
       {"simulation options of version 2 in 32 bytes", kGemRecSimulation, simulation32, {}},
       {"simulation options of 120 bytes", kGemRecSimulation, simulation120, {}},
       {"a movie of another tag", kGemRecMovie, gemfile::MovieRecord(otherTag), {kMovieCorruptedText}},
-      {"a movie of frames beyond the record", kGemRecMovie, gemfile::MovieRecord(hugeMovie), {kMovieCorruptedText}},
+      {"a movie of frames beyond the record",
+       kGemRecMovie,
+       gemfile::MovieRecord(hugeMovie),
+       {kMovieCorruptedText}},
       {"a version record of two words", kGemRecVersionInfo, Bytes(8, 0), {}},
       {"a user-cut record shorter than its class id", kGemRecUserCutLibrary, Bytes(10, 0x33), {}},
       {"a class-id cut with a name beyond its record", kGemRecClassIdCut, longName, {}},
@@ -404,8 +434,10 @@ std::vector<LoneBadRecord> LoneBadRecordTable() {
       {"a record of no known kind", 12345, Bytes(100, 0x44), {}},
       {"an inclusions record", kGemRecInclusions, Bytes(20, 0x55), {}},
       {"a parameter block of a huge section", kGemRecParameterBlock, brokenBlock, {}},
-      {"a polyhedron with a huge count", kGemRecPolyhedron,
-       Polyhedron([](Bytes& b) { gemfile::AppendI32(b, 0x7FFFFFFF); }), {}},
+      {"a polyhedron with a huge count",
+       kGemRecPolyhedron,
+       Polyhedron([](Bytes& b) { gemfile::AppendI32(b, 0x7FFFFFFF); }),
+       {}},
   };
 }
 

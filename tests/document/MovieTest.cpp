@@ -82,21 +82,45 @@ TEST(MovieRecord, MalformedRecordsGiveNoMovie) {
       {"version 0003", with([](auto& f) { f.version = "0003"; }), kMovieVersionUnsupportedText},
       {"version not digits", with([](auto& f) { f.version = "00x1"; }), kMovieVersionUnsupportedText},
       {"no frames", with([](auto& f) { f.frameCount = 0; }), 0},
-      {"zero width", with([](auto& f) { f.width = 0; f.frameBytes = 24; }), 0},
-      {"zero height", with([](auto& f) { f.height = 0; f.frameBytes = 24; }), 0},
-      {"frame bytes fit no depth", with([](auto& f) { f.width = 4; f.height = 4; f.frameBytes = 100; }),
+      {"zero width", with([](auto& f) {
+         f.width = 0;
+         f.frameBytes = 24;
+       }),
+       0},
+      {"zero height", with([](auto& f) {
+         f.height = 0;
+         f.frameBytes = 24;
+       }),
+       0},
+      {"frame bytes fit no depth", with([](auto& f) {
+         f.width = 4;
+         f.height = 4;
+         f.frameBytes = 100;
+       }),
        kMovieCorruptedText},
       {"frames cut short", with([](auto& f) { f.frames = Bytes(47, 1); }), kMovieCorruptedText},
-      {"stereo frames missing", with([](auto& f) { f.flags = 1; f.frames = Bytes(48, 1); }), kMovieCorruptedText},
+      {"stereo frames missing", with([](auto& f) {
+         f.flags = 1;
+         f.frames = Bytes(48, 1);
+       }),
+       kMovieCorruptedText},
       // Rows of 3 pixels are not whole words: drawing would read past them.
       {"width not a multiple of 4", with([](auto& f) { f.width = 3; }), kMovieCorruptedText},
       // 65536 frames of 256 x 256: 12 GiB announced in a record of a few bytes.
-      {"frames beyond the record",
-       with([](auto& f) { f.frameCount = 0x10000; f.width = 256; f.height = 256; f.frames = Bytes(16, 0); }),
+      {"frames beyond the record", with([](auto& f) {
+         f.frameCount = 0x10000;
+         f.width = 256;
+         f.height = 256;
+         f.frames = Bytes(16, 0);
+       }),
        kMovieCorruptedText},
       // 3 w h wraps to 2 in 32 bits.
-      {"frame size wrapping",
-       with([](auto& f) { f.width = 0x55555556u; f.height = 1; f.frameBytes = 2; f.frames = Bytes(4, 0); }),
+      {"frame size wrapping", with([](auto& f) {
+         f.width = 0x55555556u;
+         f.height = 1;
+         f.frameBytes = 2;
+         f.frames = Bytes(4, 0);
+       }),
        kMovieCorruptedText},
   };
   for (const BadMovieCase& c : cases) {

@@ -258,7 +258,8 @@ TEST(ScrambleTable, SettingReplacesTheTable) {
 
   // A malformed setting (too short, too long, not hexadecimal, blanks
   // inside) gives our table back.
-  for (const std::string& bad : {hex.substr(2), hex + "00", "zz" + hex.substr(2), hex.substr(0, 64) + " " + hex.substr(65)}) {
+  for (const std::string& bad :
+       {hex.substr(2), hex + "00", "zz" + hex.substr(2), hex.substr(0, 64) + " " + hex.substr(65)}) {
     SetScrambleTable(table);
     settings.SetText("Settings", "Scramble Table", bad);
     EXPECT_EQ(ApplyScrambleTableSetting(settings), ScrambleTableSetting::kMalformed) << bad;

@@ -151,8 +151,8 @@ TEST(Body, CubeCutByTheFacetPlanesOfAnOctahedronIsThatOctahedron) {
   EXPECT_EQ(body.verts.Count(), 6u);
   EXPECT_EQ(body.bones.Count(), 12u);
   EXPECT_EQ(body.sides.Count(), 8u);
-  for (const Vector3d& p : {Vector3d(1, 0, 0), Vector3d(-1, 0, 0), Vector3d(0, 1, 0),
-                            Vector3d(0, -1, 0), Vector3d(0, 0, 1), Vector3d(0, 0, -1)})
+  for (const Vector3d& p : {Vector3d(1, 0, 0), Vector3d(-1, 0, 0), Vector3d(0, 1, 0), Vector3d(0, -1, 0),
+                            Vector3d(0, 0, 1), Vector3d(0, 0, -1)})
     EXPECT_TRUE(HasVertex(body, p)) << p.x << " " << p.y << " " << p.z;
   Vector3d centroid;
   EXPECT_NEAR(body.VolumeAndCentroid(&centroid), 4.0 / 3.0, 1e-9);  // (sqrt 2)^3 sqrt 2 / 3

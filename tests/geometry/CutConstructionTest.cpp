@@ -75,7 +75,8 @@ TEST(CutConstruction, PointOnBisector) {
 TEST(CutConstruction, FacetPlaneThroughAnEdgeRisesAtTheAngle) {
   double a, b, c, d;
   FacetPlaneThroughEdge(&a, &b, &c, &d, 1, -1, 1, 1, 0.5, 0.6);
-  for (const Vector3d& p : {Vector3d(1, -1, 0.5), Vector3d(1, 1, 0.5)}) EXPECT_EQ(a * p.x + b * p.y + c * p.z + d, 0);
+  for (const Vector3d& p : {Vector3d(1, -1, 0.5), Vector3d(1, 1, 0.5)})
+    EXPECT_EQ(a * p.x + b * p.y + c * p.z + d, 0);
   EXPECT_NEAR(AcuteAngleBetween(Vector3d(0, 0, 1), Vector3d(a, b, c)), 0.6, 1e-12);
   // Through (x1, y1, z), (x2, y2, z) and the apex in that order, the normal
   // leans away from the axis and upwards: (sin 0.6, 0, cos 0.6) times a
@@ -83,8 +84,8 @@ TEST(CutConstruction, FacetPlaneThroughAnEdgeRisesAtTheAngle) {
   EXPECT_NEAR(b, 0, 1e-15);
   EXPECT_GT(c, 0);
   EXPECT_NEAR(a / c, std::tan(0.6), 1e-12);
-  EXPECT_NEAR(PlaneInclination(Vector3d(1, -1, 0.5), Vector3d(1, 1, 0.5), Vector3d(0, 0, 0.5 + std::tan(0.6))), 0.6,
-              1e-12);
+  EXPECT_NEAR(PlaneInclination(Vector3d(1, -1, 0.5), Vector3d(1, 1, 0.5), Vector3d(0, 0, 0.5 + std::tan(0.6))),
+              0.6, 1e-12);
 }
 
 TEST(CutConstruction, ZOntoThePlaneOfThreePoints) {

@@ -30,7 +30,8 @@ std::vector<DiscGrid::Disc> RandomDiscs(std::mt19937& random, int n) {
   std::uniform_real_distribution<double> position(-5.0, 5.0), small(0.0, 0.05), large(0.5, 6.0), pick(0.0, 1.0);
   std::vector<DiscGrid::Disc> discs;
   for (int i = 0; i < n; ++i) {
-    DiscGrid::Disc d{Vector2d(position(random), position(random)), pick(random) < 0.95 ? small(random) : large(random)};
+    DiscGrid::Disc d{Vector2d(position(random), position(random)),
+                     pick(random) < 0.95 ? small(random) : large(random)};
     const double odd = pick(random);
     if (odd < 0.005) d.radius = std::numeric_limits<double>::quiet_NaN();
     else if (odd < 0.01) d.centre.x = 1e200;
@@ -106,7 +107,8 @@ std::vector<std::vector<Vector2d>> OverlapsOfEveryPair(const ZonePool& a, const 
   std::vector<std::vector<Vector2d>> overlaps;
   for (const auto& oa : la)
     for (const auto& ob : lb) {
-      if (!Meet({Vector2d(oa->centreX, oa->centreY), oa->diameter}, {Vector2d(ob->centreX, ob->centreY), ob->diameter}))
+      if (!Meet({Vector2d(oa->centreX, oa->centreY), oa->diameter},
+                {Vector2d(ob->centreX, ob->centreY), ob->diameter}))
         continue;
       OList boundary;
       IntersectOutlines(*oa, *ob, boundary);

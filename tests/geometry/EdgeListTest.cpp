@@ -65,10 +65,8 @@ TEST(EdgeList, ClipByAPlaneKeepsTheNegativeSideAndClosesTheGap) {
   RList square;
   Fill(square, kSquare);
   ClipEdgeListByPlane(square, Plane3{{1, 0, 0}, -0.5});
-  const std::vector<Edge> expected = {{{0, 0, 0}, {0.5, 0, 0}},
-                                      {{0.5, 0, 0}, {0.5, 1, 0}},
-                                      {{0.5, 1, 0}, {0, 1, 0}},
-                                      {{0, 1, 0}, {0, 0, 0}}};
+  const std::vector<Edge> expected = {
+      {{0, 0, 0}, {0.5, 0, 0}}, {{0.5, 0, 0}, {0.5, 1, 0}}, {{0.5, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}}};
   EXPECT_EQ(Edges(square), expected);
   const Rebro* gap = RList::NextOf(square.First());
   EXPECT_EQ(gap->Info(), 0);

@@ -28,8 +28,8 @@ std::unique_ptr<POLYHEDRON> CutSolid(const std::vector<Plane>& planes) {
 }
 
 std::unique_ptr<POLYHEDRON> Cube() {
-  return CutSolid({{{1, 0, 0}, -1}, {{-1, 0, 0}, -1}, {{0, 1, 0}, -1},
-                   {{0, -1, 0}, -1}, {{0, 0, 1}, -1}, {{0, 0, -1}, -1}});
+  return CutSolid(
+      {{{1, 0, 0}, -1}, {{-1, 0, 0}, -1}, {{0, 1, 0}, -1}, {{0, -1, 0}, -1}, {{0, 0, 1}, -1}, {{0, 0, -1}, -1}});
 }
 
 // A prism over the L hexagon (0,0) (2,0) (2,1) (1,1) (1,2) (0,2), z from 0 to 1.

@@ -13,9 +13,11 @@ using Visit = std::pair<int, void*>;
 
 std::vector<Visit> Visits(const HashTable& t) {
   std::vector<Visit> out;
-  t.ForEach([](std::int32_t key, void* value, void* context) {
-    static_cast<std::vector<Visit>*>(context)->push_back({key, value});
-  }, &out);
+  t.ForEach(
+      [](std::int32_t key, void* value, void* context) {
+        static_cast<std::vector<Visit>*>(context)->push_back({key, value});
+      },
+      &out);
   return out;
 }
 

@@ -112,7 +112,8 @@ TEST(ImageZoneOverlay, PairsThatCannotOverlapAddNothing) {
     double x0, y0;
     bool emptyLeft;
   };
-  const Case cases[] = {{"far apart", 10, 10, false}, {"sharing an edge", 1, 0, false}, {"empty pool", 0, 0, true}};
+  const Case cases[] = {
+      {"far apart", 10, 10, false}, {"sharing an edge", 1, 0, false}, {"empty pool", 0, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ZonePool left, right, out;

@@ -59,11 +59,11 @@ struct PowCase {
 
 TEST(Powers, SpecialCasesInTheirOrder) {
   const PowCase cases[] = {
-      {SafePow, -2, 1, -2},       {SafePow, -2, 2, 0},     {SafePow, 0, 0, 1},
-      {SafePow, 1e-10, 40, 0},    {SafePow, 2, 10, 1024},  {SafePow, 9, 0.5, 3},
-      {SignedPow, -8, 1.0 / 3, -2}, {SignedPow, 0, 2, 0},  {SignedPow, 0, 0, 1},
-      {SignedPow, -3, 1, -3},     {SignedPow, -1e-10, 40, 0}, {SignedPow, 4, 0.5, 2},
-      {PowOrZero, 0, 0, 1},       {PowOrZero, 0, 2, 0},    {PowOrZero, 2, 0.5, std::sqrt(2.0)},
+      {SafePow, -2, 1, -2},         {SafePow, -2, 2, 0},        {SafePow, 0, 0, 1},
+      {SafePow, 1e-10, 40, 0},      {SafePow, 2, 10, 1024},     {SafePow, 9, 0.5, 3},
+      {SignedPow, -8, 1.0 / 3, -2}, {SignedPow, 0, 2, 0},       {SignedPow, 0, 0, 1},
+      {SignedPow, -3, 1, -3},       {SignedPow, -1e-10, 40, 0}, {SignedPow, 4, 0.5, 2},
+      {PowOrZero, 0, 0, 1},         {PowOrZero, 0, 2, 0},       {PowOrZero, 2, 0.5, std::sqrt(2.0)},
       {PowOrZero, 1e-10, 40, 0},
   };
   for (const PowCase& c : cases) EXPECT_NEAR(c.f(c.x, c.y), c.expected, 1e-12) << c.x << "^" << c.y;

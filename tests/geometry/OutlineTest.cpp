@@ -72,7 +72,7 @@ TEST(Outline, SignedSquaredDistanceIsNegativeInsideAndFollowsTheCorner) {
   const Vector2d l[6] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
   ZOList ell(6, l);
   EXPECT_NEAR(ell.SignedSquaredDistance({0.9, 0.9}), -0.02, 1e-15);  // nearest the corner
-  EXPECT_NEAR(ell.SignedSquaredDistance({1.1, 1.1}), 0.01, 1e-15);  // nearest a side, outside
+  EXPECT_NEAR(ell.SignedSquaredDistance({1.1, 1.1}), 0.01, 1e-15);   // nearest a side, outside
   EXPECT_EQ(ZOList().SignedSquaredDistance({1, 1}), 0.0);
 }
 
@@ -132,12 +132,18 @@ struct IntersectCase {
 
 TEST(Outline, IntersectionBoundaryPlainAndSpareFormsAgree) {
   const std::vector<IntersectCase> cases = {
-      {"overlap in a square", {0, 0, 2}, {1, 1, 2},
+      {"overlap in a square",
+       {0, 0, 2},
+       {1, 1, 2},
        {{{1, 1}, {2, 1}}, {{2, 1}, {2, 2}}, {{2, 2}, {1, 2}}, {{1, 2}, {1, 1}}}},
       {"shared edge, opposite ways", {0, 0, 1}, {1, 0, 1}, {}},
-      {"with itself", {0, 0, 1}, {0, 0, 1},
+      {"with itself",
+       {0, 0, 1},
+       {0, 0, 1},
        {{{0, 1}, {0, 0}}, {{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}}},
-      {"inside the other", {0, 0, 4}, {1, 1, 1},
+      {"inside the other",
+       {0, 0, 4},
+       {1, 1, 1},
        {{{1, 2}, {1, 1}}, {{1, 1}, {2, 1}}, {{2, 1}, {2, 2}}, {{2, 2}, {1, 2}}}},
       {"apart", {0, 0, 1}, {5, 5, 1}, {}},
   };

@@ -92,10 +92,11 @@ TEST(Polyhedron, FacetsWithoutAreaAddNothingToTheVolume) {
   // ring of vertices that coincide with the top face's corners, and four
   // flat quads join the two. Those quads have no plane (non-finite) but the
   // solid is still the cube of volume 8.
-  static const std::uint16_t loops[] = {0, 3, 2, 1, 0,                                          // bottom
-                                        0, 1, 5, 4, 0, 1, 2, 6, 5, 1, 2, 3, 7, 6, 2, 3, 0, 4, 7, 3,  // sides
-                                        4, 5, 9, 8, 4, 5, 6, 10, 9, 5, 6, 7, 11, 10, 6, 7, 4, 8, 11, 7,  // girdle
-                                        8, 9, 10, 11, 8, 0xFFFF};                                // top
+  static const std::uint16_t loops[] = {
+      0, 3, 2,  1,  0,                                                       // bottom
+      0, 1, 5,  4,  0, 1,     2, 6,  5, 1, 2, 3, 7,  6,  2, 3, 0, 4, 7,  3,  // sides
+      4, 5, 9,  8,  4, 5,     6, 10, 9, 5, 6, 7, 11, 10, 6, 7, 4, 8, 11, 7,  // girdle
+      8, 9, 10, 11, 8, 0xFFFF};                                              // top
   POLYHEDRON p(loops);
   const double corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   for (int i = 0; i < 12; ++i) p.vertices[i] = {corner[i % 4][0], corner[i % 4][1], i < 4 ? -1.0 : 1.0};

@@ -25,12 +25,8 @@ void ExpectNear(const Matrix3x3& a, const Matrix3x3& b, double tol = 1e-14) {
 }
 
 // The textbook rotation matrices about the coordinate axes.
-Matrix3x3 RotX(double a) {
-  return {{1, 0, 0}, {0, std::cos(a), -std::sin(a)}, {0, std::sin(a), std::cos(a)}};
-}
-Matrix3x3 RotZ(double a) {
-  return {{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}};
-}
+Matrix3x3 RotX(double a) { return {{1, 0, 0}, {0, std::cos(a), -std::sin(a)}, {0, std::sin(a), std::cos(a)}}; }
+Matrix3x3 RotZ(double a) { return {{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}}; }
 Matrix3x3 Product(const Matrix3x3& a, const Matrix3x3& b) {
   Matrix3x3 r;
   for (int i = 0; i < 3; ++i)

@@ -146,8 +146,7 @@ TEST(SceneFrame, AFrameComposedWithItsInverseIsTheIdentity) {
 TEST(SceneFrame, FrameMatrixMapsLikeTheFrame) {
   const Frame f(Quat::FromAxisAngle({2, 1, -1}, 2.0), {0.5, 0.25, -3}, 1.5);
   const FrameMatrix m(f);
-  for (const Vec3& p : {Vec3{1, 0, 0}, Vec3{0, -2, 7}, Vec3{0.1, 0.2, 0.3}})
-    ExpectNear(m.Apply(p), f.Apply(p));
+  for (const Vec3& p : {Vec3{1, 0, 0}, Vec3{0, -2, 7}, Vec3{0.1, 0.2, 0.3}}) ExpectNear(m.Apply(p), f.Apply(p));
 }
 
 TEST(ScenePlane3, ThroughACounterClockwiseTriangleFacesTheViewer) {
@@ -202,13 +201,11 @@ TEST(SceneMatrix3d, InverseOfTheCieRgbMatrix) {
   // published XYZ-to-RGB matrix (which carries 0.17697) rescaled to match.
   const Matrix3d m({0.49, 0.31, 0.20}, {0.17697, 0.81240, 0.01063}, {0.00, 0.01, 0.99});
   const double s = 1.0 / 0.17697;
-  const Matrix3d published(s * Vec3{0.41847, -0.15866, -0.082835},
-                           s * Vec3{-0.091169, 0.25243, 0.015708},
+  const Matrix3d published(s * Vec3{0.41847, -0.15866, -0.082835}, s * Vec3{-0.091169, 0.25243, 0.015708},
                            s * Vec3{0.00092090, -0.0025498, 0.17860});
   ExpectNear(m.Inverse(), published, 1e-4);
   ExpectNear(m * m.Inverse(), Matrix3d::Identity(), 1e-14);
-  ExpectNear(Matrix3d({2, 0, 0}, {0, 4, 0}, {0, 0, 0.5}).Inverse(),
-             Matrix3d::Diagonal(0.5, 0.25, 2), 0);
+  ExpectNear(Matrix3d({2, 0, 0}, {0, 4, 0}, {0, 0, 0.5}).Inverse(), Matrix3d::Diagonal(0.5, 0.25, 2), 0);
 }
 
 TEST(SceneMatrix3d, SingularInverseIsTheZeroMatrix) {

@@ -10,8 +10,8 @@ namespace gem {
 
 // The cube [-h, h]^3; vertex i has x, y, z from its bits 0, 1 and 2.
 inline POLYHEDRON MakeCube(double h) {
-  static const std::uint16_t loops[] = {0, 2, 3, 1, 0, 4, 5, 7, 6, 4, 0, 4, 6, 2, 0,
-                                        1, 3, 7, 5, 1, 0, 1, 5, 4, 0, 2, 6, 7, 3, 2, 0xFFFF};
+  static const std::uint16_t loops[] = {0, 2, 3, 1, 0, 4, 5, 7, 6, 4, 0, 4, 6, 2, 0,     1,
+                                        3, 7, 5, 1, 0, 1, 5, 4, 0, 2, 6, 7, 3, 2, 0xFFFF};
   POLYHEDRON p(loops);
   for (int i = 0; i < 8; ++i) p.vertices[i] = {i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h};
   p.ComputePlanes();

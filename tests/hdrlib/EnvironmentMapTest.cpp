@@ -63,7 +63,8 @@ TEST(HdrEnvironment, ALightSmallerThanATexelIsSeenAtItsSizeThroughTheRefinedTexe
   // The corner of four texels of the +z face.
   Vec3 centre{0.25, 0.25, 1.0};
   centre.SetLength(1.0);
-  DirectionalSky sky([&](const Vec3& d) { return std::acos(std::min(Dot(d, centre), 1.0)) < radius ? kLight : kSky; });
+  DirectionalSky sky(
+      [&](const Vec3& d) { return std::acos(std::min(Dot(d, centre), 1.0)) < radius ? kLight : kSky; });
   EnvironmentRequest request;
   request.sampleCount = 1;
   request.faceSize = kSize;

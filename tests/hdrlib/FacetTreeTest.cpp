@@ -90,9 +90,11 @@ struct Tracers {
     EXPECT_TRUE(map.Build(sky, request));
     TracerSettings settings;
     settings.treeFromFacets = INT_MAX;
-    walk = std::make_unique<StoneTracer>(stone, placement, std::vector<double>{2.40, 2.42, 2.45, 2.42}, map, settings);
+    walk = std::make_unique<StoneTracer>(stone, placement, std::vector<double>{2.40, 2.42, 2.45, 2.42}, map,
+                                         settings);
     settings.treeFromFacets = 1;
-    tree = std::make_unique<StoneTracer>(stone, placement, std::vector<double>{2.40, 2.42, 2.45, 2.42}, map, settings);
+    tree = std::make_unique<StoneTracer>(stone, placement, std::vector<double>{2.40, 2.42, 2.45, 2.42}, map,
+                                         settings);
     EXPECT_FALSE(walk->SearchesTree());
     EXPECT_TRUE(tree->SearchesTree());
   }

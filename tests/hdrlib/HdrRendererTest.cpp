@@ -39,8 +39,8 @@ constexpr int kWidth = 800, kHeight = 600;
 
 // Writes the bitmap as a PNG when GEM_TEST_PICTURES names a folder.
 void SavePicture(const std::vector<std::uint8_t>& bgr, int width, int height, const std::string& name) {
-  EXPECT_TRUE(gem::test_pictures::SaveBitmapIfAsked(name, bgr.data(), width, height,
-                                                    static_cast<std::size_t>(width) * 3));
+  EXPECT_TRUE(
+      gem::test_pictures::SaveBitmapIfAsked(name, bgr.data(), width, height, static_cast<std::size_t>(width) * 3));
 }
 
 // When pictures are asked for: the HDR frame beside the traced picture of
@@ -51,7 +51,8 @@ void SaveBesideTracedPicture(HdrFrame& frame, const std::string& name) {
   std::vector<std::uint8_t> traced(BitmapBytes(w, h));
   OffscreenGLContext gl;
   DrawContext context;
-  if (!RenderAveraged2x2(gl, w, h, frame.HalfExtent(), [&] { frame.picture.scene->Draw(context); }, traced.data()))
+  if (!RenderAveraged2x2(
+          gl, w, h, frame.HalfExtent(), [&] { frame.picture.scene->Draw(context); }, traced.data()))
     return;
   std::vector<std::uint8_t> both(static_cast<std::size_t>(2 * w) * h * 3);
   const std::size_t row = static_cast<std::size_t>(w) * 3, tracedRow = BitmapBytes(w, h) / h;
@@ -136,7 +137,8 @@ TEST(HdrPicture, EachFacetIsAsBrightAsInTheTracedPictureFirstFrameAndRefined) {
     double facetTolerance;  // 0: facets not held to it
     double wholeTolerance;
   };
-  for (const Case c : {Case{"office", kCmdLightingOffice, 0.10, 0.03}, Case{"disco", kCmdLightingDisco, 0.0, 0.10}}) {
+  for (const Case c :
+       {Case{"office", kCmdLightingOffice, 0.10, 0.03}, Case{"disco", kCmdLightingDisco, 0.0, 0.10}}) {
     SCOPED_TRACE(c.name);
     HdrFrame frame(c.lighting, kWidth, kHeight);
     ZonePool pool;
@@ -159,7 +161,6 @@ TEST(HdrPicture, EachFacetIsAsBrightAsInTheTracedPictureFirstFrameAndRefined) {
                 first.facets, first.worstFacet, refined.worstFacet, first.whole, refined.whole);
   }
 }
-
 
 // --- the program's cuts under its lightings ---
 
@@ -211,8 +212,8 @@ public:
     InternalPathTracer tracer(bounds_, hit.facet, hit.point, inside, kSegments, directions_, lengths_, facets_);
     const InternalPath path = tracer.Path();
     double xyz[3] = {0.0, 0.0, 0.0};
-    EvaluatePath(kColourDisplayFlag, hit.facet, bounds_, hit.point, direction, path, material, *picture_.scene->GetLighting(),
-                 picture_.body->FacetRecords().data(), xyz, sampling_, false);
+    EvaluatePath(kColourDisplayFlag, hit.facet, bounds_, hit.point, direction, path, material,
+                 *picture_.scene->GetLighting(), picture_.body->FacetRecords().data(), xyz, sampling_, false);
     return {xyz[0], xyz[1], xyz[2]};
   }
 
@@ -288,8 +289,8 @@ TEST(HdrPicture, AColouredStoneHasTheColourOfTheTracedPicture) {
   const auto [hdr, optics] = StoneColourAlongRays(frame, kStep);
   const auto [hx, hy] = Chromaticity(hdr);
   const auto [ox, oy] = Chromaticity(optics);
-  std::printf("yellow stone: HDR (x, y) = (%.4f, %.4f), optics (%.4f, %.4f), Y %.4f / %.4f\n", hx, hy, ox, oy, hdr.y,
-              optics.y);
+  std::printf("yellow stone: HDR (x, y) = (%.4f, %.4f), optics (%.4f, %.4f), Y %.4f / %.4f\n", hx, hy, ox, oy,
+              hdr.y, optics.y);
   EXPECT_NEAR(hx, ox, 0.004);
   EXPECT_NEAR(hy, oy, 0.004);
   EXPECT_NEAR(hdr.y / optics.y, 1.0, 0.03);

@@ -1,8 +1,8 @@
 #pragma once
 // Fixtures of the HDR library's tests: the picture view's HDR frame of the
 // program's own scene, a document as the renderer reads it (over a scene
-// set up as the picture view's), the HDR data of that document, lightings that answer from their direction alone (and may be
-// asked from many threads), and host services that count their calls.
+// set up as the picture view's), the HDR data of that document, lightings that answer from their direction alone
+// (and may be asked from many threads), and host services that count their calls.
 
 #include <algorithm>
 #include <atomic>
@@ -80,7 +80,8 @@ struct HdrFrame {
   std::vector<std::uint8_t> pixels;
 
   HdrFrame(int command, int w, int h, std::unique_ptr<DIAMOND> cut = nullptr)
-      : picture(optics_test::Preset(command), std::move(cut), HdrFactoryOver(gem::hdr::HdrLibraryObject::Instance())),
+      : picture(optics_test::Preset(command), std::move(cut),
+                HdrFactoryOver(gem::hdr::HdrLibraryObject::Instance())),
         data(*HdrDataOf(*picture.document)),
         renderer(static_cast<gem::hdr::HdrRendererImpl*>(gem::hdr::HdrLibraryObject::Instance().CreateRenderer())),
         width(w),

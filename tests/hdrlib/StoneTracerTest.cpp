@@ -60,7 +60,8 @@ TEST(HdrTracer, ASlabSeenFaceOnPassesAndReflectsAsTheSeriesOfItsReflections) {
     double behind, front;
     double expected;
   };
-  for (const Case c : {Case{"sky behind", 1.0, 0.0, (1 - r) / (1 + r)}, Case{"sky in front", 0.0, 1.0, 2 * r / (1 + r)}}) {
+  for (const Case c :
+       {Case{"sky behind", 1.0, 0.0, (1 - r) / (1 + r)}, Case{"sky in front", 0.0, 1.0, 2 * r / (1 + r)}}) {
     SCOPED_TRACE(c.name);
     const EnvironmentMap map = BehindAndInFront(c.behind, c.front, 1);
     TracerSettings settings;

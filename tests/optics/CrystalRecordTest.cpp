@@ -108,22 +108,26 @@ TEST(CrystalRecord, MaterialsRoundTrip) {
   };
   const Case cases[] = {
       {"natural diamond named in one word", [](CIsotropicCrystal& m) { m.SetName("Diamond"); }},
-      {"ideal reflector", [](CIsotropicCrystal& m) {
+      {"ideal reflector",
+       [](CIsotropicCrystal& m) {
          m.SetIdealReflectorSpectra();
          m.SetName("Mirror");
        }},
-      {"yellow diamond", [](CIsotropicCrystal& m) {
+      {"yellow diamond",
+       [](CIsotropicCrystal& m) {
          m.SetName("Cape");
          m.SetAbsorption(400, 0.8);
          m.SetAbsorption(480, 0.35);
          m.SetAbsorption(600, 0.05);
        }},
-      {"cubic zirconia, index shifted", [](CIsotropicCrystal& m) {
+      {"cubic zirconia, index shifted",
+       [](CIsotropicCrystal& m) {
          m.SetName("CZ");
          m.SetDensity(5.9);
          m.SetRefraction(0, 2.15);
        }},
-      {"spectrum given every nanometre", [](CIsotropicCrystal& m) {
+      {"spectrum given every nanometre",
+       [](CIsotropicCrystal& m) {
          Spectrum s;
          for (std::uint16_t w = 380; w <= 760; ++w) s.Append(w, 1.5f + static_cast<float>(760 - w) / 1000.0f);
          m.SetRefractionSpectrum(s);

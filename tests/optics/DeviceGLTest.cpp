@@ -58,7 +58,8 @@ TEST(GLDeviceColour, ChannelModesFoldTheColourIntoItsRootMeanSquare) {
     GLDevice device(c.mode);
     device.Color(c.in[0], c.in[1], c.in[2]);
     const auto set = CurrentColour();
-    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(set[static_cast<std::size_t>(i)], c.set[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_FLOAT_EQ(set[static_cast<std::size_t>(i)], c.set[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -81,9 +82,15 @@ TEST(GLDeviceState, PolygonModeAndBlendCodesSelectTheirOpenGLValues) {
     device.PolygonMode(c.face, c.mode);
     EXPECT_EQ(Integers(GL_POLYGON_MODE), c.frontAndBack);
   }
-  const std::array<GLenum, 9> factors = {GL_ZERO,           GL_ONE,          GL_DST_COLOR,
-                                         GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                                         GL_DST_ALPHA,      GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE};
+  const std::array<GLenum, 9> factors = {GL_ZERO,
+                                         GL_ONE,
+                                         GL_DST_COLOR,
+                                         GL_ONE_MINUS_DST_COLOR,
+                                         GL_SRC_ALPHA,
+                                         GL_ONE_MINUS_SRC_ALPHA,
+                                         GL_DST_ALPHA,
+                                         GL_ONE_MINUS_DST_ALPHA,
+                                         GL_SRC_ALPHA_SATURATE};
   for (int code = 0; code < 9; ++code) {
     SCOPED_TRACE(testing::Message() << "blend code " << code);
     device.BlendFunc(code, 8 - code);
@@ -121,9 +128,9 @@ TEST(GLDeviceState, CapabilitiesAndDepthFunctionsAreSet) {
     EXPECT_FALSE(glIsEnabled(c.cap));
   }
   const std::vector<std::pair<std::function<void()>, GLenum>> depth = {
-      {[&] { d.DepthFuncNever(); }, GL_NEVER},       {[&] { d.DepthFuncLess(); }, GL_LESS},
-      {[&] { d.DepthFuncLessEqual(); }, GL_LEQUAL},  {[&] { d.DepthFuncEqual(); }, GL_EQUAL},
-      {[&] { d.DepthFuncGreater(); }, GL_GREATER},   {[&] { d.DepthFuncNotEqual(); }, GL_NOTEQUAL},
+      {[&] { d.DepthFuncNever(); }, GL_NEVER},         {[&] { d.DepthFuncLess(); }, GL_LESS},
+      {[&] { d.DepthFuncLessEqual(); }, GL_LEQUAL},    {[&] { d.DepthFuncEqual(); }, GL_EQUAL},
+      {[&] { d.DepthFuncGreater(); }, GL_GREATER},     {[&] { d.DepthFuncNotEqual(); }, GL_NOTEQUAL},
       {[&] { d.DepthFuncGreaterEqual(); }, GL_GEQUAL}, {[&] { d.DepthFuncAlways(); }, GL_ALWAYS},
   };
   for (const auto& [call, function] : depth) {

@@ -42,7 +42,8 @@ std::vector<Zone> MakeZones(int count, int width, int height) {
     const double turn = next() * 6.283185307179586;
     for (int i = 0; i < n; ++i) {
       const double a = turn + 6.283185307179586 * (i + 0.8 * next()) / n;  // increasing angles: convex
-      zone.points.push_back({static_cast<float>(cx + rx * std::cos(a)), static_cast<float>(cy + ry * std::sin(a))});
+      zone.points.push_back(
+          {static_cast<float>(cx + rx * std::cos(a)), static_cast<float>(cy + ry * std::sin(a))});
     }
     zone.colour = {static_cast<float>(next()), static_cast<float>(next()), static_cast<float>(next())};
     zones.push_back(std::move(zone));

@@ -107,7 +107,9 @@ struct Bgr {
   bool operator==(const Bgr&) const = default;
 };
 
-inline void PrintTo(const Bgr& c, std::ostream* out) { *out << "BGR(" << c.b << ", " << c.g << ", " << c.r << ")"; }
+inline void PrintTo(const Bgr& c, std::ostream* out) {
+  *out << "BGR(" << c.b << ", " << c.g << ", " << c.r << ")";
+}
 
 // Pixel (x, y) of a picture in the bitmap layout, y counted from the bottom.
 inline Bgr PixelAt(const std::uint8_t* pixels, int width, int x, int y) {
@@ -137,7 +139,8 @@ struct OperationCase {
 
 inline const std::vector<OperationCase>& AllOperations() {
   static const std::vector<OperationCase> operations = {
-      {"ClearColor", [](GraphicInterface& d) { d.ClearColor(0.1f, 0.2f, 0.3f, 0.4f); },
+      {"ClearColor",
+       [](GraphicInterface& d) { d.ClearColor(0.1f, 0.2f, 0.3f, 0.4f); },
        {"ClearColor", {0.1f, 0.2f, 0.3f, 0.4f}, {}, ""}},
       {"ClearColorBuffer", [](GraphicInterface& d) { d.ClearColorBuffer(); }, {"ClearColorBuffer", {}, {}, ""}},
       {"ClearDepthBuffer", [](GraphicInterface& d) { d.ClearDepthBuffer(); }, {"ClearDepthBuffer", {}, {}, ""}},
@@ -148,16 +151,21 @@ inline const std::vector<OperationCase>& AllOperations() {
       {"DisableBlend", [](GraphicInterface& d) { d.DisableBlend(); }, {"DisableBlend", {}, {}, ""}},
       {"DisableCullFace", [](GraphicInterface& d) { d.DisableCullFace(); }, {"DisableCullFace", {}, {}, ""}},
       {"DisableDepthTest", [](GraphicInterface& d) { d.DisableDepthTest(); }, {"DisableDepthTest", {}, {}, ""}},
-      {"DisableLineStipple", [](GraphicInterface& d) { d.DisableLineStipple(); }, {"DisableLineStipple", {}, {}, ""}},
+      {"DisableLineStipple",
+       [](GraphicInterface& d) { d.DisableLineStipple(); },
+       {"DisableLineStipple", {}, {}, ""}},
       {"PolygonMode", [](GraphicInterface& d) { d.PolygonMode(2, -7); }, {"PolygonMode", {}, {2, -7}, ""}},
       {"BlendFunc", [](GraphicInterface& d) { d.BlendFunc(4, 0x0303); }, {"BlendFunc", {}, {4, 0x0303}, ""}},
       {"DepthFuncNever", [](GraphicInterface& d) { d.DepthFuncNever(); }, {"DepthFuncNever", {}, {}, ""}},
       {"DepthFuncLess", [](GraphicInterface& d) { d.DepthFuncLess(); }, {"DepthFuncLess", {}, {}, ""}},
-      {"DepthFuncLessEqual", [](GraphicInterface& d) { d.DepthFuncLessEqual(); }, {"DepthFuncLessEqual", {}, {}, ""}},
+      {"DepthFuncLessEqual",
+       [](GraphicInterface& d) { d.DepthFuncLessEqual(); },
+       {"DepthFuncLessEqual", {}, {}, ""}},
       {"DepthFuncEqual", [](GraphicInterface& d) { d.DepthFuncEqual(); }, {"DepthFuncEqual", {}, {}, ""}},
       {"DepthFuncGreater", [](GraphicInterface& d) { d.DepthFuncGreater(); }, {"DepthFuncGreater", {}, {}, ""}},
       {"DepthFuncNotEqual", [](GraphicInterface& d) { d.DepthFuncNotEqual(); }, {"DepthFuncNotEqual", {}, {}, ""}},
-      {"DepthFuncGreaterEqual", [](GraphicInterface& d) { d.DepthFuncGreaterEqual(); },
+      {"DepthFuncGreaterEqual",
+       [](GraphicInterface& d) { d.DepthFuncGreaterEqual(); },
        {"DepthFuncGreaterEqual", {}, {}, ""}},
       {"DepthFuncAlways", [](GraphicInterface& d) { d.DepthFuncAlways(); }, {"DepthFuncAlways", {}, {}, ""}},
       {"BeginPoints", [](GraphicInterface& d) { d.BeginPoints(); }, {"BeginPoints", {}, {}, ""}},
@@ -165,21 +173,30 @@ inline const std::vector<OperationCase>& AllOperations() {
       {"BeginLineStrip", [](GraphicInterface& d) { d.BeginLineStrip(); }, {"BeginLineStrip", {}, {}, ""}},
       {"BeginLineLoop", [](GraphicInterface& d) { d.BeginLineLoop(); }, {"BeginLineLoop", {}, {}, ""}},
       {"BeginTriangles", [](GraphicInterface& d) { d.BeginTriangles(); }, {"BeginTriangles", {}, {}, ""}},
-      {"BeginTriangleStrip", [](GraphicInterface& d) { d.BeginTriangleStrip(); }, {"BeginTriangleStrip", {}, {}, ""}},
+      {"BeginTriangleStrip",
+       [](GraphicInterface& d) { d.BeginTriangleStrip(); },
+       {"BeginTriangleStrip", {}, {}, ""}},
       {"BeginTriangleFan", [](GraphicInterface& d) { d.BeginTriangleFan(); }, {"BeginTriangleFan", {}, {}, ""}},
       {"BeginQuads", [](GraphicInterface& d) { d.BeginQuads(); }, {"BeginQuads", {}, {}, ""}},
       {"BeginQuadStrip", [](GraphicInterface& d) { d.BeginQuadStrip(); }, {"BeginQuadStrip", {}, {}, ""}},
       {"BeginPolygon", [](GraphicInterface& d) { d.BeginPolygon(); }, {"BeginPolygon", {}, {}, ""}},
       {"End", [](GraphicInterface& d) { d.End(); }, {"End", {}, {}, ""}},
-      {"Color", [](GraphicInterface& d) { d.Color(1.5f, -0.25f, 1e-30f); }, {"Color", {1.5f, -0.25f, 1e-30f}, {}, ""}},
-      {"Vertex3", [](GraphicInterface& d) { d.Vertex3(-3.5f, 7.25f, 1e6f); }, {"Vertex3", {-3.5f, 7.25f, 1e6f}, {}, ""}},
+      {"Color",
+       [](GraphicInterface& d) { d.Color(1.5f, -0.25f, 1e-30f); },
+       {"Color", {1.5f, -0.25f, 1e-30f}, {}, ""}},
+      {"Vertex3",
+       [](GraphicInterface& d) { d.Vertex3(-3.5f, 7.25f, 1e6f); },
+       {"Vertex3", {-3.5f, 7.25f, 1e6f}, {}, ""}},
       {"Vertex2", [](GraphicInterface& d) { d.Vertex2(0.125f, -9.0f); }, {"Vertex2", {0.125f, -9.0f}, {}, ""}},
-      {"NewListCompileExecute", [](GraphicInterface& d) { d.NewListCompileExecute(1); },
+      {"NewListCompileExecute",
+       [](GraphicInterface& d) { d.NewListCompileExecute(1); },
        {"NewListCompileExecute", {}, {1}, ""}},
-      {"NewListCompile", [](GraphicInterface& d) { d.NewListCompile(0xFFFFFFFFu); },
+      {"NewListCompile",
+       [](GraphicInterface& d) { d.NewListCompile(0xFFFFFFFFu); },
        {"NewListCompile", {}, {0xFFFFFFFFll}, ""}},
       {"EndList", [](GraphicInterface& d) { d.EndList(); }, {"EndList", {}, {}, ""}},
-      {"Text3", [](GraphicInterface& d) { d.Text3(1.0f, 2.0f, 3.0f, "a 45% table"); },
+      {"Text3",
+       [](GraphicInterface& d) { d.Text3(1.0f, 2.0f, 3.0f, "a 45% table"); },
        {"Text3", {1.0f, 2.0f, 3.0f}, {}, "a 45% table"}},
       {"Text2", [](GraphicInterface& d) { d.Text2(4.0f, 5.0f, "label"); }, {"Text2", {4.0f, 5.0f}, {}, "label"}},
   };
@@ -206,7 +223,9 @@ public:
     const std::uint8_t* p = context.Pixels();
     return std::vector<std::uint8_t>(p, p + BitmapBytes(width_, height_));
   }
-  Bgr At(const std::vector<std::uint8_t>& pixels, int x, int y) const { return PixelAt(pixels.data(), width_, x, y); }
+  Bgr At(const std::vector<std::uint8_t>& pixels, int x, int y) const {
+    return PixelAt(pixels.data(), width_, x, y);
+  }
 
   OffscreenGLContext context;
 

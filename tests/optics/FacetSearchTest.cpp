@@ -61,9 +61,7 @@ public:
         p = a + s * (b - a) + t * (c - a);
         break;
       }
-      default:
-        p = Vertex() + Uniform() * (Vertex() - Vertex());
-        facet = -1;
+      default: p = Vertex() + Uniform() * (Vertex() - Vertex()); facet = -1;
     }
   }
 
@@ -181,7 +179,8 @@ TEST(FacetSearch, FindsTheTableOrderFacetOnSmallStones) {
   std::uint64_t seed = 200;
   const POLYHEDRON* stones[] = {&box, &prism};
   for (const POLYHEDRON* polyhedron : stones)
-    for (const Frame& placement : Placements()) CompareOnRandomPaths(PlacedStone(*polyhedron, placement), 3000, seed++);
+    for (const Frame& placement : Placements())
+      CompareOnRandomPaths(PlacedStone(*polyhedron, placement), 3000, seed++);
 }
 
 // Points far outside the stone and directions that are not numbers take the

@@ -36,7 +36,8 @@ public:
   void BeginSamples() override {}
   int Render(double, std::uint8_t*) override { return 0; }
   void ReceiveSamples(int reserved, SampleGrid*, int mode, std::uint32_t index) override {
-    log.push_back("samples " + std::to_string(reserved) + " " + std::to_string(mode) + " " + std::to_string(index));
+    log.push_back("samples " + std::to_string(reserved) + " " + std::to_string(mode) + " " +
+                  std::to_string(index));
   }
   int Command(int, int, int) override { return 0; }
   void EndSamples() override {}
@@ -88,10 +89,10 @@ private:
 };
 
 TEST(HdrLightingValue, EveryPresetAndAnyOtherCommand) {
-  const std::pair<int, double> table[] = {{32786, 127.0}, {32787, 446.0}, {32788, 0.0},   {32789, 102.0},
+  const std::pair<int, double> table[] = {{32786, 127.0},  {32787, 446.0}, {32788, 0.0},   {32789, 102.0},
                                           {32790, 24.095}, {32791, 125.0}, {32792, 100.0}, {32793, 103.0},
-                                          {32794, 103.0}, {32795, 20.0},  {32796, 0.0},   {32797, 127.276},
-                                          {-1, 0.0},      {32785, 0.0},   {32798, 0.0}};
+                                          {32794, 103.0},  {32795, 20.0},  {32796, 0.0},   {32797, 127.276},
+                                          {-1, 0.0},       {32785, 0.0},   {32798, 0.0}};
   for (auto [command, value] : table) {
     SCOPED_TRACE(command);
     EXPECT_EQ(LightingHdrValue(command), value);

@@ -103,9 +103,10 @@ TEST(IlluminantSpectra, KeepTheValuesTheProgramHasAsGiven) {
   EXPECT_EQ(d65[0], 0.52441);
   EXPECT_EQ(d65[1], 0.788073);
   EXPECT_EQ(d65[2], 0.923078);
-  const double lamp[20] = {0.042518877, 0.923441619, 0.525048109, 1.783430951, 1.080416462, 1.054497816, 0.664898741,
-                           0.414827386, 2.560825668, 0.409660733, 0.658929197, 0.492281396, 2.044538129, 0.328212352,
-                           0.186742781, 0.09741874,  0.110313849, 0.228327226, 0.109154476, 0.085037754};
+  const double lamp[20] = {0.042518877, 0.923441619, 0.525048109, 1.783430951, 1.080416462,
+                           1.054497816, 0.664898741, 0.414827386, 2.560825668, 0.409660733,
+                           0.658929197, 0.492281396, 2.044538129, 0.328212352, 0.186742781,
+                           0.09741874,  0.110313849, 0.228327226, 0.109154476, 0.085037754};
   const std::vector<double> t14 = TableOf(kThreeBandLamp, kSamples20);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(t14[i], lamp[i]) << i;
 }
@@ -147,7 +148,8 @@ TEST(IlluminantSpectra, OtherSamplesAreBandMeansOfThePublishedSpectra) {
       const std::vector<double> t = TableOf(w.kind, mode);
       const double half = SpectralGridStep(mode) / 2.0;
       const std::uint32_t* nm = SpectralWavelengths(mode);
-      const std::size_t first = (mode == kSamples20 && (w.kind == kIlluminantA || w.kind == kIlluminantD65)) ? 3 : 0;
+      const std::size_t first =
+          (mode == kSamples20 && (w.kind == kIlluminantA || w.kind == kIlluminantD65)) ? 3 : 0;
       const std::size_t last = (mode == kSamples20 && w.kind == kIlluminantA) ? t.size() - 3 : t.size() - 1;
       const double factor = t[first] / file.Mean(0, std::max(nm[first] - half, 380.0), nm[first] + half);
       for (std::size_t i = first; i <= last; ++i) {
@@ -165,7 +167,8 @@ TEST(ColourSets, LinesCarryUnitLuminanceAndBandsTheirCieRgb) {
   for (int kind = kFirstColourKind; kind <= kLastColourKind; ++kind) {
     SCOPED_TRACE(kind);
     for (int mode : {kSamples20, kSamples39, kSamples77}) {
-      const Vec3 white = SpectrumWhite(ColourSetSpectrum(kLineColourSet, kind).table[static_cast<std::size_t>(mode)], mode);
+      const Vec3 white =
+          SpectrumWhite(ColourSetSpectrum(kLineColourSet, kind).table[static_cast<std::size_t>(mode)], mode);
       EXPECT_NEAR(white.y * MatchingSums(mode).y, 1.0, 1e-6) << mode;
     }
     const SpectrumTables& band = ColourSetSpectrum(kBandColourSet, kind);
@@ -202,9 +205,9 @@ TEST(SpectralIndex, WavelengthsMapToTheirSamplesAndStayInsideTheTables) {
     std::uint32_t wavelength;
     int index;
   } kCases[] = {
-      {kSingleValue, 545, 0}, {kRgbChannels, 435, 0}, {kRgbChannels, 545, 1}, {kRgbChannels, 700, 2},
+      {kSingleValue, 545, 0}, {kRgbChannels, 435, 0}, {kRgbChannels, 545, 1},        {kRgbChannels, 700, 2},
       {kRgbChannels, 400, 0},  // below the first channel: no unsigned wrap-around
-      {kSamples20, 380, 0},   {kSamples20, 399, 0},   {kSamples20, 760, 19},  {kSamples39, 590, 21},
+      {kSamples20, 380, 0},   {kSamples20, 399, 0},   {kSamples20, 760, 19},         {kSamples39, 590, 21},
       {kSamples77, 385, 1},   {kSamples77, 100, 0},   {kSamples77, 4000000000u, 76}, {7, 500, 0},
   };
   for (const auto& c : kCases) {

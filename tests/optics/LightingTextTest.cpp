@@ -193,7 +193,7 @@ TEST(LightingTextReading, LightSlotsAndOldLightLines) {
       "0 0 1 0 -90 5 0\n");
   ASSERT_NE(three, nullptr);
   ASSERT_EQ(three->LightCount(), 8);
-  EXPECT_NEAR(three->LightAt(0).Radius(), 36.397023, 5e-7);           // 100 tan 20
+  EXPECT_NEAR(three->LightAt(0).Radius(), 36.397023, 5e-7);                                      // 100 tan 20
   EXPECT_NEAR(three->LightAt(1).Radius(), 101.0 * std::tan(89.0 * 0.017453292519943295), 1e-6);  // 90 read as 89
   EXPECT_EQ(three->LightAt(1).Distance(), 101.0);
   EXPECT_EQ(three->GetLightKind(0), kFirstColourKind);
@@ -283,9 +283,17 @@ TEST(LightingTextFirstLine, TagSeparatorAndVersion) {
     bool accepted;
     int version;
   } kCases[] = {
-      {"lighting 4", true, 4},  {"lighting 3", true, 3},     {"lighting_4", true, 4}, {"lighting  2", true, 2},
-      {"lighting -7", true, -7}, {"lighting", false, 0},      {"lighting ", false, 0},  {"lighting x", false, 0},
-      {"Lighting 4", false, 0},  {"lightning 4", false, 0},   {"", false, 0},
+      {"lighting 4", true, 4},
+      {"lighting 3", true, 3},
+      {"lighting_4", true, 4},
+      {"lighting  2", true, 2},
+      {"lighting -7", true, -7},
+      {"lighting", false, 0},
+      {"lighting ", false, 0},
+      {"lighting x", false, 0},
+      {"Lighting 4", false, 0},
+      {"lightning 4", false, 0},
+      {"", false, 0},
       {"lighting 99999999999", false, 0},
   };
   for (const auto& c : kCases) {
@@ -329,7 +337,8 @@ TEST(MalformedLightingTexts, AreRejectedAndTheCallersLightingStays) {
       {"light count one past the limit", "lighting 4\n1025 0 7 0\n" + lights(1025) + flare4},
       {"more light lines than the text can hold", "lighting 2\n3 0 7 0\n0 1 1 0 0 5\n0 1 1 0 0 5\n"},
       {"huge flare count", "lighting 4\n1 0 7 0\n" + light4 + "1 0 2000000000 1.0 0.0 -90.0 1000.0 100.0\n"},
-      {"flare count one past the limit", "lighting 4\n1 0 7 0\n" + light4 + "1 0 10001 1.0 0.0 -90.0 1000.0 100.0\n"},
+      {"flare count one past the limit",
+       "lighting 4\n1 0 7 0\n" + light4 + "1 0 10001 1.0 0.0 -90.0 1000.0 100.0\n"},
       {"negative flare count", "lighting 4\n1 0 7 0\n" + light4 + "1 0 -5 1.0 0.0 -90.0 1000.0 100.0\n"},
       {"nan in the header", "lighting 4\n1 nan 7 0\n" + light4 + flare4},
       {"inf scale", "lighting 4\n1 0 7 0 inf\n" + light4 + flare4},

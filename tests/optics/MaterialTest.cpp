@@ -59,10 +59,8 @@ TEST(NaturalDiamond, DiamondTestIsRelativeOnePercentAtEveryRow) {
   };
   const Case cases[] = {
       // 0.9 % of 2.475 is 0.022: beyond an absolute 0.01, within 1 %.
-      {"0.9 % high everywhere", 1.009, -1, 1.0, true},
-      {"0.9 % low everywhere", 0.991, -1, 1.0, true},
-      {"1.1 % high everywhere", 1.011, -1, 1.0, false},
-      {"one row 1.2 % low", 1.0, 7, 0.988, false},
+      {"0.9 % high everywhere", 1.009, -1, 1.0, true},  {"0.9 % low everywhere", 0.991, -1, 1.0, true},
+      {"1.1 % high everywhere", 1.011, -1, 1.0, false}, {"one row 1.2 % low", 1.0, 7, 0.988, false},
       {"last row 1.2 % high", 1.0, 19, 1.012, false},
   };
   for (const Case& c : cases) {
@@ -70,7 +68,8 @@ TEST(NaturalDiamond, DiamondTestIsRelativeOnePercentAtEveryRow) {
     Spectrum s;
     for (int i = 0; i < 20; ++i) {
       const auto& row = gem::kNaturalDiamondIndexTable[static_cast<std::size_t>(i)];
-      s.Append(row.wavelength, static_cast<float>(static_cast<double>(row.value) * c.factor * (i == c.oddRow ? c.oddFactor : 1.0)));
+      s.Append(row.wavelength, static_cast<float>(static_cast<double>(row.value) * c.factor *
+                                                  (i == c.oddRow ? c.oddFactor : 1.0)));
     }
     CIsotropicCrystal m;
     m.SetRefractionSpectrum(s);
@@ -93,7 +92,7 @@ TEST(MaterialLookup, WavelengthsIndexOnlyInsideTheirGrid) {
   };
   // Below the grid the first value, above it the last, whatever the
   // unsigned difference to 380 nm would wrap to.
-  const Case cases[] = {{380, 2.475}, {384, 2.475}, {379, 2.475}, {10, 2.475},  {1, 2.475},
+  const Case cases[] = {{380, 2.475}, {384, 2.475}, {379, 2.475},  {10, 2.475},   {1, 2.475},
                         {760, 2.392}, {761, 2.392}, {5000, 2.392}, {kMax, 2.392}, {0x80000000u, 2.392}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.w);
@@ -117,7 +116,7 @@ TEST(MaterialLookup, AbsorptionModesReadTheirBandsAndGrids) {
   // 0 (380..390, the tie at 390 going down), then 20 each of 0.02 to 0.10.
   const double blue = 20 * (0.02 + 0.04 + 0.06 + 0.08 + 0.10) / 111;
   const Case cases[] = {
-      {2, 500, 0.120}, {2, 519, 0.120}, {2, 520, 0.140}, {3, 515, 0.130}, {4, 587, 0.205},
+      {2, 500, 0.120}, {2, 519, 0.120},  {2, 520, 0.140}, {3, 515, 0.130},  {4, 587, 0.205},
       {4, 10, 0.0},    {4, 9999, 0.380}, {9, 500, 0.120}, {-3, 500, 0.120}, {1, 490, blue},
   };
   for (const Case& c : cases) {

@@ -203,7 +203,8 @@ TEST(OffscreenLifecycle, NoFontMeansContextsWithoutTextAndOneMessage) {
   EXPECT_EXIT(
       {
         // A configuration that names no font folder.
-        const auto config = std::filesystem::temp_directory_path() / ("gem-no-fonts-" + std::to_string(getpid()) + ".conf");
+        const auto config =
+            std::filesystem::temp_directory_path() / ("gem-no-fonts-" + std::to_string(getpid()) + ".conf");
         std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig></fontconfig>\n";
         setenv("FONTCONFIG_FILE", config.c_str(), 1);
         MessageRecorder messages;
@@ -212,7 +213,8 @@ TEST(OffscreenLifecycle, NoFontMeansContextsWithoutTextAndOneMessage) {
         const bool made = first.Create(8, 8) && second.Create(8, 8) && second.MakeCurrent(1.0);
         std::filesystem::remove(config);
         for (const auto& text : messages.texts) std::cerr << "message: " << text << "\n";
-        const bool withoutText = made && !DisplayListExists(kBitmapFontListBase + 'A') && messages.texts.size() == 1;
+        const bool withoutText =
+            made && !DisplayListExists(kBitmapFontListBase + 'A') && messages.texts.size() == 1;
         std::exit(withoutText ? 0 : 1);
       },
       testing::ExitedWithCode(0), "message: The pictures cannot show text: fontconfig");
@@ -286,7 +288,8 @@ TEST(OffscreenAveraging, TheNativeAverageGivesTheBitmapAveragesBytes) {
     for (int y = 0; y < 2 * kHeight; ++y) {
       for (int x = 0; x < 2 * width; ++x) {
         for (int c = 0; c < 4; ++c) {  // red, green, blue, unused
-          const auto value = static_cast<std::uint8_t>((x * 131 + y * 71 + c * 29 + width * 17) * 2654435761u >> 24);
+          const auto value =
+              static_cast<std::uint8_t>((x * 131 + y * 71 + c * 29 + width * 17) * 2654435761u >> 24);
           native[NativeRowBytes(2 * width) * y + x * 4 + c] = value;
           if (c < 3) bitmap[BitmapRowBytes(2 * width) * y + x * 3 + (2 - c)] = value;
         }
@@ -336,7 +339,8 @@ TEST(OffscreenAveraging, EachByteIsTheFloorOfTheMeanOfItsFourSourceBytes) {
 // in the background: each byte is (k fill + (4 - k) background) >> 2. Source
 // centres within 0.01 pixel of an edge may fall either way.
 struct Pentagon {
-  std::array<std::array<double, 2>, 5> points{{{-70.3, -40.7}, {55.2, -50.1}, {80.6, 10.4}, {10.9, 55.3}, {-60.1, 30.2}}};
+  std::array<std::array<double, 2>, 5> points{
+      {{-70.3, -40.7}, {55.2, -50.1}, {80.6, 10.4}, {10.9, 55.3}, {-60.1, 30.2}}};
 
   // Signed distance of p from the boundary, positive inside (the points run
   // anticlockwise).
@@ -360,14 +364,17 @@ TEST(OffscreenAveraging, AFilledPolygonCoversExactlyItsPixelsAfterTheAverage) {
   OffscreenGLContext large;
   std::vector<std::uint8_t> shown(BitmapBytes(kWidth, kHeight));
   GLDevice device;
-  ASSERT_TRUE(RenderAveraged2x2(large, kWidth, kHeight, kHeight, [&] {
-    device.ClearColor(background.R(), background.G(), background.B(), 0.0f);
-    device.ClearColorBuffer();
-    device.Color(fill.R(), fill.G(), fill.B());
-    device.BeginPolygon();
-    for (const auto& p : pentagon.points) device.Vertex2(static_cast<float>(p[0]), static_cast<float>(p[1]));
-    device.End();
-  }, shown.data()));
+  ASSERT_TRUE(RenderAveraged2x2(
+      large, kWidth, kHeight, kHeight,
+      [&] {
+        device.ClearColor(background.R(), background.G(), background.B(), 0.0f);
+        device.ClearColorBuffer();
+        device.Color(fill.R(), fill.G(), fill.B());
+        device.BeginPolygon();
+        for (const auto& p : pentagon.points) device.Vertex2(static_cast<float>(p[0]), static_cast<float>(p[1]));
+        device.End();
+      },
+      shown.data()));
   device_test::SavePictureIfAsked("averaged_pentagon", shown.data(), kWidth, kHeight);
   constexpr double kEdgeMargin = 0.01;
   int partial = 0;
@@ -399,7 +406,8 @@ TEST(OffscreenAveraging, NoPictureIsDrawnForAnEmptySize) {
   OffscreenGLContext large;
   bool drawn = false;
   std::uint8_t output[4] = {9, 9, 9, 9};
-  EXPECT_FALSE(RenderAveraged2x2(large, 0, 10, 1.0, [&] { drawn = true; }, output));
+  EXPECT_FALSE(RenderAveraged2x2(
+      large, 0, 10, 1.0, [&] { drawn = true; }, output));
   EXPECT_FALSE(drawn);
   EXPECT_EQ(output[0], 9);
 }

@@ -22,7 +22,6 @@ using gem::InternalPath;
 using gem::PathRadiance;
 using gem::StoneFacetRecord;
 
-
 // A recorded path with its own arrays.
 struct RecordedPath {
   std::vector<Vec3> directions;
@@ -304,9 +303,10 @@ TEST(PathRadiance, TheSamplesOfAPathGiveWhatEachWavelengthGivesAlone) {
                            }
                            for (int k = 0; k < 3; ++k) expected[k] /= table.sums[k];
                            double xyz[3];
-                           gem::EvaluatePath(0x20, f, stone.bounds, p, d, path, c.material, *lighting, records.data(),
-                                             xyz, table.Sampling(), c.meanIndex);
-                           for (int k = 0; k < 3; ++k) ASSERT_EQ(xyz[k], expected[k]) << "facet " << f << ", " << k;
+                           gem::EvaluatePath(0x20, f, stone.bounds, p, d, path, c.material, *lighting,
+                                             records.data(), xyz, table.Sampling(), c.meanIndex);
+                           for (int k = 0; k < 3; ++k)
+                             ASSERT_EQ(xyz[k], expected[k]) << "facet " << f << ", " << k;
                            ++views;
                          });
     EXPECT_GT(views, 400);

@@ -201,7 +201,8 @@ TEST(PictureRayPass, APassThatFillsThePoolStopsAtItsEnd) {
   EXPECT_EQ(scene.RunTracePass(picture.Mesh(), Frame(), pool, 1.0, -1), TracePassResult::kZonePoolFull);
   EXPECT_EQ(pool.count, ZonePool::kCapacity);
   EXPECT_EQ(pool.At(ZonePool::kCapacity), nullptr);
-  for (std::uint32_t i = ZonePool::kCapacity - 3; i < ZonePool::kCapacity; ++i) EXPECT_GT(pool.Find(i)->pointCount, 2u);
+  for (std::uint32_t i = ZonePool::kCapacity - 3; i < ZonePool::kCapacity; ++i)
+    EXPECT_GT(pool.Find(i)->pointCount, 2u);
 }
 
 // In HDR mode the facet-image pass decides what the pool gets; the ray

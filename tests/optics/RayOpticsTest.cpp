@@ -18,7 +18,6 @@ using gem::FresnelReflectance;
 using optics_test::kDegree;
 using optics_test::MaterialOfIndex;
 
-
 // The Fresnel equations in their textbook sine and tangent form, for a ray
 // from a medium of index n1 at angle i into one of index n2.
 double TextbookReflectance(double n1, double n2, double i) {

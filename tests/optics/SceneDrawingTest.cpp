@@ -38,7 +38,9 @@ class WatchedLighting : public IOVLighting {
 public:
   explicit WatchedLighting(std::unique_ptr<IOVLighting> inner) : inner_(std::move(inner)) {}
   int GetVersion() const override { return inner_->GetVersion(); }
-  void RenderLatLong(float** r, int w, int h, const NonLinTrans3d* t) override { inner_->RenderLatLong(r, w, h, t); }
+  void RenderLatLong(float** r, int w, int h, const NonLinTrans3d* t) override {
+    inner_->RenderLatLong(r, w, h, t);
+  }
   double GetLuminance() const override { return inner_->GetLuminance(); }
   double GetAmbient() const override { return inner_->GetAmbient(); }
   double GetRadiance(int mode, std::uint32_t w, const Vec3& p, const Vec3& d) override {
@@ -74,8 +76,8 @@ struct Drawn {
 
 Drawn Draw(Scene& scene, const DrawContext& context, OffscreenGLContext& gl) {
   Drawn drawn;
-  EXPECT_TRUE(RenderAveraged2x2(gl, kWidth, kHeight, kHalfExtent, [&] { drawn.result = scene.Draw(context); },
-                                drawn.pixels.data()));
+  EXPECT_TRUE(RenderAveraged2x2(
+      gl, kWidth, kHeight, kHalfExtent, [&] { drawn.result = scene.Draw(context); }, drawn.pixels.data()));
   // The large picture stays in the framebuffer of the context, current.
   if (gl.ReadBack()) drawn.large.assign(gl.Pixels(), gl.Pixels() + BitmapBytes(2 * kWidth, 2 * kHeight));
   return drawn;
@@ -134,7 +136,9 @@ public:
 private:
   static constexpr int kCells = 256;
   static constexpr double kSpan = 5.0;  // the grid covers -5 .. 5 both ways
-  static int Cell(double v) { return std::clamp(static_cast<int>((v + kSpan) / (2 * kSpan) * kCells), 0, kCells - 1); }
+  static int Cell(double v) {
+    return std::clamp(static_cast<int>((v + kSpan) / (2 * kSpan) * kCells), 0, kCells - 1);
+  }
 
   const ZonePool& pool_;
   std::vector<std::vector<std::uint32_t>> cells_;

@@ -70,15 +70,20 @@ TEST(SceneDefaults, CountsFromFilesOutsideTheirBoundsAreRefused) {
     int value;
     bool taken;
   };
-  const Case depths[] = {{"zero", 0, true}, {"bound", kMaxFacetImageDepth, true}, {"negative", -1, false},
-                         {"beyond", kMaxFacetImageDepth + 1, false}, {"huge", 1 << 30, false}};
+  const Case depths[] = {{"zero", 0, true},
+                         {"bound", kMaxFacetImageDepth, true},
+                         {"negative", -1, false},
+                         {"beyond", kMaxFacetImageDepth + 1, false},
+                         {"huge", 1 << 30, false}};
   for (const Case& c : depths) {
     SCOPED_TRACE(c.name);
     scene->SetFacetImageDepth(3);
     EXPECT_EQ(scene->SetFacetImageDepth(c.value), c.taken);
     EXPECT_EQ(scene->GetFacetImageDepth(), c.taken ? c.value : 3);
   }
-  const Case segments[] = {{"zero", 0, true}, {"bound", kMaxRaySegments, true}, {"negative", -5, false},
+  const Case segments[] = {{"zero", 0, true},
+                           {"bound", kMaxRaySegments, true},
+                           {"negative", -5, false},
                            {"beyond", kMaxRaySegments + 1, false}};
   for (const Case& c : segments) {
     SCOPED_TRACE(c.name);
@@ -138,9 +143,8 @@ TEST(SceneAdaptation, PublishedWhitesOfTheIlluminantsBecomeEqualEnergy) {
     Vec3 white;
   };
   const Case cases[] = {
-      {"A", 8, {1.09850, 1, 0.35585}},   {"B", 9, {0.99072, 1, 0.85223}},
-      {"C", 10, {0.98074, 1, 1.18232}},  {"D55", 11, {0.95682, 1, 0.92149}},
-      {"D65", 12, {0.95047, 1, 1.08883}}, {"D75", 13, {0.94972, 1, 1.22638}},
+      {"A", 8, {1.09850, 1, 0.35585}},    {"B", 9, {0.99072, 1, 0.85223}},    {"C", 10, {0.98074, 1, 1.18232}},
+      {"D55", 11, {0.95682, 1, 0.92149}}, {"D65", 12, {0.95047, 1, 1.08883}}, {"D75", 13, {0.94972, 1, 1.22638}},
   };
   const std::unique_ptr<Scene> scene = CreateScene();
   for (int mode : {kRgbChannels, kSamples20, kSamples39, kSamples77}) {
@@ -177,8 +181,10 @@ TEST(SceneDisplayTransform, IsMadeOncePerChangeOfItsSettings) {
     int kind;
     bool plain, face, edge;
   };
-  const Case kinds[] = {{"plain", 0, true, false, false}, {"face", 1, false, true, false},
-                        {"edge", 2, false, false, true}, {"other", 7, false, false, true}};
+  const Case kinds[] = {{"plain", 0, true, false, false},
+                        {"face", 1, false, true, false},
+                        {"edge", 2, false, false, true},
+                        {"other", 7, false, false, true}};
   for (const Case& c : kinds) {
     SCOPED_TRACE(c.name);
     scene->SetDisplayTransformKind(c.kind);
@@ -289,7 +295,8 @@ TEST(SceneViewer, EyePositionByEyeModeAndPerspective) {
     int mode;
     double k;
   };
-  for (const Case& c : {Case{kCentreEye, 0.0}, Case{kLeftEye, -33.0}, Case{kRightEye, 33.0}, Case{kBothEyes, 0.0}}) {
+  for (const Case& c :
+       {Case{kCentreEye, 0.0}, Case{kLeftEye, -33.0}, Case{kRightEye, 33.0}, Case{kBothEyes, 0.0}}) {
     SCOPED_TRACE(c.mode);
     eyes.eyeMode = c.mode;
     EXPECT_DOUBLE_EQ(scene->GetEyePosition().k, c.k);

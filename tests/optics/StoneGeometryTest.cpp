@@ -120,7 +120,7 @@ TEST(FacetBounds, ShortEdgesAreSkippedUnlessTooFewWouldRemain) {
   // edges are all shorter than 1e-4, closing a tetrahedron-like fixture.
   POLYHEDRON p(9, 0, 2);
   const double s = 5e-5;
-  const Vector3d corners[9] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+  const Vector3d corners[9] = {{0, 0, 0}, {1, 0, 0},     {1, 0, 0},     {1, 1, 0}, {0, 1, 0},
                                {2, 2, 0}, {2 + s, 2, 0}, {2, 2 + s, 0}, {0, 0, 0}};
   for (int i = 0; i < 9; ++i) p.vertices[i] = corners[i];
   p.SetFacetLoop(0, std::vector<std::uint16_t>{0, 1, 2, 3, 4, 0});
@@ -199,9 +199,9 @@ TEST(TraceInternalPath, MirrorWalkInACube) {
   }
 
   // A ray whose line meets no facet stops at once.
-  EXPECT_EQ(TraceInternalPath(-1, cube.bounds, Vec3{5.0, 0.0, 0.0}, Vec3{0.0, 0.0, 1.0}, 8, directions, lengths,
-                              facets),
-            0);
+  EXPECT_EQ(
+      TraceInternalPath(-1, cube.bounds, Vec3{5.0, 0.0, 0.0}, Vec3{0.0, 0.0, 1.0}, 8, directions, lengths, facets),
+      0);
 }
 
 TEST(TraceInternalPath, EverySegmentEndsOnTheFacetItNames) {

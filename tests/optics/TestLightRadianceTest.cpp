@@ -46,7 +46,9 @@ struct OneDisc {
 
   static double RimDegrees() { return std::atan(kRadius / kDistance) / kDegree; }
   // What the light sends along a ray at `degrees` that meets it whole.
-  static double Full(double degrees) { return kScale * kIntensity * std::pow(std::cos(degrees * kDegree), kExponent); }
+  static double Full(double degrees) {
+    return kScale * kIntensity * std::pow(std::cos(degrees * kDegree), kExponent);
+  }
 
   TestLight lighting;
 };
@@ -65,7 +67,8 @@ TEST(OneDiscRadiance, HardAndSoftEdgesFollowTheirClosedForms) {
       {"hard, just inside", Light::kOn, rim - 1e-6, 1.0},
       {"hard, just outside", Light::kOn, rim + 1e-6, 0.0},
       {"hard, outside", Light::kOn, rim + 1.0, 0.0},
-      {"soft, on the axis", Light::kOn | Light::kSoftEdge, 0.0, 1.0 - 1.0 / (std::exp(rim / kEdge * std::log(97.0 / 3.0)) + 1.0)},
+      {"soft, on the axis", Light::kOn | Light::kSoftEdge, 0.0,
+       1.0 - 1.0 / (std::exp(rim / kEdge * std::log(97.0 / 3.0)) + 1.0)},
       {"soft, an edge width inside", Light::kOn | Light::kSoftEdge, rim - kEdge, 0.97},
       {"soft, on the rim", Light::kOn | Light::kSoftEdge, rim, 0.5},
       {"soft, an edge width outside", Light::kOn | Light::kSoftEdge, rim + kEdge, 0.03},
@@ -87,7 +90,8 @@ TEST(OneDiscRadiance, HardAndSoftEdgesFollowTheirClosedForms) {
 TEST(OneDiscRadiance, TheSoftRimSkipsOnlyStepsThatAreExactly1) {
   OneDisc one(Light::kOn | Light::kSoftEdge);
   const Light& light = one.lighting.LightAt(0);
-  for (double sharpness : {TestLight::kEdgeLogit / TestLight::kDefaultEdgeWidth, TestLight::kMaxSharpness, 1.0, 0.05}) {
+  for (double sharpness :
+       {TestLight::kEdgeLogit / TestLight::kDefaultEdgeWidth, TestLight::kMaxSharpness, 1.0, 0.05}) {
     SCOPED_TRACE(sharpness);
     const Light::SoftRim rim = light.SoftRimOf(sharpness);
     int skipped = 0;
@@ -266,7 +270,8 @@ TEST(Observer, TheHardDiscShowsItsOwnRadiance) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_NEAR(disc.lighting.GetRadiance(kSingleValue, kMeanWavelength, kCentre, RayAt(c.degrees)), c.expected, 1e-12);
+    EXPECT_NEAR(disc.lighting.GetRadiance(kSingleValue, kMeanWavelength, kCentre, RayAt(c.degrees)), c.expected,
+                1e-12);
   }
 }
 
@@ -280,7 +285,8 @@ TEST(Observer, TheSoftDiscBlendsLinearlyOverTheEdgeWidth) {
     const double g = std::clamp((offset / width + 1.0) / 2.0, 0.0, 1.0);
     const double expected =
         ObserverDisc::kScale * (g * ObserverDisc::kBackground + (1.0 - g) * ObserverDisc::kRadiance);
-    EXPECT_NEAR(disc.lighting.GetRadiance(kSingleValue, kMeanWavelength, kCentre, RayAt(rim + offset)), expected, 1e-9);
+    EXPECT_NEAR(disc.lighting.GetRadiance(kSingleValue, kMeanWavelength, kCentre, RayAt(rim + offset)), expected,
+                1e-9);
   }
 }
 
@@ -334,7 +340,8 @@ TEST(Observer, HalvingTheDistanceDoublesTheFollowersAngleAndHalvesTheirDistance)
   EXPECT_NEAR(lighting.LightAt(1).Distance(), 150.0, 1e-9);
   // The light turns within its plane through the axis.
   const Vec3 d = lighting.LightAt(1).Direction();
-  EXPECT_NEAR(std::atan2(d.y, d.x), std::atan2(std::sin(15 * kDegree), std::sin(-20 * kDegree) * std::cos(15 * kDegree)), 1e-9);
+  EXPECT_NEAR(std::atan2(d.y, d.x),
+              std::atan2(std::sin(15 * kDegree), std::sin(-20 * kDegree) * std::cos(15 * kDegree)), 1e-9);
   EXPECT_EQ(lighting.LightAt(1).InitialDirection(), d);
   EXPECT_EQ(lighting.LightAt(2).Distance(), 200.0);
   EXPECT_EQ(lighting.LightAt(0).Azimuth(), 10.0);  // a fixed light stays

@@ -17,7 +17,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-FrameMatrix TurnAboutY(double radians) { return FrameMatrix(Frame(Quat::FromAxisAngle({0.0, 1.0, 0.0}, radians))); }
+FrameMatrix TurnAboutY(double radians) {
+  return FrameMatrix(Frame(Quat::FromAxisAngle({0.0, 1.0, 0.0}, radians)));
+}
 
 void ExpectNear(const Vec3& a, const Vec3& b) {
   EXPECT_NEAR(a.x, b.x, 1e-12);
@@ -124,7 +126,8 @@ TEST(TestLightModified, OwnFlagOrTheFlaresClearingClearsBoth) {
 
 TEST(TestLightAccessors, AnIndexOutsideTheLightsChangesNothing) {
   TestLight lighting(2);
-  const std::string before = std::to_string(lighting.GetLightFlags(0)) + std::to_string(lighting.LightAt(1).Radius());
+  const std::string before =
+      std::to_string(lighting.GetLightFlags(0)) + std::to_string(lighting.LightAt(1).Radius());
   for (int i : {-1, 2, 1 << 30}) {
     SCOPED_TRACE(i);
     lighting.SetLightFlags(i, 7);

@@ -20,13 +20,20 @@
 namespace optics_test {
 namespace {
 
-constexpr int kPresets[] = {kOfficeLightingText,       kTolvaneWhiteLightingText,
-                            kHeartsAndArrowsLightingText, kDiscoLightingText,
-                            kTolvaneLightingText,      kWhiteOnCyanLightingText,
-                            kPerspectiveLeakageLightingText, kLeakageLightingText,
-                            kLightReturnLightingText,  kIdealScopeLightingText,
-                            kDarkZoneLightingText,     kAngularSpectrumLightingText,
-                            kHdrDefaultLightingText,   kHdrDiscoLightingText};
+constexpr int kPresets[] = {kOfficeLightingText,
+                            kTolvaneWhiteLightingText,
+                            kHeartsAndArrowsLightingText,
+                            kDiscoLightingText,
+                            kTolvaneLightingText,
+                            kWhiteOnCyanLightingText,
+                            kPerspectiveLeakageLightingText,
+                            kLeakageLightingText,
+                            kLightReturnLightingText,
+                            kIdealScopeLightingText,
+                            kDarkZoneLightingText,
+                            kAngularSpectrumLightingText,
+                            kHdrDefaultLightingText,
+                            kHdrDiscoLightingText};
 
 struct RecordedPictures {
   const char* cut;
@@ -36,7 +43,6 @@ struct RecordedPictures {
 constexpr RecordedPictures kRecorded[] = {
 #include "ZoneHashTable.inc"
 };
-
 
 class ZoneHash : public ::testing::TestWithParam<int> {};
 
@@ -62,8 +68,7 @@ TEST_P(ZoneHash, EveryPictureOfTheCutIsAsRecorded) {
       const std::uint64_t h = HashOfZones(pool);
       all = (all ^ h) * 1099511628211ull;
       all = (all ^ pool.count) * 1099511628211ull;
-      pictures << preset << (v ? " tilted " : " face up ") << pool.count << " zones " << h
-               << "\n";
+      pictures << preset << (v ? " tilted " : " face up ") << pool.count << " zones " << h << "\n";
     }
   }
   EXPECT_EQ(all, recorded.hash) << stone.name << "\n" << pictures.str();

@@ -59,7 +59,8 @@ TEST(RefractDirection, FollowsSnellsLaw) {
 }
 
 TEST(ApertureEdgeFactor, TheVisiblePartOfACutDisc) {
-  const std::pair<double, double> cases[] = {{1.0, 1.0}, {0.5, 0.8044989}, {0.0, 0.5}, {-0.5, 0.1955011}, {-1.0, 0.0}};
+  const std::pair<double, double> cases[] = {
+      {1.0, 1.0}, {0.5, 0.8044989}, {0.0, 0.5}, {-0.5, 0.1955011}, {-1.0, 0.0}};
   for (auto [x, factor] : cases) EXPECT_NEAR(ApertureEdgeFactor(x), factor, 1e-7) << x;
 }
 
@@ -69,10 +70,7 @@ TEST(ApertureEdgeFactor, TheVisiblePartOfACutDisc) {
 class PerspectiveHandler : public ::testing::Test {
 protected:
   PerspectiveHandler()
-      : box(Box(1, 1, 1)),
-        material(MaterialOfIndex(2.42f)),
-        body(&box, &material, Frame(), 1),
-        sky(1.0) {
+      : box(Box(1, 1, 1)), material(MaterialOfIndex(2.42f)), body(&box, &material, Frame(), 1), sky(1.0) {
     scene.SetStoneBody(&body);
     scene.SetLighting(&sky);
     scene.SetDisplayMode(kColourDisplayMode);
@@ -108,9 +106,9 @@ protected:
 
 TEST_F(PerspectiveHandler, TheApertureDarkensItsRimAndHidesWhatLiesBeyond) {
   EXPECT_NEAR(LuminanceAt(0.1), 1.0, 0.01);
-  EXPECT_NEAR(LuminanceAt(0.5), 0.5, 0.005);   // on the aperture's radius: half the disc
+  EXPECT_NEAR(LuminanceAt(0.5), 0.5, 0.005);  // on the aperture's radius: half the disc
   EXPECT_NEAR(LuminanceAt(0.55), ApertureEdgeFactor(-0.5), 0.005);
-  EXPECT_EQ(LuminanceAt(0.61), 0.0);           // beyond the soft band: black
+  EXPECT_EQ(LuminanceAt(0.61), 0.0);  // beyond the soft band: black
 }
 
 }  // namespace

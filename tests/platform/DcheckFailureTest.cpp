@@ -13,7 +13,8 @@ namespace {
 
 TEST(DcheckDeathTest, AFailingCheckAbortsNamingItsFileLineAndCondition) {
   const int facetCount = 3;
-  EXPECT_DEATH(GEM_DCHECK(facetCount < 2), "DcheckFailureTest\\.cpp:[0-9]+: internal check failed: facetCount < 2");
+  EXPECT_DEATH(GEM_DCHECK(facetCount < 2),
+               "DcheckFailureTest\\.cpp:[0-9]+: internal check failed: facetCount < 2");
 }
 
 }  // namespace

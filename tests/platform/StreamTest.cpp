@@ -11,8 +11,7 @@ TEST(Stream, FieldsAreLittleEndian) {
   WriteU32(&s, 0x11223344u);
   WriteI16(&s, -2);
   WriteF64(&s, 1.0);
-  const std::vector<std::uint8_t> expected = {0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF,
-                                              0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+  const std::vector<std::uint8_t> expected = {0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
   EXPECT_EQ(s.Bytes(), expected);
   EXPECT_EQ(FourCC("POL1"), 0x314C4F50u);
 }

@@ -36,61 +36,56 @@ struct BorderCase {
 
 TEST(AreaBorders, SharedStretchesOfZoneEdgesBecomeBordersOfBothAreas) {
   const std::vector<BorderCase> cases = {
-      {"two squares sharing a full side",
-       {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1)},
-       {{0, 1, {1, 0}, {1, 1}}},
-       6, 6.0},
+      {"two squares sharing a full side", {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1)}, {{0, 1, {1, 0}, {1, 1}}}, 6, 6.0},
       // The big square's top edge meets the first small square along part
       // of its length: the border takes the small side, and the rest of the
       // edge is matched again by the second small square.
       {"two small squares along one long side, from its corner",
        {Rect(0, 0, 2, 2), Rect(0, 2, 1, 3), Rect(1, 2, 2, 3)},
        {{1, 2, {1, 2}, {1, 3}}, {0, 1, {1, 2}, {0, 2}}, {0, 2, {2, 2}, {1, 2}}},
-       7, 10.0},
+       7,
+       10.0},
       // The new edge lies within an open edge that starts at its end: the
       // open edge keeps the stretch beyond.
       {"new edge within an open edge, at the open edge's start",
        {Rect(1, 2, 2, 3), Rect(0, 0, 2, 2)},
        {{0, 1, {1, 2}, {2, 2}}},
-       7, 10.0},
+       7,
+       10.0},
       // The open edge ends at the new edge's start and reaches beyond its
       // end: the open edge keeps the stretch before.
       {"new edge within an open edge, at the open edge's end",
        {Rect(0, 0, 1, 1), Rect(0, -1, 2, 0)},
        {{0, 1, {0, 0}, {1, 0}}},
-       7, 8.0},
+       7,
+       8.0},
       // The open edge ends at the new edge's start and is shorter: the new
       // edge keeps the rest and goes on matching.
       {"open edge within a new edge, at the new edge's start",
        {Rect(0, 0, 2, 1), Rect(0, -1, 1, 0)},
        {{0, 1, {0, 0}, {1, 0}}},
-       7, 8.0},
+       7,
+       8.0},
       {"repeated vertex: its zero-length edge takes no part",
        {{{{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.2}},
        {},
-       4, 4.0},
+       4,
+       4.0},
       {"a spike of one zone: its two edges cancel without a border",
        {{{{0, 0}, {1, 0}, {2, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.2}},
        {},
-       4, 4.0},
-      {"squares touching at a corner share nothing",
-       {Rect(0, 0, 1, 1), Rect(1, 1, 2, 2)},
-       {},
-       8, 8.0},
+       4,
+       4.0},
+      {"squares touching at a corner share nothing", {Rect(0, 0, 1, 1), Rect(1, 1, 2, 2)}, {}, 8, 8.0},
       // Matching needs a common end point: a side strictly inside a longer
       // side (a T-junction at both ends) stays outer on both zones.
-      {"side strictly inside a longer side",
-       {Rect(0, 0, 3, 3), Rect(1, 3, 2, 4)},
-       {},
-       8, 16.0},
+      {"side strictly inside a longer side", {Rect(0, 0, 3, 3), Rect(1, 3, 2, 4)}, {}, 8, 16.0},
       {"ends 5e-9 apart still meet",
        {Rect(0, 0, 1, 1), Rect(1 + 5e-9, 0, 2, 1)},
        {{0, 1, {1, 0}, {1, 1}}},
-       6, 6.0 - 1e-8},
-      {"ends 2e-8 apart do not",
-       {Rect(0, 0, 1, 1), Rect(1 + 2e-8, 0, 2, 1)},
-       {},
-       8, 8.0 - 4e-8},
+       6,
+       6.0 - 1e-8},
+      {"ends 2e-8 apart do not", {Rect(0, 0, 1, 1), Rect(1 + 2e-8, 0, 2, 1)}, {}, 8, 8.0 - 4e-8},
   };
   for (const BorderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,9 +146,9 @@ TEST(AreaBorders, AreasCarryTheZonesColourAreaAndDiameterLastZoneFirst) {
 
 TEST(AreaBorders, ZonesWithoutVerticesOrPagesBecomeEmptyAreasWithoutBorders) {
   ZonePool pool;
-  pool.Append();               // no vertices
+  pool.Append();  // no vertices
   pool.At(0)->colour[1] = 0.7;
-  pool.count = 2048;           // zones 1 .. 1023 empty, page 1 never made
+  pool.count = 2048;  // zones 1 .. 1023 empty, page 1 never made
   ColorAreaList areas;
   ColorAreaBorderList borders;
   BuildAreaBorders(pool, areas, borders);
@@ -207,8 +202,8 @@ std::vector<BorderRecord> Borders(const std::vector<ZoneSpec>& zones, BorderSear
   std::vector<BorderRecord> out;
   for (const ColorAreaBorder* b = borders.First(); b; b = ColorAreaBorderList::NextOf(b))
     out.push_back({fixtures::ZoneIndexOf(areas, b->area1, pool.count),
-                   b->area2 ? fixtures::ZoneIndexOf(areas, b->area2, pool.count) : -1, b->startPoint,
-                   b->endPoint, b->length});
+                   b->area2 ? fixtures::ZoneIndexOf(areas, b->area2, pool.count) : -1, b->startPoint, b->endPoint,
+                   b->length});
   return out;
 }
 

@@ -61,18 +61,30 @@ TEST(DarkZone, WorkedSumsOfSmallViews) {
     double value;
     double factor;
   } cases[] = {
-      {"one cluster of lightness 0.675, share 1", {Rect(0, 0, 2, 2, 0.675)}, {},
-       4 * kSingleClusterValuePerArea, 1.0},
-      {"without the histogram term the value is S", {Rect(0, 0, 2, 2, 0.675)}, noHistogram,
-       4 * kSingleClusterSumPerArea, 1.0},
-      {"a uniform view cut into 16 tiles is one cluster", Grid(4, 0.675), {},
-       16 * kSingleClusterValuePerArea, 1.0},
+      {"one cluster of lightness 0.675, share 1",
+       {Rect(0, 0, 2, 2, 0.675)},
+       {},
+       4 * kSingleClusterValuePerArea,
+       1.0},
+      {"without the histogram term the value is S",
+       {Rect(0, 0, 2, 2, 0.675)},
+       noHistogram,
+       4 * kSingleClusterSumPerArea,
+       1.0},
+      {"a uniform view cut into 16 tiles is one cluster",
+       Grid(4, 0.675),
+       {},
+       16 * kSingleClusterValuePerArea,
+       1.0},
       // Each of the eight has share 1/8: S = 8 x 8^-0.2 x 0.5986877, and
       // the factor is 8^-0.2.
-      {"eight separate clusters", eightApart, noHistogram,
-       8 * std::pow(0.125, 0.2) * kSingleClusterSumPerArea, 0.6597539553864471},
-      {"a zone without vertices beside a square", {Rect(0, 0, 1, 1, 0.675), noVertices}, {},
-       0.6399909447791137, 0.8705505632961241},
+      {"eight separate clusters", eightApart, noHistogram, 8 * std::pow(0.125, 0.2) * kSingleClusterSumPerArea,
+       0.6597539553864471},
+      {"a zone without vertices beside a square",
+       {Rect(0, 0, 1, 1, 0.675), noVertices},
+       {},
+       0.6399909447791137,
+       0.8705505632961241},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +107,9 @@ TEST(DarkZone, EmptyOrAreaLessViewsGiveZeroAndNoFactor) {
   const struct {
     const char* name;
     double totalArea;
-  } cases[] = {{"zero", 0.0}, {"negative", -1.0}, {"not a number", kNaN},
+  } cases[] = {{"zero", 0.0},
+               {"negative", -1.0},
+               {"not a number", kNaN},
                {"infinite", std::numeric_limits<double>::infinity()}};
   ZonePool square;
   FillPool(square, {Rect(0, 0, 1, 1)});
@@ -113,10 +127,10 @@ TEST(DarkZone, EmptyOrAreaLessViewsGiveZeroAndNoFactor) {
 
 TEST(DarkZone, DegenerateZonesGiveFiniteValues) {
   const std::vector<ZoneSpec> zones = {
-      {{{0.5, 0.5}}, 0.3},                    // one vertex
-      {{{0, 0}, {1, 1}}, 0.4},                // two vertices
-      {{{0, 0}, {1, 0}, {2, 0}}, 0.5},        // collinear, no area
-      {{{2, 2}, {2, 2}, {2, 2}}, 0.5},        // one point thrice
+      {{{0.5, 0.5}}, 0.3},              // one vertex
+      {{{0, 0}, {1, 1}}, 0.4},          // two vertices
+      {{{0, 0}, {1, 0}, {2, 0}}, 0.5},  // collinear, no area
+      {{{2, 2}, {2, 2}, {2, 2}}, 0.5},  // one point thrice
       Rect(0, 0, 1, 1, 0.6),
       Rect(1, 0, 2, 1, 0.61),
   };

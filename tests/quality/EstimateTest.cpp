@@ -29,7 +29,8 @@ struct Estimate {
 };
 
 // One whole estimate of a brilliant with the given pavilion angle.
-Estimate RunEstimate(double pavilionDegrees, int threads, const CIsotropicCrystal& material = CIsotropicCrystal()) {
+Estimate RunEstimate(double pavilionDegrees, int threads,
+                     const CIsotropicCrystal& material = CIsotropicCrystal()) {
   fixtures::DocumentStone stone(fixtures::Brilliant(pavilionDegrees), material);
   auto estimator = fixtures::EstimatorFor(stone, threads, kMainWindowTarget);
   PostRecorder recorder(estimator.get());

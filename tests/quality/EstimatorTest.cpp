@@ -66,8 +66,7 @@ protected:
     if (step != holdStep_ || pass != holdPass_) return;
     held_ = true;
     changed_.notify_all();
-    while (!letGo_ && !(honoursStop_ && IsStopRequested()))
-      changed_.wait_for(guard, std::chrono::milliseconds(1));
+    while (!letGo_ && !(honoursStop_ && IsStopRequested())) changed_.wait_for(guard, std::chrono::milliseconds(1));
   }
 
 private:

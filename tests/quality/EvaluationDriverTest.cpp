@@ -65,10 +65,14 @@ struct StoneState {
 
   static StoneState Of(const Driver& d) {
     const StoneBody& b = *d.stone.body;
-    return {b.placement,       b.SourcePolyhedron(),
-            b.CurrentPolyhedron(), b.GetSideMask(),
-            b.GetCheckerboard(), {b.FacetRecords().begin(), b.FacetRecords().end()},
-            b.Material()->GetRefractiveIndex(589, false), d.scene->GetFacetImageDepth(),
+    return {b.placement,
+            b.SourcePolyhedron(),
+            b.CurrentPolyhedron(),
+            b.GetSideMask(),
+            b.GetCheckerboard(),
+            {b.FacetRecords().begin(), b.FacetRecords().end()},
+            b.Material()->GetRefractiveIndex(589, false),
+            d.scene->GetFacetImageDepth(),
             d.scene->GetMaxRaySegments()};
   }
 };

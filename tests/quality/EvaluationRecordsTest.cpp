@@ -22,19 +22,30 @@ TEST(AnalysisParamsRecord, DefaultsAreTheTuningTheStoredGradesWereMadeWith) {
     const char* name;
     double got, want;
   } fields[] = {
-      {"lightnessExponent", p.lightnessExponent, 0.45}, {"contrastWeight", p.contrastWeight, 0.65},
-      {"contrastExponent", p.contrastExponent, 0.2},    {"whiteFraction", p.whiteFraction, 0.70462},
-      {"adaptationLevel", p.adaptationLevel, 0.1},      {"adaptationBlend", p.adaptationBlend, 1.0},
-      {"clusterSizeRatio", p.clusterSizeRatio, 0.2},    {"clusterLightnessStep", p.clusterLightnessStep, 0.13},
+      {"lightnessExponent", p.lightnessExponent, 0.45},
+      {"contrastWeight", p.contrastWeight, 0.65},
+      {"contrastExponent", p.contrastExponent, 0.2},
+      {"whiteFraction", p.whiteFraction, 0.70462},
+      {"adaptationLevel", p.adaptationLevel, 0.1},
+      {"adaptationBlend", p.adaptationBlend, 1.0},
+      {"clusterSizeRatio", p.clusterSizeRatio, 0.2},
+      {"clusterLightnessStep", p.clusterLightnessStep, 0.13},
       {"clusterWeightCentre", p.clusterWeightCentre, 0.65},
       {"clusterWeightSlope", p.clusterWeightSlope, -16.0},
-      {"histogramWeight", p.histogramWeight, 0.2},      {"darkScore", p.darkScore, -1.0},
-      {"brightScore", p.brightScore, 1.0},              {"darkSlope", p.darkSlope, 35.0},
-      {"brightSlope", p.brightSlope, -35.0},            {"scoreSplit", p.scoreSplit, 0.6},
-      {"darkCentre", p.darkCentre, 0.43},               {"brightCentre", p.brightCentre, 0.72},
-      {"shareBase", p.shareBase, 0.3},                  {"shareRise", p.shareRise, 0.7},
-      {"lowShareSlope", p.lowShareSlope, -25.0},        {"highShareSlope", p.highShareSlope, -30.0},
-      {"shareSplit", p.shareSplit, 0.3},                {"lowShareCentre", p.lowShareCentre, 0.15},
+      {"histogramWeight", p.histogramWeight, 0.2},
+      {"darkScore", p.darkScore, -1.0},
+      {"brightScore", p.brightScore, 1.0},
+      {"darkSlope", p.darkSlope, 35.0},
+      {"brightSlope", p.brightSlope, -35.0},
+      {"scoreSplit", p.scoreSplit, 0.6},
+      {"darkCentre", p.darkCentre, 0.43},
+      {"brightCentre", p.brightCentre, 0.72},
+      {"shareBase", p.shareBase, 0.3},
+      {"shareRise", p.shareRise, 0.7},
+      {"lowShareSlope", p.lowShareSlope, -25.0},
+      {"highShareSlope", p.highShareSlope, -30.0},
+      {"shareSplit", p.shareSplit, 0.3},
+      {"lowShareCentre", p.lowShareCentre, 0.15},
       {"highShareCentre", p.highShareCentre, 0.45},
   };
   for (const auto& f : fields) EXPECT_EQ(f.got, f.want) << f.name;
@@ -105,7 +116,8 @@ TEST(ReferenceNormalisation, ValuesBecomeRatiosToTheReferenceView) {
       {"ratio wins over the dark-zone form", both, View(50, 0.9), View(40, 1.2, 0.8), true, 1.25, 0.75},
       {"reference not a number", ratio, View(1, 0.5), View(1, kNaN), false, 1.0, 0.5},
       // exp(-1.2 (0.6 - 0.5) / 0.8) = 1 / exp(0.15).
-      {"dark zone against the reference", darkZone, View(20, 0.6), View(30, 0.5, 0.8), true, 20, 0.8607079764250578},
+      {"dark zone against the reference", darkZone, View(20, 0.6), View(30, 0.5, 0.8), true, 20,
+       0.8607079764250578},
       {"dark zone equal to the reference", darkZone, View(20, 0.5), View(30, 0.5, 0.8), true, 20, 1.0},
       {"less dark zone than the reference", darkZone, View(20, 0.4), View(30, 0.5, 0.8), true, 20, std::exp(0.15)},
       {"reference without clusters: not computed", darkZone, View(20, 0.6), View(30, 0.5, 0.0), false, 20, 0.6},
@@ -134,10 +146,10 @@ TEST(TiltedViews, FifteenViewsRockFromSideToSide) {
   const struct {
     double y, x, weight;
   } views[kTiltedViewCount] = {
-      {0, 0, 1.0},          {-2, 0.5, 0.999353},  {4, -1, 0.997412},    {-6, -1.5, 0.994181},
-      {8, 2, 0.989665},     {-10, 2.5, 0.98387},  {12, -3, 0.976807},   {-14, -3.5, 0.968486},
-      {16, 4, 0.95892},     {-18, 4.5, 0.948125}, {20, -5, 0.936117},   {-22, -5.5, 0.922915},
-      {24, 6, 0.908541},    {-26, 6.5, 0.893016}, {28, -7, 0.876366},
+      {0, 0, 1.0},       {-2, 0.5, 0.999353},  {4, -1, 0.997412},  {-6, -1.5, 0.994181},
+      {8, 2, 0.989665},  {-10, 2.5, 0.98387},  {12, -3, 0.976807}, {-14, -3.5, 0.968486},
+      {16, 4, 0.95892},  {-18, 4.5, 0.948125}, {20, -5, 0.936117}, {-22, -5.5, 0.922915},
+      {24, 6, 0.908541}, {-26, 6.5, 0.893016}, {28, -7, 0.876366},
   };
   double sum = 0.0;
   for (int i = 0; i < kTiltedViewCount; ++i) {

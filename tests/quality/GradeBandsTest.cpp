@@ -87,12 +87,18 @@ TEST(GradeBands, ColoursAreRedGreenTealBlueAndVioletWithRedInTheLowByte) {
   EXPECT_EQ(BlueOf(kVeryBadColour), 253);
 
   const std::map<std::string, WindowsColour> colourOfText = {
-      {"[Excellent]", kExcellentColour},   {"[Excellent -VG]", kExcellentColour},
-      {"[Very Good - E]", kVeryGoodColour}, {"[Very Good]", kVeryGoodColour},
-      {"[Very Good - G]", kVeryGoodColour}, {"[Good - VG]", kGoodColour},
-      {"[Good]", kGoodColour},              {"[Good - Poor]", kGoodColour},
-      {"[Poor - Good]", kPoorColour},       {"[Poor]", kPoorColour},
-      {"[Poor - VB]", kPoorColour},         {"[Very Bad - P]", kVeryBadColour},
+      {"[Excellent]", kExcellentColour},
+      {"[Excellent -VG]", kExcellentColour},
+      {"[Very Good - E]", kVeryGoodColour},
+      {"[Very Good]", kVeryGoodColour},
+      {"[Very Good - G]", kVeryGoodColour},
+      {"[Good - VG]", kGoodColour},
+      {"[Good]", kGoodColour},
+      {"[Good - Poor]", kGoodColour},
+      {"[Poor - Good]", kPoorColour},
+      {"[Poor]", kPoorColour},
+      {"[Poor - VB]", kPoorColour},
+      {"[Very Bad - P]", kVeryBadColour},
       {"[Very Bad]", kVeryBadColour},
   };
   std::map<std::string, int> seen;

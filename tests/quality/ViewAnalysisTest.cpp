@@ -290,7 +290,8 @@ TEST(ViewAnalysis, ViewsThatCannotBeTracedAreToldApartFromDarkOnes) {
     std::atomic<bool> stop{true};
     traced.scene->SetStopFlag(&stop);
     ZonePool pool;
-    EXPECT_EQ(TraceEye(*traced.scene, Frame(), AnalysisParams{}, EyeSide::kCentre, pool), TracePassResult::kStopped);
+    EXPECT_EQ(TraceEye(*traced.scene, Frame(), AnalysisParams{}, EyeSide::kCentre, pool),
+              TracePassResult::kStopped);
     EXPECT_EQ(pool.count, 0u);
     EvaluationResult r;
     EXPECT_EQ(AnalyseViewInScene(*traced.scene, Frame(), AnalysisParams{}, r), ViewOutcome::kStopped);

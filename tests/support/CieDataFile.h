@@ -17,7 +17,8 @@ namespace gem {
 class CieDataFile {
 public:
   explicit CieDataFile(const std::string& name) {
-    const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "cie";
+    const std::filesystem::path folder =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "cie";
     std::ifstream in(folder / name);
     std::string line;
     bool data = false;

@@ -39,7 +39,8 @@ namespace gem {
 namespace gemfile {
 
 // What the writer wrote through a stream scrambled from its first byte.
-inline Bytes Scrambled(const std::function<void(STREAM&)>& write, const ScrambleTable& table = CurrentScrambleTable()) {
+inline Bytes Scrambled(const std::function<void(STREAM&)>& write,
+                       const ScrambleTable& table = CurrentScrambleTable()) {
   ArchiveWriter out;
   OstravelStream stream(&out, table);
   stream.SetScrambling(1);
@@ -94,13 +95,12 @@ struct MovieFields {
   std::string tag = "MOVI";
   std::string version = "0002";
   std::uint32_t frameCount = 2, frameBytes = 0, width = 4, height = 2, delay = 40, flags = 0;
-  int bitsPerPixel = 24;           // to compute frameBytes when it is 0
-  std::optional<Bytes> frames;     // default: frameCount x frameBytes (x 2 stereo) pattern bytes
+  int bitsPerPixel = 24;        // to compute frameBytes when it is 0
+  std::optional<Bytes> frames;  // default: frameCount x frameBytes (x 2 stereo) pattern bytes
 };
 
 inline Bytes MovieRecord(MovieFields f) {
-  if (f.frameBytes == 0)
-    f.frameBytes = f.bitsPerPixel == 8 ? f.width * f.height + 1024 : f.width * f.height * 3;
+  if (f.frameBytes == 0) f.frameBytes = f.bitsPerPixel == 8 ? f.width * f.height + 1024 : f.width * f.height * 3;
   Bytes out;
   AppendText(out, f.tag);
   AppendText(out, f.version);

@@ -50,15 +50,17 @@ inline std::unique_ptr<DIAMOND> EllipsoidUserCut(int facets) {
 // (rings - 1) triangles, counter-clockwise seen from outside.
 inline ucw::Mesh BumpyStoneMesh(int rings, int segments) {
   ucw::Mesh mesh;
-  auto radius = [](double theta, double phi) { return 3.0 * (1.0 + 0.25 * std::sin(4.0 * theta) * std::cos(5.0 * phi)); };
+  auto radius = [](double theta, double phi) {
+    return 3.0 * (1.0 + 0.25 * std::sin(4.0 * theta) * std::cos(5.0 * phi));
+  };
   mesh.vertices.push_back({0.0, 0.0, 3.0});
   for (int k = 1; k < rings; ++k) {
     const double theta = std::numbers::pi * k / rings;
     for (int j = 0; j < segments; ++j) {
       const double phi = 2.0 * std::numbers::pi * j / segments;
       const double r = radius(theta, phi);
-      mesh.vertices.push_back({r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi),
-                               r * std::cos(theta)});
+      mesh.vertices.push_back(
+          {r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)});
     }
   }
   mesh.vertices.push_back({0.0, 0.0, -3.0});

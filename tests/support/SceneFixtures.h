@@ -34,10 +34,12 @@ using namespace gem;
 // table 0.57, 6 mm across.
 inline std::unique_ptr<BRILLIANT> DocumentBrilliant() {
   auto cut = std::make_unique<BRILLIANT>(BRILLIANT::kDefaultBlock);
-  const std::pair<int, double> parameters[] = {
-      {kParamCrownAngle, 0.6021385919380436}, {kParamPavilionAngle, 0.7112216701876893},
-      {kParamCrownHeight, 0.1615},            {kParamGirdleAtValleys, 0.01},
-      {kParamTable, 0.57},                    {kParamDiameter, 6.0}};
+  const std::pair<int, double> parameters[] = {{kParamCrownAngle, 0.6021385919380436},
+                                               {kParamPavilionAngle, 0.7112216701876893},
+                                               {kParamCrownHeight, 0.1615},
+                                               {kParamGirdleAtValleys, 0.01},
+                                               {kParamTable, 0.57},
+                                               {kParamDiameter, 6.0}};
   for (auto [id, value] : parameters) cut->SetParameter(id, &value);
   cut->Recalculate();
   return cut;
@@ -172,7 +174,9 @@ public:
   SlopedSky(double base, double slope, const Vec3& axis) : base_(base), slope_(slope), axis_(axis) {}
 
 protected:
-  double Radiance(const Vec3&, const Vec3& d, std::uint32_t) const override { return base_ + slope_ * Dot(axis_, d); }
+  double Radiance(const Vec3&, const Vec3& d, std::uint32_t) const override {
+    return base_ + slope_ * Dot(axis_, d);
+  }
 
 private:
   double base_, slope_;
@@ -219,7 +223,8 @@ inline ZoneSums SumZones(const ZonePool& pool) {
 
 // Area of the convex hull of points (x, y): the outline of a convex stone.
 inline double ConvexHullArea(std::vector<Vector2d> p) {
-  std::sort(p.begin(), p.end(), [](const Vector2d& a, const Vector2d& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::sort(p.begin(), p.end(),
+            [](const Vector2d& a, const Vector2d& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
   if (p.size() < 3) return 0.0;
   auto cross = [](const Vector2d& o, const Vector2d& a, const Vector2d& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);

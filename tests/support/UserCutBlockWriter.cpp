@@ -153,8 +153,7 @@ Mesh BoxMesh(double hx, double hy, double hz) {
   Mesh m;
   // Vertex k: x from bit 2, y from bit 1, z from bit 0.
   for (int k = 0; k < 8; ++k) m.vertices.push_back({k & 4 ? hx : -hx, k & 2 ? hy : -hy, k & 1 ? hz : -hz});
-  m.loops = {{0, 1, 3, 2, 0}, {1, 0, 4, 5, 1}, {4, 0, 2, 6, 4},
-             {6, 7, 5, 4, 6}, {2, 3, 7, 6, 2}, {3, 1, 5, 7, 3}};
+  m.loops = {{0, 1, 3, 2, 0}, {1, 0, 4, 5, 1}, {4, 0, 2, 6, 4}, {6, 7, 5, 4, 6}, {2, 3, 7, 6, 2}, {3, 1, 5, 7, 3}};
   return m;
 }
 
@@ -163,7 +162,7 @@ Mesh LPrismMesh() {
   Mesh m;
   for (double z : {-0.5, 0.5})
     for (const auto& p : outline) m.vertices.push_back({p[0], p[1], z});
-  m.loops.push_back({5, 4, 3, 2, 1, 0, 5});   // bottom, facing -z
+  m.loops.push_back({5, 4, 3, 2, 1, 0, 5});    // bottom, facing -z
   m.loops.push_back({6, 7, 8, 9, 10, 11, 6});  // top
   for (std::uint16_t i = 0; i < 6; ++i) {
     const std::uint16_t j = (i + 1) % 6;

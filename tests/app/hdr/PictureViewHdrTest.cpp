@@ -208,7 +208,8 @@ TEST_F(PictureViewHdrTest, BothPicturesHaveTheSameGroundAndTheBackgroundsShowThe
       SCOPED_TRACE(b.name);
       app_->Router().Route(b.command);
       const QRgb grey = qRgb(b.grey, b.grey, b.grey);
-      for (const Ground& g : grounds(QStringLiteral("%1-%2").arg(QLatin1String(b.name), QLatin1String(side.name)))) {
+      for (const Ground& g :
+           grounds(QStringLiteral("%1-%2").arg(QLatin1String(b.name), QLatin1String(side.name)))) {
         EXPECT_EQ(g.top, grey) << std::hex << g.top;
         EXPECT_EQ(g.bottom, grey) << std::hex << g.bottom;
       }

@@ -33,9 +33,9 @@ struct Script {
   // What it was asked.
   std::vector<std::string> calls;
   int sampleGrids = 0;
-  int slicesRendered = 0;  // Renders that refined
+  int slicesRendered = 0;     // Renders that refined
   int sliceMilliseconds = 0;  // as the last renderer was asked to render
-  int renderers = 0;  // renderers alive
+  int renderers = 0;          // renderers alive
 };
 
 // The one script of the module (the test's and the program's alike).

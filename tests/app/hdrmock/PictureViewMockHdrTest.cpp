@@ -132,8 +132,10 @@ protected:
   // The width of the view's bitmap: the window's, rounded up to a multiple of 4.
   int BitmapWidth() const { return (View()->width() + 3) & ~3; }
   std::string BeginCall() const {
-    return std::string("begin ").append(std::to_string(BitmapWidth())).append("x").append(
-        std::to_string(View()->height()));
+    return std::string("begin ")
+        .append(std::to_string(BitmapWidth()))
+        .append("x")
+        .append(std::to_string(View()->height()));
   }
 
   QTemporaryDir folder_;
@@ -143,12 +145,10 @@ protected:
 
 TEST_F(PictureViewMockHdrTest, AFrameAsksTheRendererInItsOrderAndShowsItsPicture) {
   ASSERT_TRUE(RunFrame());
-  const std::string spectralCall =
-      std::string("command 3 ").append(std::to_string(SpectralMode()));
+  const std::string spectralCall = std::string("command 3 ").append(std::to_string(SpectralMode()));
   EXPECT_EQ(mock_hdr::TheScript().calls,
-            (Calls{"ready", "bind", BeginCall(), "command 0", "begin samples",
-                   spectralCall, "command 7", "end samples", "command 9", "render",
-                   "unbind"}));
+            (Calls{"ready", "bind", BeginCall(), "command 0", "begin samples", spectralCall, "command 7",
+                   "end samples", "command 9", "render", "unbind"}));
   // The ray pass between them handed the renderer its samples.
   EXPECT_GT(mock_hdr::TheScript().sampleGrids, 0);
   const QImage shown = Grab();
@@ -181,13 +181,18 @@ TEST_F(PictureViewMockHdrTest, AFailedFrameShowsItsTextInWhiteOnBlack) {
     const char* text;
     Calls calls;  // "begin" stands for the begin call with the bitmap's size
   };
-  const Calls whole{"ready", "bind", "begin", "command 0", "begin samples", "command 3", "command 7",
-                    "end samples", "command 9", "render", "unbind"};
+  const Calls whole{"ready",     "bind",        "begin",     "command 0", "begin samples", "command 3",
+                    "command 7", "end samples", "command 9", "render",    "unbind"};
   const Case cases[] = {
       {"the renderer is not ready", false, 0, 0, 0, kFailedText, {"ready"}},
       {"no memory for the picture", true, 3, 0, 0, kOutOfMemoryText, {"ready", "bind", "begin", "unbind"}},
       {"the picture cannot begin", true, 2, 0, 0, kFailedText, {"ready", "bind", "begin", "unbind"}},
-      {"the frame cannot start", true, 0, 5, 0, kFailedText,
+      {"the frame cannot start",
+       true,
+       0,
+       5,
+       0,
+       kFailedText,
        {"ready", "bind", "begin", "command 0", "command 9", "unbind"}},
       {"the render runs out of memory", true, 0, 0, 3, kOutOfMemoryText, whole},
       {"the render is not ready", true, 0, 0, 1, kFailedText, whole},
@@ -340,8 +345,10 @@ TEST_F(PictureViewMockHdrTest, AfterAResizeTheTracedPictureOfTheNewSizeStandsInU
   const QRgb background = standIn.pixel(0, 0);
   EXPECT_NE(background, qRgb(0, 0, 0));
   int otherEdgePixels = 0;
-  for (int x = 0; x < standIn.width(); ++x) otherEdgePixels += standIn.pixel(x, standIn.height() - 1) != background;
-  for (int y = 0; y < standIn.height(); ++y) otherEdgePixels += standIn.pixel(standIn.width() - 1, y) != background;
+  for (int x = 0; x < standIn.width(); ++x)
+    otherEdgePixels += standIn.pixel(x, standIn.height() - 1) != background;
+  for (int y = 0; y < standIn.height(); ++y)
+    otherEdgePixels += standIn.pixel(standIn.width() - 1, y) != background;
   EXPECT_EQ(otherEdgePixels, 0);
   const app_test::Coverage stone = app_test::CoverageOf(standIn);
   EXPECT_GT(stone.share, 0.1);

@@ -162,9 +162,12 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
     const QSize before = picture->size();
     const int made = picture->HdrFramesMade();
     frame->resize(frame->size() + QSize(160, 120));
-    ASSERT_TRUE(app_test::WaitFor([&] { return picture->size() != before && !picture->ShownPicture().isNull() &&
-                                               picture->ShownPicture().height() == picture->height(); },
-                                  10000));
+    ASSERT_TRUE(app_test::WaitFor(
+        [&] {
+          return picture->size() != before && !picture->ShownPicture().isNull() &&
+                 picture->ShownPicture().height() == picture->height();
+        },
+        10000));
     picture->ShownPicture().save(OutputFolder() + "/resized-first.png");
     EXPECT_EQ(picture->ShownPicture().width(), (picture->width() + 3) & ~3);
     ASSERT_TRUE(app_test::WaitFor([&] { return picture->HdrFramesMade() > made; }, 60000));

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(CutGen, RegisteredWithTheLibrarysNames) {
   const Registered& r = entries.all[0];
-  EXPECT_EQ(r.listName, "Test Tetra");  // from "CutGenGetVisibleName"
+  EXPECT_EQ(r.listName, "Test Tetra");                 // from "CutGenGetVisibleName"
   EXPECT_STREQ(r.cut->GetVisibleName(), "TestTetra");  // from "CutGenGetAppraiserName"
   EXPECT_EQ(r.module, CuttingsFolder() + "testcut_gen.so");
   EXPECT_EQ(r.kind, kPluginCutKind);
@@ -97,8 +97,7 @@ TEST_F(CutGen, ThrowingCallsAreFailuresWithTheirMessage) {
   v = 3.0;
   EXPECT_FALSE(c->SetParameter(4136, &v));
   EXPECT_EQ(messages.texts,
-            (std::vector<std::string>{"Error in 'TestTetra::IsCorrect()'",
-                                      "Error in 'TestTetra::GetParameter()'",
+            (std::vector<std::string>{"Error in 'TestTetra::IsCorrect()'", "Error in 'TestTetra::GetParameter()'",
                                       "Error in 'TestTetra::SetParameter()'"}));
 }
 

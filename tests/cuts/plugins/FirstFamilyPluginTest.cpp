@@ -136,10 +136,9 @@ TEST_F(FirstFamily, ThrowingCallsAreFailuresWithTheirMessage) {
   EXPECT_FALSE(c->GetParameter(4127, &v));
   EXPECT_EQ(v, 7.0);  // what the library wrote before throwing is not taken
   EXPECT_FALSE(c->SetParameter(4128, &v));
-  EXPECT_EQ(messages.texts,
-            (std::vector<std::string>{"Error in 'TestCube::InitVertex()'", "Error in 'TestCube::IsCorrect()'",
-                                      "Error in 'TestCube::GetParameter()'",
-                                      "Error in 'TestCube::SetParameter()'"}));
+  EXPECT_EQ(messages.texts, (std::vector<std::string>{
+                                "Error in 'TestCube::InitVertex()'", "Error in 'TestCube::IsCorrect()'",
+                                "Error in 'TestCube::GetParameter()'", "Error in 'TestCube::SetParameter()'"}));
 }
 
 TEST_F(FirstFamily, StoredFormRoundTrips) {
@@ -160,8 +159,7 @@ TEST_F(FirstFamily, StoredFormRoundTrips) {
   back->Recalculate();
   EXPECT_NEAR(back->Volume(), 1.5 * 1.5 * 1.5, 1e-12);
   EXPECT_EQ(back->Diameter(), 4.0);
-  EXPECT_EQ(dynamic_cast<DiamondUID&>(*back).InstanceData(),
-            dynamic_cast<DiamondUID&>(*c).InstanceData());
+  EXPECT_EQ(dynamic_cast<DiamondUID&>(*back).InstanceData(), dynamic_cast<DiamondUID&>(*c).InstanceData());
 
   // Load goes through the versioned form as well.
   MemoryStream again;

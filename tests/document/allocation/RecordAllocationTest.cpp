@@ -71,7 +71,8 @@ TEST(RecordAllocation, ARecordTooLargeForMemoryIsAFailedLoadWithAMessage) {
   ASSERT_EQ(f.messages.shown.size(), 1u);
   std::string expected = "\"";
   expected += path.filename().string();
-  expected += "\" cannot be opened: one of its records (4026531840 bytes) does not fit in the memory of this computer.";
+  expected +=
+      "\" cannot be opened: one of its records (4026531840 bytes) does not fit in the memory of this computer.";
   EXPECT_EQ(f.messages.shown[0].text, expected);
   // The program goes on: the next file opens.
   f.messages.Clear();

@@ -58,7 +58,9 @@ private:
 class FuzzHdr : public DocumentHdr {
 public:
   bool IsLibraryUsable() override { return true; }
-  std::unique_ptr<HdrSettingsBlock> CreateSettingsBlock() override { return std::make_unique<KeptSettings>(kept_); }
+  std::unique_ptr<HdrSettingsBlock> CreateSettingsBlock() override {
+    return std::make_unique<KeptSettings>(kept_);
+  }
   void UpdateRenderer() override {}
   void SetLightingHdrValue(int) override {}
   void ReloadObserverImage() override {}

@@ -88,8 +88,8 @@ void UserCutSeeds(const std::string& folder) {
   box.inclination.assign(6, 0.0);
   box.azimuth.assign(6, 0.0);
   const ucw::Bytes cut5 = ucw::Cut5(box);
-  for (const ucw::Bytes& form : {ucw::Cut1(ucw::LPrismMesh(), 6.0), ucw::Cut2(ucw::SquareStoneMesh(), 6.0), cut3,
-                                 cut4, cut5})
+  for (const ucw::Bytes& form :
+       {ucw::Cut1(ucw::LPrismMesh(), 6.0), ucw::Cut2(ucw::SquareStoneMesh(), 6.0), cut3, cut4, cut5})
     WriteSeed(folder, FileAround(kGemRecCutModel, UserCutRecord(form)));
 
   pbw::Bytes section;

@@ -79,9 +79,8 @@ std::int32_t CutGenGetCuttingInfo(std::uint32_t handle, void* buffer, std::int32
   return code == kCutNameRow;
 }
 
-std::int32_t CutGenInitVertex(std::uint32_t handle, std::int32_t* listChanged,
-                              std::int32_t* vertexCount, const double** vertices,
-                              std::int32_t* secondCount, const std::uint16_t** loops) {
+std::int32_t CutGenInitVertex(std::uint32_t handle, std::int32_t* listChanged, std::int32_t* vertexCount,
+                              const double** vertices, std::int32_t* secondCount, const std::uint16_t** loops) {
   Cut* cut = Find(handle);
   if (!cut) return 0;
   if (cut->mode == 3) throw std::runtime_error("no vertices today");
@@ -103,8 +102,7 @@ std::int32_t CutGenIsCorrect(std::uint32_t handle) {
   return cut && cut->s > 0 ? 1 : 0;
 }
 
-std::int32_t CutGenGetParameter(std::uint32_t handle, double* values, std::int32_t* ids,
-                                std::int32_t count) {
+std::int32_t CutGenGetParameter(std::uint32_t handle, double* values, std::int32_t* ids, std::int32_t count) {
   Cut* cut = Find(handle);
   if (!cut || count != 1) return 0;
   switch (ids[0]) {
@@ -113,13 +111,15 @@ std::int32_t CutGenGetParameter(std::uint32_t handle, double* values, std::int32
       *values = cut->s;
       return 1;
     case 4106: *values = cut->mode; return 1;
-    case 4107: if (cut->mode != 2) return 0; *values = cut->extra; return 1;
+    case 4107:
+      if (cut->mode != 2) return 0;
+      *values = cut->extra;
+      return 1;
   }
   return 0;
 }
 
-std::int32_t CutGenSetParameter(std::uint32_t handle, double* values, std::int32_t* ids,
-                                std::int32_t count) {
+std::int32_t CutGenSetParameter(std::uint32_t handle, double* values, std::int32_t* ids, std::int32_t count) {
   Cut* cut = Find(handle);
   if (!cut || count != 1) return 0;
   switch (ids[0]) {
@@ -128,7 +128,10 @@ std::int32_t CutGenSetParameter(std::uint32_t handle, double* values, std::int32
       cut->s = *values;
       return 1;
     case 4106: cut->mode = static_cast<int>(*values); return 1;
-    case 4107: if (cut->mode != 2) return 0; cut->extra = *values; return 1;
+    case 4107:
+      if (cut->mode != 2) return 0;
+      cut->extra = *values;
+      return 1;
   }
   return 0;
 }

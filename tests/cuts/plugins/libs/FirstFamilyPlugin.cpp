@@ -35,19 +35,18 @@ struct Data {
 // Outward loops of a box whose vertices 0-3 are the bottom, 4-7 the top;
 // the bottom comes first. (The library built without cutting information
 // uses none of these constants.)
-[[maybe_unused]] const std::uint16_t kBoxLoops[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
-                                   2, 3, 7, 6, 2, 3, 0, 4, 7, 3, CUT_TEMPLATE_END};
+[[maybe_unused]] const std::uint16_t kBoxLoops[] = {
+    0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1, 2, 3, 7, 6, 2, 3, 0, 4, 7, 3, CUT_TEMPLATE_END};
 
 [[maybe_unused]] const CutParameterType kRatioType = {1, 2, {0, 0}, 0.0, 0.0};  // an angle, to tell it apart
 
 [[maybe_unused]] const std::uint8_t kCubeId[16] = {0x01, 0x10, 0x00, 0xA0, 0x01, 0x00, 0x01, 0x00,
-                                  0x80, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x01};
+                                                   0x80, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x01};
 [[maybe_unused]] const std::uint8_t kBoxId[16] = {0x03, 0x10, 0x00, 0xA0, 0x01, 0x00, 0x01, 0x00,
-                                 0x80, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x03};
+                                                  0x80, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x03};
 
 Data* DataOf(CutInstance* instance) {
-  if (!instance || !instance->data || instance->dataSize < static_cast<int>(sizeof(Data)))
-    return nullptr;
+  if (!instance || !instance->data || instance->dataSize < static_cast<int>(sizeof(Data))) return nullptr;
   return static_cast<Data*>(instance->data);
 }
 
@@ -124,8 +123,8 @@ std::int32_t InitVertex(CutInstance* instance, std::int32_t) {
   if (!d || !instance->vertices) return 0;
   double* v = instance->vertices;
   // Half the vertices first, so that a throw leaves the model half-written.
-  const double corners[8][3] = {{0, 0, 0},       {d->a, 0, 0},    {d->a, d->b, 0},    {0, d->b, 0},
-                                {0, 0, d->c},    {d->a, 0, d->c}, {d->a, d->b, d->c}, {0, d->b, d->c}};
+  const double corners[8][3] = {{0, 0, 0},    {d->a, 0, 0},    {d->a, d->b, 0},    {0, d->b, 0},
+                                {0, 0, d->c}, {d->a, 0, d->c}, {d->a, d->b, d->c}, {0, d->b, d->c}};
   for (int i = 0; i < 4; ++i) std::memcpy(v + 3 * i, corners[i], sizeof corners[i]);
   if (d->poison == 1) throw std::runtime_error("poisoned");
   for (int i = 4; i < 8; ++i) std::memcpy(v + 3 * i, corners[i], sizeof corners[i]);
@@ -139,24 +138,39 @@ std::int32_t IsCorrect(CutInstance* instance, std::int32_t) {
   return d->a > 0 && d->b > 0 && d->c > 0 ? 1 : 0;
 }
 
-std::int32_t GetParameter(double* values, std::int32_t* ids, std::int32_t count,
-                          CutInstance* instance, std::int32_t cutId) {
+std::int32_t GetParameter(double* values, std::int32_t* ids, std::int32_t count, CutInstance* instance,
+                          std::int32_t cutId) {
   Data* d = DataOf(instance);
   if (!d || count != 1) return 0;
   switch (ids[0]) {
     case 4136: *values = d->a; return 1;
-    case 4137: if (cutId != 3) return 0; *values = d->b; return 1;
-    case 4138: if (cutId != 3) return 0; *values = d->c; return 1;
-    case 4106: if (cutId != 1) return 0; *values = d->b / d->a; return 1;
-    case 4126: if (cutId != 1) return 0; *values = d->poison; return 1;
+    case 4137:
+      if (cutId != 3) return 0;
+      *values = d->b;
+      return 1;
+    case 4138:
+      if (cutId != 3) return 0;
+      *values = d->c;
+      return 1;
+    case 4106:
+      if (cutId != 1) return 0;
+      *values = d->b / d->a;
+      return 1;
+    case 4126:
+      if (cutId != 1) return 0;
+      *values = d->poison;
+      return 1;
     case 4127: *values = -1.0; throw std::runtime_error("cannot read");
-    case 4128: if (cutId != 1) return 0; *values = 0.5; return 1;
+    case 4128:
+      if (cutId != 1) return 0;
+      *values = 0.5;
+      return 1;
   }
   return 0;
 }
 
-std::int32_t SetParameter(double* values, std::int32_t* ids, std::int32_t count,
-                          CutInstance* instance, std::int32_t cutId) {
+std::int32_t SetParameter(double* values, std::int32_t* ids, std::int32_t count, CutInstance* instance,
+                          std::int32_t cutId) {
   Data* d = DataOf(instance);
   if (!d || count != 1) return 0;
   switch (ids[0]) {
@@ -164,9 +178,18 @@ std::int32_t SetParameter(double* values, std::int32_t* ids, std::int32_t count,
       d->a = *values;
       if (cutId == 1) d->b = d->c = *values;
       return 1;
-    case 4137: if (cutId != 3) return 0; d->b = *values; return 1;
-    case 4138: if (cutId != 3) return 0; d->c = *values; return 1;
-    case 4126: if (cutId != 1) return 0; d->poison = static_cast<std::int32_t>(*values); return 1;
+    case 4137:
+      if (cutId != 3) return 0;
+      d->b = *values;
+      return 1;
+    case 4138:
+      if (cutId != 3) return 0;
+      d->c = *values;
+      return 1;
+    case 4126:
+      if (cutId != 1) return 0;
+      d->poison = static_cast<std::int32_t>(*values);
+      return 1;
     case 4128: throw std::runtime_error("cannot write");
   }
   return 0;

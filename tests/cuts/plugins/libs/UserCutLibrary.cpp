@@ -30,8 +30,8 @@ std::map<std::uint32_t, Cut> cuts;
 std::uint32_t nextHandle = 100;
 std::string lastPath;
 
-const std::uint16_t kPyramidLoops[] = {0, 3, 2, 1, 0, 0, 1, 4, 0, 1, 2, 4, 1,
-                                       2, 3, 4, 2, 3, 0, 4, 3, CUT_TEMPLATE_END};
+const std::uint16_t kPyramidLoops[] = {0, 3, 2, 1, 0, 0, 1, 4, 0, 1, 2,
+                                       4, 1, 2, 3, 4, 2, 3, 0, 4, 3, CUT_TEMPLATE_END};
 
 Cut* Find(std::uint32_t handle) {
   auto it = cuts.find(handle);
@@ -85,9 +85,8 @@ std::int32_t CutGenGetCuttingInfo(std::uint32_t handle, void* buffer, std::int32
   return 0;
 }
 
-std::int32_t CutGenInitVertex(std::uint32_t handle, std::int32_t* listChanged,
-                              std::int32_t* vertexCount, const double** vertices,
-                              std::int32_t* secondCount, const std::uint16_t** loops) {
+std::int32_t CutGenInitVertex(std::uint32_t handle, std::int32_t* listChanged, std::int32_t* vertexCount,
+                              const double** vertices, std::int32_t* secondCount, const std::uint16_t** loops) {
   Cut* cut = Find(handle);
   if (!cut) return 0;
   const double s = cut->s, h = cut->h;
@@ -106,8 +105,7 @@ std::int32_t CutGenIsCorrect(std::uint32_t handle) {
   return cut && cut->s > 0 && cut->h > 0;
 }
 
-std::int32_t CutGenGetParameter(std::uint32_t handle, double* values, std::int32_t* ids,
-                                std::int32_t count) {
+std::int32_t CutGenGetParameter(std::uint32_t handle, double* values, std::int32_t* ids, std::int32_t count) {
   Cut* cut = Find(handle);
   if (!cut || count != 1) return 0;
   switch (ids[0]) {
@@ -118,8 +116,7 @@ std::int32_t CutGenGetParameter(std::uint32_t handle, double* values, std::int32
   return 0;
 }
 
-std::int32_t CutGenSetParameter(std::uint32_t handle, double* values, std::int32_t* ids,
-                                std::int32_t count) {
+std::int32_t CutGenSetParameter(std::uint32_t handle, double* values, std::int32_t* ids, std::int32_t count) {
   Cut* cut = Find(handle);
   if (!cut || count != 1) return 0;
   switch (ids[0]) {
