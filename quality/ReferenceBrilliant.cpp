@@ -28,7 +28,7 @@ constexpr ReferenceParameter kReferenceParameters[] = {
 }  // namespace
 
 std::unique_ptr<DIAMOND> CreateReferenceBrilliant(const CutRegistry& registry) {
-  std::unique_ptr<DIAMOND> reference(registry.CreateCutByTypeId(BRILLIANT::kTypeId));
+  std::unique_ptr<DIAMOND> reference = registry.MakeCutByTypeId(BRILLIANT::kTypeId);
   if (!reference) return nullptr;
   for (const ReferenceParameter& p : kReferenceParameters) {
     double value = p.value;

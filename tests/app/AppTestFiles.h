@@ -26,7 +26,7 @@ namespace gem::app_test {
 inline std::unique_ptr<DIAMOND> Brilliant(double table, double pavilionRadians, double diameter) {
   CutRegistry registry;
   registry.RegisterCutTypes();
-  std::unique_ptr<DIAMOND> cut(registry.CreateCutByTypeId(BRILLIANT::kTypeId));
+  std::unique_ptr<DIAMOND> cut = registry.MakeCutByTypeId(BRILLIANT::kTypeId);
   const std::pair<int, double> writes[] = {{4, pavilionRadians}, {7, table}, {1, diameter}};
   for (auto [id, value] : writes) cut->SetParameter(id, &value);
   cut->Recalculate();

@@ -26,7 +26,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 std::unique_ptr<DIAMOND> NewDocumentBrilliant() {
   CutRegistry registry;
   registry.RegisterCutTypes();
-  std::unique_ptr<DIAMOND> cut(registry.CreateCutByTypeId(BRILLIANT::kTypeId));
+  std::unique_ptr<DIAMOND> cut = registry.MakeCutByTypeId(BRILLIANT::kTypeId);
   const std::pair<int, double> writes[] = {
       {3, 0.6021385919380436}, {4, 0.7112216701876893}, {38, 0.1615}, {2, 0.01}, {7, 0.57}, {1, 6.0}};
   for (auto [id, value] : writes) cut->SetParameter(id, &value);

@@ -46,7 +46,7 @@ Coverage CoverageOf(const std::vector<std::uint8_t>& pixels) {
 }
 
 TEST(DocumentDrawing, AnOpenedFileIsDrawnByTheDocumentsScene) {
-  std::unique_ptr<DIAMOND> princess(TestRegistry().CreateCutByTypeId(273));
+  std::unique_ptr<DIAMOND> princess = TestRegistry().MakeCutByTypeId(273);
   std::unique_ptr<TestLight> disco = LoadLightingPresetObject(kDiscoLightingText);
   DocumentFixture f;
   ASSERT_EQ(f.Open(Container({{kGemRecLightingText, gemfile::LightingTextRecord(*disco)},

@@ -240,7 +240,7 @@ TEST(CutSettings, EachCutCategoryHasItsPair) {
     SCOPED_TRACE(c.typeId);
     // A file of these options and a cut of the type (the user cut from a
     // stored polyhedron: its prototype has no facets).
-    std::unique_ptr<DIAMOND> cut(TestRegistry().CreateCutByTypeId(c.typeId));
+    std::unique_ptr<DIAMOND> cut = TestRegistry().MakeCutByTypeId(c.typeId);
     ASSERT_TRUE(cut);
     const std::pair<std::uint32_t, Bytes> cutRecord =
         c.typeId == 416

@@ -217,9 +217,9 @@ TEST(GemFiles, TheMeasuredParametersGoWithAUserCut) {
 
 // A brilliant and a baguette, to tell the records apart.
 struct TwoCuts {
-  std::unique_ptr<DIAMOND> brilliant{TestRegistry().CreateCutByTypeId(268)};
-  std::unique_ptr<DIAMOND> baguette{TestRegistry().CreateCutByTypeId(264)};
-  std::unique_ptr<DIAMOND> prince3s{TestRegistry().CreateCutByTypeId(273)};
+  std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(268);
+  std::unique_ptr<DIAMOND> baguette = TestRegistry().MakeCutByTypeId(264);
+  std::unique_ptr<DIAMOND> prince3s = TestRegistry().MakeCutByTypeId(273);
 };
 
 TEST(GemFiles, TheClassIdCutBeatsTheVersionedOneWhichBeatsTheTypeIdOne) {
@@ -310,7 +310,7 @@ TEST(GemFiles, AnUnknownClassIdNeedsAPolyhedronReadBeforeIt) {
 TEST(GemFiles, AUserCutDefinitionIsRegisteredOnceAndFoundByItsClassId) {
   const gemfile::Bytes definition = gemfile::TextBytes("PYRAMID Needle\n");
   const ClassId placeholder = ClassId::FromText("00000000-0000-0000-0000-000000000001");
-  std::unique_ptr<DIAMOND> stored(TestRegistry().CreateCutByTypeId(268));
+  std::unique_ptr<DIAMOND> stored = TestRegistry().MakeCutByTypeId(268);
   DocumentFixture first;
   const int before = TestRegistry().Count();
   // The definition, then a cut of the user-cut type: the one just defined
@@ -482,7 +482,7 @@ TEST(GemFiles, ARejectedMaterialWithBytesLeftKeepsTheDefaultAndReadingGoesOn) {
 
 TEST(GemFiles, AFailedLoadAfterAGoodOneKeepsTheGoodOne) {
   FileParts parts;
-  std::unique_ptr<DIAMOND> prince(TestRegistry().CreateCutByTypeId(273));
+  std::unique_ptr<DIAMOND> prince = TestRegistry().MakeCutByTypeId(273);
   DocumentFixture f;
   FakeView picture(DocumentViewKind::kPicture);
   f.document->SetActiveView(&picture);
@@ -591,7 +591,7 @@ TEST(GemFileReading, ReadsTheSettingsOfAContainerWithoutADocument) {
                                  ++blocksAsked;
                                  return nullptr;
                                }};
-  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(268);
   FileParts parts;
   ArchiveReader memory =
       ArchiveReader::FromBytes(parts.File(kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*brilliant)));

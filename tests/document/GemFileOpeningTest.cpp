@@ -42,7 +42,7 @@ private:
 };
 
 Bytes BrilliantRecord() {
-  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(268);
   return gemfile::CutModelVersionedRecord(*brilliant);
 }
 

@@ -16,7 +16,7 @@ using namespace doc_test;
 namespace {
 
 Bytes BrilliantRecord() {
-  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(268);
   return gemfile::CutModelVersionedRecord(*brilliant);
 }
 
@@ -73,7 +73,7 @@ constexpr int kFixedCutType = 422;
 // The registry's prototype of a cut type as a cut record: for the user cut
 // and the fixed cut, a stone of no facets.
 Bytes EmptyStone(int typeId, bool versioned) {
-  std::unique_ptr<DIAMOND> cut(TestRegistry().CreateCutByTypeId(typeId));
+  std::unique_ptr<DIAMOND> cut = TestRegistry().MakeCutByTypeId(typeId);
   return versioned ? gemfile::CutModelVersionedRecord(*cut) : gemfile::CutModelRecord(*cut);
 }
 
@@ -238,7 +238,7 @@ TEST(TruncatedFiles, OpenWithWhatTheyHoldWhole) {
   const std::size_t directoryEnd = writer.OffsetOf(0);
   const std::size_t polyhedronEnd = writer.OffsetOf(8);
   const std::size_t cutStart = writer.OffsetOf(9);
-  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(268);
   // The stored form up to the brilliant's own block: all but the nested
   // common part (its header and the "APD1" part of no records).
   const std::size_t cutBlockEnd = whole.size() - 16;
@@ -288,7 +288,7 @@ void PrintTo(const OpeningFile& c, std::ostream* os) { *os << c.name; }
 // key), in its versioned form; cut inside its second record, the record
 // holds only the first.
 Bytes BrilliantWithAppraisals(bool cutInTheSecond) {
-  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(268);
   for (std::int32_t key : {1, 2}) {
     const std::int32_t values[5] = {key, key, key, key, key};
     brilliant->AddAppraiserData(new CCF_DATA(values));
@@ -307,7 +307,7 @@ std::vector<OpeningFile> OpeningFileTable() {
       for (auto& r : w.Records()) r.offset = offset;
     });
   };
-  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(268);
   Bytes withoutCommonPart = gemfile::CutModelRecord(*brilliant);
   withoutCommonPart.resize(withoutCommonPart.size() - 8);  // the "APD1" part of no records
   Bytes versionedWithoutCommonPart = BrilliantRecord();

@@ -46,7 +46,7 @@ constexpr std::size_t kLimit = std::size_t{256} << 20;
 TEST(RecordAllocation, ARecordTooLargeForMemoryIsAFailedLoadWithAMessage) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("gem-allocation-" + std::to_string(::getpid()) + ".gem");
-  std::unique_ptr<DIAMOND> brilliant(TestRegistry().CreateCutByTypeId(268));
+  std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(268);
   // A user-cut definition, which its consumer takes whole, of gigabytes;
   // then a cut that would open.
   gemfile::GemContainerWriter writer;
