@@ -41,6 +41,11 @@ namespace {
 using namespace gem;
 
 constexpr int kBrilliant = 0;
+// The default brilliant, then ellipsoids of ever more facets, in ms of the clock.
+void AtEveryStoneSize(benchmark::internal::Benchmark* b) {
+  for (int facets : {kBrilliant, 250, 1000, 4000, 16000}) b->Arg(facets);
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
 constexpr int kHdrWidth = 400, kHdrHeight = 300;
 constexpr double kHdrHalfExtent = 3.6;
 constexpr int kLightReturnLighting = 62155;
@@ -93,15 +98,7 @@ void BM_WholeEstimate(benchmark::State& state) {
   state.counters["views"] = static_cast<double>(estimator->ViewsStarted());
   SetRatioToBrilliant(state, "estimate", seconds / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_WholeEstimate)
-    ->Arg(kBrilliant)
-    ->Arg(250)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(BM_WholeEstimate)->Apply(AtEveryStoneSize)->Iterations(1);
 
 // The analysis of traced pictures, which grows with their zones: the overlay
 // of the two eyes' pictures of the stereo step and the dark-zone clustering
@@ -140,14 +137,7 @@ void BM_StereoOverlay(benchmark::State& state) {
   state.counters["overlaps"] = overlaps;
   SetRatioToBrilliant(state, "overlay", seconds / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_StereoOverlay)
-    ->Arg(kBrilliant)
-    ->Arg(250)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_StereoOverlay)->Apply(AtEveryStoneSize);
 
 void BM_DarkZoneClustering(benchmark::State& state) {
   const TracedPictures pictures(static_cast<int>(state.range(0)));
@@ -164,14 +154,7 @@ void BM_DarkZoneClustering(benchmark::State& state) {
   state.counters["zones"] = pictures.centre.count;
   SetRatioToBrilliant(state, "clustering", seconds / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_DarkZoneClustering)
-    ->Arg(kBrilliant)
-    ->Arg(250)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_DarkZoneClustering)->Apply(AtEveryStoneSize);
 
 // One HDR frame of the stone face up under the office lighting, rendered by
 // one worker of our HDR library.
@@ -221,13 +204,6 @@ void BM_HdrFrameOneWorker(benchmark::State& state) {
   }
   SetRatioToBrilliant(state, "hdr", seconds / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_HdrFrameOneWorker)
-    ->Arg(kBrilliant)
-    ->Arg(250)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_HdrFrameOneWorker)->Apply(AtEveryStoneSize);
 
 }  // namespace
