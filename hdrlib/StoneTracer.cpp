@@ -46,6 +46,11 @@ double DistanceAhead(double height, double dn) {
   return dn > kParallel && height <= kBehindTolerance ? std::max(-height / dn, 0.0) : kInfinity;
 }
 
+// Texels about a rim that the map's lookup blends in (the bilinear
+// footprint reaches the next texel; a refined texel holds the rim within
+// one texel).
+constexpr int kLookupFootprint = 2;
+
 // The flat searches take the planes in batches of this many.
 constexpr int kBatch = 64;
 bool MeshIsConvex(const StoneMesh& mesh, const FacetTree& tree) {
@@ -97,6 +102,23 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
   std::vector<double>& absorption = settings_.absorption;
   absorption.resize(absorption.size() >= indices_.size() - 1 ? indices_.size() - 1 : 0);
   absorbing_ = std::any_of(absorption.begin(), absorption.end(), [](double k) { return k > 0.0; });
+  exactReach_ = environment_.AnswersExactly() ? ReachOfParallax() : -1;
+}
+
+// A rim at distance D seen from a point r off the centre moves by up to
+// r / D; the map, on its sphere of radius R, moves it by r / R: the map's
+// direction is off by r |1 / D - 1 / R|, at most r max(1 / kNearestLight -
+// 1 / R, 1 / R) for lights from kNearestLight to infinitely far.
+int StoneTracer::ReachOfParallax() const {
+  double reach = 0.0;  // from the centre of the lighting: the frame's origin
+  for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v) reach = std::max(reach, Length(mesh_.vertices[v]));
+  const double radius = settings_.environmentRadius;
+  const double inverse = radius > 0.0 ? 1.0 / radius : 0.0;
+  const double parallax = reach * std::max(std::fabs(1.0 / kNearestLight - inverse), inverse);
+  const double texels = std::ceil(parallax / environment_.LeastStepAngle());
+  // Past what the map measures, every exit is asked exactly.
+  if (!(texels <= EnvironmentMap::kMeasuredReach)) return EnvironmentMap::kMeasuredReach + 1;
+  return static_cast<int>(texels) + kLookupFootprint;
 }
 
 bool StoneTracer::Holds(int facet, const Vec3& q) const {
@@ -351,7 +373,7 @@ inline Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) cons
 }
 
 inline float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
-  return environment_.Lookup(EnvironmentDirection(p, d), s);
+  return environment_.Seen(p, d, EnvironmentDirection(p, d), exactReach_, s);
 }
 
 // The Fresnel split where light of sample s inside meets a facet at p: the
@@ -387,7 +409,8 @@ bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
   const int samples = SampleCount();
   const Vec3& n0 = planes_[hit.facet].normal;
   const double c0 = Dot(v, n0);
-  environment_.LookupAll(EnvironmentDirection(hit.point, v - 2.0 * c0 * n0), radiance);
+  const Vec3 reflected = v - 2.0 * c0 * n0;
+  environment_.SeenAll(hit.point, reflected, EnvironmentDirection(hit.point, reflected), exactReach_, radiance);
 
   double weight[kMaxSamples];
   Vec3 direction[kMaxSamples];
