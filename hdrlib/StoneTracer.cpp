@@ -107,14 +107,14 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
 
 // A rim at distance D seen from a point r off the centre moves by up to
 // r / D; the map, on its sphere of radius R, moves it by r / R: the map's
-// direction is off by r |1 / D - 1 / R|, at most r max(1 / kNearestLight -
-// 1 / R, 1 / R) for lights from kNearestLight to infinitely far.
+// direction is off by r |1 / D - 1 / R|, at most r |1 / kNearestLight -
+// 1 / R| for lights from kNearestLight out to the sphere (those a little
+// beyond it move by less than a texel).
 int StoneTracer::ReachOfParallax() const {
   double reach = 0.0;  // from the centre of the lighting: the frame's origin
   for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v) reach = std::max(reach, Length(mesh_.vertices[v]));
   const double radius = settings_.environmentRadius;
-  const double inverse = radius > 0.0 ? 1.0 / radius : 0.0;
-  const double parallax = reach * std::max(std::fabs(1.0 / kNearestLight - inverse), inverse);
+  const double parallax = reach * std::fabs(1.0 / kNearestLight - (radius > 0.0 ? 1.0 / radius : 0.0));
   const double texels = std::ceil(parallax / environment_.LeastStepAngle());
   // Past what the map measures, every exit is asked exactly.
   if (!(texels <= EnvironmentMap::kMeasuredReach)) return EnvironmentMap::kMeasuredReach + 1;
