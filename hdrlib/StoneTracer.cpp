@@ -46,10 +46,9 @@ double DistanceAhead(double height, double dn) {
   return dn > kParallel && height <= kBehindTolerance ? std::max(-height / dn, 0.0) : kInfinity;
 }
 
-// Texels about a rim that the map's lookup blends in (the bilinear
-// footprint reaches the next texel; a refined texel holds the rim within
-// one texel).
-constexpr int kLookupFootprint = 2;
+// A direction at angle t from a rim lies within t / LeastStepAngle texels
+// of a refined texel, and this many more (the texel the rim passes).
+constexpr int kRimTexels = 1;
 
 // The flat searches take the planes in batches of this many.
 constexpr int kBatch = 64;
@@ -118,7 +117,7 @@ int StoneTracer::ReachOfParallax() const {
   const double texels = std::ceil(parallax / environment_.LeastStepAngle());
   // Past what the map measures, every exit is asked exactly.
   if (!(texels <= EnvironmentMap::kMeasuredReach)) return EnvironmentMap::kMeasuredReach + 1;
-  return static_cast<int>(texels) + kLookupFootprint;
+  return static_cast<int>(texels) + kRimTexels;
 }
 
 bool StoneTracer::Holds(int facet, const Vec3& q) const {
