@@ -145,10 +145,11 @@ private:
     const double inverse = 1.0 / az;
     return {d.z >= 0.0 ? 4 : 5, (d.z >= 0.0 ? d.x : -d.x) * inverse, -d.y * inverse};
   }
+  // The column (or row) of the texel a place on a face lies in.
+  int TexelOf(double u) const { return std::clamp(static_cast<int>((u + 1.0) * 0.5 * size_), 0, size_ - 1); }
   // Where a point falls between texel centres at `size` texels a side:
   // the lower texel and the part of the way to the next, clamped at the
   // face's rim (texel centres sit at (i + 0.5) / size).
-  int TexelOf(double u) const { return std::clamp(static_cast<int>((u + 1.0) * 0.5 * size_), 0, size_ - 1); }
   static void Between(double u, int size, int& lower, int& upper, float& part) {
     const double x = std::clamp((u + 1.0) * 0.5 * size - 0.5, 0.0, size - 1.0);
     lower = static_cast<int>(x);
