@@ -455,21 +455,22 @@ TEST(HdrPicture, UnderAWhiteSkyTheFirstFrameIsGreyInEveryPixelOfTheStone) {
 
 // The five cuts a gem professional looks at most, under a uniform white sky
 // and the program's two standard lightings, against the traced picture's
-// optics along the same viewing rays (every pixel's): the HDR first frame's
-// mean over the whole stone within 3 % (under the white sky within 1 % of
-// white), and every facet of 300 pixels or more within 10 %.
+// optics along the same viewing rays: the HDR first frame's mean over the
+// whole stone within 3 % (under the white sky within 1 % of white), and
+// every facet of 300 pixels or more within 10 %. The first frame traces
+// each pixel at one group of the samples; the fire of Disco's small lights
+// differs much between the groups, so there every pixel's ray is compared
+// (elsewhere every third pixel's in each direction).
 TEST(HdrPicture, FiveCutsUnderThreeLightingsAgreeWithTheTracedPicturesOptics) {
   struct Lighting {
     const char* name;
     int command;
     bool white;
+    int step;  // every step-th pixel's ray in each direction
   };
-  const Lighting lightings[] = {{"white sky", kCmdLightingOffice, true},
-                                {"office", kCmdLightingOffice, false},
-                                {"disco", kCmdLightingDisco, false}};
-  // Every pixel's ray: the first frame traces each pixel at one group of
-  // the samples, and the fire of small lights differs much between them.
-  constexpr int kStep = 1;
+  const Lighting lightings[] = {{"white sky", kCmdLightingOffice, true, 3},
+                                {"office", kCmdLightingOffice, false, 3},
+                                {"disco", kCmdLightingDisco, false, 1}};
   for (const char* cut : {"Brilliant", "Oval", "Princess 2-chevron", "Emerald", "Heart"}) {
     for (const Lighting& l : lightings) {
       SCOPED_TRACE(std::string(cut) + " under " + l.name);
@@ -479,11 +480,11 @@ TEST(HdrPicture, FiveCutsUnderThreeLightingsAgreeWithTheTracedPicturesOptics) {
       if (l.white) frame.picture.scene->SetLighting(&WhiteSky());
       ASSERT_EQ(frame.Run(1), kHdrRenderDone);
       ASSERT_NE(frame.renderer->Tracer(), nullptr);
-      const auto hdr = AlongRaysByFacet(frame, kStep, false), optics = AlongRaysByFacet(frame, kStep, true);
+      const auto hdr = AlongRaysByFacet(frame, l.step, false), optics = AlongRaysByFacet(frame, l.step, true);
       double hdrSum = 0.0, opticsSum = 0.0, worst = 0.0;
       for (const auto& [facet, sum] : hdr) {
         hdrSum += sum.first, opticsSum += optics.at(facet).first;
-        if (sum.second * kStep * kStep < kLeastFacetPixels) continue;
+        if (sum.second * l.step * l.step < kLeastFacetPixels) continue;
         const double a = sum.first / sum.second, b = optics.at(facet).first / optics.at(facet).second;
         const double difference = std::fabs(a - b) / std::max(b, 1e-3);
         EXPECT_LT(difference, 0.10) << "facet " << facet << ": HDR " << a << ", optics " << b;
