@@ -1,8 +1,9 @@
 // The HDR renderer against the traced picture: the same stone under the
 // same lighting, seen the same way, must show each facet as bright (within
-// 10 %) as the traced zones seen through it; and the frame sequence, the
-// progress of the refinement and the written bitmap behave as the picture
-// view relies on.
+// 10 %) as the traced zones seen through it, or as the traced picture's
+// optics along its pixels' rays; and the frame sequence, the progress of
+// the refinement and the written bitmap behave as the picture view relies
+// on.
 
 #include <gtest/gtest.h>
 
