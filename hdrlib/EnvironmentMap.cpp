@@ -205,12 +205,6 @@ void EnvironmentMap::MeasureFaceFromRefined(int face) {
   }
 }
 
-double EnvironmentMap::LeastStepAngle() const {
-  if (size_ <= 0) return 0.0;
-  const double w = 1.0 + 2.0 * kMeasuredReach / size_;
-  return 2.0 / size_ / (1.0 + 2.0 * w * w);
-}
-
 void EnvironmentMap::AnswerExactlyFrom(IOVLighting* lighting) {
   exactFrom_ = lighting;
   if (lighting) lighting->GetRadiance(spectralMode_, 0u, kQueryStart * kTowardsViewer, kTowardsViewer);
@@ -277,13 +271,13 @@ void EnvironmentMap::LookupAll(const Vec3& d, float* out) const {
   AllAt(OnFace(d), out);
 }
 
-void EnvironmentMap::SeenAll(const Vec3& p, const Vec3& d, const Vec3& m, int reach, float* out) const {
+void EnvironmentMap::SeenAll(const Vec3& p, const Vec3& d, const Vec3& m, double parallax, float* out) const {
   if (texels_.empty()) {
     std::fill(out, out + samples_, 0.0f);
     return;
   }
   const FacePoint f = OnFace(m);
-  if (WithinReach(f, reach)) return Exact(p, d, out);
+  if (exactFrom_ && NearRim(f, parallax)) return Exact(p, d, out);
   AllAt(f, out);
 }
 

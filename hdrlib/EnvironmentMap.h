@@ -71,16 +71,17 @@ public:
 
   // The radiance of sample s met by light that leaves the stone at p in
   // unit direction d, whose direction in the map is m: the lighting asked
-  // at p itself (Exact) where m lies within `reach` texels of a refined
-  // texel, the map elsewhere (and everywhere when reach < 0).
-  float Seen(const Vec3& p, const Vec3& d, const Vec3& m, int reach, int s) const {
+  // at p itself (Exact) where m may lie within `parallax` radians of a
+  // light's rim (NearRim), the map elsewhere (and everywhere when parallax
+  // < 0).
+  float Seen(const Vec3& p, const Vec3& d, const Vec3& m, double parallax, int s) const {
     if (texels_.empty()) return 0.0f;
     const FacePoint f = OnFace(m);
-    if (WithinReach(f, reach)) return Exact(p, d, s);
+    if (exactFrom_ && NearRim(f, parallax)) return Exact(p, d, s);
     return ValueAt(f, s);
   }
   // The same at every sample.
-  void SeenAll(const Vec3& p, const Vec3& d, const Vec3& m, int reach, float* out) const;
+  void SeenAll(const Vec3& p, const Vec3& d, const Vec3& m, double parallax, float* out) const;
 
   // A few radiance values of the lighting, to tell whether a map made
   // earlier still shows it (asks the lighting on the calling thread).
@@ -108,10 +109,14 @@ public:
     const FacePoint p = OnFace(d);
     return fromRefined_[TexelIndex(p.face, TexelOf(p.u), TexelOf(p.v))];
   }
-  // The least angle (radians) that directions one texel step apart span
-  // anywhere within kMeasuredReach texels of a face: a step of 2 / size on
-  // the face plane spans at least 1 / (1 + u^2 + v^2) of that.
-  double LeastStepAngle() const;
+  // The least angle (radians) that one texel step spans within
+  // kMeasuredReach + 1 texels of d's texel: a step of 2 / size on the face
+  // plane spans at least 1 / (1 + u^2 + v^2) of that at (u, v).
+  double StepAngleNear(const Vec3& d) const { return StepAngleNear(OnFace(d)); }
+  // Whether direction d may lie within `angle` radians of a light's rim:
+  // a direction at angle t from a rim lies within t / StepAngleNear texels
+  // of a refined texel, and one more (the texel the rim passes).
+  bool NearRim(const Vec3& d, double angle) const { return NearRim(OnFace(d), angle); }
 
 private:
   // A direction as a face and the place on it: (u, v) in -1..1 along the
@@ -173,9 +178,16 @@ private:
     if (FineAbout(p, fine)) return FineValue(fine, s);
     return Blend(Locate(p), s);
   }
-  bool WithinReach(const FacePoint& p, int reach) const {
-    return reach >= 0 && exactFrom_ && !fromRefined_.empty() &&
-           fromRefined_[TexelIndex(p.face, TexelOf(p.u), TexelOf(p.v))] <= reach;
+  double StepAngleNear(const FacePoint& p) const {
+    const double beyond = (kMeasuredReach + 1) * 2.0 / size_;
+    const double u = std::fabs(p.u) + beyond, v = std::fabs(p.v) + beyond;
+    return 2.0 / size_ / (1.0 + u * u + v * v);
+  }
+  // The steps s from a refined texel within ceil(t) + 1, that is s < t + 2.
+  bool NearRim(const FacePoint& p, double angle) const {
+    if (!(angle >= 0.0) || fromRefined_.empty()) return false;
+    const int steps = fromRefined_[TexelIndex(p.face, TexelOf(p.u), TexelOf(p.v))];
+    return steps < angle / StepAngleNear(p) + 2.0;
   }
   float Blend(const Footprint& f, int s) const {
     return f.weight[0] * texels_[f.texel[0] + s] + f.weight[1] * texels_[f.texel[1] + s] +

@@ -46,10 +46,6 @@ double DistanceAhead(double height, double dn) {
   return dn > kParallel && height <= kBehindTolerance ? std::max(-height / dn, 0.0) : kInfinity;
 }
 
-// A direction at angle t from a rim lies within t / LeastStepAngle texels
-// of a refined texel, and this many more (the texel the rim passes).
-constexpr int kRimTexels = 1;
-
 // The flat searches take the planes in batches of this many.
 constexpr int kBatch = 64;
 bool MeshIsConvex(const StoneMesh& mesh, const FacetTree& tree) {
@@ -101,7 +97,7 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
   std::vector<double>& absorption = settings_.absorption;
   absorption.resize(absorption.size() >= indices_.size() - 1 ? indices_.size() - 1 : 0);
   absorbing_ = std::any_of(absorption.begin(), absorption.end(), [](double k) { return k > 0.0; });
-  exactReach_ = environment_.AnswersExactly() ? ReachOfParallax() : -1;
+  parallax_ = environment_.AnswersExactly() ? ParallaxOfStone() : -1.0;
 }
 
 // A rim at distance D seen from a point r off the centre moves by up to
@@ -109,15 +105,11 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
 // direction is off by r |1 / D - 1 / R|, at most r |1 / kNearestLight -
 // 1 / R| for lights from kNearestLight out to the sphere (those a little
 // beyond it move by less than a texel).
-int StoneTracer::ReachOfParallax() const {
+double StoneTracer::ParallaxOfStone() const {
   double reach = 0.0;  // from the centre of the lighting: the frame's origin
   for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v) reach = std::max(reach, Length(mesh_.vertices[v]));
   const double radius = settings_.environmentRadius;
-  const double parallax = reach * std::fabs(1.0 / kNearestLight - (radius > 0.0 ? 1.0 / radius : 0.0));
-  const double texels = std::ceil(parallax / environment_.LeastStepAngle());
-  // Past what the map measures, every exit is asked exactly.
-  if (!(texels <= EnvironmentMap::kMeasuredReach)) return EnvironmentMap::kMeasuredReach + 1;
-  return static_cast<int>(texels) + kRimTexels;
+  return reach * std::fabs(1.0 / kNearestLight - (radius > 0.0 ? 1.0 / radius : 0.0));
 }
 
 bool StoneTracer::Holds(int facet, const Vec3& q) const {
@@ -372,7 +364,7 @@ inline Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) cons
 }
 
 inline float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
-  return environment_.Seen(p, d, EnvironmentDirection(p, d), exactReach_, s);
+  return environment_.Seen(p, d, EnvironmentDirection(p, d), parallax_, s);
 }
 
 // The Fresnel split where light of sample s inside meets a facet at p: the
@@ -409,7 +401,7 @@ bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
   const Vec3& n0 = planes_[hit.facet].normal;
   const double c0 = Dot(v, n0);
   const Vec3 reflected = v - 2.0 * c0 * n0;
-  environment_.SeenAll(hit.point, reflected, EnvironmentDirection(hit.point, reflected), exactReach_, radiance);
+  environment_.SeenAll(hit.point, reflected, EnvironmentDirection(hit.point, reflected), parallax_, radiance);
 
   double weight[kMaxSamples];
   Vec3 direction[kMaxSamples];

@@ -90,9 +90,9 @@ public:
   static constexpr double kNearestLight = 100.0;
 
   int SampleCount() const { return static_cast<int>(indices_.size()) - 1; }
-  // The texels about a rim within which the lighting is asked exactly (-1:
-  // nowhere; beyond EnvironmentMap::kMeasuredReach: everywhere).
-  int ExactReach() const { return exactReach_; }
+  // The angle (radians) from a rim within which the lighting is asked
+  // exactly (< 0: nowhere).
+  double ExactParallax() const { return parallax_; }
   bool IsConvex() const { return convex_; }
   bool SearchesTree() const { return searchTree_; }
   int FacetCount() const { return static_cast<int>(planes_.size()); }
@@ -129,7 +129,7 @@ private:
   // unit direction d.
   float Environment(const Vec3& p, const Vec3& d, int s) const;
   Vec3 EnvironmentDirection(const Vec3& p, const Vec3& d) const;
-  int ReachOfParallax() const;
+  double ParallaxOfStone() const;
   float FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint* hint) const;
   // The facet's plane meets the ray from o along v ahead of it (entering
   // when `entering`, else leaving) at a point well inside its edges.
@@ -165,7 +165,7 @@ private:
   std::vector<double> indices_;
   const EnvironmentMap& environment_;
   TracerSettings settings_;
-  int exactReach_ = -1;
+  double parallax_ = -1.0;
 };
 
 // The refractive index of diamond's dispersion shifted to the given index

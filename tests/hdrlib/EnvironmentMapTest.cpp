@@ -141,11 +141,12 @@ double AngleFromRim(const Vec3& d, const Vec3& c, double a) {
 }
 
 // How near a rim every direction lies, in texels: a direction at angle t
-// from a light's rim lies within t / LeastStepAngle texels (and the texel
-// the rim passes) of a refined texel, also where the rim crosses from one
-// face to the next (a light centred on an edge of the cube, at the corner
-// of three faces) or lies on the next face alone (a light just beside an
-// edge); far from every rim, beyond the reach measured.
+// from a light's rim lies within t / StepAngleNear texels (and the texel
+// the rim passes) of a refined texel, so that NearRim holds for it, also
+// where the rim crosses from one face to the next (a light centred on an
+// edge of the cube, at the corner of three faces) or lies on the next face
+// alone (a light just beside an edge); far from every rim, beyond the
+// reach measured.
 TEST(HdrEnvironment, EveryDirectionNearARimLiesWithinItsAngleInTexelsOfARefinedTexel) {
   constexpr int kSize = 128;
   struct Case {
@@ -162,8 +163,7 @@ TEST(HdrEnvironment, EveryDirectionNearARimLiesWithinItsAngleInTexelsOfARefinedT
     EnvironmentMap map;
     ASSERT_TRUE(map.Build(*lighting, request));
     const Vec3 centre = DirectionFromAngles(c.azimuth, c.elevation);
-    const double rim = std::atan(10.0 / 100.0), step = map.LeastStepAngle();
-    ASSERT_GT(step, 0.0);
+    const double rim = std::atan(10.0 / 100.0);
     int near = 0, far = 0;
     for (int k = 0; k < 200000; ++k) {
       // Directions spread evenly over the cap within 6 rim angles of the light.
@@ -176,8 +176,11 @@ TEST(HdrEnvironment, EveryDirectionNearARimLiesWithinItsAngleInTexelsOfARefinedT
       const Vec3 d = z * centre + r * std::cos(phi) * side + r * std::sin(phi) * up;
       const double angle = AngleFromRim(d, centre, rim);
       const int texels = map.TexelsFromRefined(d);
+      const double step = map.StepAngleNear(d);
+      ASSERT_GT(step, 0.0);
       if (angle <= EnvironmentMap::kMeasuredReach * step) {
         ASSERT_LE(texels, static_cast<int>(std::ceil(angle / step)) + 1) << k << ": " << angle / step;
+        ASSERT_TRUE(map.NearRim(d, angle));
         ++near;
       }
       // Farther from the rim than the reach spans at the largest texel step

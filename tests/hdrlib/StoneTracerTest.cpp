@@ -179,7 +179,7 @@ TEST(HdrTracer, NearTheRimOfANearbyLightTheLightingIsAskedWhereTheLightLeaves) {
   float mapAlone[1];
   {
     const StoneTracer tracer(slab, Frame(), {n, n}, map, settings);
-    EXPECT_EQ(tracer.ExactReach(), -1);
+    EXPECT_LT(tracer.ExactParallax(), 0.0);
     tracer.TraceShared({missed, 0.0, 100.0}, down, mapAlone);
   }
   // What the map alone shows there: the light.
@@ -187,8 +187,8 @@ TEST(HdrTracer, NearTheRimOfANearbyLightTheLightingIsAskedWhereTheLightLeaves) {
 
   map.AnswerExactlyFrom(lighting.get());
   const StoneTracer tracer(slab, Frame(), {n, n}, map, settings);
-  EXPECT_GE(tracer.ExactReach(), 0);
-  EXPECT_LE(tracer.ExactReach(), EnvironmentMap::kMeasuredReach);
+  // The slab's corner lies r = 2.84 mm from the centre: r (1 / 100 - 1 / 446).
+  EXPECT_NEAR(tracer.ExactParallax(), std::sqrt(2.0 * 2.0 * 2.0 + 0.25 * 0.25) * (0.01 - 1.0 / 446.0), 1e-12);
   for (double x : {0.0, 0.5, missed, -1.8}) {
     SCOPED_TRACE(x);
     float radiance[1];
