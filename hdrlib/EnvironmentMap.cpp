@@ -28,40 +28,55 @@ constexpr Vec3 kTowardsViewer{0.0, 0.0, 1.0};
 // one by more than this part of the map's mean.
 constexpr double kRefineTolerance = 0.02;
 
-double Radiance(IOVLighting& lighting, const EnvironmentRequest& request, int s, const Vec3& d, double ambient) {
-  const std::uint32_t wavelength = request.wavelengths ? request.wavelengths[s] : 0u;
-  return lighting.GetRadiance(request.spectralMode, wavelength, kQueryStart * d, d) + ambient;
-}
-
-// The light of every wavelength at once (the spectral factor of every light
-// 1), through the observer's picture: what tells where the lighting changes.
-double GreyRadiance(IOVLighting& lighting, const EnvironmentRequest& request, const Vec3& d, double ambient);
-
 // The observer's picture over its disc: a factor of mean 1, so that the disc
 // keeps its brightness on the whole.
-double ObserverFactor(const EnvironmentRequest& request, const Vec3& d) {
-  const HdrImage* image = request.observer;
-  if (!image || image->Mean() <= 0.0f || request.observerAngle <= 0.0) return 1.0;
+double ObserverFactor(const HdrImage* image, double angle, const Vec3& d) {
+  if (!image || image->Mean() <= 0.0f || angle <= 0.0) return 1.0;
   const double c = Dot(d, kTowardsViewer);
-  if (c <= std::cos(request.observerAngle * kDegree)) return 1.0;
-  const double reach = std::tan(request.observerAngle * kDegree);
+  if (c <= std::cos(angle * kDegree)) return 1.0;
+  const double reach = std::tan(angle * kDegree);
   const double u = 0.5 + 0.5 * (d.x / c) / reach, v = 0.5 - 0.5 * (d.y / c) / reach;
   return static_cast<double>(image->Sample(u, v) / image->Mean());
 }
 
-// The unit direction of a place (u, v) in -1..1 on a face.
+double ObserverFactor(const EnvironmentRequest& request, const Vec3& d) {
+  return ObserverFactor(request.observer, request.observerAngle, d);
+}
+
+// The light of every wavelength at once (the spectral factor of every light
+// 1), through the observer's picture: what tells where the lighting changes.
+double GreyRadiance(IOVLighting& lighting, const EnvironmentRequest& request, const Vec3& d, double ambient) {
+  return ObserverFactor(request, d) *
+         (lighting.GetRadiance(request.spectralMode, 0u, kQueryStart * d, d) + ambient);
+}
+
+// The unit direction of a place (u, v) in -1..1 on a face (or beyond its
+// rim, towards the faces next to it).
 Vec3 FaceDirection(int face, double u, double v) {
   const FaceBasis& b = kFaces[face];
   Vec3 d = b.axis + u * b.u + v * b.v;
   return d.SetLength(1.0);
 }
 
-double GreyRadiance(IOVLighting& lighting, const EnvironmentRequest& request, const Vec3& d, double ambient) {
-  return ObserverFactor(request, d) *
-         (lighting.GetRadiance(request.spectralMode, 0u, kQueryStart * d, d) + ambient);
-}
+// Distances in texels are kept in bytes.
+static_assert(EnvironmentMap::kMeasuredReach < 255);
 
 }  // namespace
+
+// Every sample's radiance along the ray from p in direction d (ambient
+// term added), through the observer's picture: the map's texels, and what
+// Exact asks.
+void EnvironmentMap::Radiances(IOVLighting& lighting, const Vec3& p, const Vec3& d, double ambient,
+                               float* out) const {
+  double radiances[kMaxEnvironmentSamples];
+  const double factor = ObserverFactor(observer_.get(), observerAngle_, d);
+  lighting.GetRadiances(spectralMode_, samples_, wavelengths_.data(), p, d, radiances);
+  for (int s = 0; s < samples_; ++s) out[s] = static_cast<float>(factor * (radiances[s] + ambient));
+}
+
+void EnvironmentMap::ReleaseImage::operator()(const HdrImage* image) const {
+  if (image) const_cast<HdrImage*>(image)->Release();
+}
 
 Vec3 CubeTexelDirection(int face, int column, int row, int size) {
   return FaceDirection(face, 2.0 * (column + 0.5) / size - 1.0, 2.0 * (row + 0.5) / size - 1.0);
@@ -71,9 +86,9 @@ bool EnvironmentMap::Build(IOVLighting& lighting, const EnvironmentRequest& requ
   size_ = samples_ = refinedCount_ = 0;
   texels_.clear();
   blocks_.clear();
-  nearRefined_.clear();
+  fromRefined_.clear();
   fine_.clear();
-  const int samples = std::max(request.sampleCount, 1);
+  const int samples = std::clamp(request.sampleCount, 1, kMaxEnvironmentSamples);
   const std::size_t texels = static_cast<std::size_t>(6) * request.faceSize * request.faceSize;
   try {
     texels_.assign(texels * samples, 0.0f);
@@ -85,23 +100,25 @@ bool EnvironmentMap::Build(IOVLighting& lighting, const EnvironmentRequest& requ
   }
   size_ = request.faceSize;
   samples_ = samples;
-  Radiance(lighting, request, 0, kTowardsViewer, 0.0);  // the lighting prepares itself here, on this thread
-  RunOnWorkers(6 * size_, request.workers,
-               [&](int piece) { BuildRow(lighting, request, piece / size_, piece % size_); });
+  spectralMode_ = request.spectralMode;
+  wavelengths_.assign(static_cast<std::size_t>(samples), 0u);
+  if (request.wavelengths) std::copy_n(request.wavelengths, samples, wavelengths_.begin());
+  if (request.observer) const_cast<HdrImage*>(request.observer)->AddRef();
+  observer_.reset(request.observer);
+  observerAngle_ = request.observerAngle;
+  GreyRadiance(lighting, request, kTowardsViewer, 0.0);  // the lighting prepares itself here, on this thread
+  RunOnWorkers(6 * size_, request.workers, [&](int piece) { BuildRow(lighting, piece / size_, piece % size_); });
   // Without the finer texels the map still serves, only more coarsely.
   if (!Refine(lighting, request)) std::fill(blocks_.begin(), blocks_.end(), -1), refinedCount_ = 0;
-  if (refinedCount_ == 0) nearRefined_.clear();
+  if (refinedCount_ > 0) MeasureFromRefined(request.workers);
   return true;
 }
 
-void EnvironmentMap::BuildRow(IOVLighting& lighting, const EnvironmentRequest& request, int face, int row) {
+void EnvironmentMap::BuildRow(IOVLighting& lighting, int face, int row) {
   const double ambient = lighting.GetAmbient();
   for (int column = 0; column < size_; ++column) {
     const Vec3 d = CubeTexelDirection(face, column, row, size_);
-    const double factor = ObserverFactor(request, d);
-    float* texel = &texels_[TexelIndex(face, column, row) * samples_];
-    for (int s = 0; s < samples_; ++s)
-      texel[s] = static_cast<float>(factor * Radiance(lighting, request, s, d, ambient));
+    Radiances(lighting, kQueryStart * d, d, ambient, &texels_[TexelIndex(face, column, row) * samples_]);
   }
 }
 
@@ -141,21 +158,65 @@ bool EnvironmentMap::Refine(IOVLighting& lighting, const EnvironmentRequest& req
     return false;
   }
   refinedCount_ = static_cast<int>(refined.size());
-  RunOnWorkers(refinedCount_, request.workers, [&](int block) { BuildBlock(lighting, request, refined[block]); });
-  MarkNearRefined(refined);
+  RunOnWorkers(refinedCount_, request.workers, [&](int block) { BuildBlock(lighting, refined[block]); });
   return true;
 }
 
-void EnvironmentMap::MarkNearRefined(const std::vector<std::size_t>& refined) {
-  nearRefined_.assign(blocks_.size(), 0);
-  const std::size_t faceTexels = static_cast<std::size_t>(size_) * size_;
-  for (std::size_t texel : refined) {
-    const int face = static_cast<int>(texel / faceTexels);
-    const int row = static_cast<int>(texel / size_ % size_), column = static_cast<int>(texel % size_);
-    for (int y = std::max(row - 1, 0); y <= std::min(row + 1, size_ - 1); ++y)
-      for (int x = std::max(column - 1, 0); x <= std::min(column + 1, size_ - 1); ++x)
-        nearRefined_[TexelIndex(face, x, y)] = 1;
+// The distance of every texel from the nearest refined one, face by face:
+// over the face and kMeasuredReach texels beyond its rims (read from the
+// faces next to it), the distance along each row, then across the rows.
+void EnvironmentMap::MeasureFromRefined(int workers) {
+  try {
+    fromRefined_.assign(blocks_.size(), 0);
+  } catch (const std::bad_alloc&) {
+    fromRefined_.clear();
+    std::fill(blocks_.begin(), blocks_.end(), -1), refinedCount_ = 0;
+    return;
   }
+  RunOnWorkers(6, workers, [&](int face) { MeasureFaceFromRefined(face); });
+}
+
+void EnvironmentMap::MeasureFaceFromRefined(int face) {
+  constexpr int reach = kMeasuredReach, far = kMeasuredReach + 1;
+  const int n = size_ + 2 * reach;
+  // Per place of the widened face: the steps along its row to a refined
+  // texel (far beyond the reach).
+  std::vector<std::uint8_t> along(static_cast<std::size_t>(n) * n, far);
+  for (int y = 0; y < n; ++y) {
+    std::uint8_t* row = &along[static_cast<std::size_t>(y) * n];
+    for (int x = 0; x < n; ++x) {
+      const double u = 2.0 * (x - reach + 0.5) / size_ - 1.0, v = 2.0 * (y - reach + 0.5) / size_ - 1.0;
+      const FacePoint p = OnFace(FaceDirection(face, u, v));
+      if (blocks_[TexelIndex(p.face, TexelOf(p.u), TexelOf(p.v))] >= 0) row[x] = 0;
+    }
+    for (int x = 1; x < n; ++x) row[x] = std::min<int>(row[x], row[x - 1] + 1);
+    for (int x = n - 1; x-- > 0;) row[x] = std::min<int>(row[x], row[x + 1] + 1);
+  }
+  for (int row = 0; row < size_; ++row) {
+    for (int column = 0; column < size_; ++column) {
+      int steps = far;
+      for (int dy = -reach; dy <= reach; ++dy) {
+        const int y = row + reach + dy;
+        steps =
+            std::min(steps, std::max<int>(along[static_cast<std::size_t>(y) * n + column + reach], std::abs(dy)));
+      }
+      fromRefined_[TexelIndex(face, column, row)] = static_cast<std::uint8_t>(steps);
+    }
+  }
+}
+
+void EnvironmentMap::AnswerExactlyFrom(IOVLighting* lighting) {
+  exactFrom_ = lighting;
+  if (lighting) lighting->GetRadiance(spectralMode_, 0u, kQueryStart * kTowardsViewer, kTowardsViewer);
+}
+
+void EnvironmentMap::Exact(const Vec3& p, const Vec3& d, float* out) const {
+  Radiances(*exactFrom_, p, d, exactFrom_->GetAmbient(), out);
+}
+
+float EnvironmentMap::Exact(const Vec3& p, const Vec3& d, int s) const {
+  const double radiance = exactFrom_->GetRadiance(spectralMode_, wavelengths_[s], p, d) + exactFrom_->GetAmbient();
+  return static_cast<float>(ObserverFactor(observer_.get(), observerAngle_, d) * radiance);
 }
 
 // A texel is refined when the lighting at one of its corners differs from
@@ -183,16 +244,14 @@ void EnvironmentMap::FindTexelsToRefine(IOVLighting& lighting, const Environment
       blocks_[TexelIndex(face, column, row)] = 0;
 }
 
-void EnvironmentMap::BuildBlock(IOVLighting& lighting, const EnvironmentRequest& request, std::size_t texel) {
+void EnvironmentMap::BuildBlock(IOVLighting& lighting, std::size_t texel) {
   const double ambient = lighting.GetAmbient();
   const int face = static_cast<int>(texel / (static_cast<std::size_t>(size_) * size_));
   const int row = static_cast<int>(texel / size_ % size_), column = static_cast<int>(texel % size_);
   float* out = &fine_[static_cast<std::size_t>(blocks_[texel]) * kFine * kFine * samples_];
   for (int k = 0; k < kFine * kFine; ++k, out += samples_) {
     const Vec3 d = CubeTexelDirection(face, column * kFine + k % kFine, row * kFine + k / kFine, size_ * kFine);
-    const double factor = ObserverFactor(request, d);
-    for (int s = 0; s < samples_; ++s)
-      out[s] = static_cast<float>(factor * Radiance(lighting, request, s, d, ambient));
+    Radiances(lighting, kQueryStart * d, d, ambient, out);
   }
 }
 
@@ -209,7 +268,20 @@ void EnvironmentMap::LookupAll(const Vec3& d, float* out) const {
     std::fill(out, out + samples_, 0.0f);
     return;
   }
-  const FacePoint p = OnFace(d);
+  AllAt(OnFace(d), out);
+}
+
+void EnvironmentMap::SeenAll(const Vec3& p, const Vec3& d, const Vec3& m, double parallax, float* out) const {
+  if (texels_.empty()) {
+    std::fill(out, out + samples_, 0.0f);
+    return;
+  }
+  const FacePoint f = OnFace(m);
+  if (exactFrom_ && NearRim(f, parallax)) return Exact(p, d, out);
+  AllAt(f, out);
+}
+
+void EnvironmentMap::AllAt(const FacePoint& p, float* out) const {
   FineFootprint fine;
   if (FineAbout(p, fine)) {
     for (int s = 0; s < samples_; ++s) out[s] = FineValue(fine, s);
@@ -221,11 +293,14 @@ void EnvironmentMap::LookupAll(const Vec3& d, float* out) const {
 
 std::vector<double> EnvironmentMap::Fingerprint(IOVLighting& lighting, const EnvironmentRequest& request) {
   std::vector<double> values{lighting.GetAmbient()};
-  const int samples = std::max(request.sampleCount, 1);
+  const int samples = std::clamp(request.sampleCount, 1, kMaxEnvironmentSamples);
   for (int face = 0; face < 6; ++face) {
     for (int k = 0; k < 9; ++k) {
       const Vec3 d = CubeTexelDirection(face, k % 3, k / 3, 3);
-      for (int s : {0, samples / 2, samples - 1}) values.push_back(Radiance(lighting, request, s, d, 0.0));
+      for (int s : {0, samples / 2, samples - 1}) {
+        const std::uint32_t wavelength = request.wavelengths ? request.wavelengths[s] : 0u;
+        values.push_back(lighting.GetRadiance(request.spectralMode, wavelength, kQueryStart * d, d));
+      }
     }
   }
   return values;

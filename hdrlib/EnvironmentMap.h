@@ -7,6 +7,13 @@
 // are seen at their size without the cost of a fine map everywhere. The observer's picture may texture the disc of
 // the observer about the viewing axis.
 //
+// The map is the lighting seen from the stone's centre. Near the rims of
+// lights that stand nearer than the map's sphere, light leaving the stone
+// off its centre sees the rim elsewhere (parallax); there a tracer asks the
+// lighting itself at the true exit point, as the map was made (the same
+// spectral mode, wavelengths, ambient term and observer's picture), and
+// the map tells how near a refined texel (a rim) each direction lies.
+//
 // It is made on the workers once the lighting has been asked one question
 // on the calling thread (a lighting prepares itself on its first query),
 // and is only read afterwards, by any number of threads.
@@ -15,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "geometry/Vec3.h"
@@ -22,6 +30,9 @@
 #include "optics/IOVLighting.h"
 
 namespace gem::hdr {
+
+// The most samples a map holds per texel (the 77-sample mode).
+inline constexpr int kMaxEnvironmentSamples = 77;
 
 struct EnvironmentRequest {
   int faceSize = 128;
@@ -53,17 +64,59 @@ public:
   // a tracer looks up every sample wherever its light leaves the stone.
   float Lookup(const Vec3& d, int s) const {
     if (texels_.empty()) return 0.0f;
-    const FacePoint p = OnFace(d);
-    FineFootprint fine;
-    if (FineAbout(p, fine)) return FineValue(fine, s);
-    return Blend(Locate(p), s);
+    return ValueAt(OnFace(d), s);
   }
   // Every sample's radiance in direction d.
   void LookupAll(const Vec3& d, float* out) const;
 
+  // The radiance of sample s met by light that leaves the stone at p in
+  // unit direction d, whose direction in the map is m: the lighting asked
+  // at p itself (Exact) where m may lie within `parallax` radians of a
+  // light's rim (NearRim), the map elsewhere (and everywhere when parallax
+  // < 0).
+  float Seen(const Vec3& p, const Vec3& d, const Vec3& m, double parallax, int s) const {
+    if (texels_.empty()) return 0.0f;
+    const FacePoint f = OnFace(m);
+    if (exactFrom_ && NearRim(f, parallax)) return Exact(p, d, s);
+    return ValueAt(f, s);
+  }
+  // The same at every sample.
+  void SeenAll(const Vec3& p, const Vec3& d, const Vec3& m, double parallax, float* out) const;
+
   // A few radiance values of the lighting, to tell whether a map made
   // earlier still shows it (asks the lighting on the calling thread).
   static std::vector<double> Fingerprint(IOVLighting& lighting, const EnvironmentRequest& request);
+
+  // The lighting that Exact asks (none: Exact is not to be used; the map
+  // does not keep the lighting it was made from, which may be gone). It is
+  // asked once here, on the calling thread, so that it is prepared before
+  // the workers share it. Call it between passes, never during one.
+  void AnswerExactlyFrom(IOVLighting* lighting);
+  bool AnswersExactly() const { return exactFrom_ != nullptr && !texels_.empty(); }
+  // Every sample's radiance along the ray from p in unit direction d, asked
+  // of that lighting as the map's texels were (ambient term and observer's
+  // picture included). Thread-safe once the lighting is prepared.
+  void Exact(const Vec3& p, const Vec3& d, float* out) const;
+  float Exact(const Vec3& p, const Vec3& d, int s) const;
+
+  // How many texels (the larger of the steps across and along a face,
+  // counted across face edges too) direction d lies from the nearest
+  // refined texel: 0 in one, up to kMeasuredReach; kMeasuredReach + 1
+  // farther (or where nothing is refined).
+  static constexpr int kMeasuredReach = 16;
+  int TexelsFromRefined(const Vec3& d) const {
+    if (fromRefined_.empty()) return kMeasuredReach + 1;
+    const FacePoint p = OnFace(d);
+    return fromRefined_[TexelIndex(p.face, TexelOf(p.u), TexelOf(p.v))];
+  }
+  // The least angle (radians) that one texel step spans within
+  // kMeasuredReach + 1 texels of d's texel: a step of 2 / size on the face
+  // plane spans at least 1 / (1 + u^2 + v^2) of that at (u, v).
+  double StepAngleNear(const Vec3& d) const { return StepAngleNear(OnFace(d)); }
+  // Whether direction d may lie within `angle` radians of a light's rim:
+  // a direction at angle t from a rim lies within t / StepAngleNear texels
+  // of a refined texel, and one more (the texel the rim passes).
+  bool NearRim(const Vec3& d, double angle) const { return NearRim(OnFace(d), angle); }
 
 private:
   // A direction as a face and the place on it: (u, v) in -1..1 along the
@@ -97,6 +150,8 @@ private:
     const double inverse = 1.0 / az;
     return {d.z >= 0.0 ? 4 : 5, (d.z >= 0.0 ? d.x : -d.x) * inverse, -d.y * inverse};
   }
+  // The column (or row) of the texel a place on a face lies in.
+  int TexelOf(double u) const { return std::clamp(static_cast<int>((u + 1.0) * 0.5 * size_), 0, size_ - 1); }
   // Where a point falls between texel centres at `size` texels a side:
   // the lower texel and the part of the way to the next, clamped at the
   // face's rim (texel centres sit at (i + 0.5) / size).
@@ -118,6 +173,22 @@ private:
     return {{at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)},
             {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy}};
   }
+  float ValueAt(const FacePoint& p, int s) const {
+    FineFootprint fine;
+    if (FineAbout(p, fine)) return FineValue(fine, s);
+    return Blend(Locate(p), s);
+  }
+  double StepAngleNear(const FacePoint& p) const {
+    const double beyond = (kMeasuredReach + 1) * 2.0 / size_;
+    const double u = std::fabs(p.u) + beyond, v = std::fabs(p.v) + beyond;
+    return 2.0 / size_ / (1.0 + u * u + v * v);
+  }
+  // The steps s from a refined texel within ceil(t) + 1, that is s < t + 2.
+  bool NearRim(const FacePoint& p, double angle) const {
+    if (!(angle >= 0.0) || fromRefined_.empty()) return false;
+    const int steps = fromRefined_[TexelIndex(p.face, TexelOf(p.u), TexelOf(p.v))];
+    return steps < angle / StepAngleNear(p) + 2.0;
+  }
   float Blend(const Footprint& f, int s) const {
     return f.weight[0] * texels_[f.texel[0] + s] + f.weight[1] * texels_[f.texel[1] + s] +
            f.weight[2] * texels_[f.texel[2] + s] + f.weight[3] * texels_[f.texel[3] + s];
@@ -127,9 +198,7 @@ private:
   bool FineAbout(const FacePoint& p, FineFootprint& f) const {
     if (refinedCount_ == 0) return false;
     // The fine texels about a point lie in its texel and the eight around.
-    const int column = std::min(static_cast<int>((p.u + 1.0) * 0.5 * size_), size_ - 1);
-    const int row = std::min(static_cast<int>((p.v + 1.0) * 0.5 * size_), size_ - 1);
-    if (!nearRefined_[TexelIndex(p.face, std::max(column, 0), std::max(row, 0))]) return false;
+    if (fromRefined_[TexelIndex(p.face, TexelOf(p.u), TexelOf(p.v))] > 1) return false;
     const int n = size_ * kFine;
     Between(p.u, n, f.x[0], f.x[1], f.fx);
     Between(p.v, n, f.y[0], f.y[1], f.fy);
@@ -148,22 +217,36 @@ private:
   // A fine texel's value: its own in a refined texel, else the texels'
   // interpolation at its centre.
   float FineTexel(int face, int x, int y, int s) const;
-  void BuildRow(IOVLighting& lighting, const EnvironmentRequest& request, int face, int row);
+  void AllAt(const FacePoint& p, float* out) const;
+  void Radiances(IOVLighting& lighting, const Vec3& p, const Vec3& d, double ambient, float* out) const;
+  void BuildRow(IOVLighting& lighting, int face, int row);
   bool Refine(IOVLighting& lighting, const EnvironmentRequest& request);
   void FindTexelsToRefine(IOVLighting& lighting, const EnvironmentRequest& request, int face, int row,
                           const std::vector<float>& grey, double tolerance);
-  void BuildBlock(IOVLighting& lighting, const EnvironmentRequest& request, std::size_t texel);
-  void MarkNearRefined(const std::vector<std::size_t>& refined);
+  void BuildBlock(IOVLighting& lighting, std::size_t texel);
+  void MeasureFromRefined(int workers);
+  void MeasureFaceFromRefined(int face);
 
   int size_ = 0;
   int samples_ = 0;
   std::vector<float> texels_;  // [face][row][column][sample]
   // Per texel: its block of fine texels, or -1.
   std::vector<std::int32_t> blocks_;
-  // Per texel: it or one of the eight around it is refined.
-  std::vector<std::uint8_t> nearRefined_;
+  // Per texel: TexelsFromRefined (empty when nothing is refined).
+  std::vector<std::uint8_t> fromRefined_;
   int refinedCount_ = 0;
   std::vector<float> fine_;  // [block][row][column][sample]
+
+  // What Exact asks, and how: the request's mode, wavelengths and
+  // observer's picture (a reference held while the map keeps it).
+  struct ReleaseImage {
+    void operator()(const HdrImage* image) const;
+  };
+  IOVLighting* exactFrom_ = nullptr;
+  int spectralMode_ = 2;
+  std::vector<std::uint32_t> wavelengths_;
+  std::unique_ptr<const HdrImage, ReleaseImage> observer_;
+  double observerAngle_ = 0.0;
 };
 
 // The direction of a texel centre, for tests: face 0 to 5 (+x, -x, +y, -y,

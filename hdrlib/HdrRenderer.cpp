@@ -164,6 +164,9 @@ int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
   rendering_ = true;
   int result = kHdrRenderDone;
   IHDRData* data = HdrLibraryObject::Instance().DataOf(this);
+  // The document's lighting as it is now (it may have been replaced since
+  // the last Render), asked where the map cannot stand for it.
+  if (data && document_) environment_.AnswerExactlyFrom(document_->GetLighting());
   if (!data || !document_) {
     result = kHdrRenderNotReady;
   } else if (frameToTrace_ || (passesDone_ == 0 && !tracer_)) {

@@ -97,6 +97,19 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
   std::vector<double>& absorption = settings_.absorption;
   absorption.resize(absorption.size() >= indices_.size() - 1 ? indices_.size() - 1 : 0);
   absorbing_ = std::any_of(absorption.begin(), absorption.end(), [](double k) { return k > 0.0; });
+  parallax_ = environment_.AnswersExactly() ? ParallaxOfStone() : -1.0;
+}
+
+// A rim at distance D seen from a point r off the centre moves by up to
+// r / D; the map, on its sphere of radius R, moves it by r / R: the map's
+// direction is off by r |1 / D - 1 / R|, at most r |1 / kNearestLight -
+// 1 / R| for lights from kNearestLight out to the sphere (those a little
+// beyond it move by less than a texel).
+double StoneTracer::ParallaxOfStone() const {
+  double reach = 0.0;  // from the centre of the lighting: the frame's origin
+  for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v) reach = std::max(reach, Length(mesh_.vertices[v]));
+  const double radius = settings_.environmentRadius;
+  return reach * std::fabs(1.0 / kNearestLight - (radius > 0.0 ? 1.0 / radius : 0.0));
 }
 
 bool StoneTracer::Holds(int facet, const Vec3& q) const {
@@ -351,7 +364,7 @@ inline Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) cons
 }
 
 inline float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
-  return environment_.Lookup(EnvironmentDirection(p, d), s);
+  return environment_.Seen(p, d, EnvironmentDirection(p, d), parallax_, s);
 }
 
 // The Fresnel split where light of sample s inside meets a facet at p: the
@@ -387,7 +400,8 @@ bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
   const int samples = SampleCount();
   const Vec3& n0 = planes_[hit.facet].normal;
   const double c0 = Dot(v, n0);
-  environment_.LookupAll(EnvironmentDirection(hit.point, v - 2.0 * c0 * n0), radiance);
+  const Vec3 reflected = v - 2.0 * c0 * n0;
+  environment_.SeenAll(hit.point, reflected, EnvironmentDirection(hit.point, reflected), parallax_, radiance);
 
   double weight[kMaxSamples];
   Vec3 direction[kMaxSamples];

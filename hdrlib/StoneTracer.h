@@ -18,6 +18,14 @@
 //   Own: each sample refracts in at its own index and follows its own path,
 //     so the colours part wherever the paths part (the refined frames).
 //
+// Light leaving the stone meets the environment map, on the map's sphere
+// (TracerSettings::environmentRadius) as seen from the exit point. Lights
+// nearer than that sphere are seen elsewhere from a point off the centre
+// than the map shows them: where the map's direction lies near a light's
+// rim (within the parallax that the stone's size allows, for lights no
+// nearer than kNearestLight), the lighting is asked at the exit point
+// itself, when the map answers exactly (EnvironmentMap::AnswerExactlyFrom).
+//
 // A tracer is built once per frame and only read afterwards: any number of
 // threads may trace with it at once.
 
@@ -77,7 +85,14 @@ public:
   StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, std::vector<double> indices,
               const EnvironmentMap& environment, const TracerSettings& settings);
 
+  // Lights are taken to stand at least this far (mm) from the stone's
+  // centre: the parallax of nearer rims may exceed what is asked exactly.
+  static constexpr double kNearestLight = 100.0;
+
   int SampleCount() const { return static_cast<int>(indices_.size()) - 1; }
+  // The angle (radians) from a rim within which the lighting is asked
+  // exactly (< 0: nowhere).
+  double ExactParallax() const { return parallax_; }
   bool IsConvex() const { return convex_; }
   bool SearchesTree() const { return searchTree_; }
   int FacetCount() const { return static_cast<int>(planes_.size()); }
@@ -114,6 +129,7 @@ private:
   // unit direction d.
   float Environment(const Vec3& p, const Vec3& d, int s) const;
   Vec3 EnvironmentDirection(const Vec3& p, const Vec3& d) const;
+  double ParallaxOfStone() const;
   float FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint* hint) const;
   // The facet's plane meets the ray from o along v ahead of it (entering
   // when `entering`, else leaving) at a point well inside its edges.
@@ -149,6 +165,7 @@ private:
   std::vector<double> indices_;
   const EnvironmentMap& environment_;
   TracerSettings settings_;
+  double parallax_ = -1.0;
 };
 
 // The refractive index of diamond's dispersion shifted to the given index

@@ -1,8 +1,9 @@
 // The HDR renderer against the traced picture: the same stone under the
 // same lighting, seen the same way, must show each facet as bright (within
-// 10 %) as the traced zones seen through it; and the frame sequence, the
-// progress of the refinement and the written bitmap behave as the picture
-// view relies on.
+// 10 %) as the traced zones seen through it, or as the traced picture's
+// optics along its pixels' rays; and the frame sequence, the progress of
+// the refinement and the written bitmap behave as the picture view relies
+// on.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/SceneConverters.h"
@@ -93,104 +96,11 @@ std::map<int, std::pair<double, double>> ZoneMeansByFacet(const ZonePool& pool) 
   return sums;
 }
 
-struct Agreement {
-  double worstFacet = 0.0;  // the largest relative difference of a facet's mean
-  double whole = 0.0;       // the relative difference of the means over the facets compared
-  int facets = 0;
-};
-
-// Every facet the pixels see (with enough of them to count) against the
-// zones; with `tolerance`, each must agree within it.
-Agreement CompareFacets(const HdrRendererImpl& r, const ZonePool& pool, double tolerance) {
-  const auto pixels = PixelMeansByFacet(r);
-  const auto zones = ZoneMeansByFacet(pool);
-  Agreement agreement;
-  double hdrSum = 0.0, tracedSum = 0.0;
-  for (const auto& [facet, sum] : pixels) {
-    // Facets a few hundred pixels across; the thin girdle facets are too
-    // small for a mean.
-    if (sum.second < 300 || !zones.count(facet)) continue;
-    const double hdr = sum.first / sum.second;
-    const double traced = zones.at(facet).first / zones.at(facet).second;
-    SCOPED_TRACE(testing::Message() << "facet " << facet << ": traced " << traced << ", HDR " << hdr);
-    const double difference = std::fabs(hdr - traced) / std::max(traced, 1e-3);
-    if (tolerance > 0.0) {
-      EXPECT_LT(difference, tolerance);
-    }
-    agreement.worstFacet = std::max(agreement.worstFacet, difference);
-    hdrSum += hdr;
-    tracedSum += traced;
-    ++agreement.facets;
-  }
-  agreement.whole = std::fabs(hdrSum - tracedSum) / std::max(tracedSum, 1e-9);
-  return agreement;
-}
-
-// Under the default lighting every facet agrees within 10 %. Under the disco
-// lighting the environment image cannot stand for the lights at 100 mm and
-// the flare at 446 mm at once (the image lies on one sphere): there only the
-// stone as a whole is held to agree.
-TEST(HdrPicture, EachFacetIsAsBrightAsInTheTracedPictureFirstFrameAndRefined) {
-  struct Case {
-    const char* name;
-    int lighting;
-    double facetTolerance;  // 0: facets not held to it
-    double wholeTolerance;
-  };
-  for (const Case c :
-       {Case{"office", kCmdLightingOffice, 0.10, 0.03}, Case{"disco", kCmdLightingDisco, 0.0, 0.10}}) {
-    SCOPED_TRACE(c.name);
-    HdrFrame frame(c.lighting, kWidth, kHeight);
-    ZonePool pool;
-    ASSERT_EQ(frame.picture.Trace(pool), TracePassResult::kTraced);
-    ASSERT_EQ(frame.Run(1), kHdrRenderDone);
-    ASSERT_NE(frame.renderer->Tracer(), nullptr);
-    const Agreement first = CompareFacets(*frame.renderer, pool, c.facetTolerance);
-    EXPECT_GE(first.facets, 25);  // the table, stars, bezels and upper halves at least
-    EXPECT_LT(first.whole, c.wholeTolerance);
-    SavePicture(frame.pixels, kWidth, kHeight, std::string("hdr_") + c.name + "_first");
-
-    // Three refined passes, which follow every sample's own path.
-    frame.renderer->LimitPassesPerRender(3);
-    ASSERT_EQ(frame.renderer->Render(1.0, frame.pixels.data()), kHdrRenderDone);
-    EXPECT_EQ(frame.renderer->PassesDone(), 4);
-    const Agreement refined = CompareFacets(*frame.renderer, pool, c.facetTolerance);
-    EXPECT_LT(refined.whole, c.wholeTolerance);
-    SavePicture(frame.pixels, kWidth, kHeight, std::string("hdr_") + c.name + "_refined");
-    std::printf("%s: %d facets, worst facet %.3f / %.3f, whole %.3f / %.3f (first frame / refined)\n", c.name,
-                first.facets, first.worstFacet, refined.worstFacet, first.whole, refined.whole);
-  }
-}
-
-// --- the program's cuts under its lightings ---
-
-constexpr int kTableWidth = 400, kTableHeight = 300;
-
-// The registry's entry of that list name.
-int RegistryIndex(const std::string& listName) {
-  const CutRegistry& registry = optics_test::BuiltInCuts();
-  for (int i = 0; i < registry.Count(); ++i)
-    if (registry.Entry(i).listName == listName) return i;
-  return -1;
-}
-
-// The mean Y over the pixels whose centre ray enters the stone.
-double StoneMean(const HdrRendererImpl& r) {
-  double sum = 0.0, pixels = 0.0;
-  for (const auto& [facet, s] : PixelMeansByFacet(r)) sum += s.first, pixels += s.second;
-  return pixels > 0.0 ? sum / pixels : 0.0;
-}
-
-// A sky of radiance 1 in every direction at every wavelength.
-DirectionalSky& WhiteSky() {
-  static DirectionalSky sky([](const Vec3&) { return 1.0; });
-  return sky;
-}
-
 // The luminance along one viewing ray as the traced picture's optics give
 // it, per pixel: the internal path recorded at the mean index to its end,
 // then walked at every sample wavelength under the lighting itself (no
-// environment image between).
+// environment image between). One per thread; the lighting is set up once
+// (PrepareLighting) before any of them walks.
 class OpticsAlongRays {
 public:
   explicit OpticsAlongRays(optics_test::PictureScene& picture)
@@ -199,9 +109,18 @@ public:
     const Vec3 sums = MatchingSums(mode);
     sums_[0] = sums.x, sums_[1] = sums.y, sums_[2] = sums.z;
     sampling_ = {mode, SpectralSampleCount(mode), SpectralWavelengths(mode), MatchingTable(mode), sums_};
-    // The lights as the trace pass leaves them for a view that is not turned.
-    picture.scene->GetLighting()->RestoreDirections();
-    picture.scene->GetLighting()->TransformDirections(FrameMatrix(Frame()));
+  }
+
+  // The lights as the trace pass leaves them for a view that is not
+  // turned (as they stand: the lighting's modified flag is kept), asked
+  // once here so that threads may share the lighting.
+  static void PrepareLighting(optics_test::PictureScene& picture) {
+    IOVLighting& lighting = *picture.scene->GetLighting();
+    const bool modified = lighting.IsModified();
+    lighting.RestoreDirections();
+    lighting.TransformDirections(FrameMatrix(Frame()));
+    lighting.GetRadiance(picture.scene->GetSpectralMode(), kMeanWavelength, Vec3{0.0, 0.0, 0.0}, {0.0, 0.0, 1.0});
+    lighting.SetModified(modified);
   }
 
   Vec3 Xyz(const gem::hdr::StoneHit& hit, const Vec3& direction) {
@@ -245,22 +164,52 @@ void ForEachStoneRay(HdrFrame& frame, int step, Visit visit) {
   }
 }
 
-// Mean Y per entry facet along those rays: of the renderer's first frame,
-// or of the traced picture's optics.
+// Threads that walk the optics at most.
+constexpr unsigned kOpticsThreads = 8;
+
+// Mean Y per entry facet along those rays: of the renderer's picture, or
+// of the traced picture's optics (every sample walked along every ray: on
+// several threads).
 std::map<int, std::pair<double, double>> AlongRaysByFacet(HdrFrame& frame, int step, bool optics) {
-  std::map<int, std::pair<double, double>> sums;  // facet -> (sum of Y, rays)
-  OpticsAlongRays reference(frame.picture);
+  struct StoneRay {
+    int x, y;
+    gem::hdr::StoneHit hit;
+    Vec3 direction;
+  };
+  std::vector<StoneRay> rays;
   ForEachStoneRay(frame, step, [&](int x, int y, const gem::hdr::StoneHit& hit, const Vec3& direction) {
-    auto& s = sums[hit.facet];
-    s.first += optics ? reference.Xyz(hit, direction).y : frame.renderer->PixelXyz(x, y).y;
-    s.second += 1.0;
+    rays.push_back({x, y, hit, direction});
   });
+  std::vector<double> luminance(rays.size());
+  if (optics) {
+    OpticsAlongRays::PrepareLighting(frame.picture);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kOpticsThreads);
+    std::vector<std::unique_ptr<OpticsAlongRays>> references;
+    for (unsigned t = 0; t < threads; ++t) references.push_back(std::make_unique<OpticsAlongRays>(frame.picture));
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t] {
+        for (std::size_t k = t; k < rays.size(); k += threads)
+          luminance[k] = references[t]->Xyz(rays[k].hit, rays[k].direction).y;
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+  } else {
+    for (std::size_t k = 0; k < rays.size(); ++k) luminance[k] = frame.renderer->PixelXyz(rays[k].x, rays[k].y).y;
+  }
+  std::map<int, std::pair<double, double>> sums;  // facet -> (sum of Y, rays)
+  for (std::size_t k = 0; k < rays.size(); ++k) {
+    auto& sum = sums[rays[k].hit.facet];
+    sum.first += luminance[k];
+    sum.second += 1.0;
+  }
   return sums;
 }
 
 // The mean colour (CIE XYZ) along those rays: of the renderer's first
 // frame, and of the traced picture's optics.
 std::pair<Vec3, Vec3> StoneColourAlongRays(HdrFrame& frame, int step) {
+  OpticsAlongRays::PrepareLighting(frame.picture);
   OpticsAlongRays reference(frame.picture);
   Vec3 hdr{0.0, 0.0, 0.0}, optics{0.0, 0.0, 0.0};
   ForEachStoneRay(frame, step, [&](int x, int y, const gem::hdr::StoneHit& hit, const Vec3& direction) {
@@ -268,6 +217,127 @@ std::pair<Vec3, Vec3> StoneColourAlongRays(HdrFrame& frame, int step) {
     optics = optics + reference.Xyz(hit, direction);
   });
   return {hdr, optics};
+}
+
+struct Agreement {
+  double worstFacet = 0.0;  // the largest relative difference of a facet's mean
+  double whole = 0.0;       // the relative difference of the means over the facets compared
+  int facets = 0;
+};
+
+using FacetMeans = std::map<int, std::pair<double, double>>;  // facet -> (sum, weight)
+
+// Every facet of the picture (with at least `least` of its pixels or rays
+// to count) against the reference's mean there; with `tolerance`, each
+// must agree within it.
+Agreement CompareFacets(const FacetMeans& picture, const FacetMeans& reference, double least, double tolerance) {
+  Agreement agreement;
+  double hdrSum = 0.0, tracedSum = 0.0;
+  for (const auto& [facet, sum] : picture) {
+    if (sum.second < least || !reference.count(facet)) continue;
+    const double hdr = sum.first / sum.second;
+    const double traced = reference.at(facet).first / reference.at(facet).second;
+    SCOPED_TRACE(testing::Message() << "facet " << facet << ": traced " << traced << ", HDR " << hdr);
+    const double difference = std::fabs(hdr - traced) / std::max(traced, 1e-3);
+    if (tolerance > 0.0) {
+      EXPECT_LT(difference, tolerance);
+    }
+    agreement.worstFacet = std::max(agreement.worstFacet, difference);
+    hdrSum += hdr;
+    tracedSum += traced;
+    ++agreement.facets;
+  }
+  agreement.whole = std::fabs(hdrSum - tracedSum) / std::max(tracedSum, 1e-9);
+  return agreement;
+}
+
+// Facets a few hundred pixels across; the thin girdle facets are too small
+// for a mean.
+constexpr double kLeastFacetPixels = 300.0;
+
+// Each facet the pixels see against the traced zones seen through it;
+// with `facetsAlongRays` each facet is compared with the traced picture's
+// optics along every `step`-th pixel's ray in each direction instead (and
+// the stone as a whole still with the zones).
+Agreement CompareFacets(HdrFrame& frame, const ZonePool& pool, const FacetMeans* facetsAlongRays, int step,
+                        double tolerance) {
+  const Agreement zones = CompareFacets(PixelMeansByFacet(*frame.renderer), ZoneMeansByFacet(pool),
+                                        kLeastFacetPixels, facetsAlongRays ? 0.0 : tolerance);
+  if (!facetsAlongRays) return zones;
+  Agreement rays = CompareFacets(AlongRaysByFacet(frame, step, false), *facetsAlongRays,
+                                 kLeastFacetPixels / (step * step), tolerance);
+  rays.whole = zones.whole;
+  return rays;
+}
+
+// Under the default lighting every facet agrees within 10 % with the traced
+// zones seen through it. Under the disco lighting the rims of its small
+// lights cross the pieces of some facets, whose zones' single rays then
+// stand for the whole piece (two facets' zones differ from the optics along
+// their pixels' rays by 11 and 13 %): there every facet is held to the
+// traced picture's optics along its pixels' rays, and the stone as a whole
+// to the zones.
+TEST(HdrPicture, EachFacetIsAsBrightAsInTheTracedPictureFirstFrameAndRefined) {
+  struct Case {
+    const char* name;
+    int lighting;
+    double facetTolerance;
+    double wholeTolerance;
+    bool facetsAlongRays;
+  };
+  // Every second pixel's ray in each direction.
+  constexpr int kStep = 2;
+  for (const Case c : {Case{"office", kCmdLightingOffice, 0.10, 0.03, false},
+                       Case{"disco", kCmdLightingDisco, 0.10, 0.03, true}}) {
+    SCOPED_TRACE(c.name);
+    HdrFrame frame(c.lighting, kWidth, kHeight);
+    ZonePool pool;
+    ASSERT_EQ(frame.picture.Trace(pool), TracePassResult::kTraced);
+    ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+    ASSERT_NE(frame.renderer->Tracer(), nullptr);
+    FacetMeans optics;
+    if (c.facetsAlongRays) optics = AlongRaysByFacet(frame, kStep, true);
+    const FacetMeans* reference = c.facetsAlongRays ? &optics : nullptr;
+    const Agreement first = CompareFacets(frame, pool, reference, kStep, c.facetTolerance);
+    EXPECT_GE(first.facets, 25);  // the table, stars, bezels and upper halves at least
+    EXPECT_LT(first.whole, c.wholeTolerance);
+    SavePicture(frame.pixels, kWidth, kHeight, std::string("hdr_") + c.name + "_first");
+
+    // Three refined passes, which follow every sample's own path.
+    frame.renderer->LimitPassesPerRender(3);
+    ASSERT_EQ(frame.renderer->Render(1.0, frame.pixels.data()), kHdrRenderDone);
+    EXPECT_EQ(frame.renderer->PassesDone(), 4);
+    const Agreement refined = CompareFacets(frame, pool, reference, kStep, c.facetTolerance);
+    EXPECT_LT(refined.whole, c.wholeTolerance);
+    SavePicture(frame.pixels, kWidth, kHeight, std::string("hdr_") + c.name + "_refined");
+    std::printf("%s: %d facets, worst facet %.3f / %.3f, whole %.3f / %.3f (first frame / refined)\n", c.name,
+                first.facets, first.worstFacet, refined.worstFacet, first.whole, refined.whole);
+  }
+}
+
+// --- the program's cuts under its lightings ---
+
+constexpr int kTableWidth = 400, kTableHeight = 300;
+
+// The registry's entry of that list name.
+int RegistryIndex(const std::string& listName) {
+  const CutRegistry& registry = optics_test::BuiltInCuts();
+  for (int i = 0; i < registry.Count(); ++i)
+    if (registry.Entry(i).listName == listName) return i;
+  return -1;
+}
+
+// The mean Y over the pixels whose centre ray enters the stone.
+double StoneMean(const HdrRendererImpl& r) {
+  double sum = 0.0, pixels = 0.0;
+  for (const auto& [facet, s] : PixelMeansByFacet(r)) sum += s.first, pixels += s.second;
+  return pixels > 0.0 ? sum / pixels : 0.0;
+}
+
+// A sky of radiance 1 in every direction at every wavelength.
+DirectionalSky& WhiteSky() {
+  static DirectionalSky sky([](const Vec3&) { return 1.0; });
+  return sky;
 }
 
 // The chromaticity (x, y) of a colour.
@@ -386,25 +456,22 @@ TEST(HdrPicture, UnderAWhiteSkyTheFirstFrameIsGreyInEveryPixelOfTheStone) {
 
 // The five cuts a gem professional looks at most, under a uniform white sky
 // and the program's two standard lightings, against the traced picture's
-// optics along the same viewing rays (every third pixel's): the HDR first
-// frame's mean over the whole stone within 3 % (under the white sky within
-// 1 % of white); under the white sky and Office every facet of 300 pixels or
-// more within 10 %. Under Disco the facets are not held to it: its lights
-// stand at 100 to 107 mm and its flare at 446 mm, and the environment image
-// lies on one sphere.
+// optics along the same viewing rays: the HDR first frame's mean over the
+// whole stone within 3 % (under the white sky within 1 % of white), and
+// every facet of 300 pixels or more within 10 %. The first frame traces
+// each pixel at one group of the samples; the fire of Disco's small lights
+// differs much between the groups, so there every pixel's ray is compared
+// (elsewhere every third pixel's in each direction).
 TEST(HdrPicture, FiveCutsUnderThreeLightingsAgreeWithTheTracedPicturesOptics) {
   struct Lighting {
     const char* name;
     int command;
     bool white;
-    bool facetsHeld;
+    int step;  // every step-th pixel's ray in each direction
   };
-  const Lighting lightings[] = {{"white sky", kCmdLightingOffice, true, true},
-                                {"office", kCmdLightingOffice, false, true},
-                                {"disco", kCmdLightingDisco, false, false}};
-  // Facets of 300 pixels or more, along every third pixel's ray in each direction.
-  constexpr int kStep = 3;
-  constexpr double kLeastFacetPixels = 300.0;
+  const Lighting lightings[] = {{"white sky", kCmdLightingOffice, true, 3},
+                                {"office", kCmdLightingOffice, false, 3},
+                                {"disco", kCmdLightingDisco, false, 1}};
   for (const char* cut : {"Brilliant", "Oval", "Princess 2-chevron", "Emerald", "Heart"}) {
     for (const Lighting& l : lightings) {
       SCOPED_TRACE(std::string(cut) + " under " + l.name);
@@ -414,16 +481,14 @@ TEST(HdrPicture, FiveCutsUnderThreeLightingsAgreeWithTheTracedPicturesOptics) {
       if (l.white) frame.picture.scene->SetLighting(&WhiteSky());
       ASSERT_EQ(frame.Run(1), kHdrRenderDone);
       ASSERT_NE(frame.renderer->Tracer(), nullptr);
-      const auto hdr = AlongRaysByFacet(frame, kStep, false), optics = AlongRaysByFacet(frame, kStep, true);
+      const auto hdr = AlongRaysByFacet(frame, l.step, false), optics = AlongRaysByFacet(frame, l.step, true);
       double hdrSum = 0.0, opticsSum = 0.0, worst = 0.0;
       for (const auto& [facet, sum] : hdr) {
         hdrSum += sum.first, opticsSum += optics.at(facet).first;
-        if (sum.second * kStep * kStep < kLeastFacetPixels) continue;
+        if (sum.second * l.step * l.step < kLeastFacetPixels) continue;
         const double a = sum.first / sum.second, b = optics.at(facet).first / optics.at(facet).second;
         const double difference = std::fabs(a - b) / std::max(b, 1e-3);
-        if (l.facetsHeld) {
-          EXPECT_LT(difference, 0.10) << "facet " << facet << ": HDR " << a << ", optics " << b;
-        }
+        EXPECT_LT(difference, 0.10) << "facet " << facet << ": HDR " << a << ", optics " << b;
         worst = std::max(worst, difference);
       }
       const double whole = StoneMean(*frame.renderer);

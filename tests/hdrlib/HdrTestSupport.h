@@ -21,6 +21,7 @@
 #include "hdrlib/HdrRenderer.h"
 #include "optics/hdr/IOVSceneDoc.h"
 #include "optics/hdr/CHDRData.h"
+#include "optics/TestLight.h"
 #include "tests/support/SceneFixtures.h"
 
 namespace hdr_test {
@@ -45,6 +46,24 @@ public:
 private:
   std::function<double(const Vec3&)> radiance_;
 };
+
+// A lighting of one small light disc of constant radiance `intensity`, at
+// `distance` mm from the centre in the direction of azimuth and elevation
+// (degrees), with the sharpest rim the lighting allows, under a dark sky
+// with an ambient term; `kind` 1 to 7 colours it.
+inline std::unique_ptr<TestLight> OneSmallLight(double azimuth, double elevation, double distance, double radius,
+                                                double intensity, double ambient, int kind = 0) {
+  auto lighting = std::make_unique<TestLight>(1);
+  lighting->SetSharpness(TestLight::kMaxSharpness);
+  lighting->SetLightDirection(0, azimuth, elevation);
+  lighting->SetLightDistance(0, distance);
+  lighting->SetLightRadius(0, radius);
+  lighting->SetLightIntensity(0, intensity);
+  lighting->SetLightExponent(0, 0.0);
+  if (kind > 0) lighting->SetLightKind(0, kind);
+  lighting->SetAmbient(ambient);
+  return lighting;
+}
 
 // The document of a picture scene, as the renderer reads it.
 class SceneDocument final : public IOVSceneDoc, public HdrDocumentSource {

@@ -1,7 +1,8 @@
 // The HDR library's spectral tracer of the stone against closed forms: a
 // slab's series of internal reflections, a lossless stone under a uniform
-// sky, Beer-Lambert absorption along the path, the facet hints, and the
-// indices it gives each wavelength.
+// sky, Beer-Lambert absorption along the path, a nearby light seen from
+// where the light leaves, the facet hints, and the indices it gives each
+// wavelength.
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,61 @@ TEST(HdrTracer, AnAbsorbingSlabWeakensEachSamplesLightAsBeerLambertSays) {
     EXPECT_NEAR(radiance[0], c.clear, 1e-5);
     EXPECT_NEAR(radiance[1], c.absorbing, 1e-5);
   }
+}
+
+// A light 100 mm behind a slab, whose environment lies on a sphere of
+// 446 mm: seen from where a ray 1.5 mm off the centre leaves the slab, the
+// light of radius 1 mm is missed by 0.5 mm, while the map, seen from the
+// centre along the same ray, puts it 0.4 degree inside its rim. Near the
+// rim the tracer asks the lighting at the exit point, so the slab's series
+// of reflections (Stokes) brings (1 - R) / (1 + R) of the light seen from
+// the back face and 2R / (1 + R) of the light seen from the front, ambient
+// term included, whether the light is missed or met.
+TEST(HdrTracer, NearTheRimOfANearbyLightTheLightingIsAskedWhereTheLightLeaves) {
+  constexpr double kAmbient = 0.05, kIntensity = 5.0, n = 2.42;
+  const double r = (n - 1) * (n - 1) / ((n + 1) * (n + 1));
+  const auto lighting = OneSmallLight(180.0, 0.0, 100.0, 1.0, kIntensity, kAmbient);
+  EnvironmentRequest request;
+  request.sampleCount = 1;
+  EnvironmentMap map;
+  ASSERT_TRUE(map.Build(*lighting, request));
+  TracerSettings settings;
+  settings.bounces = 200;
+  settings.energyCutoff = 1e-9;
+  settings.environmentRadius = 446.0;
+  const POLYHEDRON slab = optics_test::Box(2.0, 2.0, 0.25);
+  const Vec3 down{0.0, 0.0, -1.0}, up{0.0, 0.0, 1.0};
+  auto seen = [&](double x, double z, const Vec3& d) {
+    return lighting->GetRadiance(kSamples20, kMeanWavelength, {x, 0.0, z}, d) + kAmbient;
+  };
+  auto expected = [&](double x) {
+    return (1 - r) / (1 + r) * seen(x, -0.25, down) + 2 * r / (1 + r) * seen(x, 0.25, up);
+  };
+  const double missed = 1.5;
+  ASSERT_NEAR(expected(missed), kAmbient, 1e-9);
+  float mapAlone[1];
+  {
+    const StoneTracer tracer(slab, Frame(), {n, n}, map, settings);
+    EXPECT_LT(tracer.ExactParallax(), 0.0);
+    tracer.TraceShared({missed, 0.0, 100.0}, down, mapAlone);
+  }
+  // What the map alone shows there: the light.
+  EXPECT_GT(mapAlone[0], kAmbient + 0.5 * (1 - r) / (1 + r) * kIntensity);
+
+  map.AnswerExactlyFrom(lighting.get());
+  const StoneTracer tracer(slab, Frame(), {n, n}, map, settings);
+  // The slab's corner lies r = 2.84 mm from the centre: r (1 / 100 - 1 / 446).
+  EXPECT_NEAR(tracer.ExactParallax(), std::sqrt(2.0 * 2.0 * 2.0 + 0.25 * 0.25) * (0.01 - 1.0 / 446.0), 1e-12);
+  for (double x : {0.0, 0.5, missed, -1.8}) {
+    SCOPED_TRACE(x);
+    float radiance[1];
+    tracer.TraceShared({x, 0.0, 100.0}, down, radiance);
+    EXPECT_NEAR(radiance[0], expected(x), 1e-5);
+    const std::uint8_t traced[1] = {1};
+    tracer.TraceOwn({x, 0.0, 100.0}, down, traced, radiance);
+    EXPECT_NEAR(radiance[0], expected(x), 1e-5);
+  }
+  EXPECT_GT(expected(0.5), kAmbient + 0.5 * (1 - r) / (1 + r) * kIntensity);
 }
 
 // A worker tries the facets its last ray met before it searches them all:
