@@ -17,8 +17,9 @@
 namespace gem::hdr {
 namespace {
 
-// A pass traces its pixels in bands of this many rows.
-constexpr int kRowsPerPiece = 4;
+// A pass traces its pixels in bands of this many rows: the workers finish
+// within about a row of each other.
+constexpr int kRowsPerPiece = 1;
 // Each pixel of a pass traces one of at most this many groups of samples
 // (the first pass along one shared path, the refined ones each along its
 // own), neighbouring pixels the other groups; a group has at least
@@ -287,9 +288,11 @@ bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
 void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
   float radiance[kMaxSamples];
   // The facets the previous pixel's paths met: the shared one, and the
-  // samples' own (one hint for them all).
-  PathHint shared;
-  PathHint own;
+  // samples' own (one hint for them all). Each worker keeps its hints from
+  // band to band and frame to frame: they are guesses that the tracer
+  // checks, so whatever they hold leaves the picture as it is.
+  thread_local PathHint shared;
+  thread_local PathHint own;
   for (int y = firstRow; y < endRow; ++y) {
     for (int x = 0; x < camera_.width; ++x) {
       const std::size_t pixel = Index(x, y);
