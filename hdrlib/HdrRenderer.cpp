@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <new>
+#include <thread>
 
 #include "optics/hdr/IOVSceneDoc.h"
 #include "geometry/SceneConverters.h"
@@ -32,6 +34,18 @@ constexpr double kJitterX = 0.7548776662466927, kJitterY = 0.5698402909980532;
 constexpr double kDefaultHalfExtent = 5.0;
 
 double Fraction(double v) { return v - std::floor(v); }
+
+// Marks a band traced when it goes out of scope, however its tracing ended.
+class BandTraced {
+public:
+  explicit BandTraced(std::atomic<bool>& flag) : flag_(flag) {}
+  ~BandTraced() { flag_.store(true, std::memory_order_release); }
+  BandTraced(const BandTraced&) = delete;
+  BandTraced& operator=(const BandTraced&) = delete;
+
+private:
+  std::atomic<bool>& flag_;
+};
 
 double SafeGamma(double v, double gamma) { return v > 0.0 ? std::pow(v, gamma) : 0.0; }
 
@@ -267,7 +281,7 @@ bool HdrRendererImpl::PrepareEnvironment(IOVLighting& lighting, const HdrSceneOb
 // band is begun after the deadline. The bands a stopped pass traced are
 // kept, and the next call traces the others.
 bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
-  const int pieces = (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece;
+  const int pieces = Bands();
   bandsDone_.resize(static_cast<std::size_t>(pieces), 0);
   std::atomic<bool> stopped{false};
   RunOnWorkers(pieces, workers_, [&](int piece) {
@@ -283,6 +297,34 @@ bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
   if (stopped.load()) return false;
   bandsDone_.clear();
   return true;
+}
+
+int HdrRendererImpl::Bands() const { return (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece; }
+
+// A whole pass and the picture written after it, in one job: the workers
+// take the bands to trace, then the bands to write, and a band is written
+// once it and the bands beside it (whose pixels its blend reads) are
+// traced. The writing fills the time the workers would wait for the last
+// bands to be traced.
+void HdrRendererImpl::RunPassAndWrite(int pass, double factor, std::uint8_t* pixels) {
+  const int pieces = Bands();
+  const PictureWriting writing = WritingAfter(passesDone_ + 1, factor);
+  const std::unique_ptr<std::atomic<bool>[]> traced(new std::atomic<bool>[static_cast<std::size_t>(pieces)]);
+  for (int b = 0; b < pieces; ++b) traced[b].store(false, std::memory_order_relaxed);
+  RunOnWorkers(2 * pieces, workers_, [&](int piece) {
+    if (piece < pieces) {
+      // Traced even when the band fails, so that no writer waits for it.
+      const BandTraced mark(traced[piece]);
+      return TraceRows(pass, piece * kRowsPerPiece, std::min(camera_.height, (piece + 1) * kRowsPerPiece));
+    }
+    const int band = piece - pieces;
+    // Every band to trace was taken before this one: the wait is for those
+    // still being traced.
+    for (int b = std::max(band - 1, 0); b <= std::min(band + 1, pieces - 1); ++b)
+      while (!traced[b].load(std::memory_order_acquire)) std::this_thread::yield();
+    WriteRows(writing, band * kRowsPerPiece, std::min(camera_.height, (band + 1) * kRowsPerPiece), pixels);
+  });
+  bandsDone_.clear();
 }
 
 void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
@@ -381,9 +423,15 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
   const int before = passesDone_;
   if (showProgress) host->BeginProgress(0);
   while (passesDone_ < limit) {
-    RunPass(passesDone_);
-    ++passesDone_;
-    WritePicture(factor, pixels);
+    // A pass that a sliced Render left half done is finished band by band.
+    if (bandsDone_.empty()) {
+      RunPassAndWrite(passesDone_, factor, pixels);
+      ++passesDone_;
+    } else {
+      RunPass(passesDone_);
+      ++passesDone_;
+      WritePicture(factor, pixels);
+    }
     if (showProgress) host->SetProgress(static_cast<double>(passesDone_) / total);
     if (document_ && document_->IsModified()) break;
   }
@@ -402,10 +450,12 @@ void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels) {
                                               : SliceClock::now() + std::chrono::milliseconds(sliceMilliseconds_);
   const int total = settings_.passes;
   const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
-  while (passesDone_ < limit && RunPass(passesDone_, deadline)) {
+  if (firstPicture && passesDone_ < limit) {
+    RunPassAndWrite(passesDone_, factor, pixels);
     ++passesDone_;
-    if (firstPicture) break;
+    return;
   }
+  while (passesDone_ < limit && RunPass(passesDone_, deadline)) ++passesDone_;
   WritePicture(factor, pixels);
 }
 
@@ -413,28 +463,40 @@ void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels) {
 // transform, scaled down to a largest component of 1, then the gamma; blue,
 // green, red, rows bottom-up.
 void HdrRendererImpl::WritePicture(double factor, std::uint8_t* pixels) {
-  const NonLinTrans3d* transform = document_ ? document_->GetDisplayTransform() : nullptr;
-  double gamma = kDefaultDisplayGamma;
-  if (document_) document_->GetGamma(gamma);
-  const double scale = factor * settings_.exposure;
-  const std::size_t rowBytes = static_cast<std::size_t>(camera_.width) * 3;
-  const bool blend = groups_.size() > 1 && passesDone_ < static_cast<int>(groups_.size());
-  const int pieces = (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece;
-  RunOnWorkers(pieces, workers_, [&](int piece) {
-    for (int y = piece * kRowsPerPiece; y < std::min(camera_.height, (piece + 1) * kRowsPerPiece); ++y) {
-      std::uint8_t* row = pixels + y * rowBytes;
-      for (int x = 0; x < camera_.width; ++x) {
-        const Vec3 xyz = scale * (blend ? GroupBlendXyz(x, y) : PixelXyz(x, y));
-        double in[3] = {xyz.x, xyz.y, xyz.z}, out[3] = {xyz.y, xyz.y, xyz.y};
-        if (transform) transform->Transform(out, in);
-        const double largest = std::max({out[0], out[1], out[2]});
-        const double down = largest > 1.0 ? 1.0 / largest : 1.0;
-        row[3 * x] = ToByte(SafeGamma(out[2] * down, gamma));
-        row[3 * x + 1] = ToByte(SafeGamma(out[1] * down, gamma));
-        row[3 * x + 2] = ToByte(SafeGamma(out[0] * down, gamma));
-      }
-    }
+  const PictureWriting writing = WritingAfter(passesDone_, factor);
+  RunOnWorkers(Bands(), workers_, [&](int band) {
+    WriteRows(writing, band * kRowsPerPiece, std::min(camera_.height, (band + 1) * kRowsPerPiece), pixels);
   });
+}
+
+// How the picture is written once this many passes are made: until every
+// pixel has traced every group, each shows its neighbourhood's blend.
+HdrRendererImpl::PictureWriting HdrRendererImpl::WritingAfter(int passes, double factor) const {
+  PictureWriting writing;
+  writing.transform = document_ ? document_->GetDisplayTransform() : nullptr;
+  writing.gamma = kDefaultDisplayGamma;
+  if (document_) document_->GetGamma(writing.gamma);
+  writing.scale = factor * settings_.exposure;
+  writing.blend = groups_.size() > 1 && passes < static_cast<int>(groups_.size());
+  return writing;
+}
+
+void HdrRendererImpl::WriteRows(const PictureWriting& writing, int firstRow, int endRow,
+                                std::uint8_t* pixels) const {
+  const std::size_t rowBytes = static_cast<std::size_t>(camera_.width) * 3;
+  for (int y = firstRow; y < endRow; ++y) {
+    std::uint8_t* row = pixels + y * rowBytes;
+    for (int x = 0; x < camera_.width; ++x) {
+      const Vec3 xyz = writing.scale * (writing.blend ? GroupBlendXyz(x, y) : PixelXyz(x, y));
+      double in[3] = {xyz.x, xyz.y, xyz.z}, out[3] = {xyz.y, xyz.y, xyz.y};
+      if (writing.transform) writing.transform->Transform(out, in);
+      const double largest = std::max({out[0], out[1], out[2]});
+      const double down = largest > 1.0 ? 1.0 / largest : 1.0;
+      row[3 * x] = ToByte(SafeGamma(out[2] * down, writing.gamma));
+      row[3 * x + 1] = ToByte(SafeGamma(out[1] * down, writing.gamma));
+      row[3 * x + 2] = ToByte(SafeGamma(out[0] * down, writing.gamma));
+    }
+  }
 }
 
 }  // namespace gem::hdr
