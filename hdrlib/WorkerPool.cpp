@@ -27,8 +27,8 @@ void WorkerPool::Grow(std::size_t threads) {
 }
 
 bool WorkerPool::TryRun(int n, int workers, const std::function<void(int)>& piece) {
-  std::unique_lock<std::mutex> job(jobMutex_, std::try_to_lock);
-  if (!job.owns_lock()) return false;
+  bool idle = false;
+  if (!busy_.compare_exchange_strong(idle, true, std::memory_order_acquire)) return false;
   const int helpers = std::min(workers, n) - 1;
   Grow(static_cast<std::size_t>(std::max(helpers, 0)));
   {
@@ -46,6 +46,7 @@ bool WorkerPool::TryRun(int n, int workers, const std::function<void(int)>& piec
   wanted_ = 0;
   left_.wait(lock, [this] { return inside_ == 0; });
   piece_ = nullptr;
+  busy_.store(false, std::memory_order_release);
   return true;
 }
 

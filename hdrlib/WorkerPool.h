@@ -36,8 +36,8 @@ private:
   void Grow(std::size_t threads);
   void Serve();
 
-  std::mutex jobMutex_;  // held for the length of a job
-  std::mutex mutex_;     // guards what follows
+  std::atomic<bool> busy_{false};  // a job has the pool (asked for from any thread, or from a piece)
+  std::mutex mutex_;               // guards what follows
   std::condition_variable wake_, left_;
   std::vector<std::thread> threads_;
   const std::function<void(int)>* piece_ = nullptr;
