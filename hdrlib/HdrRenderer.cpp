@@ -5,7 +5,6 @@
 #include <cmath>
 #include <memory>
 #include <new>
-#include <thread>
 
 #include "optics/hdr/IOVSceneDoc.h"
 #include "geometry/SceneConverters.h"
@@ -34,18 +33,6 @@ constexpr double kJitterX = 0.7548776662466927, kJitterY = 0.5698402909980532;
 constexpr double kDefaultHalfExtent = 5.0;
 
 double Fraction(double v) { return v - std::floor(v); }
-
-// Marks a band traced when it goes out of scope, however its tracing ended.
-class BandTraced {
-public:
-  explicit BandTraced(std::atomic<bool>& flag) : flag_(flag) {}
-  ~BandTraced() { flag_.store(true, std::memory_order_release); }
-  BandTraced(const BandTraced&) = delete;
-  BandTraced& operator=(const BandTraced&) = delete;
-
-private:
-  std::atomic<bool>& flag_;
-};
 
 double SafeGamma(double v, double gamma) { return v > 0.0 ? std::pow(v, gamma) : 0.0; }
 
@@ -301,28 +288,37 @@ bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
 
 int HdrRendererImpl::Bands() const { return (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece; }
 
-// A whole pass and the picture written after it, in one job: the workers
-// take the bands to trace, then the bands to write, and a band is written
-// once it and the bands beside it (whose pixels its blend reads) are
-// traced. The writing fills the time the workers would wait for the last
-// bands to be traced.
+// A whole pass and the picture written after it, in one job: a band is
+// written as soon as it and the bands beside it (whose pixels its blend
+// reads) are traced, by the worker that traced the last of them. So the
+// writing fills the time the workers would wait for the last bands, and no
+// worker waits for another.
 void HdrRendererImpl::RunPassAndWrite(int pass, double factor, std::uint8_t* pixels) {
   const int pieces = Bands();
   const PictureWriting writing = WritingAfter(passesDone_ + 1, factor);
-  const std::unique_ptr<std::atomic<bool>[]> traced(new std::atomic<bool>[static_cast<std::size_t>(pieces)]);
-  for (int b = 0; b < pieces; ++b) traced[b].store(false, std::memory_order_relaxed);
-  RunOnWorkers(2 * pieces, workers_, [&](int piece) {
-    if (piece < pieces) {
-      // Traced even when the band fails, so that no writer waits for it.
-      const BandTraced mark(traced[piece]);
-      return TraceRows(pass, piece * kRowsPerPiece, std::min(camera_.height, (piece + 1) * kRowsPerPiece));
+  // Per band, how many of it and its neighbours are traced.
+  const std::unique_ptr<std::atomic<int>[]> traced(new std::atomic<int>[static_cast<std::size_t>(pieces)]);
+  for (int b = 0; b < pieces; ++b) traced[b].store(0, std::memory_order_relaxed);
+  const auto bandRows = [&](int band, int& first, int& end) {
+    first = band * kRowsPerPiece;
+    end = std::min(camera_.height, (band + 1) * kRowsPerPiece);
+  };
+  RunOnWorkers(pieces, workers_, [&](int piece) {
+    int first = 0, end = 0;
+    bandRows(piece, first, end);
+    try {
+      TraceRows(pass, first, end);
+    } catch (...) {
+      // A band that fails leaves its part of the picture as it was; the
+      // bands beside it are still written.
     }
-    const int band = piece - pieces;
-    // Every band to trace was taken before this one: the wait is for those
-    // still being traced.
-    for (int b = std::max(band - 1, 0); b <= std::min(band + 1, pieces - 1); ++b)
-      while (!traced[b].load(std::memory_order_acquire)) std::this_thread::yield();
-    WriteRows(writing, band * kRowsPerPiece, std::min(camera_.height, (band + 1) * kRowsPerPiece), pixels);
+    for (int b = std::max(piece - 1, 0); b <= std::min(piece + 1, pieces - 1); ++b) {
+      const int around = std::min(b + 1, pieces - 1) - std::max(b - 1, 0) + 1;
+      // The last to count a band writes it, seeing what the others traced.
+      if (traced[b].fetch_add(1, std::memory_order_acq_rel) + 1 != around) continue;
+      bandRows(b, first, end);
+      WriteRows(writing, first, end, pixels);
+    }
   });
   bandsDone_.clear();
 }
