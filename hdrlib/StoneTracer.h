@@ -73,7 +73,7 @@ struct PathHint {
     int facet = -1;
   };
   static constexpr std::uint32_t kNoKey = 0xffffffffu;
-  static constexpr int kTurnBits = 12;  // turns kept: 4096 (32 KB)
+  static constexpr int kTurnBits = 14;  // turns kept: 16384 (128 KB)
   int entry = -1;
   // The path's last point lies well inside its facet: no plane but that
   // facet's passes near it, so the next guess may be taken.
