@@ -20,6 +20,7 @@
 #include "app/GemApp.h"
 #include "app/GemView.h"
 #include "app/MainFrame.h"
+#include "app/CommandIds.h"
 
 namespace {
 
@@ -99,12 +100,15 @@ void BM_TurningTheStoneHdr(benchmark::State& state) {
 }
 BENCHMARK(BM_TurningTheStoneHdr)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// In HDR mode, from a change that has the stone traced anew (a lighting, a
-// background, the release after a drag) to the first HDR picture of the new
-// state, at 640 x 586: the paint asks for the frame, made from the message
-// loop.
+// In HDR mode, from a change that has the stone traced anew to the first
+// HDR picture of the new state, at 640 x 586, under the program's default
+// HDR lighting: the paint asks for the frame, made from the message loop.
+// Argument 0: a change that keeps the lighting (a background, the release
+// after a drag), so the environment is kept; 1: the lighting chosen again
+// from the menu, so the environment is made anew.
 void BM_HdrFirstPictureAfterAChange(benchmark::State& state) {
   constexpr int kWidth = 640, kHeight = 586;
+  const bool newLighting = state.range(0) != 0;
   Program program(true);
   CGemView* view = program.view;
   if (!view->IsHdrRenderingOn(true)) {
@@ -118,15 +122,22 @@ void BM_HdrFirstPictureAfterAChange(benchmark::State& state) {
     state.SkipWithError("the view did not take the size asked for");
     return;
   }
-  for (auto _ : state) {
+  const auto firstPicture = [&](auto change) {
     const int made = view->HdrFramesMade();
-    view->InvalidatePicture(kRedrawPicture);
+    change();
     view->grab();
     while (view->HdrFramesMade() == made) QApplication::processEvents();
+  };
+  const auto chooseLighting = [&] { program.app.Router().Route(kCommandLightingHdrDefault); };
+  const auto redraw = [&] { view->InvalidatePicture(kRedrawPicture); };
+  firstPicture(chooseLighting);
+  for (auto _ : state) {
+    if (newLighting) firstPicture(chooseLighting);
+    else firstPicture(redraw);
   }
   SetFrameCounters(state, *view);
 }
-BENCHMARK(BM_HdrFirstPictureAfterAChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HdrFirstPictureAfterAChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SmoothPictureAfterTurning(benchmark::State& state) {
   Program program;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "optics/hdr/IOVSceneDoc.h"
@@ -17,8 +18,9 @@
 namespace gem::hdr {
 namespace {
 
-// A pass traces its pixels in bands of this many rows.
-constexpr int kRowsPerPiece = 4;
+// A pass traces its pixels in bands of this many rows: the workers finish
+// within about a row of each other.
+constexpr int kRowsPerPiece = 1;
 // Each pixel of a pass traces one of at most this many groups of samples
 // (the first pass along one shared path, the refined ones each along its
 // own), neighbouring pixels the other groups; a group has at least
@@ -269,7 +271,7 @@ bool HdrRendererImpl::PrepareEnvironment(IOVLighting& lighting, const HdrSceneOb
 // band is begun after the deadline. The bands a stopped pass traced are
 // kept, and the next call traces the others.
 bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
-  const int pieces = (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece;
+  const int pieces = Bands();
   bandsDone_.resize(static_cast<std::size_t>(pieces), 0);
   std::atomic<bool> stopped{false};
   RunOnWorkers(pieces, workers_, [&](int piece) {
@@ -287,12 +289,51 @@ bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
   return true;
 }
 
+int HdrRendererImpl::Bands() const { return (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece; }
+
+// A whole pass and the picture written after it, in one job: a band is
+// written as soon as it and the bands beside it (whose pixels its blend
+// reads) are traced, by the worker that traced the last of them. So the
+// writing fills the time the workers would wait for the last bands, and no
+// worker waits for another.
+void HdrRendererImpl::RunPassAndWrite(int pass, double factor, std::uint8_t* pixels) {
+  const int pieces = Bands();
+  const PictureWriting writing = WritingAfter(passesDone_ + 1, factor);
+  // Per band, how many of it and its neighbours are traced.
+  const std::unique_ptr<std::atomic<int>[]> traced(new std::atomic<int>[static_cast<std::size_t>(pieces)]);
+  for (int b = 0; b < pieces; ++b) traced[b].store(0, std::memory_order_relaxed);
+  const auto bandRows = [&](int band, int& first, int& end) {
+    first = band * kRowsPerPiece;
+    end = std::min(camera_.height, (band + 1) * kRowsPerPiece);
+  };
+  RunOnWorkers(pieces, workers_, [&](int piece) {
+    int first = 0, end = 0;
+    bandRows(piece, first, end);
+    try {
+      TraceRows(pass, first, end);
+    } catch (...) {
+      // A band that fails leaves its part of the picture as it was; the
+      // bands beside it are still written.
+    }
+    for (int b = std::max(piece - 1, 0); b <= std::min(piece + 1, pieces - 1); ++b) {
+      const int around = std::min(b + 1, pieces - 1) - std::max(b - 1, 0) + 1;
+      // The last to count a band writes it, seeing what the others traced.
+      if (traced[b].fetch_add(1, std::memory_order_acq_rel) + 1 != around) continue;
+      bandRows(b, first, end);
+      WriteRows(writing, first, end, pixels);
+    }
+  });
+  bandsDone_.clear();
+}
+
 void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
   float radiance[kMaxSamples];
   // The facets the previous pixel's paths met: the shared one, and the
-  // samples' own (one hint for them all).
-  PathHint shared;
-  PathHint own;
+  // samples' own (one hint for them all). Each worker keeps its hints from
+  // band to band and frame to frame: they are guesses that the tracer
+  // checks, so whatever they hold leaves the picture as it is.
+  thread_local PathHint shared;
+  thread_local PathHint own;
   for (int y = firstRow; y < endRow; ++y) {
     for (int x = 0; x < camera_.width; ++x) {
       const std::size_t pixel = Index(x, y);
@@ -381,9 +422,15 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
   const int before = passesDone_;
   if (showProgress) host->BeginProgress(0);
   while (passesDone_ < limit) {
-    RunPass(passesDone_);
-    ++passesDone_;
-    WritePicture(factor, pixels);
+    // A pass that a sliced Render left half done is finished band by band.
+    if (bandsDone_.empty()) {
+      RunPassAndWrite(passesDone_, factor, pixels);
+      ++passesDone_;
+    } else {
+      RunPass(passesDone_);
+      ++passesDone_;
+      WritePicture(factor, pixels);
+    }
     if (showProgress) host->SetProgress(static_cast<double>(passesDone_) / total);
     if (document_ && document_->IsModified()) break;
   }
@@ -402,10 +449,12 @@ void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels) {
                                               : SliceClock::now() + std::chrono::milliseconds(sliceMilliseconds_);
   const int total = settings_.passes;
   const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
-  while (passesDone_ < limit && RunPass(passesDone_, deadline)) {
+  if (firstPicture && passesDone_ < limit) {
+    RunPassAndWrite(passesDone_, factor, pixels);
     ++passesDone_;
-    if (firstPicture) break;
+    return;
   }
+  while (passesDone_ < limit && RunPass(passesDone_, deadline)) ++passesDone_;
   WritePicture(factor, pixels);
 }
 
@@ -413,28 +462,40 @@ void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels) {
 // transform, scaled down to a largest component of 1, then the gamma; blue,
 // green, red, rows bottom-up.
 void HdrRendererImpl::WritePicture(double factor, std::uint8_t* pixels) {
-  const NonLinTrans3d* transform = document_ ? document_->GetDisplayTransform() : nullptr;
-  double gamma = kDefaultDisplayGamma;
-  if (document_) document_->GetGamma(gamma);
-  const double scale = factor * settings_.exposure;
-  const std::size_t rowBytes = static_cast<std::size_t>(camera_.width) * 3;
-  const bool blend = groups_.size() > 1 && passesDone_ < static_cast<int>(groups_.size());
-  const int pieces = (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece;
-  RunOnWorkers(pieces, workers_, [&](int piece) {
-    for (int y = piece * kRowsPerPiece; y < std::min(camera_.height, (piece + 1) * kRowsPerPiece); ++y) {
-      std::uint8_t* row = pixels + y * rowBytes;
-      for (int x = 0; x < camera_.width; ++x) {
-        const Vec3 xyz = scale * (blend ? GroupBlendXyz(x, y) : PixelXyz(x, y));
-        double in[3] = {xyz.x, xyz.y, xyz.z}, out[3] = {xyz.y, xyz.y, xyz.y};
-        if (transform) transform->Transform(out, in);
-        const double largest = std::max({out[0], out[1], out[2]});
-        const double down = largest > 1.0 ? 1.0 / largest : 1.0;
-        row[3 * x] = ToByte(SafeGamma(out[2] * down, gamma));
-        row[3 * x + 1] = ToByte(SafeGamma(out[1] * down, gamma));
-        row[3 * x + 2] = ToByte(SafeGamma(out[0] * down, gamma));
-      }
-    }
+  const PictureWriting writing = WritingAfter(passesDone_, factor);
+  RunOnWorkers(Bands(), workers_, [&](int band) {
+    WriteRows(writing, band * kRowsPerPiece, std::min(camera_.height, (band + 1) * kRowsPerPiece), pixels);
   });
+}
+
+// How the picture is written once this many passes are made: until every
+// pixel has traced every group, each shows its neighbourhood's blend.
+HdrRendererImpl::PictureWriting HdrRendererImpl::WritingAfter(int passes, double factor) const {
+  PictureWriting writing;
+  writing.transform = document_ ? document_->GetDisplayTransform() : nullptr;
+  writing.gamma = kDefaultDisplayGamma;
+  if (document_) document_->GetGamma(writing.gamma);
+  writing.scale = factor * settings_.exposure;
+  writing.blend = groups_.size() > 1 && passes < static_cast<int>(groups_.size());
+  return writing;
+}
+
+void HdrRendererImpl::WriteRows(const PictureWriting& writing, int firstRow, int endRow,
+                                std::uint8_t* pixels) const {
+  const std::size_t rowBytes = static_cast<std::size_t>(camera_.width) * 3;
+  for (int y = firstRow; y < endRow; ++y) {
+    std::uint8_t* row = pixels + y * rowBytes;
+    for (int x = 0; x < camera_.width; ++x) {
+      const Vec3 xyz = writing.scale * (writing.blend ? GroupBlendXyz(x, y) : PixelXyz(x, y));
+      double in[3] = {xyz.x, xyz.y, xyz.z}, out[3] = {xyz.y, xyz.y, xyz.y};
+      if (writing.transform) writing.transform->Transform(out, in);
+      const double largest = std::max({out[0], out[1], out[2]});
+      const double down = largest > 1.0 ? 1.0 / largest : 1.0;
+      row[3 * x] = ToByte(SafeGamma(out[2] * down, writing.gamma));
+      row[3 * x + 1] = ToByte(SafeGamma(out[1] * down, writing.gamma));
+      row[3 * x + 2] = ToByte(SafeGamma(out[0] * down, writing.gamma));
+    }
+  }
 }
 
 }  // namespace gem::hdr

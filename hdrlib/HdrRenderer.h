@@ -90,6 +90,8 @@ private:
   using SliceClock = std::chrono::steady_clock;
   // True when the pass is complete; false when it stopped at the deadline.
   bool RunPass(int pass, SliceClock::time_point deadline = SliceClock::time_point::max());
+  void RunPassAndWrite(int pass, double factor, std::uint8_t* pixels);
+  int Bands() const;
   void TraceRows(int pass, int firstRow, int endRow);
   // The samples one pixel traces in a pass, and the factor that makes
   // their sum stand for every sample.
@@ -104,6 +106,15 @@ private:
   void AddRay(std::size_t pixel, const Vec3& direction, const SampleGroup& group, bool metStone, float* radiance);
   void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale);
   void WritePicture(double factor, std::uint8_t* pixels);
+  // What writing the picture takes from the document and the settings.
+  struct PictureWriting {
+    const NonLinTrans3d* transform = nullptr;
+    double gamma = 1.0;
+    double scale = 1.0;
+    bool blend = false;
+  };
+  PictureWriting WritingAfter(int passes, double factor) const;
+  void WriteRows(const PictureWriting& writing, int firstRow, int endRow, std::uint8_t* pixels) const;
   // The mean XYZ of the pixel and its four neighbours.
   Vec3 GroupBlendXyz(int x, int y) const;
   void Refine(double factor, std::uint8_t* pixels);

@@ -5,8 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "hdrlib/WorkerPool.h"
+
 namespace gem::hdr {
-namespace {
 
 void TakePieces(std::atomic<int>& next, int n, const std::function<void(int)>& piece) {
   for (int i = next++; i < n; i = next++) {
@@ -18,14 +19,10 @@ void TakePieces(std::atomic<int>& next, int n, const std::function<void(int)>& p
   }
 }
 
-}  // namespace
+namespace {
 
-int WorkerCount(int wanted) {
-  if (wanted > 0) return wanted;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
-void RunOnWorkers(int n, int workers, const std::function<void(int)>& piece) {
+// A job's own threads, for the length of the job.
+void RunOnNewThreads(int n, int workers, const std::function<void(int)>& piece) {
   std::atomic<int> next{0};
   std::vector<std::thread> threads;
   const int extra = std::min(workers, n) - 1;
@@ -37,6 +34,22 @@ void RunOnWorkers(int n, int workers, const std::function<void(int)>& piece) {
   }
   TakePieces(next, n, piece);
   for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
+int WorkerCount(int wanted) {
+  if (wanted > 0) return wanted;
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+void RunOnWorkers(int n, int workers, const std::function<void(int)>& piece) {
+  if (n <= 0) return;
+  if (workers <= 1 || n == 1) {
+    std::atomic<int> next{0};
+    return TakePieces(next, n, piece);
+  }
+  if (!WorkerPool::Instance().TryRun(n, workers, piece)) RunOnNewThreads(n, workers, piece);
 }
 
 }  // namespace gem::hdr

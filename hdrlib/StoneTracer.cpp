@@ -347,7 +347,13 @@ int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& dista
   // facet it runs towards.
   const int guess = hint->facets[bounce];
   if (hint->clear && guess != from && HintHolds(guess, p, t, false, distance)) return guess;
+  const std::uint32_t key = PathHint::TurnKey(from, t);
+  PathHint::Turn& turn = hint->TurnAt(key);
+  if (hint->clear && turn.key == key && turn.facet != guess && turn.facet != from &&
+      HintHolds(turn.facet, p, t, false, distance))
+    return hint->facets[bounce] = turn.facet;
   const int next = NextFacet(p, t, from, distance);
+  turn = {key, next};
   hint->facets[bounce] = next;
   hint->clear = next >= 0 && WellInside(next, p + distance * t);
   return next;

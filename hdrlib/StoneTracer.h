@@ -37,6 +37,7 @@
 #include "geometry/Frame.h"
 #include "geometry/Polyhedron.h"
 #include "geometry/Vec3.h"
+#include "hdrlib/DirectionCell.h"
 #include "hdrlib/EnvironmentMap.h"
 #include "hdrlib/FacetTree.h"
 #include "optics/FacetBounds.h"
@@ -64,18 +65,41 @@ struct StoneHit {
 
 // The facets the last ray of a worker met: neighbouring pixels mostly meet
 // the same ones in the same order, so a convex stone's tracer tries them
-// first and searches every plane only when the guess fails. A guess is
-// taken only where the point lies inside the facet's edges by a margin,
-// where no other plane can be nearer: the picture is the same with or
-// without hints. One hint per worker, never shared.
+// first and searches every plane only when the guess fails. Where a path
+// parts from the last one, it mostly takes a turn that an earlier path took
+// from the same facet in about the same direction (a row below, a zone to
+// the left): the turns kept are the second guess. A guess is taken only
+// where the point lies inside the facet's edges by a margin, where no other
+// plane can be nearer: the picture is the same with or without hints. One
+// hint per worker, never shared.
 struct PathHint {
   static constexpr int kBounces = 64;  // the first bounces of a path are hinted
+  // The facet a path leaving facet `from` in a direction of a cell went to
+  // next, kept under the key (from, cell).
+  struct Turn {
+    std::uint32_t key = kNoKey;
+    int facet = -1;
+  };
+  static constexpr std::uint32_t kNoKey = 0xffffffffu;
+  static constexpr int kTurnBits = 14;  // turns kept: 16384 (128 KB)
   int entry = -1;
   // The path's last point lies well inside its facet: no plane but that
   // facet's passes near it, so the next guess may be taken.
   bool clear = false;
   int facets[kBounces + 1];
+  Turn turns[1 << kTurnBits];
   PathHint() { std::fill(facets, facets + kBounces + 1, -1); }
+  // The key of a turn from facet `from` in direction t, and where it is kept
+  // (keys that share a place push each other out).
+  static std::uint32_t TurnKey(int from, const Vec3& t) {
+    return static_cast<std::uint32_t>(from) * DirectionCell::kCells +
+           static_cast<std::uint32_t>(DirectionCell::Of(t));
+  }
+  Turn& TurnAt(std::uint32_t key) {
+    // Fibonacci hashing: neighbouring keys spread over the whole table.
+    constexpr std::uint32_t kSpread = 2654435769u;
+    return turns[(key * kSpread) >> (32 - kTurnBits)];
+  }
 };
 
 class StoneTracer {

@@ -1,0 +1,85 @@
+// The library's workers: every piece of a job runs once, whatever the
+// count of workers, job after job on the threads kept between them; jobs
+// asked for at once from two threads, and from inside a piece, finish; a
+// piece that throws is lost alone; and a job is spread over threads.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "hdrlib/RenderWorkers.h"
+
+namespace hdr_test {
+namespace {
+
+using namespace gem::hdr;
+
+// How often each piece of an n-piece job ran.
+std::vector<int> RunCounting(int n, int workers) {
+  std::vector<std::atomic<int>> runs(static_cast<std::size_t>(n));
+  RunOnWorkers(n, workers, [&](int piece) { runs[static_cast<std::size_t>(piece)]++; });
+  return {runs.begin(), runs.end()};
+}
+
+bool EachOnce(const std::vector<int>& runs) {
+  return std::all_of(runs.begin(), runs.end(), [](int r) { return r == 1; });
+}
+
+TEST(HdrWorkers, EveryPieceRunsOnceJobAfterJob) {
+  const struct {
+    int pieces, workers;
+  } cases[] = {{0, 4}, {1, 4}, {3, 8}, {600, 1}, {600, 2}, {600, 15}, {1000, 64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pieces << " pieces on " << c.workers << " workers");
+    for (int job = 0; job < 20; ++job) EXPECT_TRUE(EachOnce(RunCounting(c.pieces, c.workers)));
+  }
+}
+
+TEST(HdrWorkers, JobsFromTwoThreadsAtOnceBothFinish) {
+  std::atomic<int> wrong{0};
+  const auto jobs = [&] {
+    for (int job = 0; job < 30; ++job) wrong += !EachOnce(RunCounting(200, 6));
+  };
+  std::thread other(jobs);
+  jobs();
+  other.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(HdrWorkers, AJobAskedForInsideAPieceFinishes) {
+  std::atomic<int> inner{0};
+  RunOnWorkers(8, 4, [&](int) { RunOnWorkers(10, 4, [&](int) { inner++; }); });
+  EXPECT_EQ(inner.load(), 80);
+}
+
+TEST(HdrWorkers, APieceThatThrowsIsLostAlone) {
+  std::vector<std::atomic<int>> runs(50);
+  RunOnWorkers(50, 4, [&](int piece) {
+    if (piece == 7) throw std::runtime_error("a failing piece");
+    runs[static_cast<std::size_t>(piece)]++;
+  });
+  for (int piece = 0; piece < 50; ++piece)
+    EXPECT_EQ(runs[static_cast<std::size_t>(piece)].load(), piece == 7 ? 0 : 1);
+  EXPECT_TRUE(EachOnce(RunCounting(50, 4)));  // and the workers serve the next job
+}
+
+// Each piece waits (a while at most) until another piece runs beside it:
+// on one thread they would only time out.
+TEST(HdrWorkers, AJobIsSpreadOverThreads) {
+  constexpr auto kPatience = std::chrono::seconds(10);
+  std::atomic<int> inside{0}, metAnother{0};
+  RunOnWorkers(4, 4, [&](int) {
+    inside++;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (inside.load() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    metAnother += inside.load() >= 2;
+  });
+  EXPECT_GE(metAnother.load(), 2);
+}
+
+}  // namespace
+}  // namespace hdr_test
