@@ -248,24 +248,35 @@ bool StoneTracer::EnterAnyInTree(const Vec3& o, const Vec3& v, StoneHit& hit) co
 }
 
 // Inside a convex stone the ray leaves through the nearest plane ahead. The
-// distances -height / dn are compared as fractions (every dn ahead is
-// positive), so that the search divides once, at its end.
+// planes are taken in blocks: each block's distances are made without a
+// branch (so the compiler makes them several at a time), then the nearest
+// is picked; the first of equal distances wins.
 int StoneTracer::NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  constexpr int kBlock = 64;
+  double along[kBlock];
   const int n = FacetCount();
-  const double* nx = nx_.data();
-  const double* ny = ny_.data();
-  const double* nz = nz_.data();
-  const double* off = offset_.data();
-  double bestAlong = 1.0, bestDn = 0.0;  // infinitely far
+  double nearest = kInfinity;
   int next = -1;
-  for (int j = 0; j < n; ++j) {
-    const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
-    if (!(dn > kParallel) || j == from) continue;
-    // A point rounded just outside the plane leaves at once.
-    const double along = std::max(-(nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j]), 0.0);
-    if (along * bestDn < bestAlong * dn) bestAlong = along, bestDn = dn, next = j;
+  for (int first = 0; first < n; first += kBlock) {
+    const int count = std::min(kBlock, n - first);
+    const double* nx = nx_.data() + first;
+    const double* ny = ny_.data() + first;
+    const double* nz = nz_.data() + first;
+    const double* off = offset_.data() + first;
+    for (int k = 0; k < count; ++k) {
+      const double dn = nx[k] * t.x + ny[k] * t.y + nz[k] * t.z;
+      const bool ahead = dn > kParallel;
+      // A point rounded just outside the plane leaves at once.
+      const double height = std::max(-(nx[k] * p.x + ny[k] * p.y + nz[k] * p.z + off[k]), 0.0);
+      // Planes behind divide by 1, so that no lane divides by zero.
+      const double s = height / (ahead ? dn : 1.0);
+      along[k] = ahead ? s : std::numeric_limits<double>::infinity();
+    }
+    if (from >= first && from < first + count) along[from - first] = kInfinity;
+    for (int k = 0; k < count; ++k)
+      if (along[k] < nearest) nearest = along[k], next = first + k;
   }
-  distance = next >= 0 ? bestAlong / bestDn : kInfinity;
+  distance = nearest;
   return next;
 }
 
