@@ -53,8 +53,9 @@ struct TracerSettings {
   std::vector<double> absorption;
   // Stones of this many facets or more are searched through a tree of
   // boxes about the facets; fewer are searched facet by facet over flat
-  // arrays (as fast there). Both find the same facets.
-  int treeFromFacets = 200;
+  // arrays, several planes at a time (as fast up to about 400 facets).
+  // Both find the same facets.
+  int treeFromFacets = 400;
 };
 
 // Where a viewing ray enters the stone.
