@@ -247,37 +247,47 @@ bool StoneTracer::EnterAnyInTree(const Vec3& o, const Vec3& v, StoneHit& hit) co
   return true;
 }
 
-// Inside a convex stone the ray leaves through the nearest plane ahead. The
-// planes are taken in blocks: each block's distances are made without a
-// branch (so the compiler makes them several at a time), then the nearest
-// is picked; the first of equal distances wins.
-int StoneTracer::NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const {
-  constexpr int kBlock = 64;
-  double along[kBlock];
+// The flat searches take the planes a batch at a time: each batch's
+// distances along the ray are made without a branch (so that the compiler
+// makes several at once), the plane the ray starts on left out; then the
+// nearest one `takes` accepts wins, the first of equal ones.
+template <typename DistanceTo, typename Takes>
+int StoneTracer::NearestInBatches(const Vec3& p, const Vec3& t, int from, DistanceTo distanceTo, Takes takes,
+                                  double& distance) const {
   const int n = FacetCount();
-  double nearest = kInfinity;
+  double best = kInfinity;
   int next = -1;
-  for (int first = 0; first < n; first += kBlock) {
-    const int count = std::min(kBlock, n - first);
+  for (int first = 0; first < n; first += kBatch) {
+    const int count = std::min(kBatch, n - first);
+    double s[kBatch];
     const double* nx = nx_.data() + first;
     const double* ny = ny_.data() + first;
     const double* nz = nz_.data() + first;
     const double* off = offset_.data() + first;
-    for (int k = 0; k < count; ++k) {
-      const double dn = nx[k] * t.x + ny[k] * t.y + nz[k] * t.z;
-      const bool ahead = dn > kParallel;
-      // A point rounded just outside the plane leaves at once.
-      const double height = std::max(-(nx[k] * p.x + ny[k] * p.y + nz[k] * p.z + off[k]), 0.0);
-      // Planes behind divide by 1, so that no lane divides by zero.
-      const double s = height / (ahead ? dn : 1.0);
-      along[k] = ahead ? s : std::numeric_limits<double>::infinity();
+    for (int j = 0; j < count; ++j) {
+      const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
+      s[j] = distanceTo(nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j], dn);
     }
-    if (from >= first && from < first + count) along[from - first] = kInfinity;
-    for (int k = 0; k < count; ++k)
-      if (along[k] < nearest) nearest = along[k], next = first + k;
+    if (from >= first && from < first + count) s[from - first] = kInfinity;
+    for (int j = 0; j < count; ++j)
+      if (s[j] < best && takes(first + j, s[j])) best = s[j], next = first + j;
   }
-  distance = nearest;
+  distance = best;
   return next;
+}
+
+// Inside a convex stone the ray leaves through the nearest plane ahead.
+int StoneTracer::NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  const auto ahead = [](double height, double dn) {
+    const bool towards = dn > kParallel;
+    // A point rounded just outside the plane leaves at once; planes behind
+    // divide by 1, so that no lane divides by zero.
+    const double s = std::max(-height, 0.0) / (towards ? dn : 1.0);
+    // NOLINTNEXTLINE(bugprone-narrowing-conversions): both are double
+    return towards ? s : kInfinity;
+  };
+  return NearestInBatches(
+      p, t, from, ahead, [](int, double) { return true; }, distance);
 }
 
 // The same over the facets near the ray: the nearest plane ahead is that of
@@ -302,30 +312,11 @@ int StoneTracer::NearestPlaneAheadInTree(const Vec3& p, const Vec3& t, int from,
 }
 
 // In a stone that is not convex the ray goes on to the nearest facet ahead
-// that holds the point where it meets its plane.
+// that holds the point where it meets its plane; planes behind or beside
+// the ray are infinitely far.
 int StoneTracer::NearestHoldingFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
-  const int n = FacetCount();
-  double best = kInfinity;
-  int next = -1;
-  // In batches the distances to every plane ahead vectorise; planes behind
-  // or beside the ray (and the one it starts on) are infinitely far.
-  for (int first = 0; first < n; first += kBatch) {
-    const int count = std::min(kBatch, n - first);
-    double s[kBatch];
-    const double* nx = nx_.data() + first;
-    const double* ny = ny_.data() + first;
-    const double* nz = nz_.data() + first;
-    const double* off = offset_.data() + first;
-    for (int j = 0; j < count; ++j) {
-      const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
-      s[j] = DistanceAhead(nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j], dn);
-    }
-    if (from >= first && from < first + count) s[from - first] = kInfinity;
-    for (int j = 0; j < count; ++j)
-      if (s[j] < best && Holds(first + j, p + s[j] * t)) best = s[j], next = first + j;
-  }
-  distance = best;
-  return next;
+  return NearestInBatches(
+      p, t, from, DistanceAhead, [&](int j, double s) { return Holds(j, p + s * t); }, distance);
 }
 
 int StoneTracer::NearestHoldingFacetInTree(const Vec3& p, const Vec3& t, int from, double& distance) const {

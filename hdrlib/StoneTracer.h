@@ -160,6 +160,9 @@ private:
   // when `entering`, else leaving) at a point well inside its edges.
   bool HintHolds(int facet, const Vec3& o, const Vec3& v, bool entering, double& distance) const;
   bool WellInside(int facet, const Vec3& q) const;
+  template <typename DistanceTo, typename Takes>
+  int NearestInBatches(const Vec3& p, const Vec3& t, int from, DistanceTo distanceTo, Takes takes,
+                       double& distance) const;
   int NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const;
   int NearestPlaneAheadInTree(const Vec3& p, const Vec3& t, int from, double& distance) const;
   int NearestHoldingFacet(const Vec3& p, const Vec3& t, int from, double& distance) const;
