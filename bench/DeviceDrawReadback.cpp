@@ -14,7 +14,6 @@
 
 #include "optics/device/BitmapLayout.h"
 #include "optics/device/GLDevice.h"
-#include "optics/device/GLDrawingState.h"
 #include "optics/device/OffscreenGLContext.h"
 #include "optics/device/Picture.h"
 #include "optics/device/SupersampledRender.h"

@@ -10,7 +10,6 @@
 #include "geometry/PolyhedronMeasures.h"
 #include "optics/Scene1.h"
 #include "optics/device/GLDevice.h"
-#include "optics/device/GLDrawingState.h"
 #include "optics/device/Picture.h"
 #include "platform/Dcheck.h"
 #include "platform/Messages.h"

@@ -111,4 +111,14 @@ void GLDevice::Text3(float x, float y, float z, const char* text) {
 
 void GLDevice::Text2(float x, float y, const char* text) { Text3(x, y, 0.0f, text); }
 
+bool DisplayListExists(unsigned listId) { return glIsList(listId) == GL_TRUE; }
+void CallDisplayList(unsigned listId) { glCallList(listId); }
+
+void PushScaledModelView(double scale) {
+  glPushMatrix();
+  glScaled(scale, scale, scale);
+}
+
+void PopModelView() { glPopMatrix(); }
+
 }  // namespace gem

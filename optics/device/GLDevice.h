@@ -3,6 +3,11 @@
 // calling thread. It can fold every colour into one grey channel, so that one
 // eye's picture can be drawn into the red or the blue channel alone.
 //
+// Beside it, the few calls a drawing makes on that context around its
+// devices: whether a display list exists, calling one, and a scaled
+// model-view matrix around a layer. They are no operations of a device, so
+// a recording never holds them.
+//
 // Text needs the bitmap-font display lists at kBitmapFontListBase, which the
 // off-screen context makes when it is created.
 
@@ -76,5 +81,12 @@ private:
 // The grey that the channel modes 1 to 3 draw for a colour: the root mean
 // square of its components, the mean and the root each rounded to a float.
 float GreyOfColour(float r, float g, float b);
+
+bool DisplayListExists(unsigned listId);
+void CallDisplayList(unsigned listId);
+
+// glPushMatrix, then a uniform scale; PopModelView takes it back.
+void PushScaledModelView(double scale);
+void PopModelView();
 
 }  // namespace gem

@@ -10,7 +10,6 @@
 
 #include "DeviceTestSupport.h"
 #include "optics/device/GLDevice.h"
-#include "optics/device/GLDrawingState.h"
 #include "optics/device/GLHeaders.h"
 #include "optics/device/Picture.h"
 

@@ -19,7 +19,6 @@
 #include "optics/device/BitmapFont.h"
 #include "optics/device/BitmapLayout.h"
 #include "optics/device/GLDevice.h"
-#include "optics/device/GLDrawingState.h"
 #include "optics/device/GLHeaders.h"
 #include "optics/device/OrthoProjection.h"
 #include "optics/device/SupersampledRender.h"

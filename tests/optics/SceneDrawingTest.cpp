@@ -12,7 +12,7 @@
 #include <cmath>
 #include <map>
 
-#include "optics/device/GLDrawingState.h"
+#include "optics/device/GLDevice.h"
 #include "optics/device/SupersampledRender.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/optics/DeviceTestSupport.h"
