@@ -31,9 +31,8 @@ bool RefractOut(const Vec3& t, const Vec3& n, double r, Vec3& out) {
 
 Vec3 Unit(Vec3 v) { return v.SetLength(1.0); }
 
-// The first facet in table order, other than the current one, that the ray
-// from p along t heads for and whose polygon holds the point where it meets
-// its plane (the stone's facet search); the distance to it in s.
+// The facet the ray from p along t leaves the current one for, by the
+// stone's facet search (FacetBounds::NextFacet); the distance to it in s.
 bool FindExitFacet(const FacetBounds& bounds, int current, const Vec3& p, const Vec3& t, int& next, double& s) {
   const int found = bounds.NextFacet(current, p, t);
   if (found < 0) return false;

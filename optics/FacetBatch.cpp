@@ -43,7 +43,7 @@ void FacetBatch::Add(int facet, const Plane3* block) {
 
 #if defined(__SSE2__)
 // Two lanes at a time; every operation rounds as its scalar form does.
-void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds) {
+void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) {
   const __m128d dx = _mm_set1_pd(d.x), dy = _mm_set1_pd(d.y), dz = _mm_set1_pd(d.z);
   const __m128d px = _mm_set1_pd(p.x), py = _mm_set1_pd(p.y), pz = _mm_set1_pd(p.z);
   const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
@@ -55,6 +55,7 @@ void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, boo
         _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, px), _mm_mul_pd(ny, py)), _mm_mul_pd(nz, pz)),
                    _mm_loadu_pd(group.offset + j));
     const __m128d t = _mm_div_pd(_mm_xor_pd(h, sign), c);
+    _mm_storeu_pd(lengths + j, t);
     const __m128d qx = _mm_add_pd(px, _mm_mul_pd(t, dx));
     const __m128d qy = _mm_add_pd(py, _mm_mul_pd(t, dy));
     const __m128d qz = _mm_add_pd(pz, _mm_mul_pd(t, dz));
@@ -73,10 +74,11 @@ void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, boo
 }
 #else
 // The operations of StepReachesFacet, lane by lane.
-void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds) {
+void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) {
   for (int j = 0; j < kLanes; ++j) {
     const double c = group.nx[j] * d.x + group.ny[j] * d.y + group.nz[j] * d.z;
     const double t = -(group.nx[j] * p.x + group.ny[j] * p.y + group.nz[j] * p.z + group.offset[j]) / c;
+    lengths[j] = t;
     const Vec3 q{p.x + t * d.x, p.y + t * d.y, p.z + t * d.z};
     holds[j] = c > 0.0;
     for (int k = 0; k < group.edgePlanes; ++k)
@@ -101,7 +103,8 @@ int FacetBatch::FirstHolding(const Plane3* const* table, int current, const Vec3
     const std::size_t first = g * kLanes;
     if (facets_[first] >= best) break;
     bool holds[kLanes];
-    TestGroup(groups_[g], p, d, holds);
+    double lengths[kLanes];
+    TestGroup(groups_[g], p, d, holds, lengths);
     const std::size_t lanes = std::min<std::size_t>(kLanes, facets_.size() - first);
     for (std::size_t j = 0; j < lanes; ++j) {
       const int f = facets_[first + j];
@@ -110,6 +113,26 @@ int FacetBatch::FirstHolding(const Plane3* const* table, int current, const Vec3
     }
   }
   return best;
+}
+
+void FacetBatch::NearestHolding(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int& best,
+                                double& along) const {
+  double c = 0.0, t = 0.0;
+  Vec3 q{};
+  for (int f : oneByOne_)
+    if (f != current && StepReachesFacet(table[f], p, d, c, t, q) && NearerAhead(f, t, best, along))
+      best = f, along = t;
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    const std::size_t first = g * kLanes;
+    bool holds[kLanes];
+    double lengths[kLanes];
+    TestGroup(groups_[g], p, d, holds, lengths);
+    const std::size_t lanes = std::min<std::size_t>(kLanes, facets_.size() - first);
+    for (std::size_t j = 0; j < lanes; ++j) {
+      const int f = facets_[first + j];
+      if (holds[j] && f != current && NearerAhead(f, lengths[j], best, along)) best = f, along = lengths[j];
+    }
+  }
 }
 
 }  // namespace gem

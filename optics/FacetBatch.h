@@ -25,6 +25,12 @@ public:
   // that the ray from p along d runs towards and that holds the point where
   // the ray's line meets its plane.
   int FirstHolding(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int best) const;
+  // Improves on best, a facet at length along (-1 and infinity for none),
+  // with the facets added: the nearest ahead of p, other than `current`,
+  // that the ray runs towards and that holds the point where it meets its
+  // plane; the lower-numbered of equals.
+  void NearestHolding(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int& best,
+                      double& along) const;
 
 private:
   static constexpr int kLanes = 8;
@@ -39,8 +45,8 @@ private:
   };
 
   // Whether each lane's facet holds the ray's point (false for unused lanes
-  // only where their zero plane faces away).
-  static void TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds);
+  // only where their zero plane faces away), and the length to its plane.
+  static void TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths);
 
   std::vector<Group> groups_;
   std::vector<int> facets_;    // lane by lane, group after group

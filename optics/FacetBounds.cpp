@@ -1,6 +1,7 @@
 #include "optics/FacetBounds.h"
 
 #include "geometry/FacetRing.h"
+#include "optics/MeshConvexity.h"
 
 namespace gem {
 namespace {
@@ -60,16 +61,20 @@ FacetBounds BuildFacetBounds(const StoneMesh& mesh, FacetIndexing indexing) {
   bounds.table_.reserve(mesh.facetCount + 1);
   for (std::size_t start : bounds.offsets_) bounds.table_.push_back(bounds.records_.data() + start);
   bounds.table_.push_back(nullptr);
+  const NextFacetRule rule = MeshIsConvex(mesh) ? NextFacetRule::kFirstInTableOrder : NextFacetRule::kNearestAhead;
   switch (indexing) {
     case FacetIndexing::kBySize:
-      bounds.search_.Build(bounds.table_.data(), mesh.facetCount);
+      bounds.search_.Build(bounds.table_.data(), mesh.facetCount, rule);
       bounds.corners_.Build(mesh);
       break;
     case FacetIndexing::kAlways:
-      bounds.search_.BuildTree(bounds.table_.data(), mesh.facetCount);
+      bounds.search_.BuildTree(bounds.table_.data(), mesh.facetCount, rule);
       bounds.corners_.BuildTree(mesh);
       break;
-    case FacetIndexing::kNone: bounds.corners_.BuildNone(mesh.facetCount); break;
+    case FacetIndexing::kNone:
+      bounds.search_ = FacetSearch(rule);
+      bounds.corners_.BuildNone(mesh.facetCount);
+      break;
   }
   return bounds;
 }

@@ -51,6 +51,13 @@ inline bool StepReachesFacet(const Plane3* block, const Vec3& p, const Vec3& d, 
   return FacetHoldsPoint(block, q);
 }
 
+// Whether a facet reached at length t along a ray is nearer than the best
+// one so far (facet best at length along), the lower-numbered of equals.
+// Only a length ahead counts: zero is the start point itself.
+inline bool NearerAhead(int facet, double t, int best, double along) {
+  return t > 0.0 && (t < along || (t == along && facet < best));
+}
+
 // Which indexes of the facets are built: kBySize, those that pay for
 // themselves at the stone's number of facets; kAlways, every one; kNone,
 // none, so that every search walks the table and every trace through a
@@ -70,9 +77,11 @@ public:
   const Plane3& FacetPlane(std::uint32_t i) const { return table_[i][0]; }
   // The blocks in facet order, ended by a null pointer.
   const Plane3* const* Table() const { return table_.data(); }
-  // The first facet in table order, other than `current` (-1: none), that
-  // the ray from p along d runs towards and whose block holds the point
-  // where the ray's line meets its plane; -1 when there is none.
+  // Where the ray from p (on facet `current`, -1: none) along d goes next:
+  // of the facets other than `current` that it runs towards and whose
+  // blocks hold the point where the ray's line meets their plane, the
+  // first in table order in a convex stone, the nearest ahead of p in any
+  // other (FacetSearch.h); -1 when there is none.
   int NextFacet(int current, const Vec3& p, const Vec3& d) const {
     return search_.Next(table_.data(), current, p, d);
   }

@@ -147,6 +147,23 @@ double SafeReciprocal(double component) {
   return 1.0 / component;
 }
 
+// The stretch of the ray's whole line (any sign of the length) in the box,
+// with the reciprocals of the direction's components.
+struct LineStretch {
+  double enter, leave;
+};
+
+LineStretch StretchInBox(const double* lo, const double* hi, const double* origin, const double* reciprocal) {
+  LineStretch s{-HUGE_VAL, HUGE_VAL};
+  for (int k = 0; k < 3; ++k) {
+    const double a = (lo[k] - origin[k]) * reciprocal[k];
+    const double b = (hi[k] - origin[k]) * reciprocal[k];
+    s.enter = std::max(s.enter, std::min(a, b));
+    s.leave = std::min(s.leave, std::max(a, b));
+  }
+  return s;
+}
+
 }  // namespace
 
 int FirstFacetInTableOrder(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) {
@@ -157,17 +174,33 @@ int FirstFacetInTableOrder(const Plane3* const* table, int current, const Vec3& 
   return -1;
 }
 
-void FacetSearch::Build(const Plane3* const* table, std::uint32_t count) {
-  if (count >= kLeastFacetsForTheTree) return BuildTree(table, count);
-  *this = FacetSearch();
+int NearestFacetAhead(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) {
+  double c = 0.0, t = 0.0, along = HUGE_VAL;
+  Vec3 q{};
+  int best = -1;
+  for (int i = 0; table[i]; ++i)
+    if (i != current && StepReachesFacet(table[i], p, d, c, t, q) && NearerAhead(i, t, best, along))
+      best = i, along = t;
+  return best;
 }
 
-void FacetSearch::BuildTree(const Plane3* const* table, std::uint32_t count) {
+int WalkFacetTable(const Plane3* const* table, NextFacetRule rule, int current, const Vec3& p, const Vec3& d) {
+  return rule == NextFacetRule::kNearestAhead ? NearestFacetAhead(table, current, p, d)
+                                              : FirstFacetInTableOrder(table, current, p, d);
+}
+
+void FacetSearch::Build(const Plane3* const* table, std::uint32_t count, NextFacetRule rule) {
+  if (count >= kLeastFacetsForTheTree) return BuildTree(table, count, rule);
+  *this = FacetSearch(rule);
+}
+
+void FacetSearch::BuildTree(const Plane3* const* table, std::uint32_t count, NextFacetRule rule) {
   nodes_.clear();
   leafFacets_.clear();
   leafNormals_.clear();
   alwaysTested_.Clear();
   indexedCount_ = 0;
+  rule_ = rule;
   built_ = true;
   const double scale = LargestOffset(table, count);
   nearLimit_ = kNearReach * scale;
@@ -206,29 +239,23 @@ bool FacetSearch::NearTheStone(const Vec3& p, const Vec3& d) const {
          std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z);
 }
 
-// One walk of the tree with its own stack (see FacetsNotBeyond).
+// One walk of the tree with its own stack, for the first facet in table
+// order.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-int FacetSearch::SearchTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d,
-                            int best) const {
+int FacetSearch::FirstInTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) const {
   const double origin[3] = {p.x, p.y, p.z};
   const double reciprocal[3] = {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)};
   double c = 0.0, t = 0.0;
   Vec3 q{};
+  int best = INT_MAX;
   int stack[kStackDepth];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
     const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
     if (node.firstFacet >= best) continue;
-    // The stretch of the whole line (any sign of the length) in the box.
-    double enter = -HUGE_VAL, leave = HUGE_VAL;
-    for (int k = 0; k < 3; ++k) {
-      const double a = (node.lo[k] - origin[k]) * reciprocal[k];
-      const double b = (node.hi[k] - origin[k]) * reciprocal[k];
-      enter = std::max(enter, std::min(a, b));
-      leave = std::min(leave, std::max(a, b));
-    }
-    if (!(enter <= leave)) continue;
+    const LineStretch stretch = StretchInBox(node.lo, node.hi, origin, reciprocal);
+    if (!(stretch.enter <= stretch.leave)) continue;
     if (node.count > 0) {
       for (int k = 0; k < node.count; ++k) {
         const std::size_t entry = static_cast<std::size_t>(node.start) + static_cast<std::size_t>(k);
@@ -244,22 +271,65 @@ int FacetSearch::SearchTree(const Plane3* const* table, int current, const Vec3&
       }
       continue;
     }
-    // The child with the lower first facet is searched first: a hit there
-    // rules out more of the other.
-    const Node& left = nodes_[static_cast<std::size_t>(node.start)];
-    const Node& right = nodes_[static_cast<std::size_t>(node.start) + 1];
-    const bool leftFirst = left.firstFacet <= right.firstFacet;
-    stack[top++] = node.start + (leftFirst ? 1 : 0);
-    stack[top++] = node.start + (leftFirst ? 0 : 1);
+    PushChildren(node, stack, top);
   }
   return best;
 }
 
+// One walk of the tree with its own stack, for the nearest facet ahead:
+// best and along, the best facet so far and its length, are improved on.
+// A hit point lies in its facet's widened box, so a box the line leaves
+// behind the start point, or enters beyond the best length, holds no better
+// facet.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+void FacetSearch::NearestInTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int& best,
+                                double& along) const {
+  const double origin[3] = {p.x, p.y, p.z};
+  const double reciprocal[3] = {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)};
+  double c = 0.0, t = 0.0;
+  Vec3 q{};
+  int stack[kStackDepth];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
+    const LineStretch stretch = StretchInBox(node.lo, node.hi, origin, reciprocal);
+    if (!(stretch.enter <= stretch.leave) || stretch.leave < 0.0 || stretch.enter > along) continue;
+    if (node.count > 0) {
+      for (int k = 0; k < node.count; ++k) {
+        const std::size_t entry = static_cast<std::size_t>(node.start) + static_cast<std::size_t>(k);
+        const int f = leafFacets_[entry];
+        if (!(Dot(leafNormals_[entry], d) > 0.0) || f == current) continue;
+        if (StepReachesFacet(table[f], p, d, c, t, q) && NearerAhead(f, t, best, along)) best = f, along = t;
+      }
+      continue;
+    }
+    PushChildren(node, stack, top);
+  }
+}
+
+// The child with the lower first facet is searched first: a hit there
+// rules out more of the other.
+void FacetSearch::PushChildren(const Node& node, int* stack, int& top) const {
+  const Node& left = nodes_[static_cast<std::size_t>(node.start)];
+  const Node& right = nodes_[static_cast<std::size_t>(node.start) + 1];
+  const bool leftFirst = left.firstFacet <= right.firstFacet;
+  stack[top++] = node.start + (leftFirst ? 1 : 0);
+  stack[top++] = node.start + (leftFirst ? 0 : 1);
+}
+
 int FacetSearch::Next(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) const {
-  if (!built_ || !NearTheStone(p, d)) return FirstFacetInTableOrder(table, current, p, d);
+  if (!built_ || !NearTheStone(p, d)) return WalkFacetTable(table, rule_, current, p, d);
+  if (rule_ == NextFacetRule::kNearestAhead) {
+    int best = -1;
+    double along = HUGE_VAL;
+    if (!nodes_.empty()) NearestInTree(table, current, p, d, best, along);
+    alwaysTested_.NearestHolding(table, current, p, d, best, along);
+    return best;
+  }
   // The tree first: the facet it finds spares the tests of every facet
   // after it in the always-tested ones.
-  int best = nodes_.empty() ? INT_MAX : SearchTree(table, current, p, d, INT_MAX);
+  int best = nodes_.empty() ? INT_MAX : FirstInTree(table, current, p, d);
   best = alwaysTested_.FirstHolding(table, current, p, d, best);
   return best == INT_MAX ? -1 : best;
 }

@@ -1,8 +1,9 @@
-// The facet search against the walk over the table in order, on random rays
-// and the paths they start, for every cut of the registry (face up, tilted,
-// moved far from the origin) and for stones of a thousand facets, convex
-// and not: the same facet every time, ties at edges and corners, grazing
-// rays and rays from points off the stone included.
+// The facet search against the walk over the table by the stone's rule (the
+// first facet in table order for convex stones, the nearest ahead for the
+// others), on random rays and the paths they start, for every cut of the
+// registry (face up, tilted, moved far from the origin) and for stones of a
+// thousand facets, convex and not: the same facet every time, ties at edges
+// and corners, grazing rays and rays from points off the stone included.
 
 #include <gtest/gtest.h>
 
@@ -101,14 +102,16 @@ private:
 };
 
 // Follows `rays` random rays for up to kSegments mirror steps, asking the
-// table-order walk, the stone's own search and a search with the tree (for
-// stones of few facets the stone's own takes the walk) at every step;
-// returns how many steps were compared. Every difference is a failure.
+// walk by the stone's rule, the stone's own search and a search with the
+// tree (for stones of few facets the stone's own takes the walk) at every
+// step; returns how many steps were compared. Every difference is a
+// failure.
 int CompareOnRandomPaths(const PlacedStone& stone, int rays, std::uint64_t seed) {
   const FacetBounds& bounds = stone.bounds;
   const Plane3* const* table = bounds.Table();
+  const NextFacetRule rule = bounds.Search().Rule();
   FacetSearch tree;
-  tree.BuildTree(table, bounds.FacetCount());
+  tree.BuildTree(table, bounds.FacetCount(), rule);
   RayMaker maker(stone.mesh, seed);
   int steps = 0, differences = 0;
   for (int r = 0; r < rays; ++r) {
@@ -117,7 +120,7 @@ int CompareOnRandomPaths(const PlacedStone& stone, int rays, std::uint64_t seed)
     maker.Start(p, current);
     Vec3 d = maker.Direction(p, current);
     for (int k = 0; k < kSegments; ++k, ++steps) {
-      const int expected = FirstFacetInTableOrder(table, current, p, d);
+      const int expected = WalkFacetTable(table, rule, current, p, d);
       const int found = bounds.NextFacet(current, p, d);
       const int inTree = tree.Next(table, current, p, d);
       if ((found != expected || inTree != expected) && ++differences <= 5)
@@ -136,7 +139,7 @@ int CompareOnRandomPaths(const PlacedStone& stone, int rays, std::uint64_t seed)
   return steps;
 }
 
-TEST(FacetSearch, FindsTheTableOrderFacetForEveryRegistryCut) {
+TEST(FacetSearch, FindsTheWalksFacetForEveryRegistryCut) {
   const std::vector<NamedStone> cuts = RegistryStones();
   ASSERT_GE(cuts.size(), 15u);
   std::uint64_t seed = 1;
@@ -149,7 +152,7 @@ TEST(FacetSearch, FindsTheTableOrderFacetForEveryRegistryCut) {
   }
 }
 
-TEST(FacetSearch, FindsTheTableOrderFacetOnStonesOfAThousandFacets) {
+TEST(FacetSearch, FindsTheWalksFacetOnStonesOfAThousandFacets) {
   const std::unique_ptr<POLYHEDRON> convex = EllipsoidStone(1000);
   const POLYHEDRON concave = MeshToPolyhedron(BumpyStoneMesh(21, 25));
   ASSERT_EQ(concave.facetCount, 1000);
@@ -173,7 +176,7 @@ TEST(FacetSearch, FindsTheTableOrderFacetOnStonesOfAThousandFacets) {
 // The small stones of the optics tests: a box (rays along its edges and
 // through its corners tie three facets) and an L-shaped prism whose top and
 // bottom are not convex.
-TEST(FacetSearch, FindsTheTableOrderFacetOnSmallStones) {
+TEST(FacetSearch, FindsTheWalksFacetOnSmallStones) {
   const POLYHEDRON box = optics_test::Box(1.0, 2.0, 0.5);
   const POLYHEDRON prism = MeshToPolyhedron(ucw::LPrismMesh());
   std::uint64_t seed = 200;

@@ -2,7 +2,9 @@
 // up and tilted, under each of the fourteen lighting presets, the hash of
 // every zone's corners and colours. The hashes were recorded from the
 // program before its tracers were made faster; a change that moves one bit
-// of one zone fails here. (On a failure the message lists the hash of each
+// of one zone fails here. The Heart's was recorded again when the paths
+// through stones that are not convex came to end on the nearest facet
+// ahead (ConcavePathTest checks them against every facet). (On a failure the message lists the hash of each
 // picture, to find which one moved.)
 
 #include <gtest/gtest.h>
