@@ -65,33 +65,4 @@ void FacetTree::Build(const StoneMesh& mesh) {
   }
 }
 
-// Subtrees whose box lies wholly inside the plane by half the tolerance
-// are passed over; elsewhere the facets' own vertices are tested. (A
-// vertex on no facet bounds nothing the tracer meets.)
-bool FacetTree::AllVerticesWithin(const Plane3& plane, double tolerance, const StoneMesh& mesh) const {
-  if (nodes_.empty()) return true;
-  const double n[3] = {plane.normal.x, plane.normal.y, plane.normal.z};
-  int stack[64];
-  int top = 0;
-  stack[top++] = 0;
-  while (top > 0) {
-    const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
-    double highest = plane.offset;
-    for (int k = 0; k < 3; ++k) highest += std::max(n[k] * node.lo[k], n[k] * node.hi[k]);
-    if (highest <= 0.5 * tolerance) continue;
-    if (node.count == 0) {
-      stack[top++] = node.start;
-      stack[top++] = node.start + 1;
-      continue;
-    }
-    for (int e = node.start; e < node.start + node.count; ++e) {
-      const std::uint32_t* ring = mesh.facets[entries_[static_cast<std::size_t>(e)].facet].ring;
-      const int length = FacetRingLength(ring);
-      for (int i = 0; i < length; ++i)
-        if (Dot(plane.normal, mesh.vertices[ring[i]]) + plane.offset > tolerance) return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace gem::hdr

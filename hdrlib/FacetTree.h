@@ -34,10 +34,6 @@ public:
   void Build(const StoneMesh& mesh);
   bool Empty() const { return nodes_.empty(); }
 
-  // False when a vertex of the mesh lies further than `tolerance` outside
-  // the plane.
-  bool AllVerticesWithin(const Plane3& plane, double tolerance, const StoneMesh& mesh) const;
-
   // Calls visit(entries, count, limit) for the leaves whose boxes the ray
   // from o along d crosses between the lengths `from` and `limit`, nearer
   // boxes first; the visitor may lower limit (a hit found) and so spare

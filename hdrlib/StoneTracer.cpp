@@ -6,6 +6,7 @@
 
 #include "optics/Fresnel.h"
 #include "optics/IsotropicCrystal.h"
+#include "optics/MeshConvexity.h"
 
 namespace gem::hdr {
 namespace {
@@ -16,9 +17,6 @@ constexpr double kParallel = 1e-15;
 // Points this far outside a facet's edges still lie on it (rounding along
 // a path).
 constexpr double kEdgeTolerance = 1e-7;
-// A stone is convex when no vertex lies further than this outside a facet
-// plane.
-constexpr double kConvexTolerance = 1e-7;
 // Samples a tracer follows at once at most (the 77-sample mode).
 constexpr int kMaxSamples = 77;
 // A hinted facet is taken only for points this far inside all its edges
@@ -48,11 +46,6 @@ double DistanceAhead(double height, double dn) {
 
 // The flat searches take the planes in batches of this many.
 constexpr int kBatch = 64;
-bool MeshIsConvex(const StoneMesh& mesh, const FacetTree& tree) {
-  for (std::uint32_t f = 0; f < mesh.facetCount; ++f)
-    if (!tree.AllVerticesWithin(mesh.facets[f].plane, kConvexTolerance, mesh)) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -81,7 +74,7 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
     offset_.push_back(plane.offset);
   }
   tree_.Build(mesh_);
-  convex_ = MeshIsConvex(mesh_, tree_);
+  convex_ = MeshIsConvex(mesh_);
   searchTree_ = FacetCount() >= std::max(settings_.treeFromFacets, 1);
   for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v) centre_ = centre_ + mesh_.vertices[v];
   if (mesh_.vertexCount) centre_ = centre_ / static_cast<double>(mesh_.vertexCount);
