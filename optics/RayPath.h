@@ -4,6 +4,7 @@
 // facet, and room for the segments of the zone's internal path (traced as
 // far as the zone's colour needs them).
 
+#include <cstddef>
 #include <vector>
 
 #include "geometry/Vec3.h"
@@ -16,7 +17,13 @@ namespace gem {
 struct RayPath {
   // The stone and its bounds must outlive the record; maxSegments must not
   // be negative (the scene only holds checked counts).
-  RayPath(const FacetBounds& facetBounds, const StoneMesh& mesh, int maxSegments);
+  RayPath(const FacetBounds& bounds, const StoneMesh& stone, int segments)
+      : mesh(&stone),
+        facetBounds(&bounds),
+        segmentDirs(static_cast<std::size_t>(segments)),
+        segmentLengths(static_cast<std::size_t>(segments)),
+        segmentFacets(static_cast<std::size_t>(segments)),
+        maxSegments(segments) {}
 
   double scale = 1.0;  // perspective scale of the start point (1 without perspective)
   double spare = 0.0;
