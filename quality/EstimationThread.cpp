@@ -31,8 +31,9 @@ bool CCalcGemPerformance::StartEstimation() {
       EndEstimationWorker();
     }).detach();
   } catch (const std::exception&) {
+    // No thread: the worker counted for it ends here.
     running_.store(false, std::memory_order_release);
-    AbandonEstimationWorker();
+    EndEstimationWorker();
     return false;
   }
   return true;
