@@ -64,7 +64,7 @@ public:
   // the shell turns it on once the main window exists.
   virtual void SetNotifyMainWindow(bool on) { (void)on; }
   // The release gave up waiting for the worker, which then ends on its own
-  // and frees its share (ReleaseEstimator).
+  // and frees its share (ReleaseEstimatorShare, quality/EstimatorRelease.h).
   virtual void LeaveToEndAlone() {}
 };
 
@@ -78,11 +78,5 @@ EstimatorFactory CutQualityEstimatorFactory(const CutRegistry* registry);
 // The estimator the program's documents make: the cut-quality estimator of
 // the application's registry.
 EstimatorFactory DefaultEstimatorFactory();
-
-// Lets go of the document's share as every estimator is let go of
-// (quality/EstimatorRelease.h): a running worker is asked to stop and given
-// up to three times 333 ms; one that still runs keeps its own share and
-// frees the estimator when it ends. The pointer is empty afterwards.
-void ReleaseEstimator(std::shared_ptr<DocumentEstimator>& estimator);
 
 }  // namespace gem

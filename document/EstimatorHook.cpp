@@ -8,7 +8,6 @@
 #include "cuts/CutRegistry.h"
 #include "platform/PostCommand.h"
 #include "quality/CalcGemPerformance.h"
-#include "quality/EstimatorRelease.h"
 
 namespace gem {
 namespace {
@@ -63,7 +62,5 @@ EstimatorFactory DefaultEstimatorFactory() {
   // The application's registry as it is when an estimator is made.
   return [] { return CutQualityEstimatorFactory(ApplicationCutRegistry())(); };
 }
-
-void ReleaseEstimator(std::shared_ptr<DocumentEstimator>& estimator) { ReleaseEstimatorShare(estimator); }
 
 }  // namespace gem

@@ -6,6 +6,7 @@
 #include "geometry/SceneConverters.h"
 #include "platform/StringTable.h"
 #include "platform/strings/DocumentMessageIds.h"
+#include "quality/EstimatorRelease.h"
 
 #include <array>
 #include <numbers>
@@ -124,7 +125,7 @@ EstimatorSubject CGemDoc::SubjectForEstimator() const {
 }
 
 void CGemDoc::AttachNewEstimator() {
-  ReleaseEstimator(estimator_);
+  ReleaseEstimatorShare(estimator_);
   if (!services_.makeEstimator) return;
   estimator_ = services_.makeEstimator();
   if (estimator_) estimator_->SetDocument(SubjectForEstimator());

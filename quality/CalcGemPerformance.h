@@ -72,17 +72,14 @@ public:
   // that has not ended by then keeps its stop request and runs on alone.
   void StopEstimation(bool wait);
   void StopEstimationWithin(std::chrono::milliseconds limit);
-  // Lets go of a share that may be the document's, as every estimator is
-  // let go of (EstimatorRelease.h).
-  static void ReleaseEstimator(std::shared_ptr<CCalcGemPerformance>& estimator);
-  // The release gave up waiting: the worker frees the estimator when it
-  // ends.
+  // The release (ReleaseEstimatorShare, EstimatorRelease.h) gave up waiting: the worker frees the estimator when
+  // it ends.
   void LeaveToEndAlone() { deleteWhenDone_.store(true); }
 
   bool IsRunning() const { return running_.load(std::memory_order_acquire); }
   bool IsStopRequested() const { return StopRequested(); }
   bool WasInterrupted() const { return interrupted_.load(); }
-  // Set by ReleaseEstimator when it left a running worker to end alone.
+  // Set by ReleaseEstimatorShare when it left a running worker to end alone.
   bool DeletesItselfWhenDone() const { return deleteWhenDone_.load(); }
   // Percent done, 0 to 100.
   int GetProgress() const { return progress_.load(); }
