@@ -1,13 +1,47 @@
-// The document taking what the container reader read (GemFileContents.h):
-// a whole file in one call, or the settings records of the built-in
-// lighting's container.
+// The document reading a gem file, from its name to the document ready:
+// the container reader reads the file whole (GemContainerReader.h), and
+// the document takes what was read (GemFileContents.h) in one call, or
+// the settings records of the built-in lighting's container.
 
+#include "document/DocumentMessages.h"
+#include "document/GemContainerReader.h"
 #include "document/GemDocument.h"
 #include "document/GemFileContents.h"
 
+#include <filesystem>
 #include <variant>
 
 namespace gem {
+namespace {
+
+// Tells why a file was not read where the reader itself said nothing.
+void ShowReadFailure(const GemReadFailure& failure, const std::string& fileName) {
+  const std::string detail = std::to_string(failure.detail);
+  const auto show = [&](const char* text) {
+    ShowMessage(FillTextArguments(text, {fileName, detail}), MessageIcon::kExclamation);
+  };
+  switch (failure.kind) {
+    case GemReadFailure::kNotAGemFile: show(kNotAGemFileText); break;
+    case GemReadFailure::kCutShort: show(kGemFileCutShortText); break;
+    case GemReadFailure::kUnknownCut: show(kUnknownCutTypeText); break;
+    case GemReadFailure::kOutOfMemory: show(kRecordTooLargeText); break;
+    case GemReadFailure::kNone:
+    case GemReadFailure::kShownByReader: break;
+  }
+}
+
+}  // namespace
+
+bool CGemDoc::LoadGemFile(const std::string& path) {
+  ArchiveReader archive = ArchiveReader::FromFile(path);
+  if (!archive.IsOpen()) return false;
+  GemReadFailure failure;
+  if (ReadGemContainer(*this, archive, kGemReadMask, &failure) > 0) return true;
+  ShowReadFailure(failure, std::filesystem::path(path).filename().string());
+  return false;
+}
+
+bool CGemDoc::Serialize(ArchiveReader& archive) { return ReadGemContainer(*this, archive, kGemReadMask) > 0; }
 
 int CGemDoc::TakeFile(GemFileContents&& contents) {
   if (!contents.cut) return 0;
@@ -19,10 +53,15 @@ int CGemDoc::TakeFile(GemFileContents&& contents) {
   return contents.counted;
 }
 
-int CGemDoc::TakeSettings(GemFileContents&& contents) {
-  ApplyFileChanges(contents);
-  FinishFileHdr(contents);
-  return contents.counted;
+void CGemDoc::ResetForFile() {
+  movie_.reset();
+  moviePath_.playing = 0;
+  moviePath_.running = 0;
+  moviePath_.currentFrame = -1;
+  ResetSceneSettings();
+  ClearLightingPreset();
+  ReplaceMaterial(DefaultMaterial());
+  moviePath_.Reset();
 }
 
 void CGemDoc::ApplyFileChanges(GemFileContents& contents) {
@@ -48,10 +87,35 @@ void CGemDoc::ApplyFileChanges(GemFileContents& contents) {
   for (PendingChange& change : contents.changes) std::visit(Apply{*this, contents.hdrBlock.get()}, change);
 }
 
+void CGemDoc::ReplaceCutModel(std::unique_ptr<DIAMOND> cut) {
+  if (!cut) return;
+  stone_->SetPolyhedron(cut.get());
+  cut_ = std::move(cut);
+}
+
 void CGemDoc::FinishFileHdr(GemFileContents& contents) {
   if (!contents.hdrRecordRead) Hdr().SetLightingHdrValue(-1);
   Hdr().UpdateRenderer();
   contents.hdrBlock.reset();
+}
+
+void CGemDoc::FinishFileLoad() {
+  StoreSettingsSnapshot();
+  ResetStonePlacement(false);
+  if (ActiveViewIs(DocumentViewKind::kPicture)) {
+    activeView_->FitViewToStone();
+    activeView_->ResizeToClient();
+  }
+  AttachNewEstimator();
+  InvalidatePicture(kRedrawPicture);
+  DecideEstimate();
+  if (estimatePossible_ && estimator_) estimator_->StartEstimation();
+}
+
+int CGemDoc::TakeSettings(GemFileContents&& contents) {
+  ApplyFileChanges(contents);
+  FinishFileHdr(contents);
+  return contents.counted;
 }
 
 }  // namespace gem

@@ -2,6 +2,7 @@
 
 #include "cuts/CutRegistry.h"
 #include "document/BuiltInLightingContainer.h"
+#include "quality/CalcGemPerformance.h"
 
 namespace gem {
 
@@ -12,7 +13,9 @@ DocumentServices ProgramDocumentServices() {
   services.cutRegistry = ApplicationCutRegistry();
   services.buildNumber = kProgramBuildNumber;
   services.makeHdr = DefaultHdrFactory();
-  services.makeEstimator = DefaultEstimatorFactory();
+  // The cut-quality estimator of the application's registry as it is when
+  // an estimator is made.
+  services.makeEstimator = [] { return CCalcGemPerformance::Create(ApplicationCutRegistry()); };
   services.builtInLightingContainer = BuiltInLightingContainer();
   return services;
 }

@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "document/DocumentEstimator.h"
 #include "document/DocumentHdr.h"
+#include "quality/DocumentEstimator.h"
 
 namespace gem {
 

@@ -3,14 +3,12 @@
 #include "colour/ColourConstants.h"
 #include "cuts/CutRegistry.h"
 #include "cuts/ParameterVocabulary.h"
-#include "document/DocumentMessages.h"
-#include "document/GemContainerReader.h"
 #include "geometry/SceneConverters.h"
 #include "platform/StringTable.h"
 #include "platform/strings/DocumentMessageIds.h"
+#include "quality/EstimatorRelease.h"
 
 #include <array>
-#include <filesystem>
 #include <numbers>
 
 namespace gem {
@@ -35,22 +33,6 @@ constexpr WindowsColour kNotConsideredColour = 0x404040;
 constexpr const char* kNotConsideredText = "not considered";
 
 Frame HalfTurnAboutX() { return Frame(Quat::FromAxisAngle({1.0, 0.0, 0.0}, std::numbers::pi)); }
-
-// Tells why a file was not read where the reader itself said nothing.
-void ShowReadFailure(const GemReadFailure& failure, const std::string& fileName) {
-  const std::string detail = std::to_string(failure.detail);
-  const auto show = [&](const char* text) {
-    ShowMessage(FillTextArguments(text, {fileName, detail}), MessageIcon::kExclamation);
-  };
-  switch (failure.kind) {
-    case GemReadFailure::kNotAGemFile: show(kNotAGemFileText); break;
-    case GemReadFailure::kCutShort: show(kGemFileCutShortText); break;
-    case GemReadFailure::kUnknownCut: show(kUnknownCutTypeText); break;
-    case GemReadFailure::kOutOfMemory: show(kRecordTooLargeText); break;
-    case GemReadFailure::kNone:
-    case GemReadFailure::kShownByReader: break;
-  }
-}
 
 Quat TurnAboutX(double angle) { return Quat::FromAxisAngle({1.0, 0.0, 0.0}, angle); }
 Quat TurnAboutY(double angle) { return Quat::FromAxisAngle({0.0, 1.0, 0.0}, angle); }
@@ -142,29 +124,21 @@ EstimatorSubject CGemDoc::SubjectForEstimator() const {
   return subject;
 }
 
-// --- reading a file ---
-
-bool CGemDoc::LoadGemFile(const std::string& path) {
-  ArchiveReader archive = ArchiveReader::FromFile(path);
-  if (!archive.IsOpen()) return false;
-  GemReadFailure failure;
-  if (ReadGemContainer(*this, archive, kGemReadMask, &failure) > 0) return true;
-  ShowReadFailure(failure, std::filesystem::path(path).filename().string());
-  return false;
+void CGemDoc::AttachNewEstimator() {
+  ReleaseEstimatorShare(estimator_);
+  if (!services_.makeEstimator) return;
+  estimator_ = services_.makeEstimator();
+  if (estimator_) estimator_->SetDocument(SubjectForEstimator());
 }
 
-bool CGemDoc::Serialize(ArchiveReader& archive) { return ReadGemContainer(*this, archive, kGemReadMask) > 0; }
-
-void CGemDoc::ResetForFile() {
-  movie_.reset();
-  moviePath_.playing = 0;
-  moviePath_.running = 0;
-  moviePath_.currentFrame = -1;
-  ResetSceneSettings();
-  ClearLightingPreset();
-  ReplaceMaterial(DefaultMaterial());
-  moviePath_.Reset();
+void CGemDoc::DecideEstimate() {
+  reasonNoEstimate_.clear();
+  if (!IsDiamondRefraction(material_.get(), kDiamondIndexTolerance)) reasonNoEstimate_ = kReasonNotADiamond;
+  else if (!material_->IsAbsorptionEmpty()) reasonNoEstimate_ = kReasonNotColourless;
+  estimatePossible_ = reasonNoEstimate_.empty() ? 1 : 0;
 }
+
+// --- what the document holds ---
 
 void CGemDoc::ReplaceLighting(std::unique_ptr<TestLight> lighting) {
   if (!lighting) return;
@@ -180,39 +154,6 @@ void CGemDoc::ReplaceMaterial(std::unique_ptr<CIsotropicCrystal> material) {
 }
 
 void CGemDoc::ReplaceMovie(std::unique_ptr<CMovie> movie) { movie_ = std::move(movie); }
-
-void CGemDoc::ReplaceCutModel(std::unique_ptr<DIAMOND> cut) {
-  if (!cut) return;
-  stone_->SetPolyhedron(cut.get());
-  cut_ = std::move(cut);
-}
-
-void CGemDoc::FinishFileLoad() {
-  StoreSettingsSnapshot();
-  ResetStonePlacement(false);
-  if (ActiveViewIs(DocumentViewKind::kPicture)) {
-    activeView_->FitViewToStone();
-    activeView_->ResizeToClient();
-  }
-  AttachNewEstimator();
-  InvalidatePicture(kRedrawPicture);
-  DecideEstimate();
-  if (estimatePossible_ && estimator_) estimator_->StartEstimation();
-}
-
-void CGemDoc::AttachNewEstimator() {
-  ReleaseEstimator(estimator_);
-  if (!services_.makeEstimator) return;
-  estimator_ = services_.makeEstimator();
-  if (estimator_) estimator_->SetDocument(SubjectForEstimator());
-}
-
-void CGemDoc::DecideEstimate() {
-  reasonNoEstimate_.clear();
-  if (!IsDiamondRefraction(material_.get(), kDiamondIndexTolerance)) reasonNoEstimate_ = kReasonNotADiamond;
-  else if (!material_->IsAbsorptionEmpty()) reasonNoEstimate_ = kReasonNotColourless;
-  estimatePossible_ = reasonNoEstimate_.empty() ? 1 : 0;
-}
 
 // --- commands ---
 

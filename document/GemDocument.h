@@ -20,7 +20,6 @@
 
 #include "cuts/Diamond.h"
 #include "document/DocumentCommands.h"
-#include "document/DocumentEstimator.h"
 #include "document/DocumentOptions.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentView.h"
@@ -32,6 +31,7 @@
 #include "optics/StoneBody.h"
 #include "optics/TestLight.h"
 #include "platform/Archive.h"
+#include "quality/DocumentEstimator.h"
 
 namespace gem {
 

@@ -24,7 +24,9 @@ enum GemRecordId : std::uint32_t {
   kGemRecPolyhedron = 10008,        // stored polyhedron
 };
 
-// Bits of the record mask. A record kind without a bit is always read.
+// Bits of the record mask, each switching the record kind of its name
+// (GemRecordIsRead, GemFileContents.h). A record kind without a bit is
+// always read.
 enum GemRecordMaskBit : std::uint32_t {
   kGemMaskLightingText = 0x2,
   kGemMaskSimulation = 0x8,
@@ -41,8 +43,5 @@ enum GemRecordMaskBit : std::uint32_t {
 inline constexpr std::uint32_t kGemReadMask = 0x5DAA;
 static_assert(kGemReadMask == (kGemMaskLightingText | kGemMaskSimulation | kGemMaskObserver | kGemMaskCrystalText |
                                kGemMaskMovie | kGemMaskParameterBlock | 0x400 | 0x800 | 0x4000));
-
-// The mask bit of a record kind; 0 for a kind that is always read.
-std::uint32_t GemRecordMaskBitOf(std::uint32_t recordId);
 
 }  // namespace gem

@@ -202,6 +202,20 @@ RecordOutcome ReadWholeFileRecord(const GemDirectoryEntry& entry, ArchiveReader&
   }
 }
 
+// The mask bit of a record kind; 0 for a kind that is always read.
+std::uint32_t MaskBitOf(std::uint32_t id) {
+  switch (id) {
+    case kGemRecLightingText: return kGemMaskLightingText;
+    case kGemRecSimulation: return kGemMaskSimulation;
+    case kGemRecMonitor: return kGemMaskMonitor;
+    case kGemRecObserver: return kGemMaskObserver;
+    case kGemRecCrystalText: return kGemMaskCrystalText;
+    case kGemRecMovie: return kGemMaskMovie;
+    case kGemRecParameterBlock: return kGemMaskParameterBlock;
+    default: return 0;
+  }
+}
+
 bool ReadInEveryReading(std::uint32_t id) {
   switch (id) {
     case kGemRecLightingText:
@@ -238,7 +252,7 @@ std::unique_ptr<TestLight> ReadLightingRecord(ArchiveReader& archive, bool& firs
 }
 
 bool GemRecordIsRead(std::uint32_t id, const RecordContext& context) {
-  const std::uint32_t bit = GemRecordMaskBitOf(id);
+  const std::uint32_t bit = MaskBitOf(id);
   if (bit != 0 && (context.mask & bit) == 0) return false;
   if (id == kGemRecHdrSettings && !context.hdrBlock) return false;
   return ReadInEveryReading(id) || (context.selection == RecordSelection::kWholeFile && ReadInWholeFile(id));

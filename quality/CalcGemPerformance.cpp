@@ -92,6 +92,12 @@ bool CCalcGemPerformance::SetDocument(const StoneBody& stone, const Eyes& eyes, 
   return true;
 }
 
+void CCalcGemPerformance::SetDocument(const EstimatorSubject& subject) {
+  if (!subject.stone) return;
+  SetDocument(*subject.stone, subject.eyes ? *subject.eyes : Eyes{}, subject.stoneFrame,
+              subject.notifyMainWindow ? kMainWindowTarget : kNoNotifyTarget);
+}
+
 QualityResult CCalcGemPerformance::GetResult(int measure, int result) const {
   if (!IsResultIndex(measure, result)) return QualityResult{};
   std::lock_guard<std::mutex> guard(resultsLock_);

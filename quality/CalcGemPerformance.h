@@ -8,12 +8,12 @@
 // the reference and graded in thirteen bands (GradeBands.h).
 //
 // Ownership is shared: the document holds the estimator through a
-// shared_ptr and a running worker holds another share, so neither frees it
-// under the other. A worker is never killed: a stop request is noticed
-// within one traced view, and a worker that has not stopped by the time the
-// document lets go of its share runs on and frees the estimator when it
-// ends. The program waits for outstanding workers before it exits
-// (EstimationWorkers.h).
+// shared_ptr, as its DocumentEstimator (DocumentEstimator.h), and a running
+// worker holds another share, so neither frees it under the other. A worker
+// is never killed: a stop request is noticed within one traced view, and a
+// worker that has not stopped by the time the document lets go of its share
+// runs on and frees the estimator when it ends. The program waits for
+// outstanding workers before it exits (EstimationWorkers.h).
 //
 // The user-interface thread reads the flags, the progress and copies of the
 // results while the worker runs; the results are replaced whole, under a
@@ -34,6 +34,7 @@
 #include "optics/TestLight.h"
 #include "platform/PostCommand.h"
 #include "quality/DiamQuality.h"
+#include "quality/DocumentEstimator.h"
 #include "quality/EstimationSteps.h"
 #include "quality/QualityResult.h"
 
@@ -42,7 +43,9 @@ namespace gem {
 // Posted by the worker before each step and at the end.
 inline constexpr int kEstimateProgressCommand = 32780;
 
-class CCalcGemPerformance : public CDiamQuality, public std::enable_shared_from_this<CCalcGemPerformance> {
+class CCalcGemPerformance : public CDiamQuality,
+                            public DocumentEstimator,
+                            public std::enable_shared_from_this<CCalcGemPerformance> {
 public:
   // How long StopEstimation(true) waits for the worker (60 polls of a
   // second).
@@ -61,41 +64,43 @@ public:
   // one. Refused (false) while the worker runs.
   bool SetDocument(const StoneBody& stone, const Eyes& eyes, const Frame& stoneFrame,
                    NotifyTarget notify = kNoNotifyTarget);
+  // The same for the document's subject: without a stone nothing is
+  // attached, without a viewer the default one is; notifyMainWindow makes
+  // the main window the notify target.
+  void SetDocument(const EstimatorSubject& subject) override;
 
   // Starts the worker unless it runs. False when it runs already, no stone
   // is attached, the estimator is not held by a shared_ptr or no thread can
   // be made.
-  bool StartEstimation();
+  bool StartEstimation() override;
   // Asks the worker to stop. Without wait: returns at once and the request
   // stays (the worker posts nothing more). With wait: waits up to kStopWait
   // for the worker to end; the estimate counts as interrupted. A worker
   // that has not ended by then keeps its stop request and runs on alone.
-  void StopEstimation(bool wait);
+  void StopEstimation(bool wait) override;
   void StopEstimationWithin(std::chrono::milliseconds limit);
-  // Lets go of a share that may be the document's, as every estimator is
-  // let go of (EstimatorRelease.h).
-  static void ReleaseEstimator(std::shared_ptr<CCalcGemPerformance>& estimator);
-  // The release gave up waiting: the worker frees the estimator when it
-  // ends.
-  void LeaveToEndAlone() { deleteWhenDone_.store(true); }
+  // The release (ReleaseEstimatorShare, EstimatorRelease.h) gave up
+  // waiting: the worker frees the estimator when it ends.
+  void LeaveToEndAlone() override { deleteWhenDone_.store(true); }
 
-  bool IsRunning() const { return running_.load(std::memory_order_acquire); }
-  bool IsStopRequested() const { return StopRequested(); }
-  bool WasInterrupted() const { return interrupted_.load(); }
-  // Set by ReleaseEstimator when it left a running worker to end alone.
+  bool IsRunning() const override { return running_.load(std::memory_order_acquire); }
+  bool IsStopRequested() const override { return StopRequested(); }
+  bool WasInterrupted() const override { return interrupted_.load(); }
+  // Set by ReleaseEstimatorShare when it left a running worker to end alone.
   bool DeletesItselfWhenDone() const { return deleteWhenDone_.load(); }
   // Percent done, 0 to 100.
-  int GetProgress() const { return progress_.load(); }
+  int GetProgress() const override { return progress_.load(); }
   // The document presets it (100) for its built-in default stone.
-  void SetProgress(int percent) { progress_.store(percent); }
+  void SetProgress(int percent) override { progress_.store(percent); }
 
   // Copies of the results, read and written whole; an index out of range
   // reads a fresh result and writes nothing.
-  QualityResult GetResult(int measure, int result) const;
-  void SetResult(int measure, int result, const QualityResult& value);
+  QualityResult GetResult(int measure, int result) const override;
+  void SetResult(int measure, int result, const QualityResult& value) override;
   QualityMeasure GetMeasure(int measure) const;
 
   void SetNotifyTarget(NotifyTarget target) { notifyTarget_.store(target); }
+  void SetNotifyMainWindow(bool on) override { SetNotifyTarget(on ? kMainWindowTarget : kNoNotifyTarget); }
   NotifyTarget GetNotifyTarget() const { return notifyTarget_.load(); }
 
   // What the worker estimates with, for inspection while it does not run.

@@ -1,4 +1,4 @@
-// The estimator's worker thread: starting, stopping, releasing, and the two
+// The estimator's worker thread: starting, stopping, and the two
 // passes of eight steps with their progress and posts.
 
 #include <exception>
@@ -7,7 +7,6 @@
 #include "platform/ThreadPriority.h"
 #include "quality/CalcGemPerformance.h"
 #include "quality/EstimationWorkers.h"
-#include "quality/EstimatorRelease.h"
 
 namespace gem {
 
@@ -31,8 +30,9 @@ bool CCalcGemPerformance::StartEstimation() {
       EndEstimationWorker();
     }).detach();
   } catch (const std::exception&) {
+    // No thread: the worker counted for it ends here.
     running_.store(false, std::memory_order_release);
-    AbandonEstimationWorker();
+    EndEstimationWorker();
     return false;
   }
   return true;
@@ -59,11 +59,6 @@ void CCalcGemPerformance::StopEstimationWithin(std::chrono::milliseconds limit) 
   // A worker that runs on keeps its request, or it would go on with the
   // whole estimate.
   if (!IsRunning()) ClearStopRequest();
-}
-
-void CCalcGemPerformance::ReleaseEstimator(std::shared_ptr<CCalcGemPerformance>& estimator) {
-  // A worker that still runs holds its own share.
-  ReleaseEstimatorShare(estimator);
 }
 
 void CCalcGemPerformance::PostProgress() const { PostCommand(GetNotifyTarget(), kEstimateProgressCommand); }

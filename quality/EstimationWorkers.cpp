@@ -47,8 +47,6 @@ void BeginEstimationWorker() {
   ++w.running;
 }
 
-void AbandonEstimationWorker() { EndEstimationWorker(); }
-
 void EndEstimationWorker() {
   Workers& w = TheWorkers();
   // Woken under the lock: a waiter goes on (and at exit destroys the

@@ -14,9 +14,9 @@ int RunningEstimationWorkers();
 
 // For the estimator: a worker counts from BeginEstimationWorker, on the
 // starting thread, until EndEstimationWorker, the worker's very last call
-// (after it, the worker touches nothing but its own stack).
+// (after it, the worker touches nothing but its own stack), or the
+// starting thread's call when the thread could not be started.
 void BeginEstimationWorker();
-void AbandonEstimationWorker();  // the thread could not be started
 void EndEstimationWorker();
 
 }  // namespace gem

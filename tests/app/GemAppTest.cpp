@@ -32,7 +32,6 @@
 #include "app/MainFrame.h"
 #include "app/res/DialogTemplates.h"
 #include "cuts/Brilliant.h"
-#include "document/DocumentEstimator.h"
 #include "document/GemDocument.h"
 #include "document/OstravelStream.h"
 #include "optics/hdr/HdrModule.h"
@@ -41,6 +40,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/StringTable.h"
 #include "platform/strings/LightingPresetIds.h"
+#include "quality/DocumentEstimator.h"
 #include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesktopUrlCatcher.h"
@@ -58,8 +58,8 @@ public:
   WorkerEstimator() { ++made; }
   ~WorkerEstimator() override { ++destroyed; }
   void SetDocument(const EstimatorSubject&) override {}
-  void StartEstimation() override {
-    if (running_) return;
+  bool StartEstimation() override {
+    if (running_) return false;
     running_ = true;
     stop_ = false;
     ++started;
@@ -67,6 +67,7 @@ public:
       while (!self->stop_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       self->running_ = false;
     }).detach();
+    return true;
   }
   void StopEstimation(bool wait) override {
     stop_ = true;

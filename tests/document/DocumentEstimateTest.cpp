@@ -3,6 +3,7 @@
 // ends when the stone is replaced or the document goes.
 
 #include "platform/PostCommand.h"
+#include "quality/CalcGemPerformance.h"
 #include "quality/EstimationWorkers.h"
 #include "quality/ReferenceBrilliant.h"
 #include "tests/document/DocumentTestSupport.h"
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace gem {
 
@@ -22,7 +25,11 @@ namespace {
 struct EstimatingDocument {
   EstimatingDocument() {
     services.cutRegistry = &TestRegistry();
-    services.makeEstimator = CutQualityEstimatorFactory(&TestRegistry());
+    services.makeEstimator = [this] {
+      std::shared_ptr<CCalcGemPerformance> estimator = CCalcGemPerformance::Create(&TestRegistry());
+      made.push_back(estimator);
+      return estimator;
+    };
     document = std::make_unique<CGemDoc>(services);
   }
   ~EstimatingDocument() {
@@ -39,6 +46,8 @@ struct EstimatingDocument {
 
   MessageRecorder messages;
   DocumentServices services;
+  // Every estimator the document made, in order.
+  std::vector<std::weak_ptr<DocumentEstimator>> made;
   std::unique_ptr<CGemDoc> document;
 };
 
@@ -123,15 +132,20 @@ TEST(DocumentEstimate, AStoneThatIsNotAColourlessDiamondIsNotEstimated) {
 TEST(DocumentEstimate, OpeningAnotherFileWhileEstimatingStopsTheOldEstimate) {
   EstimatingDocument d;
   ASSERT_EQ(d.Open(BrilliantFile()), 2);
-  const DocumentEstimator* first = d.document->GetEstimator();
-  ASSERT_TRUE(first->IsRunning());
+  const std::size_t madeBefore = d.made.size();
+  const std::weak_ptr<DocumentEstimator> first = d.made.back();
+  ASSERT_EQ(d.document->GetEstimator(), first.lock().get());
+  ASSERT_TRUE(d.document->GetEstimator()->IsRunning());
   ASSERT_EQ(d.Open(BrilliantFile()), 2);
-  // The old estimator was let go; the new one estimates the new stone.
-  EXPECT_NE(d.document->GetEstimator(), first);
+  // The old estimator was let go (its memory may hold the new one by now);
+  // a new one estimates the new stone.
+  ASSERT_EQ(d.made.size(), madeBefore + 1);
+  EXPECT_EQ(d.document->GetEstimator(), d.made.back().lock().get());
   d.WaitUntilEstimated();
   EXPECT_EQ(d.document->GetEstimator()->GetResult(kLightReturnMono, kOverallResult).state, kComputed);
   WaitForEstimationWorkers();
   EXPECT_EQ(RunningEstimationWorkers(), 0);
+  EXPECT_TRUE(first.expired());
 }
 
 TEST(DocumentEstimate, ADocumentThatGoesStopsItsEstimateFirst) {

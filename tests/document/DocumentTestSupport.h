@@ -83,9 +83,10 @@ public:
     subject = s;
     stoneVertexCount = s.stone && s.stone->SourcePolyhedron() ? s.stone->SourcePolyhedron()->vertexCount : 0;
   }
-  void StartEstimation() override {
+  bool StartEstimation() override {
     ++starts;
     running = keepsRunning;
+    return true;
   }
   void StopEstimation(bool wait) override {
     ++stops;

@@ -10,6 +10,7 @@
 #include "geometry/PolyhedronMeasures.h"
 #include "optics/PathRadiance.h"
 #include "quality/EstimationWorkers.h"
+#include "quality/EstimatorRelease.h"
 #include "quality/GradeBands.h"
 #include "tests/quality/EstimateFixtures.h"
 
@@ -277,7 +278,7 @@ TEST(EstimationWorker, AReleasedEstimatorLivesUntilItsWorkerEnds) {
   auto fake = HeldAt(3, 0, false);  // a step that does not notice the stop
   std::weak_ptr<FakeSteps> watch = fake;
   std::shared_ptr<CCalcGemPerformance> share = std::move(fake);
-  CCalcGemPerformance::ReleaseEstimator(share);
+  ReleaseEstimatorShare(share);
   EXPECT_EQ(share, nullptr);
   std::shared_ptr<FakeSteps> still = watch.lock();
   ASSERT_NE(still, nullptr);
@@ -295,7 +296,7 @@ TEST(EstimationWorker, AReleasedEstimatorLivesUntilItsWorkerEnds) {
   ASSERT_TRUE(done->StartEstimation());
   fixtures::WaitUntilEnded(*done);
   std::shared_ptr<CCalcGemPerformance> doneShare = std::move(done);
-  CCalcGemPerformance::ReleaseEstimator(doneShare);
+  ReleaseEstimatorShare(doneShare);
   WaitForEstimationWorkers();
   EXPECT_EQ(FakeSteps::destroyed.load(), destroyedBefore + 2);
 }
@@ -308,7 +309,7 @@ TEST(EstimationWorker, ReleasingRightAfterTheStartNeverFreesUnderTheWorker) {
     ASSERT_TRUE(fake->StartEstimation());
     if (i % 2 == 0) {
       std::shared_ptr<CCalcGemPerformance> share = std::move(fake);
-      CCalcGemPerformance::ReleaseEstimator(share);
+      ReleaseEstimatorShare(share);
     } else {
       // The document's destruction: stop and wait, then let go.
       fake->StopEstimation(true);

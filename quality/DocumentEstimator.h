@@ -1,8 +1,8 @@
 #pragma once
-// DocumentEstimator: what the document needs of its cut-quality estimator.
-// The estimator itself lives below the document (it cannot see CGemDoc);
-// an adapter in this folder (EstimatorHook.cpp) implements this interface
-// over it, and the factories below make it.
+// DocumentEstimator: what the document needs of its cut-quality estimator,
+// declared here, beside the estimator (CalcGemPerformance.h), so that the
+// estimator implements it itself; it asks nothing of the document but the
+// stone and the viewer it copies (EstimatorSubject).
 //
 // Ownership is shared between the document and the estimator's worker: the
 // document holds one share and the worker takes another for as long as it
@@ -41,8 +41,8 @@ public:
   virtual ~DocumentEstimator() = default;
 
   virtual void SetDocument(const EstimatorSubject& subject) = 0;
-  // Starts the worker unless it runs.
-  virtual void StartEstimation() = 0;
+  // Starts the worker unless it runs; whether it was started.
+  virtual bool StartEstimation() = 0;
   // Asks the worker to stop; with wait, returns once it has stopped (or was
   // given up on: it then ends on its own and frees its share).
   virtual void StopEstimation(bool wait) = 0;
@@ -64,25 +64,10 @@ public:
   // the shell turns it on once the main window exists.
   virtual void SetNotifyMainWindow(bool on) { (void)on; }
   // The release gave up waiting for the worker, which then ends on its own
-  // and frees its share (ReleaseEstimator).
+  // and frees its share (ReleaseEstimatorShare, EstimatorRelease.h).
   virtual void LeaveToEndAlone() {}
 };
 
 using EstimatorFactory = std::function<std::shared_ptr<DocumentEstimator>()>;
-
-class CutRegistry;
-
-// The program's cut-quality estimator (quality/CalcGemPerformance.h), its
-// reference brilliant made by the registry (none: nothing is normalised).
-EstimatorFactory CutQualityEstimatorFactory(const CutRegistry* registry);
-// The estimator the program's documents make: the cut-quality estimator of
-// the application's registry.
-EstimatorFactory DefaultEstimatorFactory();
-
-// Lets go of the document's share as every estimator is let go of
-// (quality/EstimatorRelease.h): a running worker is asked to stop and given
-// up to three times 333 ms; one that still runs keeps its own share and
-// frees the estimator when it ends. The pointer is empty afterwards.
-void ReleaseEstimator(std::shared_ptr<DocumentEstimator>& estimator);
 
 }  // namespace gem
