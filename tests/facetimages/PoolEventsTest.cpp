@@ -1,0 +1,70 @@
+// The worker pool's events: what each kind of reset keeps, which event a
+// wait on a range takes, and that a Set wakes both a thread waiting on that
+// event alone and one waiting on a range that holds it (each has a
+// condition of its own, so a missed wake-up would hang the test).
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <thread>
+
+#include "facetimages/PoolEvents.h"
+
+namespace facetimages_test {
+namespace {
+
+using gem::EventReset;
+using gem::PoolEvents;
+
+TEST(PoolEvents, AManualEventStaysSetAndAnAutoEventIsTakenByItsWait) {
+  PoolEvents events;
+  const std::size_t manual = events.Create(EventReset::kManual);
+  const std::size_t automatic = events.Create(EventReset::kAuto);
+  EXPECT_FALSE(events.IsSet(manual));
+  events.Set(manual);
+  events.Set(automatic);
+  events.Wait(manual);
+  events.Wait(automatic);
+  EXPECT_TRUE(events.IsSet(manual));
+  EXPECT_FALSE(events.IsSet(automatic));
+  events.Reset(manual);
+  EXPECT_FALSE(events.IsSet(manual));
+}
+
+TEST(PoolEvents, AWaitOnARangeTakesTheLowestSetEventOfIt) {
+  PoolEvents events;
+  const std::size_t outside = events.Create(EventReset::kAuto);
+  const std::size_t first = events.Create(EventReset::kAuto);
+  events.Create(EventReset::kAuto);
+  events.Create(EventReset::kAuto);
+  events.Set(outside);
+  events.Set(first + 2);
+  events.Set(first + 1);
+  EXPECT_EQ(events.WaitAny(first, 3), first + 1);
+  EXPECT_EQ(events.WaitAny(first, 3), first + 2);
+  EXPECT_TRUE(events.IsSet(outside));
+}
+
+TEST(PoolEvents, ASetWakesTheThreadsWaitingOnItAloneAndOnARange) {
+  PoolEvents events;
+  const std::size_t first = events.Create(EventReset::kManual);
+  const std::size_t second = events.Create(EventReset::kManual);
+  const std::size_t reply = events.Create(EventReset::kAuto);
+  std::size_t anyFound = 0;
+  std::thread alone([&] {
+    events.Wait(second);
+    events.Set(reply);
+  });
+  std::thread onAny([&] { anyFound = events.WaitAny(first, 2); });
+  std::thread onAll([&] { events.WaitAll(first, 2); });
+  events.Set(second);
+  events.Wait(reply);  // the thread waiting on `second` alone woke
+  onAny.join();
+  EXPECT_EQ(anyFound, second);
+  events.Set(first);
+  onAll.join();
+  alone.join();
+}
+
+}  // namespace
+}  // namespace facetimages_test
