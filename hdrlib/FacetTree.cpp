@@ -16,22 +16,13 @@ constexpr double kWidening = 1e-4;
 // Facets per leaf.
 constexpr std::size_t kLeafSize = 4;
 
-double LargestCoordinate(const StoneMesh& mesh) {
-  double largest = 0.0;
-  for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
-    const Vec3& p = mesh.vertices[v];
-    largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-  }
-  return largest;
-}
-
 }  // namespace
 
 void FacetTree::Build(const StoneMesh& mesh) {
   nodes_.clear();
   entries_.clear();
   if (mesh.facetCount == 0) return;
-  const double widening = kWidening * LargestCoordinate(mesh);
+  const double widening = kWidening * mesh.LargestCoordinate();
   std::vector<AxisBox> boxes(mesh.facetCount);
   std::vector<std::uint32_t> facets(mesh.facetCount);
   for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {

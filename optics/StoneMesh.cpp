@@ -1,5 +1,7 @@
 #include "optics/StoneMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "geometry/SceneConverters.h"
@@ -75,6 +77,15 @@ void StoneMesh::BuildFromPolyhedron(const POLYHEDRON& polyhedron, const Frame& f
     ring += FacetLoopLength(polyhedron.facets[f].loop);
   }
   Publish();
+}
+
+double StoneMesh::LargestCoordinate() const {
+  double largest = 0.0;
+  for (std::uint32_t v = 0; v < vertexCount; ++v) {
+    const Vec3& p = vertices[v];
+    largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  }
+  return largest;
 }
 
 }  // namespace gem

@@ -48,6 +48,9 @@ public:
   void BuildFromPolyhedron(const POLYHEDRON& polyhedron, const Frame& frame);
   // Frees everything; the mesh is then empty.
   void Free();
+  // The largest |coordinate| of any vertex (0 when empty): the stone's size,
+  // which tolerances of rounding scale with.
+  double LargestCoordinate() const;
 
 private:
   void Publish();

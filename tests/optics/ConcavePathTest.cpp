@@ -37,16 +37,6 @@ constexpr double kRounding = 1e-9;
 
 Vec3 Unit(Vec3 v) { return v.SetLength(1.0); }
 
-// The largest |coordinate| of any vertex: the stone's size.
-double SizeOf(const StoneMesh& mesh) {
-  double size = 0.0;
-  for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) {
-    const Vec3& x = mesh.vertices[v];
-    size = std::max({size, std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
-  }
-  return size;
-}
-
 // How far q lies outside the facet's edges (negative: inside by that much).
 double Outside(const Plane3* block, const Vec3& q) {
   double most = -HUGE_VAL;
@@ -114,7 +104,7 @@ private:
 // `segments` counts the segments checked.
 std::vector<std::string> PathFaults(const PlacedStone& stone, int rays, std::uint64_t seed, int& segments) {
   const FacetBounds& bounds = stone.bounds;
-  const double tolerance = kRounding * SizeOf(stone.mesh);
+  const double tolerance = kRounding * stone.mesh.LargestCoordinate();
   std::vector<Vec3> directions(kSegments);
   std::vector<double> lengths(kSegments);
   std::vector<int> facets(kSegments);
