@@ -6,7 +6,6 @@
 
 #include "optics/Fresnel.h"
 #include "optics/IsotropicCrystal.h"
-#include "optics/MeshConvexity.h"
 
 namespace gem::hdr {
 namespace {
@@ -74,7 +73,7 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
     offset_.push_back(plane.offset);
   }
   tree_.Build(mesh_);
-  convex_ = MeshIsConvex(mesh_);
+  convex_ = bounds_.StoneIsConvex();
   searchTree_ = FacetCount() >= std::max(settings_.treeFromFacets, 1);
   for (std::uint32_t v = 0; v < mesh_.vertexCount; ++v) centre_ = centre_ + mesh_.vertices[v];
   if (mesh_.vertexCount) centre_ = centre_ / static_cast<double>(mesh_.vertexCount);

@@ -85,6 +85,9 @@ public:
   int NextFacet(int current, const Vec3& p, const Vec3& d) const {
     return search_.Next(table_.data(), current, p, d);
   }
+  // Whether the mesh bounds a convex body (MeshIsConvex), as the search
+  // found when the bounds were built.
+  bool StoneIsConvex() const { return search_.Rule() == NextFacetRule::kFirstInTableOrder; }
   const FacetSearch& Search() const { return search_; }
   const FacetCornerTree& CornerTree() const { return corners_; }
 
