@@ -13,14 +13,23 @@ std::size_t PoolEvents::Count() const {
   return flags_.size();
 }
 
-// Notified under the lock: a waiter that returns may let the pool destroy
-// the events at once.
+// Notified after the lock is released, so that a woken thread does not at
+// once queue for the mutex the setter still holds. What is notified is
+// still alive then: the events outlive every thread that uses them (the
+// pool joins its threads before it lets them go), and range places are
+// never freed; a place taken by another wait meanwhile only wakes it to
+// look again.
 void PoolEvents::Set(std::size_t event) {
-  std::lock_guard lock(mutex_);
-  Flag& flag = flags_[event];
-  flag.set = true;
-  flag.setNow->notify_all();
-  if (rangeWaiters_ > 0) rangeChanged_.notify_all();
+  std::vector<std::condition_variable*> woken;
+  {
+    std::lock_guard lock(mutex_);
+    Flag& flag = flags_[event];
+    flag.set = true;
+    woken.push_back(flag.setNow.get());
+    for (const std::unique_ptr<RangeWait>& wait : rangeWaits_)
+      if (wait->waiting && event >= wait->first && event < wait->end) woken.push_back(&wait->changed);
+  }
+  for (std::condition_variable* condition : woken) condition->notify_all();
 }
 
 void PoolEvents::Reset(std::size_t event) {
@@ -35,17 +44,26 @@ void PoolEvents::Wait(std::size_t event) {
   Consume(flag);
 }
 
+PoolEvents::RangeWait& PoolEvents::FreeRangeWait() {
+  for (const std::unique_ptr<RangeWait>& wait : rangeWaits_)
+    if (!wait->waiting) return *wait;
+  return *rangeWaits_.emplace_back(std::make_unique<RangeWait>());
+}
+
 template <typename Done>
-void PoolEvents::WaitOnRange(std::unique_lock<std::mutex>& lock, Done done) {
-  ++rangeWaiters_;
-  rangeChanged_.wait(lock, done);
-  --rangeWaiters_;
+void PoolEvents::WaitOnRange(std::unique_lock<std::mutex>& lock, std::size_t first, std::size_t count, Done done) {
+  if (done()) return;
+  RangeWait& wait = FreeRangeWait();
+  wait.waiting = true;
+  wait.first = first, wait.end = first + count;
+  wait.changed.wait(lock, done);
+  wait.waiting = false;
 }
 
 std::size_t PoolEvents::WaitAny(std::size_t first, std::size_t count) {
   std::unique_lock lock(mutex_);
   std::size_t found = first + count;
-  WaitOnRange(lock, [&] {
+  WaitOnRange(lock, first, count, [&] {
     for (std::size_t i = first; i < first + count; ++i) {
       if (flags_[i].set) {
         found = i;
@@ -60,7 +78,7 @@ std::size_t PoolEvents::WaitAny(std::size_t first, std::size_t count) {
 
 void PoolEvents::WaitAll(std::size_t first, std::size_t count) {
   std::unique_lock lock(mutex_);
-  WaitOnRange(lock, [&] {
+  WaitOnRange(lock, first, count, [&] {
     for (std::size_t i = first; i < first + count; ++i)
       if (!flags_[i].set) return false;
     return true;

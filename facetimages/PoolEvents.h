@@ -4,9 +4,11 @@
 // all guarded by one mutex. A wait may name any number of events (there is
 // no limit of handles) and returns, for "any", the lowest signalled one.
 // Setting an event wakes only the threads that wait for it: the one waiting
-// on that event alone, and those waiting on a range, of which the pool has
-// at most two at a time (waking every thread on every event made the
-// facet-image pass spend most of its time switching threads).
+// on that event alone, and those waiting on a range that holds it (waking
+// every thread on every event made the facet-image pass spend most of its
+// time switching threads and queueing for the mutex; the pool's two range
+// waiters, the pass's thread on the done events and the dispatcher on the
+// ready ones, never wake each other).
 
 #include <condition_variable>
 #include <cstddef>
@@ -43,15 +45,22 @@ private:
   void Consume(Flag& flag) {
     if (flag.reset == EventReset::kAuto) flag.set = false;
   }
-  // Waits on the range's condition, counted so that Set wakes range waiters
-  // only while there are some.
+  // A place where a thread waits on the events [first, end), woken by a Set
+  // of one of them. Places are kept and reused, never freed while the
+  // events live, so that a Set may notify one after releasing the mutex.
+  struct RangeWait {
+    bool waiting = false;
+    std::size_t first = 0, end = 0;
+    std::condition_variable changed;
+  };
+  // Waits in a place of its own while the range is not done.
   template <typename Done>
-  void WaitOnRange(std::unique_lock<std::mutex>& lock, Done done);
+  void WaitOnRange(std::unique_lock<std::mutex>& lock, std::size_t first, std::size_t count, Done done);
+  RangeWait& FreeRangeWait();
 
   mutable std::mutex mutex_;
   std::vector<Flag> flags_;
-  std::condition_variable rangeChanged_;
-  int rangeWaiters_ = 0;
+  std::vector<std::unique_ptr<RangeWait>> rangeWaits_;
 };
 
 }  // namespace gem

@@ -66,5 +66,39 @@ TEST(PoolEvents, ASetWakesTheThreadsWaitingOnItAloneAndOnARange) {
   alone.join();
 }
 
+// The pool's two range waiters, on ranges of their own, over and over: the
+// pass's thread on the done events and the dispatcher on the ready ones.
+// Every Set is seen by the waiter of its range, whichever place it waits
+// in; a lost wake-up would hang here.
+TEST(PoolEvents, WaitersOnTwoRangesEachSeeEverySetOfTheirOwn) {
+  constexpr int kRounds = 2000;
+  PoolEvents events;
+  const std::size_t ready = events.Create(EventReset::kAuto);
+  events.Create(EventReset::kAuto);
+  const std::size_t done = events.Create(EventReset::kAuto);
+  events.Create(EventReset::kAuto);
+  const std::size_t readyReply = events.Create(EventReset::kAuto);
+  const std::size_t doneReply = events.Create(EventReset::kAuto);
+  const auto answer = [&](std::size_t range, std::size_t reply, int& seen) {
+    for (int round = 0; round < kRounds; ++round) {
+      seen += events.WaitAny(range, 2) == range + round % 2;
+      events.Set(reply);
+    }
+  };
+  int readySeen = 0, doneSeen = 0;
+  std::thread onReady([&] { answer(ready, readyReply, readySeen); });
+  std::thread onDone([&] { answer(done, doneReply, doneSeen); });
+  for (int round = 0; round < kRounds; ++round) {
+    events.Set(ready + round % 2);
+    events.Set(done + round % 2);
+    events.Wait(readyReply);
+    events.Wait(doneReply);
+  }
+  onReady.join();
+  onDone.join();
+  EXPECT_EQ(readySeen, kRounds);
+  EXPECT_EQ(doneSeen, kRounds);
+}
+
 }  // namespace
 }  // namespace facetimages_test
