@@ -111,6 +111,7 @@ int HdrRendererImpl::Command(int code, int value, int) {
       if (!begun_) return 1;
       frameOpen_ = true;
       gridsReceived_ = 0;
+      outlineVertices_.clear(), outlineEnds_.clear();
       std::fill(edges_.begin(), edges_.end(), 0);
       return 0;
     case kHdrCommandSpectralMode: spectralMode_ = value; return 0;
@@ -127,22 +128,38 @@ int HdrRendererImpl::Command(int code, int value, int) {
 void HdrRendererImpl::ReceiveSamples(int, SampleGrid* grid, int, std::uint32_t) {
   if (!grid || !frameOpen_) return;
   ++gridsReceived_;
-  MarkEdges(*grid);
+  KeepOutline(*grid);
 }
 
 // --- the region edges of the facet-image pass ---
 
-void HdrRendererImpl::MarkEdges(const SampleGrid& grid) {
+// The outline is only kept here: it is drawn into the edges once the frame
+// has placed its camera, and only before the first pass that reads the
+// edges (the refining ones), so the pass's thread, which hands over the
+// grids one by one, spends no time on it before the first picture.
+void HdrRendererImpl::KeepOutline(const SampleGrid& grid) {
   if (!grid.vertices || grid.vertexCount < 3 || grid.vertexCount > static_cast<std::uint32_t>(grid.width)) return;
-  double px = 0.0, py = 0.0, fx = 0.0, fy = 0.0;
-  for (std::uint32_t i = 0; i <= grid.vertexCount; ++i) {
+  outlineVertices_.insert(outlineVertices_.end(), grid.vertices, grid.vertices + grid.vertexCount);
+  outlineEnds_.push_back(outlineVertices_.size());
+}
+
+void HdrRendererImpl::MarkKeptOutlines() {
+  std::size_t first = 0;
+  for (const std::size_t end : outlineEnds_) {
+    MarkOutline(std::span<const Vec3>(outlineVertices_).subspan(first, end - first));
+    first = end;
+  }
+  outlineVertices_.clear(), outlineEnds_.clear();
+}
+
+void HdrRendererImpl::MarkOutline(std::span<const Vec3> outline) {
+  double px = 0.0, py = 0.0;
+  for (std::size_t i = 0; i <= outline.size(); ++i) {
     double x = 0.0, y = 0.0;
-    if (!camera_.Project(grid.vertices[i % grid.vertexCount], x, y)) return;
-    if (i == 0) fx = x, fy = y;
-    else MarkLine(px, py, x, y);
+    if (!camera_.Project(outline[i % outline.size()], x, y)) return;
+    if (i > 0) MarkLine(px, py, x, y);
     px = x, py = y;
   }
-  (void)fx, (void)fy;
 }
 
 void HdrRendererImpl::MarkLine(double x0, double y0, double x1, double y1) {
@@ -271,6 +288,7 @@ bool HdrRendererImpl::PrepareEnvironment(IOVLighting& lighting, const HdrSceneOb
 // band is begun after the deadline. The bands a stopped pass traced are
 // kept, and the next call traces the others.
 bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
+  if (pass > 0) MarkKeptOutlines();
   const int pieces = Bands();
   bandsDone_.resize(static_cast<std::size_t>(pieces), 0);
   std::atomic<bool> stopped{false};
@@ -297,6 +315,7 @@ int HdrRendererImpl::Bands() const { return (camera_.height + kRowsPerPiece - 1)
 // writing fills the time the workers would wait for the last bands, and no
 // worker waits for another.
 void HdrRendererImpl::RunPassAndWrite(int pass, double factor, std::uint8_t* pixels) {
+  if (pass > 0) MarkKeptOutlines();
   const int pieces = Bands();
   const PictureWriting writing = WritingAfter(passesDone_ + 1, factor);
   // Per band, how many of it and its neighbours are traced.

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "hdrlib/EnvironmentMap.h"
@@ -120,7 +121,11 @@ private:
   void Refine(double factor, std::uint8_t* pixels);
   void RefineSlice(double factor, std::uint8_t* pixels);
   bool IsSliced() const { return sliceMilliseconds_ > 0; }
-  void MarkEdges(const SampleGrid& grid);
+  void KeepOutline(const SampleGrid& grid);
+  // The outlines kept since the frame started, drawn into the edges through
+  // the frame's camera.
+  void MarkKeptOutlines();
+  void MarkOutline(std::span<const Vec3> outline);
   void MarkLine(double x0, double y0, double x1, double y1);
 
   IOVSceneDoc* document_ = nullptr;
@@ -150,9 +155,13 @@ private:
   std::uint64_t environmentGeneration_ = 0;
   std::unique_ptr<StoneTracer> tracer_;
 
-  std::vector<float> sums_;     // XYZ sums, three per pixel
-  std::vector<float> weights_;  // samples per pixel
-  std::vector<std::uint8_t> edges_;
+  std::vector<float> sums_;          // XYZ sums, three per pixel
+  std::vector<float> weights_;       // samples per pixel
+  std::vector<std::uint8_t> edges_;  // pixels on a region's outline: refined with more samples
+  // The outlines of the frame's regions not yet marked in the edges, one
+  // after another; where each ends.
+  std::vector<Vec3> outlineVertices_;
+  std::vector<std::size_t> outlineEnds_;
 };
 
 }  // namespace gem::hdr

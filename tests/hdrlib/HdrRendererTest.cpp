@@ -25,6 +25,7 @@
 #include "optics/InternalPath.h"
 #include "optics/PathRadiance.h"
 #include "optics/SpectralMatching.h"
+#include "optics/SampleGrid.h"
 #include "optics/SpectralSampling.h"
 #include "optics/ZoneRayHandlers.h"
 #include "platform/strings/LightingPresetIds.h"
@@ -540,6 +541,50 @@ TEST(HdrPicture, RenderedInSlicesThePictureIsTheOneRenderedAtOnce) {
       ASSERT_EQ(sliced.renderer->PixelXyz(x, y), whole.renderer->PixelXyz(x, y)) << x << ", " << y;
     }
   }
+}
+
+// The outlines of the regions the facet-image pass hands over mark the
+// pixels that the refining passes sample more finely, where the frame's
+// own camera shows them. The frame places its camera only when it renders,
+// after the outlines came: on a first frame, or after the view changed,
+// the camera of the frame before would put them elsewhere.
+TEST(HdrPicture, TheRegionOutlinesMarkTheEdgesWhereTheFramesCameraShowsThem) {
+  constexpr int kSmallWidth = 160, kSmallHeight = 120;
+  HdrFrame frame(kCmdLightingOffice, kSmallWidth, kSmallHeight);
+  const double half = 0.5 * frame.HalfExtent();
+  ASSERT_GT(half, 0.0);
+  const std::vector<Vec3> square = {
+      {-half, -half, 0.0}, {half, -half, 0.0}, {half, half, 0.0}, {-half, half, 0.0}};
+  gem::SampleGrid grid(100, 101, 0);
+  std::copy(square.begin(), square.end(), grid.vertices);
+  grid.vertexCount = static_cast<std::uint32_t>(square.size());
+
+  gem::hdr::HdrRendererImpl& renderer = *frame.renderer;
+  ASSERT_EQ(renderer.Begin(kSmallWidth, kSmallHeight), kHdrRenderDone);
+  ASSERT_EQ(renderer.Command(kHdrCommandStartFrame, 0, 0), 0);
+  renderer.Command(kHdrCommandSpectralMode, frame.picture.scene->GetSpectralMode(), 0);
+  renderer.ReceiveSamples(0, &grid, 0, 0);
+  renderer.Command(kHdrCommandEndFrame, 0, 0);
+  renderer.LimitPassesPerRender(2);
+  ASSERT_EQ(renderer.Render(1.0, frame.pixels.data()), kHdrRenderDone);
+  EXPECT_EQ(renderer.GridsReceived(), 1u);
+
+  const PictureCamera& camera = renderer.Camera();
+  const auto pixelOf = [&](const Vec3& p) {
+    double x = 0.0, y = 0.0;
+    EXPECT_TRUE(camera.Project(p, x, y));
+    return std::pair{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+  };
+  for (std::size_t i = 0; i < square.size(); ++i) {
+    const Vec3 middle = 0.5 * (square[i] + square[(i + 1) % square.size()]);
+    const auto [x, y] = pixelOf(middle);
+    EXPECT_TRUE(renderer.IsEdgePixel(x, y)) << "side " << i << " at " << x << ", " << y;
+  }
+  // Nothing but the outline: its inside, and the picture's corners.
+  const auto [cx, cy] = pixelOf(Vec3{0.0, 0.0, 0.0});
+  EXPECT_FALSE(renderer.IsEdgePixel(cx, cy));
+  EXPECT_FALSE(renderer.IsEdgePixel(0, 0));
+  EXPECT_FALSE(renderer.IsEdgePixel(kSmallWidth - 1, kSmallHeight - 1));
 }
 
 }  // namespace
