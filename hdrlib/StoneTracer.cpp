@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "optics/Fresnel.h"
@@ -46,6 +47,72 @@ double DistanceAhead(double height, double dn) {
 // The flat searches take the planes in batches of this many.
 constexpr int kBatch = 64;
 
+// The convex flat search in vector lanes (GCC's and Clang's vector types),
+// made for processors with AVX2, where four doubles fit a register: on
+// x86-64 without it, four-double vectors go through memory and are slower
+// than the batches below. No FMA is asked for, so each distance is rounded
+// as in the batches and both find the same facet.
+#if defined(__x86_64__)
+constexpr bool kLanesBuilt = true;
+constexpr int kLanes = StoneTracer::kSearchLanes;
+using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+
+[[gnu::always_inline, gnu::target("avx2")]] inline Lanes LoadLanes(const double* values) {
+  Lanes lanes;
+  std::memcpy(&lanes, values, sizeof lanes);
+  return lanes;
+}
+
+[[gnu::always_inline, gnu::target("avx2")]] inline Lanes Broadcast(double value) { return Lanes{} + value; }
+
+bool LanesRunHere() { return __builtin_cpu_supports("avx2"); }
+
+// Every lane keeps the nearest plane ahead among its planes, the first of
+// equal ones; the lanes' nearest is then the plane found, the first of
+// equal ones again: the facet the walk over every plane in turn finds.
+[[gnu::target("avx2")]] int NearestPlaneAheadInLanes(const StoneTracer::PlaneArrays& planes, const Vec3& p,
+                                                     const Vec3& t, int from, double& distance) {
+  const Lanes infinity = Broadcast(kInfinity), zero = Broadcast(0.0), one = Broadcast(1.0);
+  const Lanes parallel = Broadcast(kParallel), excluded = Broadcast(from);
+  const Lanes px = Broadcast(p.x), py = Broadcast(p.y), pz = Broadcast(p.z);
+  const Lanes tx = Broadcast(t.x), ty = Broadcast(t.y), tz = Broadcast(t.z);
+  Lanes index{};
+  for (int k = 0; k < kLanes; ++k) index[k] = k;
+  Lanes best = infinity, bestIndex = Broadcast(-1.0);
+  for (int first = 0; first < planes.count; first += kLanes) {
+    const Lanes nx = LoadLanes(planes.nx + first), ny = LoadLanes(planes.ny + first);
+    const Lanes nz = LoadLanes(planes.nz + first), offset = LoadLanes(planes.offset + first);
+    const Lanes dn = nx * tx + ny * ty + nz * tz;
+    const Lanes height = nx * px + ny * py + nz * pz + offset;
+    const auto towards = dn > parallel && index != excluded;
+    // As in the batches: a point rounded just outside the plane leaves at
+    // once, and planes behind divide by 1.
+    const Lanes rise = -height;
+    const Lanes s = towards ? (rise < zero ? zero : rise) / (towards ? dn : one) : infinity;
+    const auto nearer = s < best;
+    best = nearer ? s : best;
+    bestIndex = nearer ? index : bestIndex;
+    index += kLanes;
+  }
+  int next = -1;
+  distance = kInfinity;
+  for (int k = 0; k < kLanes; ++k) {
+    if (best[k] < distance || (best[k] == distance && best[k] < kInfinity && bestIndex[k] < next)) {
+      distance = best[k];
+      next = static_cast<int>(bestIndex[k]);
+    }
+  }
+  return next;
+}
+#else
+constexpr bool kLanesBuilt = false;
+bool LanesRunHere() { return false; }
+int NearestPlaneAheadInLanes(const StoneTracer::PlaneArrays&, const Vec3&, const Vec3&, int, double& distance) {
+  distance = kInfinity;
+  return -1;
+}
+#endif
+
 }  // namespace
 
 std::vector<double> ShiftedDiamondIndices(double indexAt589, const std::uint32_t* wavelengths, int count) {
@@ -72,6 +139,9 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
     nx_.push_back(plane.normal.x), ny_.push_back(plane.normal.y), nz_.push_back(plane.normal.z);
     offset_.push_back(plane.offset);
   }
+  for (int f = FacetCount(); f < PaddedFacetCount(); ++f)
+    nx_.push_back(0.0), ny_.push_back(0.0), nz_.push_back(0.0), offset_.push_back(0.0);
+  searchLanes_ = kLanesBuilt && LanesRunHere() && settings_.searchLanes;
   tree_.Build(mesh_);
   convex_ = bounds_.StoneIsConvex();
   searchTree_ = FacetCount() >= std::max(settings_.treeFromFacets, 1);
@@ -270,6 +340,9 @@ int StoneTracer::NearestInBatches(const Vec3& p, const Vec3& t, int from, Distan
 
 // Inside a convex stone the ray leaves through the nearest plane ahead.
 int StoneTracer::NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const {
+  if (searchLanes_)
+    return NearestPlaneAheadInLanes({nx_.data(), ny_.data(), nz_.data(), offset_.data(), PaddedFacetCount()}, p, t,
+                                    from, distance);
   const auto ahead = [](double height, double dn) {
     const bool towards = dn > kParallel;
     // A point rounded just outside the plane leaves at once; planes behind

@@ -56,6 +56,9 @@ struct TracerSettings {
   // arrays, several planes at a time (as fast up to about 400 facets).
   // Both find the same facets.
   int treeFromFacets = 400;
+  // Where the processor allows, the flat search of a convex stone takes
+  // kSearchLanes planes at once in vector registers (the same facets).
+  bool searchLanes = true;
 };
 
 // Where a viewing ray enters the stone.
@@ -121,6 +124,14 @@ public:
   bool IsConvex() const { return convex_; }
   bool SearchesTree() const { return searchTree_; }
   int FacetCount() const { return static_cast<int>(planes_.size()); }
+  // The flat convex search in vector lanes takes this many planes at once.
+  static constexpr int kSearchLanes = 4;
+  bool SearchesLanes() const { return searchLanes_; }
+  // The planes' arrays as the lanes read them.
+  struct PlaneArrays {
+    const double *nx, *ny, *nz, *offset;
+    int count;  // a whole number of lanes
+  };
   const Vec3& FacetNormal(int facet) const { return planes_[facet].normal; }
 
   // The entry of the ray from o in unit direction v; false when it misses.
@@ -177,17 +188,20 @@ private:
     return absorbing_ ? std::exp(-settings_.absorption[s] * length) : 1.0;
   }
   bool Holds(int facet, const Vec3& q) const;
+  int PaddedFacetCount() const { return (FacetCount() + kSearchLanes - 1) / kSearchLanes * kSearchLanes; }
 
   StoneMesh mesh_;
   FacetBounds bounds_;
   std::vector<Plane3> planes_;
-  // The facet planes again, one array per component, for the searches.
+  // The facet planes again, one array per component, for the searches,
+  // padded to a whole number of lanes with planes of zero normal.
   std::vector<double> nx_, ny_, nz_, offset_;
   // A sphere about the stone: rays that miss it miss the stone.
   Vec3 centre_{0.0, 0.0, 0.0};
   double radiusSquared_ = 0.0;
   FacetTree tree_;
   bool searchTree_ = false;
+  bool searchLanes_ = false;
   bool convex_ = true;
   bool absorbing_ = false;
   std::vector<double> indices_;

@@ -81,7 +81,9 @@ Comparison Compare(const StoneTracer& walk, const StoneTracer& tree, int rays, s
 
 struct Tracers {
   EnvironmentMap map;
-  std::unique_ptr<StoneTracer> walk, tree;
+  // Over every plane (in vector lanes where the processor has them), over
+  // every plane a batch at a time, through the tree.
+  std::unique_ptr<StoneTracer> walk, batches, tree;
   Tracers(const POLYHEDRON& stone, const Frame& placement) {
     DirectionalSky sky([](const Vec3& d) { return 0.6 + 0.4 * d.z + 0.3 * d.x * d.y; });
     EnvironmentRequest request;
@@ -92,10 +94,14 @@ struct Tracers {
     settings.treeFromFacets = INT_MAX;
     walk = std::make_unique<StoneTracer>(stone, placement, std::vector<double>{2.40, 2.42, 2.45, 2.42}, map,
                                          settings);
+    settings.searchLanes = false;
+    batches = std::make_unique<StoneTracer>(stone, placement, std::vector<double>{2.40, 2.42, 2.45, 2.42}, map,
+                                            settings);
     settings.treeFromFacets = 1;
     tree = std::make_unique<StoneTracer>(stone, placement, std::vector<double>{2.40, 2.42, 2.45, 2.42}, map,
                                          settings);
     EXPECT_FALSE(walk->SearchesTree());
+    EXPECT_FALSE(batches->SearchesTree() || batches->SearchesLanes());
     EXPECT_TRUE(tree->SearchesTree());
   }
 };
@@ -112,6 +118,29 @@ TEST(HdrFacetTree, FindsTheWalksFacetsForEveryRegistryCut) {
     EXPECT_GT(c.entered, 100);
     EXPECT_EQ(c.differing, 0);
   }
+}
+
+// The flat search in vector lanes finds the facet and the distance the
+// batches find, to the last bit, on every registry cut and on a stone of a
+// thousand facets (the lanes run only where the processor has them; where
+// not, both tracers search in batches).
+TEST(HdrFacetTree, TheLanesFindTheBatchesFacets) {
+  std::vector<NamedStone> cuts = RegistryStones();
+  const std::unique_ptr<DIAMOND> ellipsoid = EllipsoidUserCut(1000);
+  std::uint64_t seed = 200;
+  const auto compare = [&](const POLYHEDRON& stone, const Frame& placement) {
+    const Tracers tracers(stone, placement);
+    if (!tracers.walk->IsConvex()) return;  // the lanes serve convex stones
+    const Comparison c = Compare(*tracers.walk, *tracers.batches, 600, seed++);
+    EXPECT_GT(c.entered, 100);
+    EXPECT_EQ(c.differing, 0);
+  };
+  for (const NamedStone& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    compare(*cut.cut, ToFrame(cut.cut->GetPlacement()));
+  }
+  SCOPED_TRACE("ellipsoid");
+  compare(*ellipsoid, ToFrame(ellipsoid->GetPlacement()));
 }
 
 TEST(HdrFacetTree, FindsTheWalksFacetsOnUserCutsOfAThousandFacets) {
