@@ -1,10 +1,12 @@
 #include "facetimages/PoolEvents.h"
 
+#include <chrono>
+
 namespace gem {
 
 std::size_t PoolEvents::Create(EventReset reset) {
   std::lock_guard lock(mutex_);
-  flags_.push_back({false, reset, std::make_unique<std::condition_variable>()});
+  flags_.emplace_back(reset);
   return flags_.size() - 1;
 }
 
@@ -25,7 +27,7 @@ void PoolEvents::Set(std::size_t event) {
     std::lock_guard lock(mutex_);
     Flag& flag = flags_[event];
     flag.set = true;
-    woken.push_back(flag.setNow.get());
+    woken.push_back(&flag.setNow);
     for (const std::unique_ptr<RangeWait>& wait : rangeWaits_)
       if (wait->waiting && event >= wait->first && event < wait->end) woken.push_back(&wait->changed);
   }
@@ -37,11 +39,35 @@ void PoolEvents::Reset(std::size_t event) {
   flags_[event].set = false;
 }
 
+// A worker parked for its go event mostly gets it within microseconds (the
+// pass's thread hands the grids over one after another): it spins that
+// long before it sleeps, so that the Set finds it awake and wakes nobody,
+// which on a virtual machine costs the setter several microseconds.
 void PoolEvents::Wait(std::size_t event) {
   std::unique_lock lock(mutex_);
   Flag& flag = flags_[event];
-  flag.setNow->wait(lock, [&] { return flag.set; });
+  if (!flag.set) {
+    lock.unlock();
+    SetSoon(flag);
+    lock.lock();
+  }
+  flag.setNow.wait(lock, [&] { return flag.set.load(); });
   Consume(flag);
+}
+
+bool PoolEvents::SetSoon(const Flag& flag) {
+  constexpr auto kSpin = std::chrono::microseconds(20);
+  constexpr int kChecksPerClock = 16;
+  const auto end = std::chrono::steady_clock::now() + kSpin;
+  for (;;) {
+    for (int i = 0; i < kChecksPerClock; ++i) {
+      if (flag.set.load(std::memory_order_acquire)) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= end) return false;
+  }
 }
 
 PoolEvents::RangeWait& PoolEvents::FreeRangeWait() {

@@ -10,8 +10,10 @@
 // waiters, the pass's thread on the done events and the dispatcher on the
 // ready ones, never wake each other).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -37,14 +39,20 @@ public:
   bool IsSet(std::size_t event) const;
 
 private:
-  struct Flag {
-    bool set;
-    EventReset reset;
-    std::unique_ptr<std::condition_variable> setNow;  // for a wait on this event alone
+  // Written under the mutex; a wait on the event alone also reads `set`
+  // without it while it spins (a line of cache each, so that spinning on one
+  // does not slow the setting of the next).
+  struct alignas(64) Flag {
+    explicit Flag(EventReset r) : reset(r) {}
+    std::atomic<bool> set{false};
+    const EventReset reset;
+    std::condition_variable setNow;  // for a wait on this event alone
   };
   void Consume(Flag& flag) {
     if (flag.reset == EventReset::kAuto) flag.set = false;
   }
+  // Whether the flag is set within a few microseconds (without the mutex).
+  static bool SetSoon(const Flag& flag);
   // A place where a thread waits on the events [first, end), woken by a Set
   // of one of them. Places are kept and reused, never freed while the
   // events live, so that a Set may notify one after releasing the mutex.
@@ -59,7 +67,7 @@ private:
   RangeWait& FreeRangeWait();
 
   mutable std::mutex mutex_;
-  std::vector<Flag> flags_;
+  std::deque<Flag> flags_;  // a flag stays where it is while others are made
   std::vector<std::unique_ptr<RangeWait>> rangeWaits_;
 };
 
