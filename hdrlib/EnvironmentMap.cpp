@@ -99,6 +99,7 @@ bool EnvironmentMap::Build(IOVLighting& lighting, const EnvironmentRequest& requ
     return false;
   }
   size_ = request.faceSize;
+  reachOnFace_ = (kMeasuredReach + 1) * 2.0 / size_;
   samples_ = samples;
   spectralMode_ = request.spectralMode;
   wavelengths_.assign(static_cast<std::size_t>(samples), 0u);

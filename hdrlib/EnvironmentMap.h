@@ -178,16 +178,18 @@ private:
     if (FineAbout(p, fine)) return FineValue(fine, s);
     return Blend(Locate(p), s);
   }
-  double StepAngleNear(const FacePoint& p) const {
-    const double beyond = (kMeasuredReach + 1) * 2.0 / size_;
-    const double u = std::fabs(p.u) + beyond, v = std::fabs(p.v) + beyond;
-    return 2.0 / size_ / (1.0 + u * u + v * v);
+  double StepAngleNear(const FacePoint& p) const { return 1.0 / StepsPerRadianNear(p); }
+  // Its inverse, made without a division: NearRim asks it wherever light
+  // leaves the stone.
+  double StepsPerRadianNear(const FacePoint& p) const {
+    const double u = std::fabs(p.u) + reachOnFace_, v = std::fabs(p.v) + reachOnFace_;
+    return 0.5 * size_ * (1.0 + u * u + v * v);
   }
   // The steps s from a refined texel within ceil(t) + 1, that is s < t + 2.
   bool NearRim(const FacePoint& p, double angle) const {
     if (!(angle >= 0.0) || fromRefined_.empty()) return false;
     const int steps = fromRefined_[TexelIndex(p.face, TexelOf(p.u), TexelOf(p.v))];
-    return steps < angle / StepAngleNear(p) + 2.0;
+    return steps < angle * StepsPerRadianNear(p) + 2.0;
   }
   float Blend(const Footprint& f, int s) const {
     return f.weight[0] * texels_[f.texel[0] + s] + f.weight[1] * texels_[f.texel[1] + s] +
@@ -228,6 +230,7 @@ private:
   void MeasureFaceFromRefined(int face);
 
   int size_ = 0;
+  double reachOnFace_ = 0.0;  // the measured reach and one texel more, on the face plane
   int samples_ = 0;
   std::vector<float> texels_;  // [face][row][column][sample]
   // Per texel: its block of fine texels, or -1.
