@@ -66,12 +66,14 @@ static_assert(EnvironmentMap::kMeasuredReach < 255);
 // Every sample's radiance along the ray from p in direction d (ambient
 // term added), through the observer's picture: the map's texels, and what
 // Exact asks.
-void EnvironmentMap::Radiances(IOVLighting& lighting, const Vec3& p, const Vec3& d, double ambient,
-                               float* out) const {
-  double radiances[kMaxEnvironmentSamples];
+void EnvironmentMap::Radiances(IOVLighting& lighting, const Vec3& p, const Vec3& d, double ambient, float* out,
+                               float* grey) const {
+  double radiances[kMaxEnvironmentSamples + 1];
   const double factor = ObserverFactor(observer_.get(), observerAngle_, d);
-  lighting.GetRadiances(spectralMode_, samples_, wavelengths_.data(), p, d, radiances);
+  // The grey light is asked with the samples: wavelength 0 after theirs.
+  lighting.GetRadiances(spectralMode_, grey ? samples_ + 1 : samples_, wavelengths_.data(), p, d, radiances);
   for (int s = 0; s < samples_; ++s) out[s] = static_cast<float>(factor * (radiances[s] + ambient));
+  if (grey) *grey = static_cast<float>(factor * (radiances[samples_] + ambient));
 }
 
 void EnvironmentMap::ReleaseImage::operator()(const HdrImage* image) const {
@@ -102,24 +104,35 @@ bool EnvironmentMap::Build(IOVLighting& lighting, const EnvironmentRequest& requ
   reachOnFace_ = (kMeasuredReach + 1) * 2.0 / size_;
   samples_ = samples;
   spectralMode_ = request.spectralMode;
-  wavelengths_.assign(static_cast<std::size_t>(samples), 0u);
+  wavelengths_.assign(static_cast<std::size_t>(samples) + 1, 0u);  // and the grey light's
   if (request.wavelengths) std::copy_n(request.wavelengths, samples, wavelengths_.begin());
   if (request.observer) const_cast<HdrImage*>(request.observer)->AddRef();
   observer_.reset(request.observer);
   observerAngle_ = request.observerAngle;
   GreyRadiance(lighting, request, kTowardsViewer, 0.0);  // the lighting prepares itself here, on this thread
-  RunOnWorkers(6 * size_, request.workers, [&](int piece) { BuildRow(lighting, piece / size_, piece % size_); });
-  // Without the finer texels the map still serves, only more coarsely.
-  if (!Refine(lighting, request)) std::fill(blocks_.begin(), blocks_.end(), -1), refinedCount_ = 0;
+  // The texels' grey light tells where to refine; without room for it the
+  // map still serves, only more coarsely.
+  std::vector<float> grey;
+  try {
+    grey.assign(texels, 0.0f);
+  } catch (const std::bad_alloc&) {
+    grey.clear();
+  }
+  float* greyOut = grey.empty() ? nullptr : grey.data();
+  RunOnWorkers(6 * size_, request.workers,
+               [&](int piece) { BuildRow(lighting, piece / size_, piece % size_, greyOut); });
+  if (grey.empty() || !Refine(lighting, request, grey))
+    std::fill(blocks_.begin(), blocks_.end(), -1), refinedCount_ = 0;
   if (refinedCount_ > 0) MeasureFromRefined(request.workers);
   return true;
 }
 
-void EnvironmentMap::BuildRow(IOVLighting& lighting, int face, int row) {
+void EnvironmentMap::BuildRow(IOVLighting& lighting, int face, int row, float* grey) {
   const double ambient = lighting.GetAmbient();
   for (int column = 0; column < size_; ++column) {
     const Vec3 d = CubeTexelDirection(face, column, row, size_);
-    Radiances(lighting, kQueryStart * d, d, ambient, &texels_[TexelIndex(face, column, row) * samples_]);
+    const std::size_t texel = TexelIndex(face, column, row);
+    Radiances(lighting, kQueryStart * d, d, ambient, &texels_[texel * samples_], grey ? grey + texel : nullptr);
   }
 }
 
@@ -127,29 +140,36 @@ void EnvironmentMap::BuildRow(IOVLighting& lighting, int face, int row) {
 // their finer texels' centres, from what interpolating the texels' grey
 // light gives there are refined: their finer texels take the lighting at
 // every sample.
-bool EnvironmentMap::Refine(IOVLighting& lighting, const EnvironmentRequest& request) {
+bool EnvironmentMap::Refine(IOVLighting& lighting, const EnvironmentRequest& request,
+                            const std::vector<float>& grey) {
   const std::size_t texels = blocks_.size();
-  std::vector<float> grey;
-  try {
-    grey.assign(texels, 0.0f);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  const double ambient = lighting.GetAmbient();
-  RunOnWorkers(6 * size_, request.workers, [&](int piece) {
-    const int face = piece / size_, row = piece % size_;
-    for (int column = 0; column < size_; ++column) {
-      const Vec3 d = CubeTexelDirection(face, column, row, size_);
-      grey[TexelIndex(face, column, row)] = static_cast<float>(GreyRadiance(lighting, request, d, ambient));
-    }
-  });
   double mean = 0.0;
   for (float g : grey) mean += static_cast<double>(g);
   mean /= static_cast<double>(texels);
   if (!(mean > 0.0)) return true;
-  RunOnWorkers(6 * size_, request.workers, [&](int piece) {
-    FindTexelsToRefine(lighting, request, piece / size_, piece % size_, grey, kRefineTolerance * mean);
+  // Each texel corner is asked once; a texel with one differing corner is
+  // refined.
+  const std::size_t side = static_cast<std::size_t>(size_) + 1;
+  std::vector<std::uint8_t> differs;
+  try {
+    differs.assign(6 * side * side, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  RunOnWorkers(6 * (size_ + 1), request.workers, [&](int piece) {
+    const int face = piece / (size_ + 1), row = piece % (size_ + 1);
+    FindDifferingCorners(lighting, request, face, row, grey, kRefineTolerance * mean,
+                         &differs[(static_cast<std::size_t>(face) * side + row) * side]);
   });
+  for (int face = 0; face < 6; ++face) {
+    const std::uint8_t* corners = &differs[static_cast<std::size_t>(face) * side * side];
+    for (int row = 0; row < size_; ++row) {
+      const std::uint8_t *upper = corners + row * side, *lower = upper + side;
+      for (int column = 0; column < size_; ++column)
+        if (upper[column] || upper[column + 1] || lower[column] || lower[column + 1])
+          blocks_[TexelIndex(face, column, row)] = 0;
+    }
+  }
   std::vector<std::size_t> refined;
   for (std::size_t t = 0; t < texels; ++t)
     if (blocks_[t] >= 0) blocks_[t] = static_cast<std::int32_t>(refined.size()), refined.push_back(t);
@@ -222,27 +242,25 @@ float EnvironmentMap::Exact(const Vec3& p, const Vec3& d, int s) const {
 
 // A texel is refined when the lighting at one of its corners differs from
 // what its texels interpolate there: the rim of a light passes near it.
-void EnvironmentMap::FindTexelsToRefine(IOVLighting& lighting, const EnvironmentRequest& request, int face,
-                                        int row, const std::vector<float>& grey, double tolerance) {
+void EnvironmentMap::FindDifferingCorners(IOVLighting& lighting, const EnvironmentRequest& request, int face,
+                                          int row, const std::vector<float>& grey, double tolerance,
+                                          std::uint8_t* differs) {
   const double ambient = lighting.GetAmbient();
-  auto differsAt = [&](int i, int j) {
-    const double u = 2.0 * i / size_ - 1.0, v = 2.0 * j / size_ - 1.0;
-    int x0, x1, y0, y1;
-    float fx, fy;
+  const double v = 2.0 * row / size_ - 1.0;
+  int y0, y1;
+  float fy;
+  Between(v, size_, y0, y1, fy);
+  for (int i = 0; i <= size_; ++i) {
+    const double u = 2.0 * i / size_ - 1.0;
+    int x0, x1;
+    float fx;
     Between(u, size_, x0, x1, fx);
-    Between(v, size_, y0, y1, fy);
     const float interpolated =
         (1 - fx) * (1 - fy) * grey[TexelIndex(face, x0, y0)] + fx * (1 - fy) * grey[TexelIndex(face, x1, y0)] +
         (1 - fx) * fy * grey[TexelIndex(face, x0, y1)] + fx * fy * grey[TexelIndex(face, x1, y1)];
-    return std::fabs(GreyRadiance(lighting, request, FaceDirection(face, u, v), ambient) -
-                     static_cast<double>(interpolated)) > tolerance;
-  };
-  // The corners along the row's upper edge, then its lower edge.
-  std::vector<std::uint8_t> upper(size_ + 1), lower(size_ + 1);
-  for (int i = 0; i <= size_; ++i) upper[i] = differsAt(i, row), lower[i] = differsAt(i, row + 1);
-  for (int column = 0; column < size_; ++column)
-    if (upper[column] || upper[column + 1] || lower[column] || lower[column + 1])
-      blocks_[TexelIndex(face, column, row)] = 0;
+    differs[i] = std::fabs(GreyRadiance(lighting, request, FaceDirection(face, u, v), ambient) -
+                           static_cast<double>(interpolated)) > tolerance;
+  }
 }
 
 void EnvironmentMap::BuildBlock(IOVLighting& lighting, std::size_t texel) {

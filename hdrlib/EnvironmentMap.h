@@ -220,11 +220,16 @@ private:
   // interpolation at its centre.
   float FineTexel(int face, int x, int y, int s) const;
   void AllAt(const FacePoint& p, float* out) const;
-  void Radiances(IOVLighting& lighting, const Vec3& p, const Vec3& d, double ambient, float* out) const;
-  void BuildRow(IOVLighting& lighting, int face, int row);
-  bool Refine(IOVLighting& lighting, const EnvironmentRequest& request);
-  void FindTexelsToRefine(IOVLighting& lighting, const EnvironmentRequest& request, int face, int row,
-                          const std::vector<float>& grey, double tolerance);
+  // Every sample's radiance, and with `grey` the grey light too (asked on
+  // the same ray).
+  void Radiances(IOVLighting& lighting, const Vec3& p, const Vec3& d, double ambient, float* out,
+                 float* grey = nullptr) const;
+  void BuildRow(IOVLighting& lighting, int face, int row, float* grey);
+  bool Refine(IOVLighting& lighting, const EnvironmentRequest& request, const std::vector<float>& grey);
+  // Along a row of texel corners (row 0 to size), which corners' grey light
+  // differs from what the texels' grey light interpolates there.
+  void FindDifferingCorners(IOVLighting& lighting, const EnvironmentRequest& request, int face, int row,
+                            const std::vector<float>& grey, double tolerance, std::uint8_t* differs);
   void BuildBlock(IOVLighting& lighting, std::size_t texel);
   void MeasureFromRefined(int workers);
   void MeasureFaceFromRefined(int face);
