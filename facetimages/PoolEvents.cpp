@@ -22,46 +22,56 @@ std::size_t PoolEvents::Count() const {
 // never freed; a place taken by another wait meanwhile only wakes it to
 // look again.
 void PoolEvents::Set(std::size_t event) {
-  std::vector<std::condition_variable*> woken;
+  // The event's own condition and those of the range waits that hold it
+  // (the pool has two at a time; more are notified under the lock).
+  constexpr std::size_t kWokenAfter = 4;
+  std::condition_variable* woken[kWokenAfter];
+  std::size_t count = 0;
   {
     std::lock_guard lock(mutex_);
     Flag& flag = flags_[event];
     flag.set = true;
-    woken.push_back(&flag.setNow);
-    for (const std::unique_ptr<RangeWait>& wait : rangeWaits_)
-      if (wait->waiting && event >= wait->first && event < wait->end) woken.push_back(&wait->changed);
+    woken[count++] = &flag.setNow;
+    for (const std::unique_ptr<RangeWait>& wait : rangeWaits_) {
+      if (!wait->waiting || event < wait->first || event >= wait->end) continue;
+      if (count < kWokenAfter) woken[count++] = &wait->changed;
+      else wait->changed.notify_all();
+    }
   }
-  for (std::condition_variable* condition : woken) condition->notify_all();
+  for (std::size_t i = 0; i < count; ++i) woken[i]->notify_all();
 }
 
-void PoolEvents::Reset(std::size_t event) {
-  std::lock_guard lock(mutex_);
-  flags_[event].set = false;
+// Clearing needs no lock: a waiter that saw the event set has taken it.
+void PoolEvents::Reset(std::size_t event) { flags_[event].set = false; }
+
+bool PoolEvents::Take(Flag& flag) {
+  if (!flag.set.load(std::memory_order_acquire)) return false;
+  if (flag.reset == EventReset::kManual) return true;
+  bool wasSet = true;
+  return flag.set.compare_exchange_strong(wasSet, false);
 }
 
 // A worker parked for its go event mostly gets it within microseconds (the
-// pass's thread hands the grids over one after another): it spins that
-// long before it sleeps, so that the Set finds it awake and wakes nobody,
-// which on a virtual machine costs the setter several microseconds.
+// pass's thread hands the grids over one after another), and the pass's
+// thread mostly finds a grid ready as soon as it has handed over the last:
+// each looks that long without the mutex before it sleeps, so that the Set
+// finds nobody to wake, which on a virtual machine costs the setter
+// several microseconds, and the mutex is left to the setters.
 void PoolEvents::Wait(std::size_t event) {
-  std::unique_lock lock(mutex_);
   Flag& flag = flags_[event];
-  if (!flag.set) {
-    lock.unlock();
-    SetSoon(flag);
-    lock.lock();
-  }
-  flag.setNow.wait(lock, [&] { return flag.set.load(); });
-  Consume(flag);
+  if (SpinFor([&] { return Take(flag); })) return;
+  std::unique_lock lock(mutex_);
+  flag.setNow.wait(lock, [&] { return Take(flag); });
 }
 
-bool PoolEvents::SetSoon(const Flag& flag) {
+template <typename Found>
+bool PoolEvents::SpinFor(Found found) {
   constexpr auto kSpin = std::chrono::microseconds(20);
   constexpr int kChecksPerClock = 16;
   const auto end = std::chrono::steady_clock::now() + kSpin;
   for (;;) {
     for (int i = 0; i < kChecksPerClock; ++i) {
-      if (flag.set.load(std::memory_order_acquire)) return true;
+      if (found()) return true;
 #if defined(__x86_64__) || defined(__i386__)
       __builtin_ia32_pause();
 #endif
@@ -87,18 +97,19 @@ void PoolEvents::WaitOnRange(std::unique_lock<std::mutex>& lock, std::size_t fir
 }
 
 std::size_t PoolEvents::WaitAny(std::size_t first, std::size_t count) {
-  std::unique_lock lock(mutex_);
   std::size_t found = first + count;
-  WaitOnRange(lock, first, count, [&] {
+  const auto takeLowest = [&] {
     for (std::size_t i = first; i < first + count; ++i) {
-      if (flags_[i].set) {
+      if (Take(flags_[i])) {
         found = i;
         return true;
       }
     }
     return false;
-  });
-  Consume(flags_[found]);
+  };
+  if (SpinFor(takeLowest)) return found;
+  std::unique_lock lock(mutex_);
+  WaitOnRange(lock, first, count, takeLowest);
   return found;
 }
 
@@ -106,14 +117,11 @@ void PoolEvents::WaitAll(std::size_t first, std::size_t count) {
   std::unique_lock lock(mutex_);
   WaitOnRange(lock, first, count, [&] {
     for (std::size_t i = first; i < first + count; ++i)
-      if (!flags_[i].set) return false;
+      if (!flags_[i].set.load()) return false;
     return true;
   });
 }
 
-bool PoolEvents::IsSet(std::size_t event) const {
-  std::lock_guard lock(mutex_);
-  return flags_[event].set;
-}
+bool PoolEvents::IsSet(std::size_t event) const { return flags_[event].set.load(); }
 
 }  // namespace gem

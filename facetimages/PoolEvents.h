@@ -1,14 +1,19 @@
 #pragma once
 // The events of the worker pool: numbered flags, each manual-reset (stays
-// set until reset) or auto-reset (a wait that sees it set clears it again),
-// all guarded by one mutex. A wait may name any number of events (there is
-// no limit of handles) and returns, for "any", the lowest signalled one.
-// Setting an event wakes only the threads that wait for it: the one waiting
-// on that event alone, and those waiting on a range that holds it (waking
-// every thread on every event made the facet-image pass spend most of its
-// time switching threads and queueing for the mutex; the pool's two range
+// set until reset) or auto-reset (a wait that sees it set clears it again).
+// A wait may name any number of events (there is no limit of handles) and
+// returns, for "any", the lowest signalled one.
+//
+// The flags are atomic: a wait first looks at them for a few microseconds
+// without the mutex, and a reset clears one without it. A Set, and a wait
+// that goes to sleep, take the mutex, so that no wake-up is lost. Setting
+// an event wakes only the threads that wait for it: the one waiting on that
+// event alone, and those waiting on a range that holds it (waking every
+// thread on every event made the facet-image pass spend most of its time
+// switching threads and queueing for the mutex; the pool's two range
 // waiters, the pass's thread on the done events and the dispatcher on the
-// ready ones, never wake each other).
+// ready ones, never wake each other). Every event is made before the
+// threads that use it start.
 
 #include <atomic>
 #include <condition_variable>
@@ -48,11 +53,13 @@ private:
     const EventReset reset;
     std::condition_variable setNow;  // for a wait on this event alone
   };
-  void Consume(Flag& flag) {
-    if (flag.reset == EventReset::kAuto) flag.set = false;
-  }
-  // Whether the flag is set within a few microseconds (without the mutex).
-  static bool SetSoon(const Flag& flag);
+  // Whether the flag is set; an auto-reset one is cleared by the one wait
+  // that takes it.
+  static bool Take(Flag& flag);
+  // Whether `found` holds within a few microseconds (asked without the
+  // mutex).
+  template <typename Found>
+  static bool SpinFor(Found found);
   // A place where a thread waits on the events [first, end), woken by a Set
   // of one of them. Places are kept and reused, never freed while the
   // events live, so that a Set may notify one after releasing the mutex.
