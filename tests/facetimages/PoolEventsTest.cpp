@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "facetimages/PoolEvents.h"
@@ -98,6 +100,32 @@ TEST(PoolEvents, WaitersOnTwoRangesEachSeeEverySetOfTheirOwn) {
   onDone.join();
   EXPECT_EQ(readySeen, kRounds);
   EXPECT_EQ(doneSeen, kRounds);
+}
+
+// An auto-reset event set once lets exactly one of two waiters through,
+// whether a waiter takes it while it looks without the mutex or after it
+// went to sleep: the second goes on only at the second Set.
+TEST(PoolEvents, AnAutoEventSetOnceLetsOneOfTwoWaitersThrough) {
+  PoolEvents events;
+  const std::size_t go = events.Create(EventReset::kAuto);
+  std::atomic<int> through{0};
+  std::thread first([&] {
+    events.Wait(go);
+    ++through;
+  });
+  std::thread second([&] {
+    events.Wait(go);
+    ++through;
+  });
+  events.Set(go);
+  while (through.load() == 0) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(through.load(), 1);
+  EXPECT_FALSE(events.IsSet(go));
+  events.Set(go);
+  first.join();
+  second.join();
+  EXPECT_EQ(through.load(), 2);
 }
 
 }  // namespace
