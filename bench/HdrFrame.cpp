@@ -5,7 +5,8 @@
 // stone is turned), the same with the environment made anew (after a change
 // of lighting), and one refining pass. Rays are viewing rays, one per pixel
 // and pass (each followed inside the stone at one group of the spectral
-// samples, neighbouring pixels at the others).
+// samples, neighbouring pixels at the others). Beside them, the search for
+// the facet a path inside the stone leaves through, both ways it is made.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrRenderer.h"
 #include "hdrlib/HdrSceneObject.h"
+#include "hdrlib/StoneTracer.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/hdrlib/HdrTestSupport.h"
 
@@ -93,5 +95,63 @@ void BM_HdrRefiningPass(benchmark::State& state) {
   SetRayCounters(state, rays);
 }
 BENCHMARK(BM_HdrRefiningPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The flat search for the facet a path leaves through, in the default
+// brilliant: a batch of planes at a time (0), or four planes at once in
+// vector lanes (1, where the processor has AVX2). The segments are those of
+// the reflection paths of rays through the picture plane, walked once.
+void BM_HdrExitSearch(benchmark::State& state) {
+  Frame frame;
+  frame.renderer->LimitPassesPerRender(1);
+  frame.NewFrame();
+  frame.renderer->Render(1.0, frame.pixels.data());
+  gem::hdr::TracerSettings settings;
+  settings.searchLanes = state.range(0) != 0;
+  const gem::hdr::EnvironmentMap none;
+  const gem::hdr::StoneTracer tracer(*frame.data.GetPolyhedron(), ToFrame(frame.data.GetCameraA()),
+                                     std::vector<double>{2.42}, none, settings);
+  if (settings.searchLanes && !tracer.SearchesLanes()) {
+    state.SkipWithError("the processor has no AVX2");
+    return;
+  }
+  struct Segment {
+    Vec3 p, t;
+    int from;
+  };
+  std::vector<Segment> segments;
+  const gem::hdr::PictureCamera& camera = frame.renderer->Camera();
+  constexpr int kStep = 8, kBounces = 24;
+  for (int y = 0; y < camera.height; y += kStep) {
+    for (int x = 0; x < camera.width; x += kStep) {
+      Vec3 o, v;
+      camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), o, v);
+      gem::hdr::StoneHit hit;
+      if (!tracer.Enter(o, v, hit)) continue;
+      // Inside along the viewing ray (unrefracted: steep and grazing
+      // segments both come).
+      Vec3 t = v, p = hit.point;
+      for (int b = 0, from = hit.facet; b < kBounces; ++b) {
+        double distance = 0.0;
+        const int next = tracer.NextFacet(p, t, from, distance);
+        if (next < 0) break;
+        segments.push_back({p, t, from});
+        p = p + distance * t;
+        const Vec3& m = tracer.FacetNormal(next);
+        t = t - 2.0 * Dot(m, t) * m;
+        from = next;
+      }
+    }
+  }
+  for (auto _ : state) {
+    for (const Segment& s : segments) {
+      double distance = 0.0;
+      benchmark::DoNotOptimize(tracer.NextFacet(s.p, s.t, s.from, distance));
+      benchmark::DoNotOptimize(distance);
+    }
+  }
+  state.counters["searches/s"] = benchmark::Counter(
+      static_cast<double>(segments.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HdrExitSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
