@@ -1,6 +1,7 @@
 #include "optics/FacetBatch.h"
 
 #include <algorithm>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -88,6 +89,20 @@ void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, boo
 }
 #endif
 
+template <typename Lane>
+void FacetBatch::WalkGroups(const Vec3& p, const Vec3& d, int end, Lane lane) const {
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    const std::size_t first = g * kLanes;
+    if (facets_[first] >= end) return;
+    bool holds[kLanes];
+    double lengths[kLanes];
+    TestGroup(groups_[g], p, d, holds, lengths);
+    const std::size_t lanes = std::min<std::size_t>(kLanes, facets_.size() - first);
+    for (std::size_t j = 0; j < lanes; ++j)
+      if (!lane(facets_[first + j], holds[j], lengths[j])) return;
+  }
+}
+
 int FacetBatch::FirstHolding(const Plane3* const* table, int current, const Vec3& p, const Vec3& d,
                              int best) const {
   double c = 0.0, t = 0.0;
@@ -99,20 +114,13 @@ int FacetBatch::FirstHolding(const Plane3* const* table, int current, const Vec3
       break;
     }
   }
-  for (std::size_t g = 0; g < groups_.size(); ++g) {
-    const std::size_t first = g * kLanes;
-    if (facets_[first] >= best) break;
-    bool holds[kLanes];
-    double lengths[kLanes];
-    TestGroup(groups_[g], p, d, holds, lengths);
-    const std::size_t lanes = std::min<std::size_t>(kLanes, facets_.size() - first);
-    for (std::size_t j = 0; j < lanes; ++j) {
-      const int f = facets_[first + j];
-      if (f >= best) return best;
-      if (holds[j] && f != current) return f;
-    }
-  }
-  return best;
+  int first = best;
+  WalkGroups(p, d, best, [&](int f, bool holds, double) {
+    if (f >= best) return false;
+    if (holds && f != current) first = f;
+    return first == best;
+  });
+  return first;
 }
 
 void FacetBatch::NearestHolding(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int& best,
@@ -122,17 +130,10 @@ void FacetBatch::NearestHolding(const Plane3* const* table, int current, const V
   for (int f : oneByOne_)
     if (f != current && StepReachesFacet(table[f], p, d, c, t, q) && NearerAhead(f, t, best, along))
       best = f, along = t;
-  for (std::size_t g = 0; g < groups_.size(); ++g) {
-    const std::size_t first = g * kLanes;
-    bool holds[kLanes];
-    double lengths[kLanes];
-    TestGroup(groups_[g], p, d, holds, lengths);
-    const std::size_t lanes = std::min<std::size_t>(kLanes, facets_.size() - first);
-    for (std::size_t j = 0; j < lanes; ++j) {
-      const int f = facets_[first + j];
-      if (holds[j] && f != current && NearerAhead(f, lengths[j], best, along)) best = f, along = lengths[j];
-    }
-  }
+  WalkGroups(p, d, std::numeric_limits<int>::max(), [&](int f, bool holds, double length) {
+    if (holds && f != current && NearerAhead(f, length, best, along)) best = f, along = length;
+    return true;
+  });
 }
 
 }  // namespace gem

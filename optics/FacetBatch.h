@@ -47,6 +47,11 @@ private:
   // Whether each lane's facet holds the ray's point (false for unused lanes
   // only where their zero plane faces away), and the length to its plane.
   static void TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths);
+  // Tests the groups in order and hands each used lane to
+  // lane(facet, holds, length) until it returns false; the walk ends
+  // before a group whose first facet is `end` or beyond.
+  template <typename Lane>
+  void WalkGroups(const Vec3& p, const Vec3& d, int end, Lane lane) const;
 
   std::vector<Group> groups_;
   std::vector<int> facets_;    // lane by lane, group after group
