@@ -44,8 +44,9 @@ public:
   bool IsSet(std::size_t event) const;
 
 private:
-  // Written under the mutex; a wait on the event alone also reads `set`
-  // without it while it spins (a line of cache each, so that spinning on one
+  // `set` is written by Set under the mutex, and by Reset and the waits
+  // that take an auto-reset event without it; every wait reads it without
+  // the mutex while it spins (a line of cache each, so that spinning on one
   // does not slow the setting of the next).
   struct alignas(64) Flag {
     explicit Flag(EventReset r) : reset(r) {}
