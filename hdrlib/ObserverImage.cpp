@@ -3,16 +3,25 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
 namespace gem::hdr {
 namespace {
 
-// The sRGB transfer function undone.
+// The sRGB transfer function undone, for each of the 256 byte values once:
+// a picture asks it three times a pixel, and pow is slow.
 float LinearFromSrgb(std::uint8_t value) {
-  const double c = value / 255.0;
-  return static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  static const std::array<float, 256> kLinear = [] {
+    std::array<float, 256> linear{};
+    for (int v = 0; v < 256; ++v) {
+      const double c = v / 255.0;
+      linear[v] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return linear;
+  }();
+  return kLinear[value];
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrSceneObject.h"
 #include "hdrlib/HdrSettings.h"
+#include "hdrlib/ObserverImage.h"
 #include "hdrlib/StoneTracer.h"
 #include "optics/hdr/HdrModule.h"
 #include "tests/hdrlib/HdrTestSupport.h"
@@ -124,6 +125,33 @@ std::string WriteTestPng(const std::string& name, int width, int height) {
   image.format = PNG_FORMAT_RGB;
   png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
   return path;
+}
+
+// sRGB bytes to linear luminance: the standard's transfer function (its
+// linear segment below 0.04045, the 2.4 power above) and the Rec. 709
+// weights of the primaries.
+TEST(HdrImage, DecodesSrgbBytesToLinearLuminance) {
+  struct Case {
+    std::uint8_t r, g, b;
+    float luminance;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0.0f},
+      {255, 255, 255, 1.0f},
+      {255, 0, 0, 0.2126f},
+      {0, 255, 0, 0.7152f},
+      {0, 0, 255, 0.0722f},
+      {188, 188, 188, 0.50289f},
+      {10, 10, 10, 10.0f / 255 / 12.92f},
+      {128, 128, 128, 0.21586f},
+  };
+  std::vector<std::uint8_t> rgb;
+  for (const Case& c : cases) rgb.insert(rgb.end(), {c.r, c.g, c.b});
+  const int width = static_cast<int>(std::size(cases));
+  HdrImage* image = HdrImage::FromSrgb(width, 1, rgb.data());
+  ASSERT_NE(image, nullptr);
+  for (int x = 0; x < width; ++x) EXPECT_NEAR(image->At(x, 0), cases[x].luminance, 2e-5f) << "pixel " << x;
+  image->Release();
 }
 
 TEST(HdrModule, LoadsAsTheProgramLoadsItAndAnswersThroughItsExport) {
