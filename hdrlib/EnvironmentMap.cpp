@@ -185,44 +185,52 @@ bool EnvironmentMap::Refine(IOVLighting& lighting, const EnvironmentRequest& req
 
 // The distance of every texel from the nearest refined one, face by face:
 // over the face and kMeasuredReach texels beyond its rims (read from the
-// faces next to it), the distance along each row, then across the rows.
+// faces next to it), the distance along each row, then across the rows;
+// each row of either step is a piece of work of its own.
 void EnvironmentMap::MeasureFromRefined(int workers) {
+  const int widened = size_ + 2 * kMeasuredReach;
+  std::vector<std::uint8_t> along;
   try {
     fromRefined_.assign(blocks_.size(), 0);
+    along.assign(static_cast<std::size_t>(6) * widened * widened, kMeasuredReach + 1);
   } catch (const std::bad_alloc&) {
     fromRefined_.clear();
     std::fill(blocks_.begin(), blocks_.end(), -1), refinedCount_ = 0;
     return;
   }
-  RunOnWorkers(6, workers, [&](int face) { MeasureFaceFromRefined(face); });
+  const auto faceAlong = [&](int face) { return &along[static_cast<std::size_t>(face) * widened * widened]; };
+  RunOnWorkers(6 * widened, workers,
+               [&](int piece) { MeasureAlongRow(piece / widened, piece % widened, faceAlong(piece / widened)); });
+  RunOnWorkers(6 * size_, workers,
+               [&](int piece) { MeasureAcrossRows(piece / size_, piece % size_, faceAlong(piece / size_)); });
 }
 
-void EnvironmentMap::MeasureFaceFromRefined(int face) {
+// Per place of row y of the widened face: the steps along the row to a
+// refined texel (kMeasuredReach + 1 beyond the reach).
+void EnvironmentMap::MeasureAlongRow(int face, int y, std::uint8_t* along) const {
+  constexpr int reach = kMeasuredReach;
+  const int n = size_ + 2 * reach;
+  std::uint8_t* row = along + static_cast<std::size_t>(y) * n;
+  for (int x = 0; x < n; ++x) {
+    const double u = 2.0 * (x - reach + 0.5) / size_ - 1.0, v = 2.0 * (y - reach + 0.5) / size_ - 1.0;
+    const FacePoint p = OnFace(FaceDirection(face, u, v));
+    if (blocks_[TexelIndex(p.face, TexelOf(p.u), TexelOf(p.v))] >= 0) row[x] = 0;
+  }
+  for (int x = 1; x < n; ++x) row[x] = std::min<int>(row[x], row[x - 1] + 1);
+  for (int x = n - 1; x-- > 0;) row[x] = std::min<int>(row[x], row[x + 1] + 1);
+}
+
+void EnvironmentMap::MeasureAcrossRows(int face, int row, const std::uint8_t* along) {
   constexpr int reach = kMeasuredReach, far = kMeasuredReach + 1;
   const int n = size_ + 2 * reach;
-  // Per place of the widened face: the steps along its row to a refined
-  // texel (far beyond the reach).
-  std::vector<std::uint8_t> along(static_cast<std::size_t>(n) * n, far);
-  for (int y = 0; y < n; ++y) {
-    std::uint8_t* row = &along[static_cast<std::size_t>(y) * n];
-    for (int x = 0; x < n; ++x) {
-      const double u = 2.0 * (x - reach + 0.5) / size_ - 1.0, v = 2.0 * (y - reach + 0.5) / size_ - 1.0;
-      const FacePoint p = OnFace(FaceDirection(face, u, v));
-      if (blocks_[TexelIndex(p.face, TexelOf(p.u), TexelOf(p.v))] >= 0) row[x] = 0;
+  for (int column = 0; column < size_; ++column) {
+    int steps = far;
+    for (int dy = -reach; dy <= reach; ++dy) {
+      const int y = row + reach + dy;
+      steps =
+          std::min(steps, std::max<int>(along[static_cast<std::size_t>(y) * n + column + reach], std::abs(dy)));
     }
-    for (int x = 1; x < n; ++x) row[x] = std::min<int>(row[x], row[x - 1] + 1);
-    for (int x = n - 1; x-- > 0;) row[x] = std::min<int>(row[x], row[x + 1] + 1);
-  }
-  for (int row = 0; row < size_; ++row) {
-    for (int column = 0; column < size_; ++column) {
-      int steps = far;
-      for (int dy = -reach; dy <= reach; ++dy) {
-        const int y = row + reach + dy;
-        steps =
-            std::min(steps, std::max<int>(along[static_cast<std::size_t>(y) * n + column + reach], std::abs(dy)));
-      }
-      fromRefined_[TexelIndex(face, column, row)] = static_cast<std::uint8_t>(steps);
-    }
+    fromRefined_[TexelIndex(face, column, row)] = static_cast<std::uint8_t>(steps);
   }
 }
 

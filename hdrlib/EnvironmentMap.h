@@ -232,7 +232,8 @@ private:
                             const std::vector<float>& grey, double tolerance, std::uint8_t* differs);
   void BuildBlock(IOVLighting& lighting, std::size_t texel);
   void MeasureFromRefined(int workers);
-  void MeasureFaceFromRefined(int face);
+  void MeasureAlongRow(int face, int y, std::uint8_t* along) const;
+  void MeasureAcrossRows(int face, int row, const std::uint8_t* along);
 
   int size_ = 0;
   double reachOnFace_ = 0.0;  // the measured reach and one texel more, on the face plane
