@@ -86,6 +86,7 @@ bool PictureCamera::Project(const Vec3& p, double& x, double& y) const {
 // --- the frame sequence ---
 
 int HdrRendererImpl::Begin(int width, int height) {
+  JoinEarlyFirstPass();
   if (width < 1 || height < 1 || static_cast<long long>(width) * height > kMaxPixels) return kHdrRenderOutOfMemory;
   const std::size_t pixels = static_cast<std::size_t>(width) * height;
   try {
@@ -108,13 +109,17 @@ int HdrRendererImpl::Begin(int width, int height) {
 int HdrRendererImpl::Command(int code, int value, int) {
   switch (code) {
     case kHdrCommandStartFrame:
+      JoinEarlyFirstPass();
       if (!begun_) return 1;
       frameOpen_ = true;
       gridsReceived_ = 0;
       outlineVertices_.clear(), outlineEnds_.clear();
       std::fill(edges_.begin(), edges_.end(), 0);
       return 0;
-    case kHdrCommandSpectralMode: spectralMode_ = value; return 0;
+    case kHdrCommandSpectralMode:
+      spectralMode_ = value;
+      if (frameOpen_) ReadEarlyFrame();
+      return 0;
     case kHdrCommandSamplesDone: return 0;
     case kHdrCommandEndFrame:
       if (frameOpen_) frameToTrace_ = true;
@@ -128,6 +133,7 @@ int HdrRendererImpl::Command(int code, int value, int) {
 void HdrRendererImpl::ReceiveSamples(int, SampleGrid* grid, int, std::uint32_t) {
   if (!grid || !frameOpen_) return;
   ++gridsReceived_;
+  if (earlySource_) BeginEarlyFirstPass();
   KeepOutline(*grid);
 }
 
@@ -181,18 +187,25 @@ int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
   // stays alive until the picture is written.
   AddRef();
   rendering_ = true;
+  const bool earlyTraced = JoinEarlyFirstPass();
+  firstPassBegunEarly_ = earlyTraced;
   int result = kHdrRenderDone;
+  int passesMade = 0;
   IHDRData* data = HdrLibraryObject::Instance().DataOf(this);
   // The document's lighting as it is now (it may have been replaced since
   // the last Render), asked where the map cannot stand for it.
   if (data && document_) environment_.AnswerExactlyFrom(document_->GetLighting());
   if (!data || !document_) {
     result = kHdrRenderNotReady;
+  } else if (earlyTraced) {
+    frameToTrace_ = false;
+    FinishFrame();
+    passesMade = 1;
   } else if (frameToTrace_ || (passesDone_ == 0 && !tracer_)) {
     frameToTrace_ = false;
     if (!PrepareFrame(*data)) result = kHdrRenderOutOfMemory;
   }
-  if (result == kHdrRenderDone) Refine(factor, pixels);
+  if (result == kHdrRenderDone) Refine(factor, pixels, passesMade);
   if (result == kHdrRenderDone && IsSliced() && passesDone_ < settings_.passes) result = kHdrRenderRefining;
   rendering_ = false;
   Release();
@@ -203,6 +216,13 @@ int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
 // the frame, the environment (made anew only when the lighting or the
 // settings changed), and empty sums.
 bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
+  FrameSource source;
+  if (!ReadFrame(data, source) || !ReadLighting(source) || !MakeFrame(source)) return false;
+  FinishFrame();
+  return true;
+}
+
+bool HdrRendererImpl::ReadFrame(IHDRData& data, FrameSource& source) {
   const HdrSceneObject* scene = HdrSceneObject::FromInterface(data.GetSceneObject());
   settings_ = scene ? scene->Settings() : HdrSettings{};
   workers_ = WorkerCount(settings_.threads);
@@ -227,19 +247,46 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
       matching_[s] = {table[s][0] / sums.x, table[s][1] / sums.y, table[s][2] / sums.z};
   }
   MakeGroups();
+  source.environment = EnvironmentRequestFor(scene);
+  source.environmentGeneration = scene ? scene->Generation() : 0;
 
-  IOVLighting* lighting = document_->GetLighting();
-  if (!lighting || !PrepareEnvironment(*lighting, scene, settings_)) return false;
-
-  tracer_.reset();
   const POLYHEDRON* polyhedron = data.GetPolyhedron();
   if (polyhedron && polyhedron->facetCount > 0) {
-    TracerSettings tracing{settings_.bounces, settings_.energyCutoff, scene ? scene->EnvironmentRadius() : 0.0,
-                           AbsorptionOf(data)};
     try {
-      tracer_ = std::make_unique<StoneTracer>(
-          *polyhedron, ToFrame(data.GetCameraA()),
-          ShiftedDiamondIndices(data.GetRefractiveIndex(), wavelengths_, samples_), environment_, tracing);
+      source.polyhedron = std::make_unique<POLYHEDRON>(*polyhedron);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    source.placement = ToFrame(data.GetCameraA());
+    source.indices = ShiftedDiamondIndices(data.GetRefractiveIndex(), wavelengths_, samples_);
+    source.tracing = {settings_.bounces, settings_.energyCutoff, scene ? scene->EnvironmentRadius() : 0.0,
+                      AbsorptionOf(data)};
+  }
+  return true;
+}
+
+// The document's lighting, as the frame's environment is to show it.
+bool HdrRendererImpl::ReadLighting(FrameSource& source) {
+  source.lighting = document_ ? document_->GetLighting() : nullptr;
+  if (!source.lighting) return false;
+  // The lighting's answers in a few directions, and what else the map was
+  // made from: the same key, the same map.
+  source.environmentKey = EnvironmentMap::Fingerprint(*source.lighting, source.environment);
+  source.environmentKey.push_back(source.environment.faceSize);
+  source.environmentKey.push_back(source.environment.spectralMode);
+  source.environmentKey.push_back(source.environment.observerAngle);
+  source.environmentKey.push_back(
+      static_cast<double>(reinterpret_cast<std::uintptr_t>(source.environment.observer)));
+  return true;
+}
+
+bool HdrRendererImpl::MakeFrame(const FrameSource& source) {
+  if (!PrepareEnvironment(source)) return false;
+  tracer_.reset();
+  if (source.polyhedron) {
+    try {
+      tracer_ = std::make_unique<StoneTracer>(*source.polyhedron, source.placement, source.indices, environment_,
+                                              source.tracing);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -248,8 +295,58 @@ bool HdrRendererImpl::PrepareFrame(IHDRData& data) {
   std::fill(weights_.begin(), weights_.end(), 0.0f);
   passesDone_ = 0;
   bandsDone_.clear();
-  if (document_->IsModified()) document_->ClearModified();
   return true;
+}
+
+// The refinement of the new frame stops at the next change of the document.
+void HdrRendererImpl::FinishFrame() {
+  if (document_ && document_->IsModified()) document_->ClearModified();
+}
+
+// The frame's first pass begins with the ray pass's first region. What it
+// is made of is read from the HDR data here, when the spectral mode is
+// known: the ray pass changes the host's stone (its facets' order) but
+// leaves the frame's copy. The lighting is read only once the first region
+// comes: the ray pass turns the lights to its view before it traces, and
+// afterwards nobody changes them until the frame ends.
+void HdrRendererImpl::ReadEarlyFrame() {
+  JoinEarlyFirstPass();
+  earlySource_.reset();
+  IHDRData* data = HdrLibraryObject::Instance().DataOf(this);
+  if (!data || !document_) return;
+  auto source = std::make_unique<FrameSource>();
+  if (ReadFrame(*data, *source)) earlySource_ = std::move(source);
+}
+
+// The lighting is asked once here, on the calling thread (a lighting
+// prepares itself on its first query), so that the threads that share it
+// only read it. Without a thread to run it on, the Render traces the pass.
+void HdrRendererImpl::BeginEarlyFirstPass() {
+  std::shared_ptr<FrameSource> source = std::move(earlySource_);
+  if (!document_) return;
+  environment_.AnswerExactlyFrom(document_->GetLighting());
+  if (!ReadLighting(*source)) return;
+  try {
+    earlyPass_ = std::thread([this, source] {
+      try {
+        earlyPassTraced_ = MakeFrame(*source) && RunPass(0);
+        if (earlyPassTraced_) passesDone_ = 1;
+      } catch (...) {
+        earlyPassTraced_ = false;
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread: the Render makes the frame.
+  }
+}
+
+bool HdrRendererImpl::JoinEarlyFirstPass() {
+  earlySource_.reset();
+  if (!earlyPass_.joinable()) return false;
+  earlyPass_.join();
+  const bool traced = earlyPassTraced_;
+  earlyPassTraced_ = false;
+  return traced;
 }
 
 // The material's absorption at every sample of the frame.
@@ -260,28 +357,25 @@ std::vector<double> HdrRendererImpl::AbsorptionOf(IHDRData& data) const {
   return absorption;
 }
 
-bool HdrRendererImpl::PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene,
-                                         const HdrSettings& settings) {
+EnvironmentRequest HdrRendererImpl::EnvironmentRequestFor(const HdrSceneObject* scene) const {
   EnvironmentRequest request;
-  request.faceSize = settings.environmentSize;
+  request.faceSize = settings_.environmentSize;
   request.spectralMode = spectralMode_;
   request.sampleCount = samples_;
   request.wavelengths = wavelengths_;
-  request.observer = scene && settings.observerImage ? scene->Observer() : nullptr;
-  request.observerAngle = settings.observerAngle;
+  request.observer = scene && settings_.observerImage ? scene->Observer() : nullptr;
+  request.observerAngle = settings_.observerAngle;
   request.workers = workers_;
-  // The lighting's answers in a few directions, and what else the map was
-  // made from: the same key, the same map.
-  std::vector<double> key = EnvironmentMap::Fingerprint(lighting, request);
-  key.push_back(request.faceSize);
-  key.push_back(request.spectralMode);
-  key.push_back(request.observerAngle);
-  key.push_back(static_cast<double>(reinterpret_cast<std::uintptr_t>(request.observer)));
-  const std::uint64_t generation = scene ? scene->Generation() : 0;
-  if (!environment_.Empty() && key == environmentKey_ && generation == environmentGeneration_) return true;
-  environmentKey_ = std::move(key);
-  environmentGeneration_ = generation;
-  return environment_.Build(lighting, request);
+  return request;
+}
+
+bool HdrRendererImpl::PrepareEnvironment(const FrameSource& source) {
+  if (!environment_.Empty() && source.environmentKey == environmentKey_ &&
+      source.environmentGeneration == environmentGeneration_)
+    return true;
+  environmentKey_ = source.environmentKey;
+  environmentGeneration_ = source.environmentGeneration;
+  return environment_.Build(*source.lighting, source.environment);
 }
 
 // One pass over the picture, on the workers, a band of rows at a time; no
@@ -432,11 +526,11 @@ Vec3 HdrRendererImpl::GroupBlendXyz(int x, int y) const {
 // The passes still to make, each written out and its progress shown; the
 // host's progress lets the program handle its messages, and a document
 // changed meanwhile ends the refinement here (the next frame traces anew).
-void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
-  if (IsSliced()) return RefineSlice(factor, pixels);
+void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels, int passesMade) {
+  if (IsSliced()) return RefineSlice(factor, pixels, passesMade);
   IGUI* host = HdrLibraryObject::Instance().HostServices();
   const int total = settings_.passes;
-  const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
+  const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ - passesMade + passesPerRender_) : total;
   const bool showProgress = host && limit - passesDone_ > 1;
   const int before = passesDone_;
   if (showProgress) host->BeginProgress(0);
@@ -461,7 +555,9 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels) {
 // A sliced Render: the first pass of a new frame whole, so that its
 // picture is shown at once; otherwise passes until the slice's time is up.
 // The picture is written as it stands.
-void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels) {
+void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels, int passesMade) {
+  // The first pass, traced before this Render, is shown at once.
+  if (passesMade > 0) return WritePicture(factor, pixels);
   const bool firstPicture = passesDone_ == 0;
   const SliceClock::time_point deadline = firstPicture
                                               ? SliceClock::time_point::max()

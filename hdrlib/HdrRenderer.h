@@ -21,11 +21,17 @@
 // when no band of rows is begun any more; the next Render traces the bands
 // still to do. Such Renders show no progress: they return within the
 // slice, and the program handles its messages between them.
+//
+// The first pass needs nothing of the regions: once the first of them has
+// come, it is traced on a thread of its own while the facet-image pass,
+// which leaves most cores idle, delivers the others; the Render that
+// follows waits for it and writes its picture.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "hdrlib/EnvironmentMap.h"
@@ -60,7 +66,10 @@ public:
   HdrRendererImpl() = default;
 
   bool IsReady() override { return true; }
-  void Bind(IOVSceneDoc* document) override { document_ = document; }
+  void Bind(IOVSceneDoc* document) override {
+    JoinEarlyFirstPass();
+    document_ = document;
+  }
   // kHdrRenderOutOfMemory when the buffers cannot be had.
   int Begin(int width, int height) override;
   void BeginSamples() override { receiving_ = true; }
@@ -79,15 +88,44 @@ public:
   Vec3 PixelXyz(int x, int y) const;
   bool IsEdgePixel(int x, int y) const { return edges_[Index(x, y)] != 0; }
   const StoneTracer* Tracer() const { return tracer_.get(); }
+  // Whether the last Render's first pass was traced before it, from the
+  // frame's first region on.
+  bool FirstPassBegunEarly() const { return firstPassBegunEarly_; }
   // The passes each Render makes at most (the settings' count when 0).
   void LimitPassesPerRender(int passes) { passesPerRender_ = passes; }
 
 private:
-  ~HdrRendererImpl() override = default;
+  ~HdrRendererImpl() override { JoinEarlyFirstPass(); }
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * camera_.width + x; }
+  // What a new frame is made of besides what ReadFrame sets: read from the
+  // HDR data and the document on the calling thread, so that the rest may
+  // be made on another (the host's stone may change meanwhile).
+  struct FrameSource {
+    IOVLighting* lighting = nullptr;
+    EnvironmentRequest environment;
+    std::vector<double> environmentKey;  // what tells whether the map still serves
+    std::uint64_t environmentGeneration = 0;
+    std::unique_ptr<POLYHEDRON> polyhedron;  // a copy, or none
+    Frame placement;
+    std::vector<double> indices;
+    TracerSettings tracing;
+  };
   bool PrepareFrame(IHDRData& data);
+  bool ReadFrame(IHDRData& data, FrameSource& source);
+  bool ReadLighting(FrameSource& source);
+  // The environment, the tracer and empty sums: on any thread.
+  bool MakeFrame(const FrameSource& source);
+  void FinishFrame();
   std::vector<double> AbsorptionOf(IHDRData& data) const;
-  bool PrepareEnvironment(IOVLighting& lighting, const HdrSceneObject* scene, const HdrSettings& settings);
+  EnvironmentRequest EnvironmentRequestFor(const HdrSceneObject* scene) const;
+  bool PrepareEnvironment(const FrameSource& source);
+  // The new frame's first pass, on a thread of its own: read at the spectral
+  // mode, begun at the first region. The wait for it (which drops a frame
+  // read but not begun) is true when it traced the pass (false: none was
+  // begun, or it failed).
+  void ReadEarlyFrame();
+  void BeginEarlyFirstPass();
+  bool JoinEarlyFirstPass();
   using SliceClock = std::chrono::steady_clock;
   // True when the pass is complete; false when it stopped at the deadline.
   bool RunPass(int pass, SliceClock::time_point deadline = SliceClock::time_point::max());
@@ -118,8 +156,9 @@ private:
   void WriteRows(const PictureWriting& writing, int firstRow, int endRow, std::uint8_t* pixels) const;
   // The mean XYZ of the pixel and its four neighbours.
   Vec3 GroupBlendXyz(int x, int y) const;
-  void Refine(double factor, std::uint8_t* pixels);
-  void RefineSlice(double factor, std::uint8_t* pixels);
+  // passesMade: the passes already made for this Render (the early one).
+  void Refine(double factor, std::uint8_t* pixels, int passesMade);
+  void RefineSlice(double factor, std::uint8_t* pixels, int passesMade);
   bool IsSliced() const { return sliceMilliseconds_ > 0; }
   void KeepOutline(const SampleGrid& grid);
   // The outlines kept since the frame started, drawn into the edges through
@@ -154,6 +193,10 @@ private:
   std::vector<double> environmentKey_;
   std::uint64_t environmentGeneration_ = 0;
   std::unique_ptr<StoneTracer> tracer_;
+  std::unique_ptr<FrameSource> earlySource_;
+  std::thread earlyPass_;
+  bool earlyPassTraced_ = false;  // written by that thread, read after it is joined
+  bool firstPassBegunEarly_ = false;
 
   std::vector<float> sums_;          // XYZ sums, three per pixel
   std::vector<float> weights_;       // samples per pixel

@@ -543,6 +543,46 @@ TEST(HdrPicture, RenderedInSlicesThePictureIsTheOneRenderedAtOnce) {
   }
 }
 
+// Once the frame's first region has come, its first pass is traced on a
+// thread of its own while the ray pass goes on. It is the pass the Render
+// would trace, to the bit, under lights whose rims are asked exactly; and
+// it reads the stone when the spectral mode comes, so that the ray pass
+// may reorder the host's facets meanwhile.
+TEST(HdrPicture, TheFirstPassBegunAtTheFirstRegionIsTheOneTheRenderTraces) {
+  constexpr int kSmallWidth = 160, kSmallHeight = 120;
+  HdrFrame atRender(kCmdLightingDisco, kSmallWidth, kSmallHeight);
+  ASSERT_EQ(atRender.Run(1), kHdrRenderDone);
+  EXPECT_FALSE(atRender.renderer->FirstPassBegunEarly());
+  ASSERT_NE(atRender.renderer->Tracer(), nullptr);
+  EXPECT_GT(atRender.renderer->Tracer()->ExactParallax(), 0.0);
+
+  HdrFrame early(kCmdLightingDisco, kSmallWidth, kSmallHeight);
+  gem::SampleGrid grid(100, 101, 0);
+  const double half = 0.5 * early.HalfExtent();
+  const Vec3 triangle[] = {{-half, -half, 0.0}, {half, -half, 0.0}, {0.0, half, 0.0}};
+  std::copy(std::begin(triangle), std::end(triangle), grid.vertices);
+  grid.vertexCount = 3;
+  gem::hdr::HdrRendererImpl& renderer = *early.renderer;
+  early.renderer->LimitPassesPerRender(1);
+  ASSERT_EQ(renderer.Begin(kSmallWidth, kSmallHeight), kHdrRenderDone);
+  ASSERT_EQ(renderer.Command(kHdrCommandStartFrame, 0, 0), 0);
+  renderer.Command(kHdrCommandSpectralMode, early.picture.scene->GetSpectralMode(), 0);
+  renderer.ReceiveSamples(0, &grid, 0, 0);
+  early.picture.body->SortFacetsFrom(Vec3{0.3, -2.0, 1.0});  // as a ray pass from elsewhere would
+  renderer.ReceiveSamples(0, &grid, 0, 0);
+  renderer.Command(kHdrCommandEndFrame, 0, 0);
+  ASSERT_EQ(renderer.Render(1.0, early.pixels.data()), kHdrRenderDone);
+  EXPECT_TRUE(renderer.FirstPassBegunEarly());
+  EXPECT_EQ(renderer.PassesDone(), 1);
+  EXPECT_EQ(renderer.GridsReceived(), 2u);
+  EXPECT_EQ(early.pixels, atRender.pixels);
+  for (int y = 0; y < kSmallHeight; y += 3) {
+    for (int x = 0; x < kSmallWidth; x += 3) {
+      ASSERT_EQ(renderer.PixelXyz(x, y), atRender.renderer->PixelXyz(x, y)) << x << ", " << y;
+    }
+  }
+}
+
 // The outlines of the regions the facet-image pass hands over mark the
 // pixels that the refining passes sample more finely, where the frame's
 // own camera shows them. The frame places its camera only when it renders,
