@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "optics/Fresnel.h"
 #include "optics/IsotropicCrystal.h"
 
@@ -65,6 +69,15 @@ using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
 
 [[gnu::always_inline, gnu::target("avx2")]] inline Lanes Broadcast(double value) { return Lanes{} + value; }
 
+[[gnu::always_inline, gnu::target("avx2")]] inline Lanes SquareRoot(Lanes value) { return _mm256_sqrt_pd(value); }
+
+template <typename Mask>
+[[gnu::always_inline, gnu::target("avx2")]] inline bool AnyLane(Mask mask) {
+  bool any = false;
+  for (int k = 0; k < kLanes; ++k) any = any || mask[k] != 0;
+  return any;
+}
+
 bool LanesRunHere() { return __builtin_cpu_supports("avx2"); }
 
 // Every lane keeps the nearest plane ahead among its planes, the first of
@@ -115,6 +128,92 @@ int NearestPlaneAheadInLanes(const StoneTracer::PlaneArrays&, const Vec3&, const
 
 }  // namespace
 
+// The samples that carry light along a shared path, one lane each; the
+// lanes beyond them carry nothing (weight 0).
+struct StoneTracer::LaneSamples {
+  static constexpr int kMost = (kMaxSamples + kSearchLanes - 1) / kSearchLanes * kSearchLanes;
+  alignas(32) double dx[kMost], dy[kMost], dz[kMost], weight[kMost], index[kMost];
+  int sample[kMost];
+  int count = 0;  // a whole number of lanes
+
+  void Take(int samples, const double* weights, const Vec3* directions, const double* indices, double cutoff) {
+    count = 0;
+    for (int s = 0; s < samples; ++s) {
+      if (weights[s] < cutoff) continue;
+      Put(count++, s, weights[s], directions[s], indices[s]);
+    }
+    while (count % kSearchLanes != 0) Put(count++, -1, 0.0, Vec3{0.0, 0.0, 1.0}, 1.0);
+  }
+  void Put(int lane, int s, double w, const Vec3& d, double n) {
+    sample[lane] = s, weight[lane] = w, index[lane] = n;
+    dx[lane] = d.x, dy[lane] = d.y, dz[lane] = d.z;
+  }
+};
+
+#if defined(__x86_64__)
+// SplitAtFacet for kLanes samples at once: the same operations in the same
+// order (no FMA), so the same values to the last bit, without a branch on
+// total internal reflection; the environment is asked lane by lane where
+// light leaves.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity,readability-function-size)
+[[gnu::target("avx2")]] bool StoneTracer::SplitInLanes(const Vec3& p, const Vec3& normal, double distance,
+                                                       LaneSamples& samples, float* radiance) const {
+  const Lanes cutoff = Broadcast(settings_.energyCutoff), zero = Broadcast(0.0), one = Broadcast(1.0);
+  const Lanes half = Broadcast(0.5), two = Broadcast(2.0);
+  const Lanes nx = Broadcast(normal.x), ny = Broadcast(normal.y), nz = Broadcast(normal.z);
+  bool alive = false;
+  for (int first = 0; first < samples.count; first += kLanes) {
+    Lanes w = LoadLanes(samples.weight + first);
+    const auto active = w >= cutoff;
+    if (!AnyLane(active)) continue;
+    if (absorbing_) {
+      for (int k = 0; k < kLanes; ++k)
+        if (active[k]) w[k] *= Transmittance(samples.sample[first + k], distance);
+    }
+    Lanes dx = LoadLanes(samples.dx + first), dy = LoadLanes(samples.dy + first),
+          dz = LoadLanes(samples.dz + first);
+    const Lanes n = LoadLanes(samples.index + first);
+    const Lanes c = nx * dx + ny * dy + nz * dz;
+    // FresnelReflectance, for light leaving (c > 0) and, at grazing
+    // directions, entering.
+    const auto leaving = c > zero;
+    const Lanes ci = leaving ? c : -c;
+    const Lanes x = leaving ? n * n * (one - c * c) : (one - ci * ci) / (n * n);
+    const auto refracts = x < one;
+    const Lanes ct = SquareRoot(refracts ? one - x : zero);
+    const Lanes rs = (ci - n * ct) / (n * ct + ci);
+    const Lanes rp = (n * ci - ct) / (ct + n * ci);
+    const Lanes r = refracts ? (rs * rs + rp * rp) * half : one;
+    const auto splits = active && r < one;
+    // The direction out, where one exists.
+    Lanes ox = n * (dx - c * nx), oy = n * (dy - c * ny), oz = n * (dz - c * nz);
+    const Lanes squared = ox * ox + oy * oy + oz * oz;
+    const auto out = splits && squared <= one;
+    const Lanes root = SquareRoot(out ? one - squared : zero);
+    ox = ox + root * nx, oy = oy + root * ny, oz = oz + root * nz;
+    const Lanes part = (one - r) * w;
+    for (int k = 0; k < kLanes; ++k) {
+      if (!out[k]) continue;
+      const int s = samples.sample[first + k];
+      radiance[s] += static_cast<float>(part[k] * static_cast<double>(Environment(p, {ox[k], oy[k], oz[k]}, s)));
+    }
+    w = splits ? w * r : w;
+    const Lanes twice = two * c;
+    dx = active ? dx - twice * nx : dx, dy = active ? dy - twice * ny : dy, dz = active ? dz - twice * nz : dz;
+    std::memcpy(samples.weight + first, &w, sizeof w);
+    std::memcpy(samples.dx + first, &dx, sizeof dx);
+    std::memcpy(samples.dy + first, &dy, sizeof dy);
+    std::memcpy(samples.dz + first, &dz, sizeof dz);
+    alive = alive || AnyLane(active && w >= cutoff);
+  }
+  return alive;
+}
+#else
+// Where the lanes are not built no tracer splits in them (splitLanes_ is
+// false): this is never called.
+bool StoneTracer::SplitInLanes(const Vec3&, const Vec3&, double, LaneSamples&, float*) const { return false; }
+#endif
+
 std::vector<double> ShiftedDiamondIndices(double indexAt589, const std::uint32_t* wavelengths, int count) {
   const CIsotropicCrystal diamond;
   // Without a material the stone is natural diamond.
@@ -142,6 +241,7 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
   for (int f = FacetCount(); f < PaddedFacetCount(); ++f)
     nx_.push_back(0.0), ny_.push_back(0.0), nz_.push_back(0.0), offset_.push_back(0.0);
   searchLanes_ = kLanesBuilt && LanesRunHere() && settings_.searchLanes;
+  splitLanes_ = kLanesBuilt && LanesRunHere() && settings_.splitLanes;
   tree_.Build(mesh_);
   convex_ = bounds_.StoneIsConvex();
   searchTree_ = FacetCount() >= std::max(settings_.treeFromFacets, 1);
@@ -485,6 +585,8 @@ bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
     weight[s] = !traced || traced[s] ? 1.0 - r0 : 0.0;
     direction[s] = RefractInto(v, n0, c0, indices_[s]);
   }
+  LaneSamples lanes;
+  if (splitLanes_) lanes.Take(samples, weight, direction, indices_.data(), settings_.energyCutoff);
   Vec3 t = RefractInto(v, n0, c0, indices_[samples]);  // the shared path, at the mean index
   Vec3 p = hit.point;
   int facet = hit.facet;
@@ -494,18 +596,25 @@ bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
     if (next < 0) break;
     p = p + distance * t;
     const Vec3& normal = planes_[next].normal;
-    bool alive = false;
-    for (int s = 0; s < samples; ++s) {
-      if (weight[s] < settings_.energyCutoff) continue;
-      weight[s] *= Transmittance(s, distance);
-      radiance[s] += static_cast<float>(SplitAtFacet(p, normal, s, direction[s], weight[s]));
-      alive = alive || weight[s] >= settings_.energyCutoff;
-    }
+    const bool alive = splitLanes_ ? SplitInLanes(p, normal, distance, lanes, radiance)
+                                   : SplitEach(p, normal, distance, weight, direction, radiance);
     if (!alive) break;
     t = t - 2.0 * Dot(normal, t) * normal;
     facet = next;
   }
   return true;
+}
+
+bool StoneTracer::SplitEach(const Vec3& p, const Vec3& normal, double distance, double* weight, Vec3* direction,
+                            float* radiance) const {
+  bool alive = false;
+  for (int s = 0; s < SampleCount(); ++s) {
+    if (weight[s] < settings_.energyCutoff) continue;
+    weight[s] *= Transmittance(s, distance);
+    radiance[s] += static_cast<float>(SplitAtFacet(p, normal, s, direction[s], weight[s]));
+    alive = alive || weight[s] >= settings_.energyCutoff;
+  }
+  return alive;
 }
 
 float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint* hint) const {

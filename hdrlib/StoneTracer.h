@@ -59,6 +59,9 @@ struct TracerSettings {
   // Where the processor allows, the flat search of a convex stone takes
   // kSearchLanes planes at once in vector registers (the same facets).
   bool searchLanes = true;
+  // Where the processor allows, the Fresnel splits of the samples along a
+  // shared path are made kSearchLanes samples at once (the same values).
+  bool splitLanes = true;
 };
 
 // Where a viewing ray enters the stone.
@@ -127,6 +130,7 @@ public:
   // The flat convex search in vector lanes takes this many planes at once.
   static constexpr int kSearchLanes = 4;
   bool SearchesLanes() const { return searchLanes_; }
+  bool SplitsLanes() const { return splitLanes_; }
   // The planes' arrays as the lanes read them.
   struct PlaneArrays {
     const double *nx, *ny, *nz, *offset;
@@ -183,6 +187,13 @@ private:
   bool EnterAny(const Vec3& o, const Vec3& v, StoneHit& hit) const;
   bool EnterAnyInTree(const Vec3& o, const Vec3& v, StoneHit& hit) const;
   double SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const;
+  // The samples a shared path carries, in vector lanes, and their split at
+  // a facet reached after `distance`; true while one still carries light.
+  struct LaneSamples;
+  bool SplitInLanes(const Vec3& p, const Vec3& normal, double distance, LaneSamples& samples,
+                    float* radiance) const;
+  bool SplitEach(const Vec3& p, const Vec3& normal, double distance, double* weight, Vec3* direction,
+                 float* radiance) const;
   // The part of sample s's light that a segment of this length lets through.
   double Transmittance(int s, double length) const {
     return absorbing_ ? std::exp(-settings_.absorption[s] * length) : 1.0;
@@ -202,6 +213,7 @@ private:
   FacetTree tree_;
   bool searchTree_ = false;
   bool searchLanes_ = false;
+  bool splitLanes_ = false;
   bool convex_ = true;
   bool absorbing_ = false;
   std::vector<double> indices_;

@@ -15,6 +15,7 @@
 #include "optics/SpectralSampling.h"
 #include "tests/hdrlib/HdrTestSupport.h"
 #include "tests/support/OpticsFixtures.h"
+#include "tests/support/RegistryStones.h"
 
 namespace hdr_test {
 namespace {
@@ -242,6 +243,49 @@ TEST(HdrTracer, TheLastPathsFacetsAsHintsLeaveEveryRayAsItIsTracedWithout) {
     }
     EXPECT_GT(rays, 45000);
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// The samples of a shared path split at each facet in vector lanes give
+// every sample the light they give split one by one, to the last bit: on
+// every registry cut, the stone clear and absorbing, every sample traced or
+// one group of them, with the environment at a finite radius (the lanes
+// run only where the processor has them; where not, both split one by one).
+TEST(HdrTracer, TheSamplesSplitInLanesGetTheLightTheyGetOneByOne) {
+  DirectionalSky sky([](const Vec3& d) { return 0.6 + 0.4 * d.z + 0.3 * d.x * d.y + (d.y > 0.7 ? 2.0 : 0.0); });
+  const EnvironmentMap map = TwentySampleMap(sky, 16);
+  std::uint8_t everySample[20], oneGroup[20];
+  for (int s = 0; s < 20; ++s) everySample[s] = 1, oneGroup[s] = s % 5 == 2;
+  std::vector<double> absorption(20);
+  for (int s = 0; s < 20; ++s) absorption[s] = 0.02 + 0.01 * s;
+  for (const NamedStone& cut : RegistryStones()) {
+    SCOPED_TRACE(cut.name);
+    for (const bool absorbing : {false, true}) {
+      TracerSettings settings;
+      settings.environmentRadius = 100.0;
+      if (absorbing) settings.absorption = absorption;
+      const Frame placement = ToFrame(cut.cut->GetPlacement());
+      const StoneTracer lanes(*cut.cut, placement, TwentySampleDiamondIndices(), map, settings);
+      settings.splitLanes = false;
+      const StoneTracer each(*cut.cut, placement, TwentySampleDiamondIndices(), map, settings);
+      EXPECT_FALSE(each.SplitsLanes());
+      const Vec3 eye{0.0, 0.0, 250.0};
+      int differing = 0, met = 0;
+      for (double y = -4.0; y <= 4.0; y += 0.1) {
+        for (double x = -4.0; x <= 4.0; x += 0.1) {
+          Vec3 v = Vec3{x, y, 0.0} - eye;
+          v.SetLength(1.0);
+          for (const std::uint8_t* traced : {everySample, oneGroup}) {
+            float inLanes[20], oneByOne[20];
+            met += lanes.TraceShared(eye, v, inLanes, nullptr, traced);
+            each.TraceShared(eye, v, oneByOne, nullptr, traced);
+            differing += !std::equal(inLanes, inLanes + 20, oneByOne);
+          }
+        }
+      }
+      EXPECT_GT(met, 1000);
+      EXPECT_EQ(differing, 0);
+    }
   }
 }
 
