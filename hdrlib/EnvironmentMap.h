@@ -76,7 +76,18 @@ public:
   // < 0).
   float Seen(const Vec3& p, const Vec3& d, const Vec3& m, double parallax, int s) const {
     if (texels_.empty()) return 0.0f;
-    const FacePoint f = OnFace(m);
+    return SeenAt(p, d, OnFace(m), parallax, s);
+  }
+  // A direction as a face and the place on it: (u, v) in -1..1 along the
+  // face's column and row directions (see CubeTexelDirection). A tracer
+  // that has made the place itself (OnFace's operations, for several
+  // directions at once) asks Seen with it.
+  struct FacePoint {
+    int face;
+    double u, v;
+  };
+  float SeenAt(const Vec3& p, const Vec3& d, const FacePoint& f, double parallax, int s) const {
+    if (texels_.empty()) return 0.0f;
     if (exactFrom_ && NearRim(f, parallax)) return Exact(p, d, s);
     return ValueAt(f, s);
   }
@@ -119,12 +130,6 @@ public:
   bool NearRim(const Vec3& d, double angle) const { return NearRim(OnFace(d), angle); }
 
 private:
-  // A direction as a face and the place on it: (u, v) in -1..1 along the
-  // face's column and row directions (see CubeTexelDirection).
-  struct FacePoint {
-    int face;
-    double u, v;
-  };
   struct Footprint {
     std::size_t texel[4];
     float weight[4];

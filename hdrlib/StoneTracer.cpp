@@ -78,6 +78,13 @@ template <typename Mask>
   return any;
 }
 
+template <typename Mask>
+[[gnu::always_inline, gnu::target("avx2")]] inline bool AllLanes(Mask mask) {
+  bool all = true;
+  for (int k = 0; k < kLanes; ++k) all = all && mask[k] != 0;
+  return all;
+}
+
 bool LanesRunHere() { return __builtin_cpu_supports("avx2"); }
 
 // Every lane keeps the nearest plane ahead among its planes, the first of
@@ -151,6 +158,35 @@ struct StoneTracer::LaneSamples {
 };
 
 #if defined(__x86_64__)
+// Where light leaving at p in the lanes' directions meets the map
+// (EnvironmentDirection), and that direction's place on the cube
+// (EnvironmentMap::OnFace): the same operations, kLanes directions at once.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+[[gnu::target("avx2")]] StoneTracer::LanePlaces StoneTracer::PlacesOnTheMap(const Vec3& p, Lanes dx, Lanes dy,
+                                                                            Lanes dz) const {
+  const double radius = settings_.environmentRadius;
+  const double c = LengthSquared(p) - radius * radius;
+  if (radius > 0.0 && !(c >= 0.0)) {
+    const Lanes b = Broadcast(p.x) * dx + Broadcast(p.y) * dy + Broadcast(p.z) * dz;
+    const Lanes along = -b + SquareRoot(b * b - Broadcast(c));
+    dx = Broadcast(p.x) + along * dx, dy = Broadcast(p.y) + along * dy, dz = Broadcast(p.z) + along * dz;
+  }
+  const Lanes zero = Broadcast(0.0), one = Broadcast(1.0);
+  const Lanes ax = dx < zero ? -dx : dx, ay = dy < zero ? -dy : dy, az = dz < zero ? -dz : dz;
+  const auto onX = ax >= ay && ax >= az;
+  const auto onY = !onX && ay >= az;
+  const Lanes inverse = one / (onX ? ax : onY ? ay : az);
+  const Lanes u = onX ? (dx >= zero ? -dz : dz) : onY ? dx : (dz >= zero ? dx : -dx);
+  const Lanes v = onX ? -dy : onY ? (dy >= zero ? dz : -dz) : -dy;
+  LanePlaces places;
+  places.u = u * inverse, places.v = v * inverse;
+  for (int k = 0; k < kLanes; ++k) {
+    const bool positive = onX[k] ? dx[k] >= 0.0 : onY[k] ? dy[k] >= 0.0 : dz[k] >= 0.0;
+    places.face[k] = (onX[k] ? 0 : onY[k] ? 2 : 4) + (positive ? 0 : 1);
+  }
+  return places;
+}
+
 // SplitAtFacet for kLanes samples at once: the same operations in the same
 // order (no FMA), so the same values to the last bit, without a branch on
 // total internal reflection; the environment is asked lane by lane where
@@ -178,7 +214,10 @@ struct StoneTracer::LaneSamples {
     // directions, entering.
     const auto leaving = c > zero;
     const Lanes ci = leaving ? c : -c;
-    const Lanes x = leaving ? n * n * (one - c * c) : (one - ci * ci) / (n * n);
+    Lanes x = n * n * (one - c * c);
+    // Light inside meets the facets it leaves through from inside: the
+    // division for light entering is seldom needed.
+    if (!AllLanes(leaving)) x = leaving ? x : (one - ci * ci) / (n * n);
     const auto refracts = x < one;
     const Lanes ct = SquareRoot(refracts ? one - x : zero);
     const Lanes rs = (ci - n * ct) / (n * ct + ci);
@@ -192,10 +231,15 @@ struct StoneTracer::LaneSamples {
     const Lanes root = SquareRoot(out ? one - squared : zero);
     ox = ox + root * nx, oy = oy + root * ny, oz = oz + root * nz;
     const Lanes part = (one - r) * w;
-    for (int k = 0; k < kLanes; ++k) {
-      if (!out[k]) continue;
-      const int s = samples.sample[first + k];
-      radiance[s] += static_cast<float>(part[k] * static_cast<double>(Environment(p, {ox[k], oy[k], oz[k]}, s)));
+    if (AnyLane(out)) {
+      const LanePlaces places = PlacesOnTheMap(p, ox, oy, oz);
+      for (int k = 0; k < kLanes; ++k) {
+        if (!out[k]) continue;
+        const int s = samples.sample[first + k];
+        const EnvironmentMap::FacePoint place{places.face[k], places.u[k], places.v[k]};
+        const float seen = environment_.SeenAt(p, {ox[k], oy[k], oz[k]}, place, parallax_, s);
+        radiance[s] += static_cast<float>(part[k] * static_cast<double>(seen));
+      }
     }
     w = splits ? w * r : w;
     const Lanes twice = two * c;

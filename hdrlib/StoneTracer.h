@@ -190,6 +190,14 @@ private:
   // The samples a shared path carries, in vector lanes, and their split at
   // a facet reached after `distance`; true while one still carries light.
   struct LaneSamples;
+#if defined(__x86_64__)
+  using Lanes = double __attribute__((vector_size(kSearchLanes * sizeof(double))));
+  struct LanePlaces {
+    Lanes u, v;
+    int face[kSearchLanes];
+  };
+  LanePlaces PlacesOnTheMap(const Vec3& p, Lanes dx, Lanes dy, Lanes dz) const;
+#endif
   bool SplitInLanes(const Vec3& p, const Vec3& normal, double distance, LaneSamples& samples,
                     float* radiance) const;
   bool SplitEach(const Vec3& p, const Vec3& normal, double distance, double* weight, Vec3* direction,

@@ -249,11 +249,14 @@ TEST(HdrTracer, TheLastPathsFacetsAsHintsLeaveEveryRayAsItIsTracedWithout) {
 // The samples of a shared path split at each facet in vector lanes give
 // every sample the light they give split one by one, to the last bit: on
 // every registry cut, the stone clear and absorbing, every sample traced or
-// one group of them, with the environment at a finite radius (the lanes
+// one group of them, with the environment at a finite radius and asked
+// exactly near a rim (the lanes
 // run only where the processor has them; where not, both split one by one).
 TEST(HdrTracer, TheSamplesSplitInLanesGetTheLightTheyGetOneByOne) {
   DirectionalSky sky([](const Vec3& d) { return 0.6 + 0.4 * d.z + 0.3 * d.x * d.y + (d.y > 0.7 ? 2.0 : 0.0); });
-  const EnvironmentMap map = TwentySampleMap(sky, 16);
+  EnvironmentMap map = TwentySampleMap(sky, 16);
+  map.AnswerExactlyFrom(&sky);  // near the rim at y = 0.7 the sky itself is asked
+  ASSERT_GT(map.RefinedTexels(), 0);
   std::uint8_t everySample[20], oneGroup[20];
   for (int s = 0; s < 20; ++s) everySample[s] = 1, oneGroup[s] = s % 5 == 2;
   std::vector<double> absorption(20);
@@ -262,13 +265,14 @@ TEST(HdrTracer, TheSamplesSplitInLanesGetTheLightTheyGetOneByOne) {
     SCOPED_TRACE(cut.name);
     for (const bool absorbing : {false, true}) {
       TracerSettings settings;
-      settings.environmentRadius = 100.0;
+      settings.environmentRadius = 400.0;
       if (absorbing) settings.absorption = absorption;
       const Frame placement = ToFrame(cut.cut->GetPlacement());
       const StoneTracer lanes(*cut.cut, placement, TwentySampleDiamondIndices(), map, settings);
       settings.splitLanes = false;
       const StoneTracer each(*cut.cut, placement, TwentySampleDiamondIndices(), map, settings);
       EXPECT_FALSE(each.SplitsLanes());
+      EXPECT_GT(lanes.ExactParallax(), 0.0);
       const Vec3 eye{0.0, 0.0, 250.0};
       int differing = 0, met = 0;
       for (double y = -4.0; y <= 4.0; y += 0.1) {
