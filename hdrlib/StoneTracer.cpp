@@ -143,17 +143,13 @@ struct StoneTracer::LaneSamples {
   int sample[kMost];
   int count = 0;  // a whole number of lanes
 
-  void Take(int samples, const double* weights, const Vec3* directions, const double* indices, double cutoff) {
-    count = 0;
-    for (int s = 0; s < samples; ++s) {
-      if (weights[s] < cutoff) continue;
-      Put(count++, s, weights[s], directions[s], indices[s]);
-    }
-    while (count % kSearchLanes != 0) Put(count++, -1, 0.0, Vec3{0.0, 0.0, 1.0}, 1.0);
+  void Add(int s, double w, const Vec3& d, double n) {
+    sample[count] = s, weight[count] = w, index[count] = n;
+    dx[count] = d.x, dy[count] = d.y, dz[count] = d.z;
+    ++count;
   }
-  void Put(int lane, int s, double w, const Vec3& d, double n) {
-    sample[lane] = s, weight[lane] = w, index[lane] = n;
-    dx[lane] = d.x, dy[lane] = d.y, dz[lane] = d.z;
+  void FillTheLastLanes() {
+    while (count % kSearchLanes != 0) Add(-1, 0.0, Vec3{0.0, 0.0, 1.0}, 1.0);
   }
 };
 
@@ -185,6 +181,45 @@ struct StoneTracer::LaneSamples {
     places.face[k] = (onX[k] ? 0 : onY[k] ? 2 : 4) + (positive ? 0 : 1);
   }
   return places;
+}
+
+// The entry of every sample, kLanes at once, as TraceShared makes it one by
+// one (the same operations: FresnelReflectance, RefractInto): the light
+// the facet reflects, and the samples that carry light inside.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+[[gnu::target("avx2")]] void StoneTracer::EnterInLanes(const Vec3& v, const Vec3& normal, double c0,
+                                                       const std::uint8_t* traced, float* radiance,
+                                                       LaneSamples& samples) const {
+  const int count = SampleCount();
+  const Lanes zero = Broadcast(0.0), one = Broadcast(1.0), half = Broadcast(0.5);
+  const bool leaving = c0 > 0.0;
+  const Lanes c = Broadcast(c0), ci = Broadcast(leaving ? c0 : -c0);
+  const Lanes nx = Broadcast(normal.x), ny = Broadcast(normal.y), nz = Broadcast(normal.z);
+  const Vec3 along = v - c0 * normal;
+  samples.count = 0;
+  for (int first = 0; first < count; first += kLanes) {
+    Lanes n = one;
+    for (int k = 0; k < kLanes && first + k < count; ++k) n[k] = indices_[first + k];
+    const Lanes x = leaving ? n * n * (one - c * c) : (one - ci * ci) / (n * n);
+    const auto refracts = x < one;
+    const Lanes ct = SquareRoot(refracts ? one - x : zero);
+    const Lanes rs = (ci - n * ct) / (n * ct + ci);
+    const Lanes rp = (n * ci - ct) / (ct + n * ci);
+    const Lanes r = refracts ? (rs * rs + rp * rp) * half : one;
+    Lanes tx = Broadcast(along.x) / n, ty = Broadcast(along.y) / n, tz = Broadcast(along.z) / n;
+    const Lanes squared = tx * tx + ty * ty + tz * tz;
+    const auto inside = squared < one;
+    const Lanes root = SquareRoot(inside ? one - squared : zero);
+    tx = inside ? tx - root * nx : tx, ty = inside ? ty - root * ny : ty, tz = inside ? tz - root * nz : tz;
+    for (int k = 0; k < kLanes && first + k < count; ++k) {
+      const int s = first + k;
+      radiance[s] *= static_cast<float>(r[k]);
+      // A sample left out carries nothing inside.
+      const double weight = !traced || traced[s] ? 1.0 - r[k] : 0.0;
+      if (weight >= settings_.energyCutoff) samples.Add(s, weight, {tx[k], ty[k], tz[k]}, n[k]);
+    }
+  }
+  samples.FillTheLastLanes();
 }
 
 // SplitAtFacet for kLanes samples at once: the same operations in the same
@@ -254,7 +289,9 @@ struct StoneTracer::LaneSamples {
 }
 #else
 // Where the lanes are not built no tracer splits in them (splitLanes_ is
-// false): this is never called.
+// false): these are never called.
+void StoneTracer::EnterInLanes(const Vec3&, const Vec3&, double, const std::uint8_t*, float*, LaneSamples&) const {
+}
 bool StoneTracer::SplitInLanes(const Vec3&, const Vec3&, double, LaneSamples&, float*) const { return false; }
 #endif
 
@@ -622,15 +659,18 @@ bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
 
   double weight[kMaxSamples];
   Vec3 direction[kMaxSamples];
-  for (int s = 0; s < samples; ++s) {
-    const double r0 = FresnelReflectance(c0, indices_[s]);
-    radiance[s] *= static_cast<float>(r0);
-    // A sample left out carries nothing inside: the cut-off passes it over.
-    weight[s] = !traced || traced[s] ? 1.0 - r0 : 0.0;
-    direction[s] = RefractInto(v, n0, c0, indices_[s]);
-  }
   LaneSamples lanes;
-  if (splitLanes_) lanes.Take(samples, weight, direction, indices_.data(), settings_.energyCutoff);
+  if (splitLanes_) {
+    EnterInLanes(v, n0, c0, traced, radiance, lanes);
+  } else {
+    for (int s = 0; s < samples; ++s) {
+      const double r0 = FresnelReflectance(c0, indices_[s]);
+      radiance[s] *= static_cast<float>(r0);
+      // A sample left out carries nothing inside: the cut-off passes it over.
+      weight[s] = !traced || traced[s] ? 1.0 - r0 : 0.0;
+      direction[s] = RefractInto(v, n0, c0, indices_[s]);
+    }
+  }
   Vec3 t = RefractInto(v, n0, c0, indices_[samples]);  // the shared path, at the mean index
   Vec3 p = hit.point;
   int facet = hit.facet;

@@ -198,6 +198,8 @@ private:
   };
   LanePlaces PlacesOnTheMap(const Vec3& p, Lanes dx, Lanes dy, Lanes dz) const;
 #endif
+  void EnterInLanes(const Vec3& v, const Vec3& normal, double c0, const std::uint8_t* traced, float* radiance,
+                    LaneSamples& samples) const;
   bool SplitInLanes(const Vec3& p, const Vec3& normal, double distance, LaneSamples& samples,
                     float* radiance) const;
   bool SplitEach(const Vec3& p, const Vec3& normal, double distance, double* weight, Vec3* direction,
