@@ -34,10 +34,6 @@ constexpr double kDefaultHalfExtent = 5.0;
 
 double Fraction(double v) { return v - std::floor(v); }
 
-double SafeGamma(double v, double gamma) { return v > 0.0 ? std::pow(v, gamma) : 0.0; }
-
-std::uint8_t ToByte(double v) { return static_cast<std::uint8_t>(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); }
-
 }  // namespace
 
 // The samples split into groups, each of every groups-th sample (from the
@@ -502,6 +498,8 @@ Vec3 HdrRendererImpl::PixelXyz(int x, int y) const {
   const double w = static_cast<double>(weights_[pixel]);
   if (w <= 0.0) return {0.0, 0.0, 0.0};
   const auto sum = [&](std::size_t channel) { return static_cast<double>(sums_[3 * pixel + channel]); };
+  // After the first pass every pixel has one sample (a division by 1).
+  if (w == 1.0) return {sum(0), sum(1), sum(2)};
   return Vec3{sum(0), sum(1), sum(2)} / w;
 }
 
@@ -588,8 +586,9 @@ void HdrRendererImpl::WritePicture(double factor, std::uint8_t* pixels) {
 HdrRendererImpl::PictureWriting HdrRendererImpl::WritingAfter(int passes, double factor) const {
   PictureWriting writing;
   writing.transform = document_ ? document_->GetDisplayTransform() : nullptr;
-  writing.gamma = kDefaultDisplayGamma;
-  if (document_) document_->GetGamma(writing.gamma);
+  double gamma = kDefaultDisplayGamma;
+  if (document_) document_->GetGamma(gamma);
+  writing.bytes = GammaBytes(gamma);
   writing.scale = factor * settings_.exposure;
   writing.blend = groups_.size() > 1 && passes < static_cast<int>(groups_.size());
   return writing;
@@ -606,9 +605,9 @@ void HdrRendererImpl::WriteRows(const PictureWriting& writing, int firstRow, int
       if (writing.transform) writing.transform->Transform(out, in);
       const double largest = std::max({out[0], out[1], out[2]});
       const double down = largest > 1.0 ? 1.0 / largest : 1.0;
-      row[3 * x] = ToByte(SafeGamma(out[2] * down, writing.gamma));
-      row[3 * x + 1] = ToByte(SafeGamma(out[1] * down, writing.gamma));
-      row[3 * x + 2] = ToByte(SafeGamma(out[0] * down, writing.gamma));
+      row[3 * x] = writing.bytes(out[2] * down);
+      row[3 * x + 1] = writing.bytes(out[1] * down);
+      row[3 * x + 2] = writing.bytes(out[0] * down);
     }
   }
 }

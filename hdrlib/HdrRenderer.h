@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "hdrlib/EnvironmentMap.h"
+#include "hdrlib/GammaBytes.h"
 #include "hdrlib/HdrSettings.h"
 #include "hdrlib/RefCounted.h"
 #include "hdrlib/StoneTracer.h"
@@ -148,7 +149,7 @@ private:
   // What writing the picture takes from the document and the settings.
   struct PictureWriting {
     const NonLinTrans3d* transform = nullptr;
-    double gamma = 1.0;
+    GammaBytes bytes{1.0};
     double scale = 1.0;
     bool blend = false;
   };

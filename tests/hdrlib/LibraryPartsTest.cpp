@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hdrlib/EnvironmentMap.h"
+#include "hdrlib/GammaBytes.h"
 #include "hdrlib/HdrDataBlock.h"
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrSceneObject.h"
@@ -125,6 +126,33 @@ std::string WriteTestPng(const std::string& name, int width, int height) {
   image.format = PNG_FORMAT_RGB;
   png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
   return path;
+}
+
+// The bytes of a display value through the gamma, found among the steps,
+// are those the power gives: at a spread of values, just below and at
+// every step, and at what is not a value in 0..1, for the program's gamma
+// and others; the steps of a gamma 1 lie halfway between the levels.
+TEST(GammaBytes, GiveTheBytesThePowerGives) {
+  for (const double gamma : {kDefaultDisplayGamma, 1.0 / 2.4, 1.0, 2.2, 0.05}) {
+    SCOPED_TRACE(gamma);
+    const GammaBytes bytes(gamma);
+    std::vector<double> values = {0.0, -0.0, -1.0, 1.0, 1.5, 1e-300, 1e-12, std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; i <= 200000; ++i) values.push_back(i / 200000.0);
+    for (int byte = 1; byte <= 255; ++byte) {
+      // Where the power says the byte begins, and the doubles about it.
+      double v = std::pow((byte - 0.5) / 255.0, 1.0 / gamma);
+      for (int k = 0; k < 4; ++k) v = std::nextafter(v, -1.0);
+      for (int k = 0; k < 9; ++k, v = std::nextafter(v, 2.0)) values.push_back(v);
+    }
+    int differing = 0;
+    for (const double v : values) differing += bytes(v) != GammaBytes::ByPower(v, gamma);
+    EXPECT_EQ(differing, 0);
+  }
+  const GammaBytes linear(1.0);
+  EXPECT_EQ(linear(127.4999 / 255.0), 127);
+  EXPECT_EQ(linear(127.5 / 255.0), 128);
+  EXPECT_EQ(linear(1.0), 255);
+  EXPECT_EQ(GammaBytes(kDefaultDisplayGamma)(0.5), 186);  // half the light, through a gamma of 2.2
 }
 
 // sRGB bytes to linear luminance: the standard's transfer function (its
