@@ -322,24 +322,19 @@ void HdrRendererImpl::BeginEarlyFirstPass() {
   if (!document_) return;
   environment_.AnswerExactlyFrom(document_->GetLighting());
   if (!ReadLighting(*source)) return;
-  try {
-    earlyPass_ = std::thread([this, source] {
-      try {
-        earlyPassTraced_ = MakeFrame(*source) && RunPass(0);
-        if (earlyPassTraced_) passesDone_ = 1;
-      } catch (...) {
-        earlyPassTraced_ = false;
-      }
-    });
-  } catch (const std::system_error&) {
-    // No thread: the Render makes the frame.
-  }
+  earlyPass_.Begin([this, source] {
+    try {
+      earlyPassTraced_ = MakeFrame(*source) && RunPass(0);
+      if (earlyPassTraced_) passesDone_ = 1;
+    } catch (...) {
+      earlyPassTraced_ = false;
+    }
+  });
 }
 
 bool HdrRendererImpl::JoinEarlyFirstPass() {
   earlySource_.reset();
-  if (!earlyPass_.joinable()) return false;
-  earlyPass_.join();
+  if (!earlyPass_.Wait()) return false;
   const bool traced = earlyPassTraced_;
   earlyPassTraced_ = false;
   return traced;

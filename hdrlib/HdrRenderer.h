@@ -31,9 +31,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <thread>
 #include <vector>
 
+#include "hdrlib/BackgroundJob.h"
 #include "hdrlib/EnvironmentMap.h"
 #include "hdrlib/GammaBytes.h"
 #include "hdrlib/HdrSettings.h"
@@ -195,8 +195,8 @@ private:
   std::uint64_t environmentGeneration_ = 0;
   std::unique_ptr<StoneTracer> tracer_;
   std::unique_ptr<FrameSource> earlySource_;
-  std::thread earlyPass_;
-  bool earlyPassTraced_ = false;  // written by that thread, read after it is joined
+  BackgroundJob earlyPass_;
+  bool earlyPassTraced_ = false;  // written by the job, read after the wait for it
   bool firstPassBegunEarly_ = false;
 
   std::vector<float> sums_;          // XYZ sums, three per pixel

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "hdrlib/BackgroundJob.h"
 #include "hdrlib/RenderWorkers.h"
 
 namespace hdr_test {
@@ -79,6 +80,40 @@ TEST(HdrWorkers, AJobIsSpreadOverThreads) {
     metAnother += inside.load() >= 2;
   });
   EXPECT_GE(metAnother.load(), 2);
+}
+
+// The renderer's early pass: one job after another on one thread of its
+// own, each waited for once, its work seen by the waiter; a job that
+// throws ends all the same, and the object ends with jobs begun.
+TEST(HdrBackgroundJob, RunsItsJobsOneAfterAnotherOnOneThreadOfItsOwn) {
+  gem::hdr::BackgroundJob background;
+  EXPECT_FALSE(background.Wait());  // nothing begun
+  std::vector<std::thread::id> threads;
+  int counted = 0;
+  for (int k = 0; k < 50; ++k) {
+    ASSERT_TRUE(background.Begin([&] {
+      threads.push_back(std::this_thread::get_id());
+      ++counted;
+    }));
+    if (k % 2 == 0) {
+      EXPECT_TRUE(background.Wait());
+      EXPECT_FALSE(background.Wait());
+    }
+  }
+  background.Wait();
+  EXPECT_EQ(counted, 50);
+  ASSERT_EQ(threads.size(), 50u);
+  for (const std::thread::id id : threads) EXPECT_EQ(id, threads.front());
+  EXPECT_NE(threads.front(), std::this_thread::get_id());
+
+  EXPECT_TRUE(background.Begin([] { throw std::runtime_error("lost"); }));
+  EXPECT_TRUE(background.Wait());
+  std::atomic<int> late{0};
+  {
+    gem::hdr::BackgroundJob ending;
+    EXPECT_TRUE(ending.Begin([&] { late = 1; }));
+  }
+  EXPECT_EQ(late.load(), 1);  // run before the object ended
 }
 
 }  // namespace
