@@ -307,7 +307,6 @@ void HdrRendererImpl::FinishFrame() {
 // afterwards nobody changes them until the frame ends.
 void HdrRendererImpl::ReadEarlyFrame() {
   JoinEarlyFirstPass();
-  earlySource_.reset();
   IHDRData* data = HdrLibraryObject::Instance().DataOf(this);
   if (!data || !document_) return;
   auto source = std::make_unique<FrameSource>();

@@ -85,6 +85,23 @@ template <typename Mask>
   return all;
 }
 
+// FresnelReflectance in every lane: the same operations, without a branch
+// on total internal reflection (1 there).
+[[gnu::always_inline, gnu::target("avx2")]] inline Lanes FresnelInLanes(Lanes c, Lanes n) {
+  const Lanes zero = Broadcast(0.0), one = Broadcast(1.0);
+  const auto leaving = c > zero;
+  const Lanes ci = leaving ? c : -c;
+  Lanes x = n * n * (one - c * c);
+  // Light inside mostly meets the facets it leaves through from inside:
+  // the division for light entering is seldom needed.
+  if (!AllLanes(leaving)) x = leaving ? x : (one - ci * ci) / (n * n);
+  const auto refracts = x < one;
+  const Lanes ct = SquareRoot(refracts ? one - x : zero);
+  const Lanes rs = (ci - n * ct) / (n * ct + ci);
+  const Lanes rp = (n * ci - ct) / (ct + n * ci);
+  return refracts ? (rs * rs + rp * rp) * Broadcast(0.5) : one;
+}
+
 bool LanesRunHere() { return __builtin_cpu_supports("avx2"); }
 
 // Every lane keeps the nearest plane ahead among its planes, the first of
@@ -191,21 +208,15 @@ struct StoneTracer::LaneSamples {
                                                        const std::uint8_t* traced, float* radiance,
                                                        LaneSamples& samples) const {
   const int count = SampleCount();
-  const Lanes zero = Broadcast(0.0), one = Broadcast(1.0), half = Broadcast(0.5);
-  const bool leaving = c0 > 0.0;
-  const Lanes c = Broadcast(c0), ci = Broadcast(leaving ? c0 : -c0);
+  const Lanes zero = Broadcast(0.0), one = Broadcast(1.0);
+  const Lanes c = Broadcast(c0);
   const Lanes nx = Broadcast(normal.x), ny = Broadcast(normal.y), nz = Broadcast(normal.z);
   const Vec3 along = v - c0 * normal;
   samples.count = 0;
   for (int first = 0; first < count; first += kLanes) {
     Lanes n = one;
     for (int k = 0; k < kLanes && first + k < count; ++k) n[k] = indices_[first + k];
-    const Lanes x = leaving ? n * n * (one - c * c) : (one - ci * ci) / (n * n);
-    const auto refracts = x < one;
-    const Lanes ct = SquareRoot(refracts ? one - x : zero);
-    const Lanes rs = (ci - n * ct) / (n * ct + ci);
-    const Lanes rp = (n * ci - ct) / (ct + n * ci);
-    const Lanes r = refracts ? (rs * rs + rp * rp) * half : one;
+    const Lanes r = FresnelInLanes(c, n);
     Lanes tx = Broadcast(along.x) / n, ty = Broadcast(along.y) / n, tz = Broadcast(along.z) / n;
     const Lanes squared = tx * tx + ty * ty + tz * tz;
     const auto inside = squared < one;
@@ -230,7 +241,7 @@ struct StoneTracer::LaneSamples {
 [[gnu::target("avx2")]] bool StoneTracer::SplitInLanes(const Vec3& p, const Vec3& normal, double distance,
                                                        LaneSamples& samples, float* radiance) const {
   const Lanes cutoff = Broadcast(settings_.energyCutoff), zero = Broadcast(0.0), one = Broadcast(1.0);
-  const Lanes half = Broadcast(0.5), two = Broadcast(2.0);
+  const Lanes two = Broadcast(2.0);
   const Lanes nx = Broadcast(normal.x), ny = Broadcast(normal.y), nz = Broadcast(normal.z);
   bool alive = false;
   for (int first = 0; first < samples.count; first += kLanes) {
@@ -245,19 +256,7 @@ struct StoneTracer::LaneSamples {
           dz = LoadLanes(samples.dz + first);
     const Lanes n = LoadLanes(samples.index + first);
     const Lanes c = nx * dx + ny * dy + nz * dz;
-    // FresnelReflectance, for light leaving (c > 0) and, at grazing
-    // directions, entering.
-    const auto leaving = c > zero;
-    const Lanes ci = leaving ? c : -c;
-    Lanes x = n * n * (one - c * c);
-    // Light inside meets the facets it leaves through from inside: the
-    // division for light entering is seldom needed.
-    if (!AllLanes(leaving)) x = leaving ? x : (one - ci * ci) / (n * n);
-    const auto refracts = x < one;
-    const Lanes ct = SquareRoot(refracts ? one - x : zero);
-    const Lanes rs = (ci - n * ct) / (n * ct + ci);
-    const Lanes rp = (n * ci - ct) / (ct + n * ci);
-    const Lanes r = refracts ? (rs * rs + rp * rp) * half : one;
+    const Lanes r = FresnelInLanes(c, n);
     const auto splits = active && r < one;
     // The direction out, where one exists.
     Lanes ox = n * (dx - c * nx), oy = n * (dy - c * ny), oz = n * (dz - c * nz);
