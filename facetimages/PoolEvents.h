@@ -8,12 +8,8 @@
 // without the mutex, and a reset clears one without it. A Set, and a wait
 // that goes to sleep, take the mutex, so that no wake-up is lost. Setting
 // an event wakes only the threads that wait for it: the one waiting on that
-// event alone, and those waiting on a range that holds it (waking every
-// thread on every event made the facet-image pass spend most of its time
-// switching threads and queueing for the mutex; the pool's two range
-// waiters, the pass's thread on the done events and the dispatcher on the
-// ready ones, never wake each other). Every event is made before the
-// threads that use it start.
+// event alone, and those waiting on a range that holds it. Every event is
+// made before the threads that use it start.
 
 #include <atomic>
 #include <condition_variable>
