@@ -209,7 +209,7 @@ bool CGemApp::OnIdle(int count) {
 bool CGemApp::OpenDocumentFile(const QString& path) {
   // A file opened while an HDR frame is being made waits until the frame
   // has ended: the frame still uses the stone the file would replace.
-  if (CGemView::IsHdrFrameRunning()) {
+  if (CGemView::IsHdrFrameRunningIn(frame_ ? frame_->ActiveView() : nullptr)) {
     QTimer::singleShot(kHdrFrameWaitMilliseconds, frame_.get(), [this, path] { OpenDocumentFile(path); });
     return true;
   }

@@ -92,6 +92,11 @@ CGemView::~CGemView() {
   if (document_.GetActiveView() == this) document_.SetActiveView(nullptr);
 }
 
+bool CGemView::IsHdrFrameRunningIn(const QWidget* view) {
+  const auto* picture = dynamic_cast<const CGemView*>(view);
+  return picture && picture->IsHdrFrameRunning();
+}
+
 void CGemView::RegisterCommands() {
   On(kCommandBackgroundWhite, kCommandBackgroundBlack,
      [this](int id) { SetBackground(kBackgroundColours[id - kCommandBackgroundWhite]); });
@@ -175,7 +180,7 @@ void CGemView::OnDraw(QPainter& painter) {
     QTimer::singleShot(0, this, [this] { update(); });
     return;
   }
-  if (painting_ || HdrPicture::IsRunning()) {
+  if (painting_ || hdr_.IsRunning()) {
     // A paint entered again while a picture is made (a message box of the
     // HDR library lets messages in): the last picture is shown, and a movie
     // frame to be recorded is recorded once the picture is made.
@@ -299,7 +304,7 @@ void CGemView::AskForHdrFrame() {
 
 void CGemView::RunHdrFrameNow() {
   if (TraceMode() != kHdrTrace) return;
-  if (painting_ || HdrPicture::IsRunning()) {
+  if (painting_ || hdr_.IsRunning()) {
     // Another picture is in hand (a message box of the library let this
     // call in): the frame is asked for again by the paint after it.
     update();
@@ -333,7 +338,7 @@ void CGemView::RefineHdrPicture() {
     update();
     return;
   }
-  if (!IsShownForRefining() || HdrPicture::IsRunning()) {
+  if (!IsShownForRefining() || hdr_.IsRunning()) {
     // Held at the end of its last band of rows until the picture is seen
     // again.
     AskForRefinement(kHeldRefinementCheckMilliseconds);
@@ -433,7 +438,7 @@ void CGemView::SetMovieTimer(bool on) {
 }
 
 int CGemView::AdvanceMovieOnIdle(int) {
-  movie_.AdvanceOnIdle(HdrPicture::IsRunning());
+  movie_.AdvanceOnIdle(hdr_.IsRunning());
   return 1;
 }
 
@@ -544,7 +549,7 @@ bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
 }
 
 bool CGemView::SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter) {
-  if (HdrPicture::IsRunning()) {
+  if (hdr_.IsRunning()) {
     // Asked for from the messages a running HDR frame lets in: the frame
     // holds the renderer and the bitmap, so the picture is made and written
     // once it has ended.

@@ -103,7 +103,9 @@ public:
   bool IsTurning() const { return turning_; }
   // An HDR frame or slice is being made: whatever would free what it uses
   // (another file, another view) waits until it ends.
-  static bool IsHdrFrameRunning() { return HdrPicture::IsRunning(); }
+  bool IsHdrFrameRunning() const { return hdr_.IsRunning(); }
+  // The same of the view the frame shows, when it is a picture view.
+  static bool IsHdrFrameRunningIn(const QWidget* view);
   // The HDR frames this view has made for its paints.
   int HdrFramesMade() const { return hdr_.FramesMade(); }
   // The HDR picture shown is being refined in the background.

@@ -50,16 +50,16 @@ void WriteFailure(std::uint8_t* bitmap, int width, int height, int result) {
   }
 }
 
-// Counts a frame as running for as long as it lives.
+// Marks a frame as running for as long as it lives.
 class RunningFrame {
 public:
-  explicit RunningFrame(int& running) : running_(running) { ++running_; }
-  ~RunningFrame() { --running_; }
+  explicit RunningFrame(bool& running) : running_(running) { running_ = true; }
+  ~RunningFrame() { running_ = false; }
   RunningFrame(const RunningFrame&) = delete;
   RunningFrame& operator=(const RunningFrame&) = delete;
 
 private:
-  int& running_;
+  bool& running_;
 };
 
 }  // namespace

@@ -82,7 +82,7 @@ public:
 
   // A frame or slice is being rendered: whatever would free what it uses
   // waits (only a message box of the library lets messages in meanwhile).
-  static bool IsRunning() { return running_ > 0; }
+  bool IsRunning() const { return running_; }
 
 private:
   bool Prepare(const Request& request);
@@ -101,7 +101,7 @@ private:
   int height_ = 0;
   Status status_ = Status::kNone;
   int framesMade_ = 0;
-  static inline int running_ = 0;
+  bool running_ = false;
 };
 
 }  // namespace gem

@@ -164,7 +164,7 @@ void CMainFrame::SwitchView(int id) {
   if (!activeView_ || id == currentViewCommand_) return;
   // The picture view is not replaced while its HDR frame runs: the frame
   // draws into the view's bitmap. The switch comes when the frame ends.
-  if (CGemView::IsHdrFrameRunning()) {
+  if (CGemView::IsHdrFrameRunningIn(activeView_)) {
     QTimer::singleShot(CGemApp::kHdrFrameWaitMilliseconds, this, [this, id] { SwitchView(id); });
     return;
   }

@@ -82,7 +82,7 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->MainFrame()));
   }
   void TearDown() override {
-    if (app_) WaitFor([] { return !CGemView::IsHdrFrameRunning(); });
+    if (app_) WaitFor([this] { return !CGemView::IsHdrFrameRunningIn(app_->MainFrame()->ActiveView()); });
     app_.reset();
     InstallMessageSink(nullptr);
   }
@@ -90,7 +90,7 @@ protected:
   // Waits until the view has made that many HDR frames and painted the last.
   bool WaitForFrames(int frames) {
     CGemView* view = Picture();
-    const bool made = WaitFor([&] { return view->HdrFramesMade() >= frames && !CGemView::IsHdrFrameRunning(); });
+    const bool made = WaitFor([&] { return view->HdrFramesMade() >= frames && !view->IsHdrFrameRunning(); });
     QApplication::processEvents();
     return made;
   }
@@ -318,7 +318,7 @@ TEST_F(PictureViewHdrTest, WhileAMovieIsRecordedTheNextFrameWaitsForTheRunningOn
   QTimer idle;  // stands for the program's idle time
   idle.setInterval(0);
   QObject::connect(&idle, &QTimer::timeout, [&] {
-    const bool running = CGemView::IsHdrFrameRunning();
+    const bool running = view->IsHdrFrameRunning();
     const std::int32_t frame = document->GetMoviePath().currentFrame;
     view->AdvanceMovieOnIdle(1);
     turnedDuringAFrame = turnedDuringAFrame || (running && document->GetMoviePath().currentFrame != frame);

@@ -112,7 +112,7 @@ protected:
   bool WaitForFrames(int frames) {
     QElapsedTimer timer;
     timer.start();
-    while (View()->HdrFramesMade() < frames || CGemView::IsHdrFrameRunning()) {
+    while (View()->HdrFramesMade() < frames || View()->IsHdrFrameRunning()) {
       if (timer.elapsed() > 30000) return false;
       QApplication::processEvents(QEventLoop::AllEvents, 10);
     }

@@ -60,7 +60,7 @@ QImage ShownOnScreen(CGemView* picture) {
   QElapsedTimer timer;
   timer.start();
   Pump(100);
-  while ((CGemView::IsHdrFrameRunning() || (picture->PendingFlags() & kRedrawPicture)) && timer.elapsed() < 60000)
+  while ((picture->IsHdrFrameRunning() || (picture->PendingFlags() & kRedrawPicture)) && timer.elapsed() < 60000)
     Pump(50);
   return FromScreen(picture);
 }
@@ -145,7 +145,7 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
   QTest::mouseMove(picture, middle + QPoint(64, 0));
   picture->repaint();
   EXPECT_EQ(picture->TraceMode(), kHdrTrace);
-  EXPECT_FALSE(CGemView::IsHdrFrameRunning());
+  EXPECT_FALSE(picture->IsHdrFrameRunning());
   const Coverage turning = CoverageOf(picture->ShownPicture());
   EXPECT_GT(turning.colours, 30);
   EXPECT_NEAR(turning.centreX, 0.5, 0.05);
