@@ -1,6 +1,5 @@
 #include "app/GemView.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,8 +36,6 @@ constexpr int kRoundUpTo4 = 3;
 // the smooth picture's, and the quick ones of the turning pictures.
 constexpr int kPictureSceneSettings = 0;
 constexpr int kQuickSceneSettings = 1;
-// A refinement held while the picture is not seen looks again this often.
-constexpr int kHeldRefinementCheckMilliseconds = 100;
 
 int RoundUp4(int width) { return (width + kRoundUpTo4) & ~kRoundUpTo4; }
 int RoundDown4(int width) { return width & ~kRoundUpTo4; }
@@ -71,7 +68,10 @@ QImage MovieFrameImage(CMovie& movie, std::int64_t index) {
 }  // namespace
 
 CGemView::CGemView(CGemDoc& document, QWidget* parent)
-    : ShellView(kCommandViewPicture, parent), document_(document), hdr_(document), movie_(document, this) {
+    : ShellView(kCommandViewPicture, parent),
+      document_(document),
+      hdr_(document, {this, [this] { return HdrRequest(); }, [this] { return HdrFrameUse(); }}),
+      movie_(document, this) {
   // Without a renderer of the HDR library HDR is not usable and stays
   // switched off.
   hdrUsable_ = hdr_.HasRenderer();
@@ -79,12 +79,8 @@ CGemView::CGemView(CGemDoc& document, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::OpenHandCursor);
   setMinimumSize(1, 1);
-  for (QTimer* timer : {&hdrFrameTimer_, &refineTimer_}) {
-    timer->setParent(this);
-    timer->setSingleShot(true);
-  }
-  connect(&hdrFrameTimer_, &QTimer::timeout, this, [this] { RunHdrFrameNow(); });
-  connect(&refineTimer_, &QTimer::timeout, this, [this] { RefineHdrPicture(); });
+  connect(&hdr_, &HdrPicture::PictureReady, this, [this] { update(); });
+  connect(&hdr_, &HdrPicture::MovieFrameDue, this, [this] { RecordHdrMovieFrameNow(); });
   RegisterCommands();
 }
 
@@ -204,7 +200,12 @@ void CGemView::OnDraw(QPainter& painter) {
     if (const std::uint8_t* pixels = RenderQuickPicture())
       ShowBitmap(painter, pixels, size.width(), size.height());
   } else if (TraceMode() == kHdrTrace) {
-    PaintHdrPicture(painter);
+    const QSize size = PictureSize();
+    if (hdr_.OnPaint(size.width(), size.height())) {
+      ShowBitmap(painter, hdr_.Pixels(), hdr_.Width(), hdr_.Height());
+    } else {
+      PaintUntilHdrFrame(painter);
+    }
   } else if (RenderPicture()) {
     ShowBitmap(painter, bitmap_.data(), PictureSize().width(), PictureSize().height());
   }
@@ -261,15 +262,12 @@ HdrPicture::Request CGemView::HdrRequest() {
   return {size.width(), size.height(), halfExtent_, [this] { RenderGLFrame(kQuickSceneSettings); }};
 }
 
-void CGemView::PaintHdrPicture(QPainter& painter) {
-  const QSize size = PictureSize();
-  if (hdr_.IsDue(size.width(), size.height())) {
-    AskForHdrFrame();
-    PaintUntilHdrFrame(painter);
-    return;
-  }
-  if (hdr_.IsRefining()) AskForRefinement();
-  ShowBitmap(painter, hdr_.Pixels(), hdr_.Width(), hdr_.Height());
+HdrPicture::FrameUse CGemView::HdrFrameUse() const {
+  if (TraceMode() != kHdrTrace) return HdrPicture::FrameUse::kNone;
+  if (painting_) return HdrPicture::FrameUse::kAfterPaint;
+  if (movie_.IsRecorded()) return HdrPicture::FrameUse::kMovieFrame;
+  if (movie_.IsShown() || turning_) return HdrPicture::FrameUse::kHeld;
+  return HdrPicture::FrameUse::kPicture;
 }
 
 void CGemView::PaintUntilHdrFrame(QPainter& painter) {
@@ -293,60 +291,6 @@ void CGemView::PaintUntilHdrFrame(QPainter& painter) {
   } else {
     ClearToBackground(painter);
   }
-}
-
-void CGemView::AskForHdrFrame() {
-  // Made outside the paint, from the message loop: what a paint draws is
-  // shown only once it ends.
-  refineTimer_.stop();
-  if (!hdrFrameTimer_.isActive()) hdrFrameTimer_.start(0);
-}
-
-void CGemView::RunHdrFrameNow() {
-  if (TraceMode() != kHdrTrace) return;
-  if (painting_ || hdr_.IsRunning()) {
-    // Another picture is in hand (a message box of the library let this
-    // call in): the frame is asked for again by the paint after it.
-    update();
-    return;
-  }
-  if (movie_.IsRecorded()) {
-    RecordHdrMovieFrameNow();
-    return;
-  }
-  if (movie_.IsShown() || turning_) return;
-  const HdrPicture::Request request = HdrRequest();
-  if (!hdr_.IsDue(request.width, request.height)) return;
-  hdr_.MakeFrame(request);
-  update();
-}
-
-void CGemView::AskForRefinement(int afterMilliseconds) {
-  if (!refineTimer_.isActive()) refineTimer_.start(afterMilliseconds);
-}
-
-bool CGemView::IsShownForRefining() const {
-  return isVisible() && !window()->isMinimized() && !turning_ && !movie_.IsShown() &&
-         !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
-}
-
-void CGemView::RefineHdrPicture() {
-  if (!hdr_.IsRefining() || TraceMode() != kHdrTrace) return;
-  const HdrPicture::Request request = HdrRequest();
-  if (hdr_.IsDue(request.width, request.height)) {
-    // The state changed: its first picture comes before any refinement.
-    update();
-    return;
-  }
-  if (!IsShownForRefining() || hdr_.IsRunning()) {
-    // Held at the end of its last band of rows until the picture is seen
-    // again.
-    AskForRefinement(kHeldRefinementCheckMilliseconds);
-    return;
-  }
-  hdr_.RenderSlice(request);
-  update();
-  if (hdr_.IsRefining()) AskForRefinement();
 }
 
 void CGemView::RenderGLFrame(int sceneSettings) {
@@ -460,7 +404,7 @@ void CGemView::PaintHdrMovieFrame(QPainter& painter) {
   // frame is; until it is recorded the movie waits.
   if (!movie_.IsCurrentFrameRecorded()) {
     movie_.Owe();
-    AskForHdrFrame();
+    hdr_.AskForFrame();
   }
   if (hdr_.HasPicture()) {
     ShowBitmap(painter, hdr_.Pixels(), hdr_.Width(), hdr_.Height());

@@ -23,7 +23,6 @@
 // traced picture of that size stands in for it.
 
 #include <QImage>
-#include <QTimer>
 
 #include <cstdint>
 #include <string>
@@ -140,18 +139,9 @@ private:
 
   // --- HDR mode ---
   HdrPicture::Request HdrRequest();
-  // A paint shows the last HDR picture of the view's size, asks for a
-  // frame when one is due and lets the refinement go on.
-  void PaintHdrPicture(QPainter& painter);
+  HdrPicture::FrameUse HdrFrameUse() const;
   // What stands for the HDR picture while its frame is still to come.
   void PaintUntilHdrFrame(QPainter& painter);
-  void AskForHdrFrame();
-  void RunHdrFrameNow();
-  void AskForRefinement(int afterMilliseconds = 0);
-  void RefineHdrPicture();
-  // The refinement goes on only while the user sees the picture: not while
-  // a menu or a dialog is open, the stone is turned or a movie plays.
-  bool IsShownForRefining() const;
 
   // --- the movie ---
   void RecordMovieFrame(QPainter& painter);
@@ -172,8 +162,6 @@ private:
   QImage shown_;
   HdrPicture hdr_;
   MovieRecorder movie_;
-  QTimer hdrFrameTimer_;  // a frame asked for, made from the message loop
-  QTimer refineTimer_;    // the next slice of refinement
   bool hdrUsable_ = false;
   bool hdrDisabled_ = true;
   bool painting_ = false;

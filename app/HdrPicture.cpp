@@ -1,7 +1,9 @@
 #include "app/HdrPicture.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <cstring>
 #include <new>
@@ -64,12 +66,15 @@ private:
 
 }  // namespace
 
-HdrPicture::HdrPicture(CGemDoc& document) : document_(document) {
+HdrPicture::HdrPicture(CGemDoc& document, Viewer viewer) : document_(document), viewer_(std::move(viewer)) {
   if (IsHdrLibraryUsable()) renderer_ = HdrLibrary()->CreateRenderer();
   receiver_.SetRenderer(renderer_);
   // Every Render returns within a slice: the window handles its messages
   // between them.
   if (renderer_) renderer_->Command(kHdrCommandRenderSlice, kSliceMilliseconds, 0);
+  for (QTimer* timer : {&frameTimer_, &refineTimer_}) timer->setSingleShot(true);
+  connect(&frameTimer_, &QTimer::timeout, this, [this] { RunFrameNow(); });
+  connect(&refineTimer_, &QTimer::timeout, this, [this] { RefineNow(); });
 }
 
 HdrPicture::~HdrPicture() {
@@ -80,6 +85,73 @@ HdrPicture::~HdrPicture() {
   if (CHDRData* data = HdrDataOf(document_); data && data->GetRenderer() == renderer_) data->SetRenderer(nullptr);
   if (renderer_) renderer_->Release();
 }
+
+// --- scheduling ---
+
+bool HdrPicture::OnPaint(int width, int height) {
+  if (IsDue(width, height)) {
+    AskForFrame();
+    return false;
+  }
+  if (IsRefining()) AskForRefinement();
+  return true;
+}
+
+void HdrPicture::AskForFrame() {
+  refineTimer_.stop();
+  if (!frameTimer_.isActive()) frameTimer_.start(0);
+}
+
+void HdrPicture::RunFrameNow() {
+  const FrameUse use = viewer_.frameUse();
+  if (use == FrameUse::kNone) return;
+  if (use == FrameUse::kAfterPaint || IsRunning()) {
+    // Another picture is in hand (a message box of the library let this
+    // call in): the frame is asked for again by the paint after it.
+    viewer_.widget->update();
+    return;
+  }
+  if (use == FrameUse::kMovieFrame) {
+    emit MovieFrameDue();
+    return;
+  }
+  if (use == FrameUse::kHeld) return;
+  const Request request = viewer_.request();
+  if (!IsDue(request.width, request.height)) return;
+  MakeFrame(request);
+  emit PictureReady();
+}
+
+void HdrPicture::AskForRefinement(int afterMilliseconds) {
+  if (!refineTimer_.isActive()) refineTimer_.start(afterMilliseconds);
+}
+
+bool HdrPicture::IsShownForRefining() const {
+  const QWidget* widget = viewer_.widget;
+  return widget->isVisible() && !widget->window()->isMinimized() && viewer_.frameUse() == FrameUse::kPicture &&
+         !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+}
+
+void HdrPicture::RefineNow() {
+  if (!IsRefining() || viewer_.frameUse() == FrameUse::kNone) return;
+  const Request request = viewer_.request();
+  if (IsDue(request.width, request.height)) {
+    // The state changed: its first picture comes before any refinement.
+    viewer_.widget->update();
+    return;
+  }
+  if (!IsShownForRefining() || IsRunning()) {
+    // Held at the end of its last band of rows until the picture is seen
+    // again.
+    AskForRefinement(kHeldRefinementCheckMilliseconds);
+    return;
+  }
+  RenderSlice(request);
+  emit PictureReady();
+  if (IsRefining()) AskForRefinement();
+}
+
+// --- frames ---
 
 bool HdrPicture::IsDue(int width, int height) const {
   return (pending_ & kRedrawPicture) || width != width_ || height != height_ || status_ == Status::kNone;

@@ -1,7 +1,8 @@
 #pragma once
 // The HDR picture of the picture view: the HDR library's renderer (one per
 // view), the scene's receiver of sample grids for it and the facet-image
-// pass that delivers them, and the bitmap the renderer draws into.
+// pass that delivers them, the bitmap the renderer draws into, and the
+// scheduling of its frames and of their refinement.
 //
 // A frame makes the first picture of the document's state: the frame
 // sequence of the library (ready, bind, begin, start, the ray pass, end,
@@ -9,9 +10,17 @@
 // since the last frame ask for it (flag 8), when the size changed, or for
 // the first picture. The renderer renders in slices (kHdrCommandRenderSlice):
 // a frame returns with the first picture, and each later slice refines it
-// for a short while, so that the caller handles its messages between them.
-// What is rendered goes into the bitmap (a failure as its text); the caller
-// shows the bitmap.
+// for a short while, so that the message loop handles its messages between
+// them. What is rendered goes into the bitmap (a failure as its text).
+//
+// The view's paint asks for the picture (OnPaint) and shows the last one;
+// frames and slices are made outside the paint, from the message loop, by
+// the picture's two timers, and PictureReady tells the view that the bitmap
+// holds a new picture to show. The refinement goes on only while the user
+// sees the picture.
+
+#include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -20,15 +29,21 @@
 #include "facetimages/FacetImagePass.h"
 #include "optics/hdr/RendererSampleReceiver.h"
 
+class QWidget;
+
 namespace gem {
 
 class CGemDoc;
 
-class HdrPicture {
+class HdrPicture : public QObject {
+  Q_OBJECT
+
 public:
   // How long one slice of refinement renders: short enough that a click
   // waits for no more than the slice and the band of rows in hand.
   static constexpr int kSliceMilliseconds = 30;
+  // A refinement held while the picture is not seen looks again this often.
+  static constexpr int kHeldRefinementCheckMilliseconds = 100;
 
   // What a frame or a slice left in the bitmap.
   enum class Status {
@@ -48,13 +63,39 @@ public:
     std::function<void()> rayPass;
   };
 
+  // What a frame made now would be for, as the view showing the picture
+  // answers.
+  enum class FrameUse {
+    kNone,        // the view does not show HDR pictures
+    kAfterPaint,  // a paint is in hand: the frame waits for the one after it
+    kMovieFrame,  // the movie's frame to be recorded (MovieFrameDue)
+    kHeld,        // the stone is being turned or a movie plays
+    kPicture,     // the picture the view shows
+  };
+
+  // What the scheduling asks of the view: the widget (seen or not, painted
+  // again), the picture to make at its size now, and what a frame is for.
+  struct Viewer {
+    QWidget* widget = nullptr;
+    std::function<Request()> request;
+    std::function<FrameUse()> frameUse;
+  };
+
   // The library gives the picture a renderer when it is usable.
-  explicit HdrPicture(CGemDoc& document);
-  ~HdrPicture();
+  HdrPicture(CGemDoc& document, Viewer viewer);
+  ~HdrPicture() override;
   HdrPicture(const HdrPicture&) = delete;
   HdrPicture& operator=(const HdrPicture&) = delete;
 
   bool HasRenderer() const { return renderer_ != nullptr; }
+
+  // A paint of the view at this size: true when the last picture is the one
+  // to show (its refinement goes on); false when a frame is due, which is
+  // asked for, and the view shows what stands for it meanwhile.
+  bool OnPaint(int width, int height);
+  // A frame is to be made from the message loop (what a paint draws is
+  // shown only once it ends); any refinement waits for it.
+  void AskForFrame();
 
   // Update flags for the next frame (flag 8: the stone is traced anew).
   void AskFor(std::uint32_t flags) { pending_ |= flags; }
@@ -84,7 +125,20 @@ public:
   // waits (only a message box of the library lets messages in meanwhile).
   bool IsRunning() const { return running_; }
 
+signals:
+  // The bitmap holds a new picture for the view to show.
+  void PictureReady();
+  // The movie's frame is to be made and recorded now (FrameUse::kMovieFrame).
+  void MovieFrameDue();
+
 private:
+  void RunFrameNow();
+  void AskForRefinement(int afterMilliseconds = 0);
+  void RefineNow();
+  // The refinement goes on only while the user sees the picture: not while
+  // a menu or a dialog is open, the stone is turned or a movie plays.
+  bool IsShownForRefining() const;
+
   bool Prepare(const Request& request);
   Status Render(const Request& request, bool trace);
   // The library's frame sequence; 0, kHdrRenderRefining or the failing code.
@@ -92,6 +146,9 @@ private:
   void TraceForRenderer(const Request& request);
 
   CGemDoc& document_;
+  Viewer viewer_;
+  QTimer frameTimer_;                 // a frame asked for, made from the message loop
+  QTimer refineTimer_;                // the next slice of refinement
   IHdrRenderer* renderer_ = nullptr;  // a reference held
   RendererSampleReceiver receiver_;
   SceneFacetImages facetImages_;
