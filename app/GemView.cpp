@@ -44,27 +44,6 @@ QColor ColourOf(std::uint32_t colour) {
   return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-// Frame index of the movie as a picture, top row first; null when the
-// movie has no such frame.
-QImage MovieFrameImage(CMovie& movie, std::int64_t index) {
-  const std::uint8_t* frame = movie.GetFrame(index);
-  if (!frame) return {};
-  std::uint32_t w = 0, h = 0;
-  movie.GetSize(w, h);
-  const int width = static_cast<int>(w), height = static_cast<int>(h);
-  if (movie.GetBitsPerPixel() != 8) {
-    return QImage(frame, width, height, static_cast<qsizetype>(w) * 3, QImage::Format_BGR888).mirrored();
-  }
-  // An 8-bit frame is followed by its palette of blue, green, red, 0.
-  QImage image(frame, width, height, static_cast<qsizetype>(w), QImage::Format_Indexed8);
-  const std::uint8_t* palette = movie.GetFramePalette(index);
-  QList<QRgb> colours;
-  for (int i = 0; palette && i < 256; ++i)
-    colours.append(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
-  image.setColorTable(colours);
-  return image.mirrored();
-}
-
 }  // namespace
 
 CGemView::CGemView(CGemDoc& document, QWidget* parent)
@@ -80,7 +59,10 @@ CGemView::CGemView(CGemDoc& document, QWidget* parent)
   setCursor(Qt::OpenHandCursor);
   setMinimumSize(1, 1);
   connect(&hdr_, &HdrPicture::PictureReady, this, [this] { update(); });
-  connect(&hdr_, &HdrPicture::MovieFrameDue, this, [this] { RecordHdrMovieFrameNow(); });
+  connect(&hdr_, &HdrPicture::MovieFrameDue, this, [this] {
+    movie_.RecordHdrFrame(hdr_, HdrRequest());
+    update();
+  });
   RegisterCommands();
 }
 
@@ -388,7 +370,14 @@ int CGemView::AdvanceMovieOnIdle(int) {
 
 void CGemView::RecordMovieFrame(QPainter& painter) {
   if (TraceMode() == kHdrTrace) {
-    PaintHdrMovieFrame(painter);
+    // The HDR frame of a movie frame is made outside the paint, as every
+    // HDR frame is; until it is recorded the movie waits.
+    movie_.AskForHdrFrame(hdr_);
+    if (hdr_.HasPicture()) {
+      ShowBitmap(painter, hdr_.Pixels(), hdr_.Width(), hdr_.Height());
+    } else {
+      DrawPlaceholder(painter);
+    }
   } else if (RenderPicture()) {
     const QSize size = PictureSize();
     ShowBitmap(painter, bitmap_.data(), size.width(), size.height());
@@ -399,53 +388,8 @@ void CGemView::RecordMovieFrame(QPainter& painter) {
   movie_.DrawMarks(painter, size(), palette().color(QPalette::Base));
 }
 
-void CGemView::PaintHdrMovieFrame(QPainter& painter) {
-  // The HDR frame of a movie frame is made outside the paint, as every HDR
-  // frame is; until it is recorded the movie waits.
-  if (!movie_.IsCurrentFrameRecorded()) {
-    movie_.Owe();
-    hdr_.AskForFrame();
-  }
-  if (hdr_.HasPicture()) {
-    ShowBitmap(painter, hdr_.Pixels(), hdr_.Width(), hdr_.Height());
-  } else {
-    DrawPlaceholder(painter);
-  }
-}
-
-void CGemView::RecordHdrMovieFrameNow() {
-  // Each movie frame is the first picture of its state, not refined: the
-  // movie goes on at the pace of the first pictures.
-  if (!movie_.HasCurrentFrame()) {
-    movie_.Record(nullptr, 0, 0);
-  } else {
-    hdr_.MakeFrame(HdrRequest());
-    movie_.Record(hdr_.HasPicture() ? hdr_.Pixels() : nullptr, hdr_.Width(), hdr_.Height());
-  }
-  update();
-}
-
 void CGemView::DrawStoredMovieFrame(QPainter& painter) {
-  CMovie* movie = document_.GetMovie();
-  const CPath& path = document_.GetMoviePath();
-  const std::int64_t index =
-      std::clamp<std::int64_t>(path.currentFrame, 0, static_cast<std::int64_t>(movie->GetFrameCount()) - 1);
-  const QImage frame = MovieFrameImage(*movie, index);
-  QImage shown(size(), QImage::Format_RGB32);
-  shown.fill(ColourOf(GetBackground()));
-  if (!frame.isNull()) {
-    // Fitted as the picture is: the picture spans its smaller side with the
-    // stone, and so did the frame when it was made; scaled to match, in the
-    // middle of the view. A frame of the view's own size stays as it is.
-    const int viewSide = std::min(width(), height());
-    const int frameSide = std::min(frame.width(), frame.height());
-    const QSize fitted(frame.width() * viewSide / std::max(frameSide, 1),
-                       frame.height() * viewSide / std::max(frameSide, 1));
-    QPainter onto(&shown);
-    onto.setRenderHint(QPainter::SmoothPixmapTransform);
-    onto.drawImage(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), frame);
-  }
-  shown_ = shown;
+  shown_ = movie_.StoredFrame(size(), ColourOf(GetBackground()));
   painter.drawImage(0, 0, shown_);
   pending_ = 0;
 }

@@ -144,11 +144,9 @@ private:
   void PaintUntilHdrFrame(QPainter& painter);
 
   // --- the movie ---
+  // The picture recorded as the movie's frame (in HDR mode the last
+  // picture, its frame asked for outside the paint), with the marks.
   void RecordMovieFrame(QPainter& painter);
-  // In HDR mode the paint shows the last picture and asks for the movie
-  // frame's HDR frame outside the paint (RecordHdrMovieFrameNow).
-  void PaintHdrMovieFrame(QPainter& painter);
-  void RecordHdrMovieFrameNow();
   void DrawStoredMovieFrame(QPainter& painter);
   void ClearToBackground(QPainter& painter);
 

@@ -16,6 +16,27 @@ namespace {
 constexpr char kRecordingMark[] = "[REC]";
 constexpr int kRecordingFontPixels = 10;
 
+// Frame index of the movie as a picture, top row first; null when the
+// movie has no such frame.
+QImage MovieFrameImage(CMovie& movie, std::int64_t index) {
+  const std::uint8_t* frame = movie.GetFrame(index);
+  if (!frame) return {};
+  std::uint32_t w = 0, h = 0;
+  movie.GetSize(w, h);
+  const int width = static_cast<int>(w), height = static_cast<int>(h);
+  if (movie.GetBitsPerPixel() != 8) {
+    return QImage(frame, width, height, static_cast<qsizetype>(w) * 3, QImage::Format_BGR888).mirrored();
+  }
+  // An 8-bit frame is followed by its palette of blue, green, red, 0.
+  QImage image(frame, width, height, static_cast<qsizetype>(w), QImage::Format_Indexed8);
+  const std::uint8_t* palette = movie.GetFramePalette(index);
+  QList<QRgb> colours;
+  for (int i = 0; palette && i < 256; ++i)
+    colours.append(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
+  image.setColorTable(colours);
+  return image.mirrored();
+}
+
 }  // namespace
 
 MovieRecorder::MovieRecorder(CGemDoc& document, QObject* owner) : document_(document) { timer_.setParent(owner); }
@@ -82,6 +103,46 @@ void MovieRecorder::Record(const std::uint8_t* pixels, int width, int height) {
   recorded_ = path.currentFrame;
   if (path.currentFrame == path.lastFrame) movie->SetFromFile(true);
   frameOwed_ = false;
+}
+
+void MovieRecorder::AskForHdrFrame(HdrPicture& hdr) {
+  if (IsCurrentFrameRecorded()) return;
+  Owe();
+  hdr.AskForFrame();
+}
+
+void MovieRecorder::RecordHdrFrame(HdrPicture& hdr, const HdrPicture::Request& request) {
+  if (!HasCurrentFrame()) {
+    Record(nullptr, 0, 0);
+    return;
+  }
+  hdr.MakeFrame(request);
+  Record(hdr.HasPicture() ? hdr.Pixels() : nullptr, hdr.Width(), hdr.Height());
+}
+
+QImage MovieRecorder::StoredFrame(QSize viewSize, const QColor& background) const {
+  CMovie* movie = document_.GetMovie();
+  const CPath& path = document_.GetMoviePath();
+  const std::int64_t index =
+      std::clamp<std::int64_t>(path.currentFrame, 0, static_cast<std::int64_t>(movie->GetFrameCount()) - 1);
+  const QImage frame = MovieFrameImage(*movie, index);
+  QImage shown(viewSize, QImage::Format_RGB32);
+  shown.fill(background);
+  if (frame.isNull()) return shown;
+  // Fitted as the picture is: the picture spans its smaller side with the
+  // stone, and so did the frame when it was made; scaled to match, in the
+  // middle of the view. A frame of the view's own size stays as it is.
+  const int width = viewSize.width(), height = viewSize.height();
+  const int viewSide = std::min(width, height);
+  const int frameSide = std::min(frame.width(), frame.height());
+  const QSize fitted(frame.width() * viewSide / std::max(frameSide, 1),
+                     frame.height() * viewSide / std::max(frameSide, 1));
+  {
+    QPainter onto(&shown);
+    onto.setRenderHint(QPainter::SmoothPixmapTransform);
+    onto.drawImage(QRect(QPoint((width - fitted.width()) / 2, (height - fitted.height()) / 2), fitted), frame);
+  }
+  return shown;
 }
 
 void MovieRecorder::DrawMarks(QPainter& painter, QSize viewSize, const QColor& barBackground) const {

@@ -4,8 +4,10 @@
 // frames at idle time, and the recording of the picture shown as the
 // movie's current frame. A movie is recorded while it runs, plays and is
 // not complete; its last frame recorded makes it complete (its from-file
-// flag), and from then on its stored frames are shown.
+// flag), and from then on its stored frames are shown. In HDR mode each
+// movie frame is the first picture of an HDR frame, made outside the paint.
 
+#include <QImage>
 #include <QObject>
 #include <QPainter>
 #include <QSize>
@@ -13,6 +15,8 @@
 
 #include <cstdint>
 #include <optional>
+
+#include "app/HdrPicture.h"
 
 namespace gem {
 
@@ -53,6 +57,17 @@ public:
   // (nor does the frame -1 right after Play), but counts as recorded. The
   // last frame recorded completes the movie.
   void Record(const std::uint8_t* pixels, int width, int height);
+  // A paint of the movie in HDR mode: the HDR frame of a movie frame still
+  // to be recorded is asked for, and the movie waits until it is recorded.
+  void AskForHdrFrame(HdrPicture& hdr);
+  // The HDR frame of the current movie frame, made and recorded. Each movie
+  // frame is the first picture of its state, not refined: the movie goes on
+  // at the pace of the first pictures.
+  void RecordHdrFrame(HdrPicture& hdr, const HdrPicture::Request& request);
+
+  // The complete movie's current frame in a picture of the view's size, on
+  // the background, fitted as the picture is.
+  QImage StoredFrame(QSize viewSize, const QColor& background) const;
 
   // The "[REC]" mark and the bar of the frames recorded, over a picture of
   // the view's size.
