@@ -1,6 +1,5 @@
 #include "app/GemView.h"
 
-#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -14,6 +13,7 @@
 #include "app/GroundColour.h"
 #include "app/IniSettings.h"
 #include "app/PictureFiles.h"
+#include "app/SavePictureDialog.h"
 #include "app/SavePictureName.h"
 #include "document/GemDocument.h"
 #include "geometry/PolyhedronMeasures.h"
@@ -397,26 +397,10 @@ void CGemView::DrawStoredMovieFrame(QPainter& painter) {
 // --- saving the picture ---
 
 void CGemView::OnSaveImage() {
-  const QString jpegFilter = QStringLiteral("JPEG files (*.jpg)");
-  const QString bmpFilter = QStringLiteral("BMP files (*.bmp)");
-  QFileDialog dialog(this);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({jpegFilter, bmpFilter});
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-  // A name typed without an extension takes the selected filter's, so that
-  // the dialog asks about overwriting the file that will be written.
-  const auto formatOf = [bmpFilter](const QString& filter) {
-    return filter == bmpFilter ? PictureFormat::kBmp : PictureFormat::kJpeg;
-  };
-  const auto followFilter = [&dialog, formatOf](const QString& filter) {
-    dialog.setDefaultSuffix(QString::fromLatin1(PictureExtension(formatOf(filter))));
-  };
-  followFilter(jpegFilter);
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   // The writers' results are not shown: a file that cannot be created says
   // so itself, and a failed write leaves what was there.
-  SavePictureAs(dialog.selectedFiles().front().toStdString(), formatOf(dialog.selectedNameFilter()));
+  if (const std::optional<ChosenPicture> chosen = ChoosePictureFile(this))
+    SavePictureAs(chosen->path, chosen->selectedFilter);
 }
 
 bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
