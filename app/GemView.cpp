@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/CommandIds.h"
 #include "app/GemApp.h"
@@ -405,15 +404,10 @@ void CGemView::OnSaveImage() {
 
 bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
   if (TraceMode() == kHdrTrace) {
-    // The HDR picture at the picture size as it stands, its rows copied
-    // into the target.
+    // The HDR picture at the picture size as it stands.
     if (!hdr_.HasRenderer()) return true;
-    if (hdr_.PictureAsItStands(HdrRequest()) == HdrPicture::Status::kNone) return false;
+    if (!hdr_.CopyAsItStands(HdrRequest(), width, height, pixels)) return false;
     update();
-    const std::size_t targetRow = BitmapRowBytes(width);
-    const std::size_t sourceRow = BitmapRowBytes(hdr_.Width());
-    for (int y = 0; y < std::min(height, hdr_.Height()); ++y)
-      std::memcpy(pixels + y * targetRow, hdr_.Pixels() + y * sourceRow, std::min(targetRow, sourceRow));
     return true;
   }
   return RenderAveraged2x2(

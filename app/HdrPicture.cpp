@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -174,6 +175,15 @@ HdrPicture::Status HdrPicture::RenderSlice(const Request& request) {
 HdrPicture::Status HdrPicture::PictureAsItStands(const Request& request) {
   if (IsRefining() && !IsDue(request.width, request.height)) return status_;
   return RenderSlice(request);
+}
+
+bool HdrPicture::CopyAsItStands(const Request& request, int width, int height, std::uint8_t* pixels) {
+  if (PictureAsItStands(request) == Status::kNone) return false;
+  const std::size_t targetRow = BitmapRowBytes(width);
+  const std::size_t sourceRow = BitmapRowBytes(width_);
+  for (int y = 0; y < std::min(height, height_); ++y)
+    std::memcpy(pixels + y * targetRow, bitmap_.data() + y * sourceRow, std::min(targetRow, sourceRow));
+  return true;
 }
 
 // The scene traces for the renderer, and the bitmap has the size asked for.

@@ -112,6 +112,10 @@ public:
   // is due; while refinement remains, the bitmap as the last slice left it;
   // a finished picture as the renderer writes it again.
   Status PictureAsItStands(const Request& request);
+  // That picture's rows copied into a bitmap of width x height (rows
+  // bottom-up, each padded to a multiple of 4 bytes) as far as both reach;
+  // false when no picture could be made.
+  bool CopyAsItStands(const Request& request, int width, int height, std::uint8_t* pixels);
 
   bool HasPicture() const { return status_ != Status::kNone && !bitmap_.empty(); }
   // The last picture, rows bottom-up (BitmapLayout.h).
