@@ -122,6 +122,8 @@ int HdrRendererImpl::Command(int code, int value, int) {
       frameOpen_ = false;
       return 0;
     case kHdrCommandRenderSlice: sliceMilliseconds_ = std::max(value, 0); return 0;
+    case kHdrCommandPassesMade: return passesDone_;
+    case kHdrCommandPassesToMake: return settings_.passes;
     default: return 1;
   }
 }

@@ -122,6 +122,12 @@ enum HdrRendererCommand : int {
   // and going on from there at the next Render. 0 (the default): a Render
   // makes all the passes still to make.
   kHdrCommandRenderSlice = 20,
+  // Questions about the picture of the last frame, answered by Command: the
+  // passes made of it so far, and the passes its refined picture takes. A
+  // sliced Render answers kHdrRenderRefining while the first is below the
+  // second.
+  kHdrCommandPassesMade = 21,
+  kHdrCommandPassesToMake = 22,
 };
 
 // Results of IHdrRenderer::Render the picture view shows as texts.

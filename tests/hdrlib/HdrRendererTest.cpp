@@ -531,6 +531,12 @@ TEST(HdrPicture, RenderedInSlicesThePictureIsTheOneRenderedAtOnce) {
   while (result == kHdrRenderRefining && renders < 100000) {
     result = sliced.renderer->Render(1.0, sliced.pixels.data());
     ++renders;
+    // The renderer tells the passes made and to make, as the program shows
+    // them while it refines.
+    const int made = sliced.renderer->Command(kHdrCommandPassesMade, 0, 0);
+    ASSERT_EQ(made, sliced.renderer->PassesDone());
+    ASSERT_EQ(sliced.renderer->Command(kHdrCommandPassesToMake, 0, 0), kPasses);
+    ASSERT_EQ(result == kHdrRenderRefining, made < kPasses);
   }
   EXPECT_EQ(result, kHdrRenderDone);
   EXPECT_EQ(sliced.renderer->PassesDone(), kPasses);
