@@ -47,6 +47,32 @@ mode_t NewFileMode() {
 // gives an unnamed file its first name.
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Only a regular file of the user's can be a temporary file of ours; a FIFO
+// or a device of that name would block the open (a FIFO until a writer
+// comes), a link leads elsewhere, another user's file is not ours to remove.
+bool MayBeOurTemporary(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_uid == geteuid(); }
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the hidden file at path when it is ours and its writer has gone.
+// Its type and owner are checked before it is opened, and once more on the
+// open descriptor, for the name may be given to another file in between;
+// the open itself neither follows a link nor waits.
+void RemoveIfAbandoned(const std::string& path) {
+  struct stat named {};
+  if (lstat(path.c_str(), &named) != 0 || !MayBeOurTemporary(named)) return;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat opened {};
+  // Its writer holds the lock while it lives; a lock that can be had
+  // means the file was left by a writer that has gone.
+  if (fstat(fd, &opened) == 0 && MayBeOurTemporary(opened) && SameFile(named, opened) &&
+      flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    unlink(path.c_str());
+  }
+  close(fd);
+}
+
 }  // namespace
 
 void RemoveStaleTemporaries(const std::string& target) {
@@ -57,17 +83,7 @@ void RemoveStaleTemporaries(const std::string& target) {
   while (const dirent* entry = readdir(directory)) {
     const std::string name = entry->d_name;
     if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string path = folder + name;
-    // Its writer holds the lock while it lives; a lock that can be had
-    // means the file was left by a writer that has gone.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) continue;
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      unlink(path.c_str());
-    }
-    close(fd);
+    RemoveIfAbandoned(folder + name);
   }
   closedir(directory);
 }

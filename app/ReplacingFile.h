@@ -60,6 +60,8 @@ private:
 
 // Removes the hidden files of earlier writes of target whose writer has
 // gone (it no longer holds their lock); files of a write in progress stay.
+// Only regular files of the user's are touched: anything else of such a
+// name (a FIFO, a link, another user's file) is left alone, unopened.
 void RemoveStaleTemporaries(const std::string& target);
 
 }  // namespace gem

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,6 +319,52 @@ TEST_F(PictureFiles, TheHiddenFileOfAWriteInProgressStaysWhileAnotherWriteOfTheP
   EXPECT_EQ(names, (std::vector<std::string>{".other.bmp.AbCdEf", "picture.bmp"}));
   const std::vector<std::uint8_t> written = Bytes(target);
   EXPECT_EQ(std::string(written.begin(), written.end()), "complete");
+}
+
+// Saves a small picture to target in a child process that an alarm ends, so
+// that a save which blocks shows as a failure rather than a test that never
+// ends. True when the child saved and exited by itself.
+bool SavesWithoutHanging(const std::string& target) {
+  constexpr unsigned kSecondsAllowed = 20;
+  const std::vector<std::uint8_t> bitmap = PatternBitmap(4, 2);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    alarm(kSecondsAllowed);
+    _exit(WriteBmpFile(target, 4, 2, bitmap.data(), 2835) == 1 ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PictureFiles, ASaveLeavesHiddenNamesThatAreNoRegularFileOfTheUsersUnopenedAndInPlace) {
+  const std::string target = Path("picture.bmp");
+  // A FIFO blocks whoever opens it until a writer comes.
+  ASSERT_EQ(mkfifo(Path(".picture.bmp.Fifo01").c_str(), 0600), 0);
+  // A link to a regular file of the user's, which is no temporary file.
+  std::ofstream(Path("kept.txt")) << "the user's own text";
+  fs::create_symlink(Path("kept.txt"), Path(".picture.bmp.Link01"));
+  // A real left-over of ours, which goes.
+  std::ofstream(Path(".picture.bmp.Stale1")) << "left by a writer that has gone";
+  // Another user's file (only root can give one away).
+  constexpr uid_t kAnotherUser = 4242;
+  const bool mayGiveAway = geteuid() == 0;
+  if (mayGiveAway) {
+    std::ofstream(Path(".picture.bmp.Other1")) << "another user's";
+    ASSERT_EQ(chown(Path(".picture.bmp.Other1").c_str(), kAnotherUser, getegid()), 0);
+  }
+
+  ASSERT_TRUE(SavesWithoutHanging(target));
+
+  EXPECT_EQ(fs::symlink_status(Path(".picture.bmp.Fifo01")).type(), fs::file_type::fifo);
+  EXPECT_EQ(fs::symlink_status(Path(".picture.bmp.Link01")).type(), fs::file_type::symlink);
+  EXPECT_EQ(fs::file_size(Path("kept.txt")), std::string("the user's own text").size());
+  EXPECT_FALSE(fs::exists(Path(".picture.bmp.Stale1")));
+  if (mayGiveAway) {
+    EXPECT_EQ(fs::symlink_status(Path(".picture.bmp.Other1")).type(), fs::file_type::regular);
+  }
+  EXPECT_EQ(Bytes(target).size(), 54u + BitmapBytes(4, 2));
 }
 
 TEST(PicturePixels, FlipImageRowsReversesTheRowsInPlace) {
