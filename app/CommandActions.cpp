@@ -57,6 +57,11 @@ CommandActions::CommandActions(CommandRouter& router, QObject* parent) : QObject
   for (const Accelerator& accelerator : Accelerators()) {
     Make(accelerator.id)->setShortcut(QKeySequence(QString::fromLatin1(accelerator.keys)));
   }
+  for (const StandardAccelerator& accelerator : StandardAccelerators()) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(accelerator.key);
+    if (keys.isEmpty()) keys.append(QKeySequence(QString::fromLatin1(accelerator.fallback)));
+    Make(accelerator.id)->setShortcuts(keys);
+  }
 }
 
 QAction* CommandActions::Make(int id) {

@@ -95,6 +95,10 @@ constexpr Accelerator kAccelerators[] = {
     {kCommandContextHelp, "Shift+F1"},
 };
 
+constexpr StandardAccelerator kStandardAccelerators[] = {
+    {kCommandAppExit, QKeySequence::Quit, "Ctrl+Q"},
+};
+
 }  // namespace
 
 const MenuResource* FindMenuResource(int id) {
@@ -115,5 +119,6 @@ const char* MenuTextOf(int id) {
 }
 
 std::span<const Accelerator> Accelerators() { return kAccelerators; }
+std::span<const StandardAccelerator> StandardAccelerators() { return kStandardAccelerators; }
 
 }  // namespace gem

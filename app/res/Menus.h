@@ -3,6 +3,8 @@
 // menus of the picture toolbar. Texts carry '&' before the mnemonic ("&&"
 // shows one '&') and, after a tab, the text of the shortcut.
 
+#include <QKeySequence>
+
 #include <span>
 
 namespace gem {
@@ -46,5 +48,15 @@ struct Accelerator {
 // The keyboard shortcuts: the standard ones that a command takes (Ctrl+S
 // is not one: gem files are only read).
 std::span<const Accelerator> Accelerators();
+
+// The shortcuts whose keys the desktop decides (Ctrl+Q for quitting on
+// this one), for the commands that take one; a desktop that has no keys
+// for it (Qt's offscreen platform has none for quitting) gets the fallback.
+struct StandardAccelerator {
+  int id;
+  QKeySequence::StandardKey key;
+  const char* fallback;  // in the portable form, as an Accelerator's keys
+};
+std::span<const StandardAccelerator> StandardAccelerators();
 
 }  // namespace gem

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <algorithm>
@@ -631,6 +632,17 @@ TEST_F(GemAppTest, OpeningAFileWhileTheEstimateRunsStopsItAndStartsTheNewStonesO
 // The same with the program's own estimator: the old stone's run stops and
 // its estimator is freed, the new stone's runs, and leaving the program in
 // the middle of a run frees every estimator it made.
+TEST_F(GemAppTest, CtrlQClosesTheMainWindowAsExitDoes) {
+  options_.showWindow = true;
+  Start();
+  CMainFrame* frame = app_->MainFrame();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QTest::keyClick(frame, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(frame->isVisible());
+  app_->ExitInstance();
+}
+
 TEST_F(GemAppTest, TheProgramsEstimatorStopsWhenAnotherFileOpensAndWhenTheProgramEnds) {
   auto made = std::make_shared<std::vector<std::weak_ptr<DocumentEstimator>>>();
   options_.adjustDocumentServices = [made](DocumentServices& services) {

@@ -150,6 +150,12 @@ TEST_F(MainFrameTest, TheMenuBarHoldsTheProgramsMenusAndNoSaveCommand) {
   QAction* open = frame_->Actions().Action(kCommandFileOpen);
   EXPECT_EQ(CommandActions::CommandOf(open), kCommandFileOpen);
   EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+O"));
+  // Exit: the desktop's key for quitting, and Ctrl+Q where the desktop
+  // (as the offscreen one) has none.
+  const QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+  EXPECT_EQ(frame_->Actions().Action(kCommandAppExit)->shortcuts(),
+            quitKeys.isEmpty() ? QList<QKeySequence>{QKeySequence("Ctrl+Q")} : quitKeys);
+  EXPECT_TRUE(frame_->Actions().Action(kCommandAppExit)->shortcuts().contains(QKeySequence("Ctrl+Q")));
   EXPECT_EQ(open->statusTip(), "Open an existing document");
   EXPECT_EQ(open->toolTip(), "Open");
   EXPECT_EQ(frame_->Actions().Action(kCommandLightingMenu)->toolTip(),

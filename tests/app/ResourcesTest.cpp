@@ -163,6 +163,11 @@ TEST(ShellResources, ShortcutsAreTheStandardOnesThatACommandTakesAndNeverSave) {
   }
   EXPECT_EQ(keys, (std::vector<std::pair<int, std::string>>{
                       {57601, "Ctrl+O"}, {57600, "Ctrl+N"}, {57670, "F1"}, {57669, "Shift+F1"}}));
+  // Exit takes the desktop's own key for quitting.
+  ASSERT_EQ(StandardAccelerators().size(), 1u);
+  EXPECT_EQ(StandardAccelerators()[0].id, 57665);
+  EXPECT_EQ(StandardAccelerators()[0].key, QKeySequence::Quit);
+  EXPECT_EQ(std::string(StandardAccelerators()[0].fallback), "Ctrl+Q");
 }
 
 }  // namespace
