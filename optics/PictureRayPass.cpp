@@ -49,12 +49,13 @@ TracePassResult Scene1::RunTracePass(const StoneMesh& mesh, const Frame& frame, 
 
   const FacetBounds bounds = BuildFacetBounds(mesh);
   RayPath path(bounds, mesh, maxRaySegments_);
+  path.facetRecords = stoneBody_->FacetRecords();
   if (perspective_) path.scale = perspective_->P[1] / perspective_->P[0] + 1.0;
 
   if (traceMode_ == kHdrTrace) {
     if (facetImagePass_)
       facetImagePass_->ComputeFacetImages(*this, frame, pool, referenceLength, facetSelector, path,
-                                          stoneBody_->FacetRecords());
+                                          path.facetRecords);
     return TracePassResult::kTraced;
   }
   FacetPieceList pieces;

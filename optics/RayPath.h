@@ -5,11 +5,13 @@
 // far as the zone's colour needs them).
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "geometry/Vec3.h"
 #include "optics/FacetBounds.h"
 #include "optics/InternalPath.h"
+#include "optics/StoneBody.h"
 #include "optics/StoneMesh.h"
 
 namespace gem {
@@ -32,6 +34,9 @@ struct RayPath {
   const StoneMesh* mesh;
   int facet = -1;  // the facet the piece is seen through
   const FacetBounds* facetBounds;
+  // One record per facet of the mesh (the stone's own, or one per piece of
+  // a facet the mesh split): which facets let light out, which shed light.
+  std::span<const StoneFacetRecord> facetRecords;
   std::vector<Vec3> segmentDirs;  // direction of each internal segment
   std::vector<double> segmentLengths;
   std::vector<int> segmentFacets;  // facet at which each segment ends

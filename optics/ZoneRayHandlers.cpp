@@ -47,7 +47,7 @@ void TraceZoneRay(Scene1& scene, RayPath& path, const Vec3& u, ImageZone& zone, 
   InternalPathTracer tracer(bounds, path.facet, path.start, RefractDirection(u, normal, n), path.maxSegments,
                             path.segmentDirs.data(), path.segmentLengths.data(), path.segmentFacets.data());
   EvaluatePath(scene.GetFlags(), path.facet, bounds, path.start, u, tracer.Path(), material, *scene.GetLighting(),
-               body.FacetRecords().data(), zone.colour, sampling, meanIndex);
+               path.facetRecords.data(), zone.colour, sampling, meanIndex);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ protected:
   double LuminanceAt(double x) {
     RayPath path(bounds, mesh, scene.GetMaxRaySegments());
     path.scale = perspective.P[1] / perspective.P[0] + 1.0;
+    path.facetRecords = body.FacetRecords();
     path.facet = kPlusZ;
     path.start = {x, 0.0, 1.0};
     ImageZone zone;
