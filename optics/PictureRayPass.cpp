@@ -4,6 +4,8 @@
 // piece's centroid.
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "optics/FacetBounds.h"
 #include "optics/FacetImageTracer.h"
@@ -17,6 +19,16 @@ enum FacetSelector : int { kAllFacets = -1, kAllButFacetZero = -2 };
 bool IsSelected(int f, int facetSelector) {
   if (facetSelector >= 0) return f == facetSelector;
   return !(facetSelector == kAllButFacetZero && f == 0);
+}
+
+// The stone's facet records by the facets of the mesh: each piece of a
+// facet the mesh split takes the facet's record.
+std::vector<StoneFacetRecord> RecordsOfMeshFacets(const StoneMesh& mesh,
+                                                  std::span<const StoneFacetRecord> records) {
+  std::vector<StoneFacetRecord> byMeshFacet;
+  byMeshFacet.reserve(mesh.facetCount);
+  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) byMeshFacet.push_back(records[mesh.SourceFacet(f)]);
+  return byMeshFacet;
 }
 
 Vec3 MeanOfStartPoints(const RList& piece) {
@@ -39,8 +51,8 @@ TracePassResult Scene1::MeshPass(const Frame& frame, int facetSelector, ZonePool
 TracePassResult Scene1::RunTracePass(const StoneMesh& mesh, const Frame& frame, ZonePool& pool,
                                      double referenceLength, int facetSelector) {
   if (!lighting_) return TracePassResult::kNoLighting;
-  // The tracers read one facet record per facet of the mesh.
-  if (!stoneBody_ || !stoneBody_->Material() || stoneBody_->FacetRecords().size() < mesh.facetCount)
+  // The tracers read one facet record per facet of the stone.
+  if (!stoneBody_ || !stoneBody_->Material() || stoneBody_->FacetRecords().size() < mesh.SourceFacetCount())
     return TracePassResult::kNoStone;
   // The lights stay with the viewer: they are turned by the view frame
   // only, while the stone is moved by the view frame and its placement.
@@ -49,7 +61,12 @@ TracePassResult Scene1::RunTracePass(const StoneMesh& mesh, const Frame& frame, 
 
   const FacetBounds bounds = BuildFacetBounds(mesh);
   RayPath path(bounds, mesh, maxRaySegments_);
+  std::vector<StoneFacetRecord> pieceRecords;
   path.facetRecords = stoneBody_->FacetRecords();
+  if (mesh.SplitsFacets()) {
+    pieceRecords = RecordsOfMeshFacets(mesh, path.facetRecords);
+    path.facetRecords = pieceRecords;
+  }
   if (perspective_) path.scale = perspective_->P[1] / perspective_->P[0] + 1.0;
 
   if (traceMode_ == kHdrTrace) {
@@ -73,7 +90,7 @@ void Scene1::CollectFacetPieces(RayPath& path, int facetSelector, FacetPieceList
   RList spare;
   for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
     if (StopRequested()) return;
-    if (!IsSelected(static_cast<int>(f), facetSelector)) continue;
+    if (!IsSelected(static_cast<int>(mesh.SourceFacet(f)), facetSelector)) continue;
     const Plane3& plane = bounds.FacetPlane(f);
     // A facet without area has no finite plane and faces nothing.
     if (!(eye.s * (Dot(plane.normal, eye.point) + plane.offset) >= kFacetFacingMargin)) continue;
@@ -103,7 +120,8 @@ bool Scene1::TraceZone(RayPath& path, FacetPieceList& pieces, ZonePool& pool) {
     if (StopRequested()) return true;
     ImageZone* zone = pool.Append();
     if (!zone) return false;
-    path.facet = zone->facet = piece->Info();
+    path.facet = piece->Info();
+    zone->facet = static_cast<std::int32_t>(path.mesh->SourceFacet(static_cast<std::uint32_t>(path.facet)));
     path.start = MeanOfStartPoints(*piece);
     if (perspective_) TracePerspectiveZone(path, *zone);
     else TraceSpectralZone(path, *zone);

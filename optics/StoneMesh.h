@@ -4,6 +4,13 @@
 // facet's closed ring of vertex indices with its moved plane, all with
 // 32-bit indices. It is built at the start of a pass and freed at its end;
 // once built it is only read (several workers may read it at once).
+//
+// The tracers take a facet to be the polygon inside all of its edge planes,
+// which is the facet itself only when it is convex. So a facet of the
+// polyhedron that is not convex (an L-shaped face of a scanned stone) comes
+// into the mesh as its convex pieces, each with the facet's plane, in the
+// facet's place; SourceFacet tells which facet of the polyhedron a facet of
+// the mesh belongs to. The polyhedron itself is not changed.
 
 #include <cstdint>
 #include <vector>
@@ -52,6 +59,13 @@ public:
   // which tolerances of rounding scale with.
   double LargestCoordinate() const;
 
+  // The facet of the polyhedron that facet f of the mesh was made from.
+  std::uint32_t SourceFacet(std::uint32_t f) const { return sourceFacetStore_.empty() ? f : sourceFacetStore_[f]; }
+  // The number of facets of the polyhedron the mesh was made from.
+  std::uint32_t SourceFacetCount() const { return sourceFacetCount_; }
+  // True when a facet of the polyhedron came in as several pieces.
+  bool SplitsFacets() const { return !sourceFacetStore_.empty(); }
+
 private:
   void Publish();
 
@@ -59,6 +73,9 @@ private:
   std::vector<MeshEdge> edgeStore_;
   std::vector<MeshFacet> facetStore_;
   std::vector<std::uint32_t> ringStore_;  // all rings back to back
+  // Empty when every facet came in whole (facet f is then facet f).
+  std::vector<std::uint32_t> sourceFacetStore_;
+  std::uint32_t sourceFacetCount_ = 0;
 };
 
 }  // namespace gem

@@ -143,7 +143,7 @@ std::vector<std::string> PathFaults(const PlacedStone& stone, int rays, std::uin
 // The L-shaped prism with each of its L-shaped ends cut along a diagonal
 // into two convex quadrilaterals: facet bounds hold a point where every
 // edge plane of its facet does, which covers only the corner square of an
-// L, so rays would leave through the rest of it and their paths end.
+// L. (The snapshot cuts such a face so itself; NonConvexFacetTest.)
 ucw::Mesh LPrismOfConvexFacets() {
   ucw::Mesh mesh = ucw::LPrismMesh();
   mesh.loops[0] = {3, 2, 1, 0, 3};
