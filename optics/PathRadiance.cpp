@@ -56,16 +56,6 @@ private:
   bool luminanceKnown_ = false;
 };
 
-// The unit direction of d refracted into the material through a surface
-// with outward normal n (d . n = c < 0) at relative index eta. At grazing
-// geometry where no refracted ray exists, the tangential part is kept.
-Vec3 RefractInto(const Vec3& d, const Vec3& n, double c, double eta) {
-  Vec3 t = (d - c * n) / eta;
-  const double squared = LengthSquared(t);
-  if (squared < 1.0) t = t - std::sqrt(1.0 - squared) * n;
-  return t;
-}
-
 // The samples of one path: per wavelength its refractive index and
 // absorption, the energy still inside and the radiance gathered. All share
 // the entry point and the recorded path; the directions inside depend on
