@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "geometry/Vec3.h"
+#include "optics/Lanes.h"
 #include "hdrlib/ObserverImage.h"
 #include "optics/IOVLighting.h"
 
@@ -86,6 +87,15 @@ public:
     int face;
     double u, v;
   };
+  // The places of several directions at once, one per lane (see
+  // optics/Lanes.h): OnFace's operations in every lane.
+  template <typename L>
+  struct FacePoints {
+    typename L::Value u, v;
+    int face[L::kWidth];
+  };
+  template <typename L>
+  static FacePoints<L> OnFaceIn(const LaneVec3<L>& d);
   float SeenAt(const Vec3& p, const Vec3& d, const FacePoint& f, double parallax, int s) const {
     if (texels_.empty()) return 0.0f;
     if (exactFrom_ && NearRim(f, parallax)) return Exact(p, d, s);
@@ -143,17 +153,8 @@ private:
   };
 
   static FacePoint OnFace(const Vec3& d) {
-    const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
-    if (ax >= ay && ax >= az) {
-      const double inverse = 1.0 / ax;
-      return {d.x >= 0.0 ? 0 : 1, (d.x >= 0.0 ? -d.z : d.z) * inverse, -d.y * inverse};
-    }
-    if (ay >= az) {
-      const double inverse = 1.0 / ay;
-      return {d.y >= 0.0 ? 2 : 3, d.x * inverse, (d.y >= 0.0 ? d.z : -d.z) * inverse};
-    }
-    const double inverse = 1.0 / az;
-    return {d.z >= 0.0 ? 4 : 5, (d.z >= 0.0 ? d.x : -d.x) * inverse, -d.y * inverse};
+    const FacePoints<Lanes<1>> p = OnFaceIn<Lanes<1>>({d.x, d.y, d.z});
+    return {p.face[0], p.u, p.v};
   }
   // The column (or row) of the texel a place on a face lies in.
   int TexelOf(double u) const { return std::clamp(static_cast<int>((u + 1.0) * 0.5 * size_), 0, size_ - 1); }
@@ -262,6 +263,30 @@ private:
   std::unique_ptr<const HdrImage, ReleaseImage> observer_;
   double observerAngle_ = 0.0;
 };
+
+// The cube's face is that of the largest component; (u, v) is the
+// direction's place on the plane one unit out along it.
+template <typename L>
+EnvironmentMap::FacePoints<L> EnvironmentMap::OnFaceIn(const LaneVec3<L>& d) {
+  using V = typename L::Value;
+  const V zero = L::Broadcast(0.0), one = L::Broadcast(1.0);
+  const V ax = L::Select(d.x < zero, -d.x, d.x), ay = L::Select(d.y < zero, -d.y, d.y);
+  const V az = L::Select(d.z < zero, -d.z, d.z);
+  const auto onX = ax >= ay && ax >= az;
+  const auto onY = !onX && ay >= az;
+  const V inverse = one / L::Select(onX, ax, L::Select(onY, ay, az));
+  const V u =
+      L::Select(onX, L::Select(d.x >= zero, -d.z, d.z), L::Select(onY, d.x, L::Select(d.z >= zero, d.x, -d.x)));
+  const V v = L::Select(onX, -d.y, L::Select(onY, L::Select(d.y >= zero, d.z, -d.z), -d.y));
+  FacePoints<L> places;
+  places.u = u * inverse, places.v = v * inverse;
+  for (int k = 0; k < L::kWidth; ++k) {
+    const bool x = L::Lane(onX, k), y = L::Lane(onY, k);
+    const bool positive = L::Lane(x ? d.x : y ? d.y : d.z, k) >= 0.0;
+    places.face[k] = (x ? 0 : y ? 2 : 4) + (positive ? 0 : 1);
+  }
+  return places;
+}
 
 // The direction of a texel centre, for tests: face 0 to 5 (+x, -x, +y, -y,
 // +z, -z), column and row in 0..size-1.

@@ -2,43 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
+#include "hdrlib/TracerKernelsAvx2.h"
 #include "optics/Fresnel.h"
 #include "optics/IsotropicCrystal.h"
 
 namespace gem::hdr {
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// A ray direction this close to parallel with a plane never meets it.
-constexpr double kParallel = 1e-15;
+using kernels::kInfinity;
+using kernels::kParallel;
 // Points this far outside a facet's edges still lie on it (rounding along
 // a path).
 constexpr double kEdgeTolerance = 1e-7;
-// Samples a tracer follows at once at most (the 77-sample mode).
-constexpr int kMaxSamples = 77;
 // A hinted facet is taken only for points this far inside all its edges
 // (mm): no other plane can then be nearer, whatever the rounding.
 constexpr double kHintMargin = 1e-9;
 // A point this far outside a plane lies on it (rounding along a path);
 // further out, the plane is behind the ray.
 constexpr double kBehindTolerance = 1e-7;
-
-// The unit direction of d refracted into the material through a surface of
-// outward normal n (d . n = c < 0); at grazing geometry where no refracted
-// ray exists the tangential part is kept (as the traced picture does).
-Vec3 RefractInto(const Vec3& d, const Vec3& n, double c, double eta) {
-  Vec3 t = (d - c * n) / eta;
-  const double squared = LengthSquared(t);
-  if (squared < 1.0) t = t - std::sqrt(1.0 - squared) * n;
-  return t;
-}
 
 // The distance along the ray from p to a plane it runs towards (dn > 0) at
 // the given height of p above it; infinitely far for a plane beside the
@@ -51,248 +34,9 @@ double DistanceAhead(double height, double dn) {
 // The flat searches take the planes in batches of this many.
 constexpr int kBatch = 64;
 
-// The convex flat search in vector lanes (GCC's and Clang's vector types),
-// made for processors with AVX2, where four doubles fit a register: on
-// x86-64 without it, four-double vectors go through memory and are slower
-// than the batches below. No FMA is asked for, so each distance is rounded
-// as in the batches and both find the same facet.
-#if defined(__x86_64__)
-constexpr bool kLanesBuilt = true;
-constexpr int kLanes = StoneTracer::kSearchLanes;
-using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
-
-[[gnu::always_inline, gnu::target("avx2")]] inline Lanes LoadLanes(const double* values) {
-  Lanes lanes;
-  std::memcpy(&lanes, values, sizeof lanes);
-  return lanes;
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline Lanes Broadcast(double value) { return Lanes{} + value; }
-
-[[gnu::always_inline, gnu::target("avx2")]] inline Lanes SquareRoot(Lanes value) { return _mm256_sqrt_pd(value); }
-
-template <typename Mask>
-[[gnu::always_inline, gnu::target("avx2")]] inline bool AnyLane(Mask mask) {
-  bool any = false;
-  for (int k = 0; k < kLanes; ++k) any = any || mask[k] != 0;
-  return any;
-}
-
-template <typename Mask>
-[[gnu::always_inline, gnu::target("avx2")]] inline bool AllLanes(Mask mask) {
-  bool all = true;
-  for (int k = 0; k < kLanes; ++k) all = all && mask[k] != 0;
-  return all;
-}
-
-// FresnelReflectance in every lane: the same operations, without a branch
-// on total internal reflection (1 there).
-[[gnu::always_inline, gnu::target("avx2")]] inline Lanes FresnelInLanes(Lanes c, Lanes n) {
-  const Lanes zero = Broadcast(0.0), one = Broadcast(1.0);
-  const auto leaving = c > zero;
-  const Lanes ci = leaving ? c : -c;
-  Lanes x = n * n * (one - c * c);
-  // Light inside mostly meets the facets it leaves through from inside:
-  // the division for light entering is seldom needed.
-  if (!AllLanes(leaving)) x = leaving ? x : (one - ci * ci) / (n * n);
-  const auto refracts = x < one;
-  const Lanes ct = SquareRoot(refracts ? one - x : zero);
-  const Lanes rs = (ci - n * ct) / (n * ct + ci);
-  const Lanes rp = (n * ci - ct) / (ct + n * ci);
-  return refracts ? (rs * rs + rp * rp) * Broadcast(0.5) : one;
-}
-
-bool LanesRunHere() { return __builtin_cpu_supports("avx2"); }
-
-// Every lane keeps the nearest plane ahead among its planes, the first of
-// equal ones; the lanes' nearest is then the plane found, the first of
-// equal ones again: the facet the walk over every plane in turn finds.
-[[gnu::target("avx2")]] int NearestPlaneAheadInLanes(const StoneTracer::PlaneArrays& planes, const Vec3& p,
-                                                     const Vec3& t, int from, double& distance) {
-  const Lanes infinity = Broadcast(kInfinity), zero = Broadcast(0.0), one = Broadcast(1.0);
-  const Lanes parallel = Broadcast(kParallel), excluded = Broadcast(from);
-  const Lanes px = Broadcast(p.x), py = Broadcast(p.y), pz = Broadcast(p.z);
-  const Lanes tx = Broadcast(t.x), ty = Broadcast(t.y), tz = Broadcast(t.z);
-  Lanes index{};
-  for (int k = 0; k < kLanes; ++k) index[k] = k;
-  Lanes best = infinity, bestIndex = Broadcast(-1.0);
-  for (int first = 0; first < planes.count; first += kLanes) {
-    const Lanes nx = LoadLanes(planes.nx + first), ny = LoadLanes(planes.ny + first);
-    const Lanes nz = LoadLanes(planes.nz + first), offset = LoadLanes(planes.offset + first);
-    const Lanes dn = nx * tx + ny * ty + nz * tz;
-    const Lanes height = nx * px + ny * py + nz * pz + offset;
-    const auto towards = dn > parallel && index != excluded;
-    // As in the batches: a point rounded just outside the plane leaves at
-    // once, and planes behind divide by 1.
-    const Lanes rise = -height;
-    const Lanes s = towards ? (rise < zero ? zero : rise) / (towards ? dn : one) : infinity;
-    const auto nearer = s < best;
-    best = nearer ? s : best;
-    bestIndex = nearer ? index : bestIndex;
-    index += kLanes;
-  }
-  int next = -1;
-  distance = kInfinity;
-  for (int k = 0; k < kLanes; ++k) {
-    if (best[k] < distance || (best[k] == distance && best[k] < kInfinity && bestIndex[k] < next)) {
-      distance = best[k];
-      next = static_cast<int>(bestIndex[k]);
-    }
-  }
-  return next;
-}
-#else
-constexpr bool kLanesBuilt = false;
-bool LanesRunHere() { return false; }
-int NearestPlaneAheadInLanes(const StoneTracer::PlaneArrays&, const Vec3&, const Vec3&, int, double& distance) {
-  distance = kInfinity;
-  return -1;
-}
-#endif
+using OneLane = Lanes<1>;
 
 }  // namespace
-
-// The samples that carry light along a shared path, one lane each; the
-// lanes beyond them carry nothing (weight 0).
-struct StoneTracer::LaneSamples {
-  static constexpr int kMost = (kMaxSamples + kSearchLanes - 1) / kSearchLanes * kSearchLanes;
-  alignas(32) double dx[kMost], dy[kMost], dz[kMost], weight[kMost], index[kMost];
-  int sample[kMost];
-  int count = 0;  // a whole number of lanes
-
-  void Add(int s, double w, const Vec3& d, double n) {
-    sample[count] = s, weight[count] = w, index[count] = n;
-    dx[count] = d.x, dy[count] = d.y, dz[count] = d.z;
-    ++count;
-  }
-  void FillTheLastLanes() {
-    while (count % kSearchLanes != 0) Add(-1, 0.0, Vec3{0.0, 0.0, 1.0}, 1.0);
-  }
-};
-
-#if defined(__x86_64__)
-// Where light leaving at p in the lanes' directions meets the map
-// (EnvironmentDirection), and that direction's place on the cube
-// (EnvironmentMap::OnFace): the same operations, kLanes directions at once.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
-[[gnu::target("avx2")]] StoneTracer::LanePlaces StoneTracer::PlacesOnTheMap(const Vec3& p, Lanes dx, Lanes dy,
-                                                                            Lanes dz) const {
-  const double radius = settings_.environmentRadius;
-  const double c = LengthSquared(p) - radius * radius;
-  if (radius > 0.0 && !(c >= 0.0)) {
-    const Lanes b = Broadcast(p.x) * dx + Broadcast(p.y) * dy + Broadcast(p.z) * dz;
-    const Lanes along = -b + SquareRoot(b * b - Broadcast(c));
-    dx = Broadcast(p.x) + along * dx, dy = Broadcast(p.y) + along * dy, dz = Broadcast(p.z) + along * dz;
-  }
-  const Lanes zero = Broadcast(0.0), one = Broadcast(1.0);
-  const Lanes ax = dx < zero ? -dx : dx, ay = dy < zero ? -dy : dy, az = dz < zero ? -dz : dz;
-  const auto onX = ax >= ay && ax >= az;
-  const auto onY = !onX && ay >= az;
-  const Lanes inverse = one / (onX ? ax : onY ? ay : az);
-  const Lanes u = onX ? (dx >= zero ? -dz : dz) : onY ? dx : (dz >= zero ? dx : -dx);
-  const Lanes v = onX ? -dy : onY ? (dy >= zero ? dz : -dz) : -dy;
-  LanePlaces places;
-  places.u = u * inverse, places.v = v * inverse;
-  for (int k = 0; k < kLanes; ++k) {
-    const bool positive = onX[k] ? dx[k] >= 0.0 : onY[k] ? dy[k] >= 0.0 : dz[k] >= 0.0;
-    places.face[k] = (onX[k] ? 0 : onY[k] ? 2 : 4) + (positive ? 0 : 1);
-  }
-  return places;
-}
-
-// The entry of every sample, kLanes at once, as TraceShared makes it one by
-// one (the same operations: FresnelReflectance, RefractInto): the light
-// the facet reflects, and the samples that carry light inside.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
-[[gnu::target("avx2")]] void StoneTracer::EnterInLanes(const Vec3& v, const Vec3& normal, double c0,
-                                                       const std::uint8_t* traced, float* radiance,
-                                                       LaneSamples& samples) const {
-  const int count = SampleCount();
-  const Lanes zero = Broadcast(0.0), one = Broadcast(1.0);
-  const Lanes c = Broadcast(c0);
-  const Lanes nx = Broadcast(normal.x), ny = Broadcast(normal.y), nz = Broadcast(normal.z);
-  const Vec3 along = v - c0 * normal;
-  samples.count = 0;
-  for (int first = 0; first < count; first += kLanes) {
-    Lanes n = one;
-    for (int k = 0; k < kLanes && first + k < count; ++k) n[k] = indices_[first + k];
-    const Lanes r = FresnelInLanes(c, n);
-    Lanes tx = Broadcast(along.x) / n, ty = Broadcast(along.y) / n, tz = Broadcast(along.z) / n;
-    const Lanes squared = tx * tx + ty * ty + tz * tz;
-    const auto inside = squared < one;
-    const Lanes root = SquareRoot(inside ? one - squared : zero);
-    tx = inside ? tx - root * nx : tx, ty = inside ? ty - root * ny : ty, tz = inside ? tz - root * nz : tz;
-    for (int k = 0; k < kLanes && first + k < count; ++k) {
-      const int s = first + k;
-      radiance[s] *= static_cast<float>(r[k]);
-      // A sample left out carries nothing inside.
-      const double weight = !traced || traced[s] ? 1.0 - r[k] : 0.0;
-      if (weight >= settings_.energyCutoff) samples.Add(s, weight, {tx[k], ty[k], tz[k]}, n[k]);
-    }
-  }
-  samples.FillTheLastLanes();
-}
-
-// SplitAtFacet for kLanes samples at once: the same operations in the same
-// order (no FMA), so the same values to the last bit, without a branch on
-// total internal reflection; the environment is asked lane by lane where
-// light leaves.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity,readability-function-size)
-[[gnu::target("avx2")]] bool StoneTracer::SplitInLanes(const Vec3& p, const Vec3& normal, double distance,
-                                                       LaneSamples& samples, float* radiance) const {
-  const Lanes cutoff = Broadcast(settings_.energyCutoff), zero = Broadcast(0.0), one = Broadcast(1.0);
-  const Lanes two = Broadcast(2.0);
-  const Lanes nx = Broadcast(normal.x), ny = Broadcast(normal.y), nz = Broadcast(normal.z);
-  bool alive = false;
-  for (int first = 0; first < samples.count; first += kLanes) {
-    Lanes w = LoadLanes(samples.weight + first);
-    const auto active = w >= cutoff;
-    if (!AnyLane(active)) continue;
-    if (absorbing_) {
-      for (int k = 0; k < kLanes; ++k)
-        if (active[k]) w[k] *= Transmittance(samples.sample[first + k], distance);
-    }
-    Lanes dx = LoadLanes(samples.dx + first), dy = LoadLanes(samples.dy + first),
-          dz = LoadLanes(samples.dz + first);
-    const Lanes n = LoadLanes(samples.index + first);
-    const Lanes c = nx * dx + ny * dy + nz * dz;
-    const Lanes r = FresnelInLanes(c, n);
-    const auto splits = active && r < one;
-    // The direction out, where one exists.
-    Lanes ox = n * (dx - c * nx), oy = n * (dy - c * ny), oz = n * (dz - c * nz);
-    const Lanes squared = ox * ox + oy * oy + oz * oz;
-    const auto out = splits && squared <= one;
-    const Lanes root = SquareRoot(out ? one - squared : zero);
-    ox = ox + root * nx, oy = oy + root * ny, oz = oz + root * nz;
-    const Lanes part = (one - r) * w;
-    if (AnyLane(out)) {
-      const LanePlaces places = PlacesOnTheMap(p, ox, oy, oz);
-      for (int k = 0; k < kLanes; ++k) {
-        if (!out[k]) continue;
-        const int s = samples.sample[first + k];
-        const EnvironmentMap::FacePoint place{places.face[k], places.u[k], places.v[k]};
-        const float seen = environment_.SeenAt(p, {ox[k], oy[k], oz[k]}, place, parallax_, s);
-        radiance[s] += static_cast<float>(part[k] * static_cast<double>(seen));
-      }
-    }
-    w = splits ? w * r : w;
-    const Lanes twice = two * c;
-    dx = active ? dx - twice * nx : dx, dy = active ? dy - twice * ny : dy, dz = active ? dz - twice * nz : dz;
-    std::memcpy(samples.weight + first, &w, sizeof w);
-    std::memcpy(samples.dx + first, &dx, sizeof dx);
-    std::memcpy(samples.dy + first, &dy, sizeof dy);
-    std::memcpy(samples.dz + first, &dz, sizeof dz);
-    alive = alive || AnyLane(active && w >= cutoff);
-  }
-  return alive;
-}
-#else
-// Where the lanes are not built no tracer splits in them (splitLanes_ is
-// false): these are never called.
-void StoneTracer::EnterInLanes(const Vec3&, const Vec3&, double, const std::uint8_t*, float*, LaneSamples&) const {
-}
-bool StoneTracer::SplitInLanes(const Vec3&, const Vec3&, double, LaneSamples&, float*) const { return false; }
-#endif
 
 std::vector<double> ShiftedDiamondIndices(double indexAt589, const std::uint32_t* wavelengths, int count) {
   const CIsotropicCrystal diamond;
@@ -320,8 +64,8 @@ StoneTracer::StoneTracer(const POLYHEDRON& polyhedron, const Frame& placement, s
   }
   for (int f = FacetCount(); f < PaddedFacetCount(); ++f)
     nx_.push_back(0.0), ny_.push_back(0.0), nz_.push_back(0.0), offset_.push_back(0.0);
-  searchLanes_ = kLanesBuilt && LanesRunHere() && settings_.searchLanes;
-  splitLanes_ = kLanesBuilt && LanesRunHere() && settings_.splitLanes;
+  searchLanes_ = avx2::Avx2KernelsRun() && settings_.searchLanes;
+  splitLanes_ = avx2::Avx2KernelsRun() && settings_.splitLanes;
   tree_.Build(mesh_);
   convex_ = bounds_.StoneIsConvex();
   searchTree_ = FacetCount() >= std::max(settings_.treeFromFacets, 1);
@@ -520,19 +264,9 @@ int StoneTracer::NearestInBatches(const Vec3& p, const Vec3& t, int from, Distan
 
 // Inside a convex stone the ray leaves through the nearest plane ahead.
 int StoneTracer::NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const {
-  if (searchLanes_)
-    return NearestPlaneAheadInLanes({nx_.data(), ny_.data(), nz_.data(), offset_.data(), PaddedFacetCount()}, p, t,
-                                    from, distance);
-  const auto ahead = [](double height, double dn) {
-    const bool towards = dn > kParallel;
-    // A point rounded just outside the plane leaves at once; planes behind
-    // divide by 1, so that no lane divides by zero.
-    const double s = std::max(-height, 0.0) / (towards ? dn : 1.0);
-    // NOLINTNEXTLINE(bugprone-narrowing-conversions): both are double
-    return towards ? s : kInfinity;
-  };
-  return NearestInBatches(
-      p, t, from, ahead, [](int, double) { return true; }, distance);
+  const PlaneArrays planes{nx_.data(), ny_.data(), nz_.data(), offset_.data(), PaddedFacetCount()};
+  if (searchLanes_) return avx2::NearestPlaneAhead(planes, p, t, from, distance);
+  return hdr::NearestPlaneAhead<OneLane>(planes, p, t, from, distance);
 }
 
 // The same over the facets near the ray: the nearest plane ahead is that of
@@ -607,40 +341,24 @@ int StoneTracer::NextFacet(const Vec3& p, const Vec3& t, int from, double& dista
 }
 
 inline Vec3 StoneTracer::EnvironmentDirection(const Vec3& p, const Vec3& d) const {
-  const double radius = settings_.environmentRadius;
-  if (radius <= 0.0) return d;
-  // Where the ray meets the sphere of the environment, seen from its centre.
-  const double b = Dot(p, d), c = LengthSquared(p) - radius * radius;
-  if (c >= 0.0) return d;
-  // Not made unit: the environment is looked up by the direction alone.
-  return p + (-b + std::sqrt(b * b - c)) * d;
+  const LaneVec3<OneLane> m = MapDirectionIn<OneLane>(settings_.environmentRadius, p, {d.x, d.y, d.z});
+  return {m.x, m.y, m.z};
 }
 
 inline float StoneTracer::Environment(const Vec3& p, const Vec3& d, int s) const {
   return environment_.Seen(p, d, EnvironmentDirection(p, d), parallax_, s);
 }
 
-// The Fresnel split where light of sample s inside meets a facet at p: the
-// part that refracts out brings the environment's light in its direction
-// (nothing leaves under total internal reflection, nor where no refracted
-// direction exists); the rest reflects on with the weight that is left.
-inline double StoneTracer::SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction,
-                                        double& weight) const {
-  const double n = indices_[s];
-  const double c = Dot(normal, direction);
-  const double r = FresnelReflectance(c, n);
-  double light = 0.0;
-  if (r < 1.0) {
-    Vec3 out = n * (direction - c * normal);
-    const double squared = LengthSquared(out);
-    if (squared <= 1.0) {
-      out = out + std::sqrt(1.0 - squared) * normal;
-      light = (1.0 - r) * weight * static_cast<double>(Environment(p, out, s));
-    }
-    weight *= r;
-  }
-  direction = direction - 2.0 * c * normal;
-  return light;
+SplitScene StoneTracer::Scene() const {
+  SplitScene scene;
+  scene.environment = &environment_;
+  scene.environmentRadius = settings_.environmentRadius;
+  scene.parallax = parallax_;
+  scene.energyCutoff = settings_.energyCutoff;
+  scene.indices = indices_.data();
+  scene.sampleCount = SampleCount();
+  scene.absorption = absorbing_ ? settings_.absorption.data() : nullptr;
+  return scene;
 }
 
 bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, PathHint* hint,
@@ -656,20 +374,10 @@ bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
   const Vec3 reflected = v - 2.0 * c0 * n0;
   environment_.SeenAll(hit.point, reflected, EnvironmentDirection(hit.point, reflected), parallax_, radiance);
 
-  double weight[kMaxSamples];
-  Vec3 direction[kMaxSamples];
+  const SplitScene scene = Scene();
   LaneSamples lanes;
-  if (splitLanes_) {
-    EnterInLanes(v, n0, c0, traced, radiance, lanes);
-  } else {
-    for (int s = 0; s < samples; ++s) {
-      const double r0 = FresnelReflectance(c0, indices_[s]);
-      radiance[s] *= static_cast<float>(r0);
-      // A sample left out carries nothing inside: the cut-off passes it over.
-      weight[s] = !traced || traced[s] ? 1.0 - r0 : 0.0;
-      direction[s] = RefractInto(v, n0, c0, indices_[s]);
-    }
-  }
+  if (splitLanes_) avx2::EnterSamples(scene, v, n0, c0, traced, radiance, lanes);
+  else EnterSamples<OneLane>(scene, v, n0, c0, traced, radiance, lanes);
   Vec3 t = RefractInto(v, n0, c0, indices_[samples]);  // the shared path, at the mean index
   Vec3 p = hit.point;
   int facet = hit.facet;
@@ -679,25 +387,13 @@ bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
     if (next < 0) break;
     p = p + distance * t;
     const Vec3& normal = planes_[next].normal;
-    const bool alive = splitLanes_ ? SplitInLanes(p, normal, distance, lanes, radiance)
-                                   : SplitEach(p, normal, distance, weight, direction, radiance);
+    const bool alive = splitLanes_ ? avx2::SplitSamples(scene, p, normal, distance, lanes, radiance)
+                                   : SplitSamples<OneLane>(scene, p, normal, distance, lanes, radiance);
     if (!alive) break;
     t = t - 2.0 * Dot(normal, t) * normal;
     facet = next;
   }
   return true;
-}
-
-bool StoneTracer::SplitEach(const Vec3& p, const Vec3& normal, double distance, double* weight, Vec3* direction,
-                            float* radiance) const {
-  bool alive = false;
-  for (int s = 0; s < SampleCount(); ++s) {
-    if (weight[s] < settings_.energyCutoff) continue;
-    weight[s] *= Transmittance(s, distance);
-    radiance[s] += static_cast<float>(SplitAtFacet(p, normal, s, direction[s], weight[s]));
-    alive = alive || weight[s] >= settings_.energyCutoff;
-  }
-  return alive;
 }
 
 float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint* hint) const {
@@ -707,17 +403,18 @@ float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint
   const double r0 = FresnelReflectance(c0, n);
   double radiance = r0 * static_cast<double>(Environment(hit.point, v - 2.0 * c0 * n0, s));
   double weight = 1.0 - r0;
-  Vec3 t = RefractInto(v, n0, c0, n);
+  const Vec3 t0 = RefractInto(v, n0, c0, n);
+  LaneVec3<OneLane> t{t0.x, t0.y, t0.z};
+  const SplitScene scene = Scene();
   Vec3 p = hit.point;
   int facet = hit.facet;
   for (int i = 0; i <= settings_.bounces && weight >= settings_.energyCutoff; ++i) {
     double distance = 0.0;
-    const int next = NextFacet(p, t, facet, distance, hint, i);
+    const int next = NextFacet(p, {t.x, t.y, t.z}, facet, distance, hint, i);
     if (next < 0) break;
-    p = p + distance * t;
-    const Vec3& normal = planes_[next].normal;
-    weight *= Transmittance(s, distance);
-    radiance += SplitAtFacet(p, normal, s, t, weight);
+    p = p + distance * Vec3{t.x, t.y, t.z};
+    if (absorbing_) weight *= std::exp(-settings_.absorption[s] * distance);
+    radiance += SplitLanes<OneLane>(scene, p, planes_[next].normal, true, n, weight, t, &s);
     facet = next;
   }
   return static_cast<float>(radiance);

@@ -40,6 +40,7 @@
 #include "hdrlib/DirectionCell.h"
 #include "hdrlib/EnvironmentMap.h"
 #include "hdrlib/FacetTree.h"
+#include "hdrlib/TracerKernels.h"
 #include "optics/FacetBounds.h"
 #include "optics/StoneMesh.h"
 
@@ -128,14 +129,9 @@ public:
   bool SearchesTree() const { return searchTree_; }
   int FacetCount() const { return static_cast<int>(planes_.size()); }
   // The flat convex search in vector lanes takes this many planes at once.
-  static constexpr int kSearchLanes = 4;
+  static constexpr int kSearchLanes = kWidestLanes;
   bool SearchesLanes() const { return searchLanes_; }
   bool SplitsLanes() const { return splitLanes_; }
-  // The planes' arrays as the lanes read them.
-  struct PlaneArrays {
-    const double *nx, *ny, *nz, *offset;
-    int count;  // a whole number of lanes
-  };
   const Vec3& FacetNormal(int facet) const { return planes_[facet].normal; }
 
   // The entry of the ray from o in unit direction v; false when it misses.
@@ -186,28 +182,8 @@ private:
   bool EnterConvexInTree(const Vec3& o, const Vec3& v, StoneHit& hit) const;
   bool EnterAny(const Vec3& o, const Vec3& v, StoneHit& hit) const;
   bool EnterAnyInTree(const Vec3& o, const Vec3& v, StoneHit& hit) const;
-  double SplitAtFacet(const Vec3& p, const Vec3& normal, int s, Vec3& direction, double& weight) const;
-  // The samples a shared path carries, in vector lanes, and their split at
-  // a facet reached after `distance`; true while one still carries light.
-  struct LaneSamples;
-#if defined(__x86_64__)
-  using Lanes = double __attribute__((vector_size(kSearchLanes * sizeof(double))));
-  struct LanePlaces {
-    Lanes u, v;
-    int face[kSearchLanes];
-  };
-  LanePlaces PlacesOnTheMap(const Vec3& p, Lanes dx, Lanes dy, Lanes dz) const;
-#endif
-  void EnterInLanes(const Vec3& v, const Vec3& normal, double c0, const std::uint8_t* traced, float* radiance,
-                    LaneSamples& samples) const;
-  bool SplitInLanes(const Vec3& p, const Vec3& normal, double distance, LaneSamples& samples,
-                    float* radiance) const;
-  bool SplitEach(const Vec3& p, const Vec3& normal, double distance, double* weight, Vec3* direction,
-                 float* radiance) const;
-  // The part of sample s's light that a segment of this length lets through.
-  double Transmittance(int s, double length) const {
-    return absorbing_ ? std::exp(-settings_.absorption[s] * length) : 1.0;
-  }
+  // What the kernels' splits read of this tracer.
+  SplitScene Scene() const;
   bool Holds(int facet, const Vec3& q) const;
   int PaddedFacetCount() const { return (FacetCount() + kSearchLanes - 1) / kSearchLanes * kSearchLanes; }
 
