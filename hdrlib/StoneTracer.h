@@ -37,11 +37,9 @@
 #include "geometry/Frame.h"
 #include "geometry/Polyhedron.h"
 #include "geometry/Vec3.h"
-#include "hdrlib/DirectionCell.h"
 #include "hdrlib/EnvironmentMap.h"
-#include "hdrlib/FacetTree.h"
+#include "hdrlib/StoneSearch.h"
 #include "hdrlib/TracerKernels.h"
-#include "optics/FacetBounds.h"
 #include "optics/StoneMesh.h"
 
 namespace gem::hdr {
@@ -65,51 +63,6 @@ struct TracerSettings {
   bool splitLanes = true;
 };
 
-// Where a viewing ray enters the stone.
-struct StoneHit {
-  int facet = -1;
-  Vec3 point{0.0, 0.0, 0.0};
-};
-
-// The facets the last ray of a worker met: neighbouring pixels mostly meet
-// the same ones in the same order, so a convex stone's tracer tries them
-// first and searches every plane only when the guess fails. Where a path
-// parts from the last one, it mostly takes a turn that an earlier path took
-// from the same facet in about the same direction (a row below, a zone to
-// the left): the turns kept are the second guess. A guess is taken only
-// where the point lies inside the facet's edges by a margin, where no other
-// plane can be nearer: the picture is the same with or without hints. One
-// hint per worker, never shared.
-struct PathHint {
-  static constexpr int kBounces = 64;  // the first bounces of a path are hinted
-  // The facet a path leaving facet `from` in a direction of a cell went to
-  // next, kept under the key (from, cell).
-  struct Turn {
-    std::uint32_t key = kNoKey;
-    int facet = -1;
-  };
-  static constexpr std::uint32_t kNoKey = 0xffffffffu;
-  static constexpr int kTurnBits = 14;  // turns kept: 16384 (128 KB)
-  int entry = -1;
-  // The path's last point lies well inside its facet: no plane but that
-  // facet's passes near it, so the next guess may be taken.
-  bool clear = false;
-  int facets[kBounces + 1];
-  Turn turns[1 << kTurnBits];
-  PathHint() { std::fill(facets, facets + kBounces + 1, -1); }
-  // The key of a turn from facet `from` in direction t, and where it is kept
-  // (keys that share a place push each other out).
-  static std::uint32_t TurnKey(int from, const Vec3& t) {
-    return static_cast<std::uint32_t>(from) * DirectionCell::kCells +
-           static_cast<std::uint32_t>(DirectionCell::Of(t));
-  }
-  Turn& TurnAt(std::uint32_t key) {
-    // Fibonacci hashing: neighbouring keys spread over the whole table.
-    constexpr std::uint32_t kSpread = 2654435769u;
-    return turns[(key * kSpread) >> (32 - kTurnBits)];
-  }
-};
-
 class StoneTracer {
 public:
   // The polyhedron placed by the frame; indices: one per sample, then the
@@ -125,17 +78,19 @@ public:
   // The angle (radians) from a rim within which the lighting is asked
   // exactly (< 0: nowhere).
   double ExactParallax() const { return parallax_; }
-  bool IsConvex() const { return convex_; }
-  bool SearchesTree() const { return searchTree_; }
-  int FacetCount() const { return static_cast<int>(planes_.size()); }
+  bool IsConvex() const { return search_.IsConvex(); }
+  bool SearchesTree() const { return search_.SearchesTree(); }
+  int FacetCount() const { return search_.FacetCount(); }
   // The flat convex search in vector lanes takes this many planes at once.
-  static constexpr int kSearchLanes = kWidestLanes;
-  bool SearchesLanes() const { return searchLanes_; }
+  static constexpr int kSearchLanes = StoneSearch::kSearchLanes;
+  bool SearchesLanes() const { return search_.SearchesLanes(); }
   bool SplitsLanes() const { return splitLanes_; }
-  const Vec3& FacetNormal(int facet) const { return planes_[facet].normal; }
+  const Vec3& FacetNormal(int facet) const { return search_.FacetNormal(facet); }
 
   // The entry of the ray from o in unit direction v; false when it misses.
-  bool Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint = nullptr) const;
+  bool Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint = nullptr) const {
+    return search_.Enter(o, v, hit, hint);
+  }
   // The radiance at every sample along the ray (radiance[SampleCount()]),
   // following one shared path or each sample's own path. With `traced`,
   // only the samples whose flag is set follow the shared path inside; the
@@ -155,10 +110,9 @@ public:
 
   // The facet where the ray from p (on facet `from`) in direction t leaves
   // or reflects, and the distance to it; -1 when none holds the point.
-  int NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const;
-  // The same, trying the hinted facet of this bounce first (convex stones),
-  // and keeping the facet found as the next ray's hint.
-  int NextFacet(const Vec3& p, const Vec3& t, int from, double& distance, PathHint* hint, int bounce) const;
+  int NextFacet(const Vec3& p, const Vec3& t, int from, double& distance) const {
+    return search_.NextFacet(p, t, from, distance);
+  }
 
 private:
   // The environment's radiance of sample s met by light leaving at p in
@@ -167,40 +121,12 @@ private:
   Vec3 EnvironmentDirection(const Vec3& p, const Vec3& d) const;
   double ParallaxOfStone() const;
   float FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint* hint) const;
-  // The facet's plane meets the ray from o along v ahead of it (entering
-  // when `entering`, else leaving) at a point well inside its edges.
-  bool HintHolds(int facet, const Vec3& o, const Vec3& v, bool entering, double& distance) const;
-  bool WellInside(int facet, const Vec3& q) const;
-  template <typename DistanceTo, typename Takes>
-  int NearestInBatches(const Vec3& p, const Vec3& t, int from, DistanceTo distanceTo, Takes takes,
-                       double& distance) const;
-  int NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const;
-  int NearestPlaneAheadInTree(const Vec3& p, const Vec3& t, int from, double& distance) const;
-  int NearestHoldingFacet(const Vec3& p, const Vec3& t, int from, double& distance) const;
-  int NearestHoldingFacetInTree(const Vec3& p, const Vec3& t, int from, double& distance) const;
-  bool EnterConvex(const Vec3& o, const Vec3& v, StoneHit& hit) const;
-  bool EnterConvexInTree(const Vec3& o, const Vec3& v, StoneHit& hit) const;
-  bool EnterAny(const Vec3& o, const Vec3& v, StoneHit& hit) const;
-  bool EnterAnyInTree(const Vec3& o, const Vec3& v, StoneHit& hit) const;
   // What the kernels' splits read of this tracer.
   SplitScene Scene() const;
-  bool Holds(int facet, const Vec3& q) const;
-  int PaddedFacetCount() const { return (FacetCount() + kSearchLanes - 1) / kSearchLanes * kSearchLanes; }
 
   StoneMesh mesh_;
-  FacetBounds bounds_;
-  std::vector<Plane3> planes_;
-  // The facet planes again, one array per component, for the searches,
-  // padded to a whole number of lanes with planes of zero normal.
-  std::vector<double> nx_, ny_, nz_, offset_;
-  // A sphere about the stone: rays that miss it miss the stone.
-  Vec3 centre_{0.0, 0.0, 0.0};
-  double radiusSquared_ = 0.0;
-  FacetTree tree_;
-  bool searchTree_ = false;
-  bool searchLanes_ = false;
+  StoneSearch search_;
   bool splitLanes_ = false;
-  bool convex_ = true;
   bool absorbing_ = false;
   std::vector<double> indices_;
   const EnvironmentMap& environment_;
