@@ -11,6 +11,7 @@
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrSceneObject.h"
 #include "hdrlib/RenderWorkers.h"
+#include "hdrlib/SampleGroups.h"
 #include "optics/Eyes.h"
 #include "optics/SpectralMatching.h"
 #include "optics/SpectralSampling.h"
@@ -21,12 +22,6 @@ namespace {
 // A pass traces its pixels in bands of this many rows: the workers finish
 // within about a row of each other.
 constexpr int kRowsPerPiece = 1;
-// Each pixel of a pass traces one of at most this many groups of samples
-// (the first pass along one shared path, the refined ones each along its
-// own), neighbouring pixels the other groups; a group has at least
-// kSamplesPerGroup samples.
-constexpr int kSampleGroups = 5;
-constexpr int kSamplesPerGroup = 4;
 // Sub-pixel positions of the refined passes: the plastic number's
 // low-discrepancy sequence.
 constexpr double kJitterX = 0.7548776662466927, kJitterY = 0.5698402909980532;
@@ -42,12 +37,16 @@ double Fraction(double v) { return v - std::floor(v); }
 // factor, so that the mean over the groups is the sum over every sample
 // whatever the spectrum.
 void HdrRendererImpl::MakeGroups() {
-  const int groups = std::clamp(samples_ / kSamplesPerGroup, 1, kSampleGroups);
+  const int groups = SampleGroupCount(samples_);
   groups_.assign(static_cast<std::size_t>(groups), SampleGroup{});
   for (int g = 0; g < groups; ++g) {
     for (int s = 0; s < samples_; ++s) groups_[g].traced[s] = s % groups == g;
     groups_[g].scale = static_cast<double>(groups);
   }
+}
+
+const HdrRendererImpl::SampleGroup& HdrRendererImpl::GroupAt(int x, int y, int turn) const {
+  return groups_[static_cast<std::size_t>(SampleGroupAt(x, y, turn, static_cast<int>(groups_.size())))];
 }
 
 // --- the camera ---
@@ -446,7 +445,7 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
       if (pass == 0) {
         // The first picture: the pixel's centre, one group of samples on
         // one path (neighbours take the other groups).
-        const SampleGroup& group = GroupAt(x + 2 * y);
+        const SampleGroup& group = GroupAt(x, y, 0);
         camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
         const bool metStone = tracer_ && tracer_->TraceShared(origin, direction, radiance, &shared, group.traced);
         AddRay(pixel, direction, group, metStone, radiance);
@@ -459,7 +458,7 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
                     direction);
         // Neighbouring pixels take other groups, so that each pass already
         // spreads every sample over the picture.
-        const SampleGroup& group = GroupAt(pass + x + 2 * y + k);
+        const SampleGroup& group = GroupAt(x, y, pass + k);
         const bool metStone = tracer_ && tracer_->TraceOwn(origin, direction, group.traced, radiance, &own);
         AddRay(pixel, direction, group, metStone, radiance);
       }
@@ -502,7 +501,7 @@ Vec3 HdrRendererImpl::PixelXyz(int x, int y) const {
 // Until every pixel has traced every group of samples, a pixel alone shows
 // the colour of its groups: the picture is striped along the pattern of the
 // groups, tinted where the display clips. The pixel and its four
-// neighbours trace every group between them (the groups go by x + 2y), so
+// neighbours trace every group between them (SampleGroupAt), so
 // their mean has the colour of all the samples; it softens the picture by
 // a pixel until the refined passes have made each pixel whole.
 Vec3 HdrRendererImpl::GroupBlendXyz(int x, int y) const {

@@ -140,7 +140,8 @@ private:
     double scale;
   };
   void MakeGroups();
-  const SampleGroup& GroupAt(int k) const { return groups_[static_cast<std::size_t>(k) % groups_.size()]; }
+  // The group pixel (x, y) traces at that turn (see SampleGroupAt).
+  const SampleGroup& GroupAt(int x, int y, int turn) const;
   // The light of one ray: of its group when it met the stone, else the
   // environment behind it (`radiance` holds the tracer's answer).
   void AddRay(std::size_t pixel, const Vec3& direction, const SampleGroup& group, bool metStone, float* radiance);

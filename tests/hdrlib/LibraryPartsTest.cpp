@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hdrlib/EnvironmentMap.h"
 #include "hdrlib/GammaBytes.h"
@@ -18,6 +19,7 @@
 #include "hdrlib/HdrSceneObject.h"
 #include "hdrlib/HdrSettings.h"
 #include "hdrlib/ObserverImage.h"
+#include "hdrlib/SampleGroups.h"
 #include "hdrlib/StoneTracer.h"
 #include "optics/hdr/HdrModule.h"
 #include "tests/hdrlib/HdrTestSupport.h"
@@ -126,6 +128,42 @@ std::string WriteTestPng(const std::string& name, int width, int height) {
   image.format = PNG_FORMAT_RGB;
   png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
   return path;
+}
+
+// The first picture blends each pixel with its four neighbours until every
+// pixel has traced every group of samples: between them the five must
+// trace every group, for every group count the samples make, at every
+// turn of the refined passes; and a group count from one to the most,
+// each of at least its share of samples.
+TEST(HdrSampleGroups, APixelAndItsFourNeighboursTraceEveryGroup) {
+  using gem::hdr::SampleGroupAt;
+  for (int groups = 1; groups <= gem::hdr::kSampleGroups; ++groups) {
+    SCOPED_TRACE(groups);
+    int uncovered = 0;
+    for (int turn = 0; turn < 2 * groups; ++turn) {
+      for (int y = 1; y < 12; ++y) {
+        for (int x = 1; x < 12; ++x) {
+          std::vector<bool> seen(static_cast<std::size_t>(groups), false);
+          const int around[5][2] = {{x, y}, {x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+          for (const auto& [px, py] : around) {
+            const int g = SampleGroupAt(px, py, turn, groups);
+            ASSERT_GE(g, 0);
+            ASSERT_LT(g, groups);
+            seen[static_cast<std::size_t>(g)] = true;
+          }
+          uncovered += static_cast<int>(std::count(seen.begin(), seen.end(), false));
+        }
+      }
+    }
+    EXPECT_EQ(uncovered, 0);
+  }
+  for (const int samples : {1, 3, 4, 8, 20, 39, 77}) {
+    SCOPED_TRACE(samples);
+    const int groups = gem::hdr::SampleGroupCount(samples);
+    EXPECT_GE(groups, 1);
+    EXPECT_LE(groups, gem::hdr::kSampleGroups);
+    EXPECT_TRUE(groups == 1 || samples / groups >= gem::hdr::kSamplesPerGroup);
+  }
 }
 
 // The bytes of a display value through the gamma, found among the steps,
