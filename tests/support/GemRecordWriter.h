@@ -124,6 +124,17 @@ inline Bytes CutModelRecord(const DIAMOND& cut, const ScrambleTable& table = Cur
   return out;
 }
 
+// 9995 of a stored form written byte by byte elsewhere (another layout
+// than the cut's own writer makes, or fields it would never write).
+inline Bytes CutModelRecord(std::uint32_t typeId, const Bytes& storedForm,
+                            const ScrambleTable& table = CurrentScrambleTable()) {
+  Bytes out;
+  AppendU32(out, typeId);
+  AppendU32(out, 0);
+  AppendBytes(out, ScrambledBytes(storedForm, table));
+  return out;
+}
+
 // 9999: the cut's versioned stored form.
 inline Bytes CutModelVersionedRecord(const DIAMOND& cut, const ScrambleTable& table = CurrentScrambleTable()) {
   Bytes out;

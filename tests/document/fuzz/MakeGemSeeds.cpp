@@ -68,11 +68,7 @@ void AddAppraisals(DIAMOND& cut) {
 
 // A record 9995 of the user cut whose stored form is given.
 Bytes UserCutRecord(const ucw::Bytes& storedForm) {
-  Bytes out;
-  gemfile::AppendU32(out, USERDIAMOND::kTypeId);
-  gemfile::AppendU32(out, 0);
-  gemfile::AppendBytes(out, gemfile::ScrambledBytes(storedForm));
-  return out;
+  return gemfile::CutModelRecord(USERDIAMOND::kTypeId, storedForm);
 }
 
 // The user cut in every layout, the oldest with a block of measured
