@@ -57,8 +57,9 @@ void FacetOffsets::Reset(std::size_t facets) {
   azimuth.assign(facets, 0.0);
 }
 
-bool FacetOffsets::Fits(std::size_t facets) const {
-  return distance.size() == facets && inclination.size() == facets && azimuth.size() == facets;
+void FacetOffsets::Cover(std::size_t facet, std::size_t facets) {
+  for (std::vector<double>* list : {&distance, &inclination, &azimuth})
+    if (list->size() <= facet) list->resize(facets, 0.0);
 }
 
 USERDIAMOND::USERDIAMOND() { diameter_ = 1.0; }
@@ -168,10 +169,12 @@ bool USERDIAMOND::SetModel(const UserModel& model) {
 }
 
 bool USERDIAMOND::SetFacetOffsets(int facet, double distance, double inclination, double azimuth) {
-  if (facet < 0 || static_cast<std::size_t>(facet) >= offsets_.distance.size()) return false;
+  if (facet < 0 || static_cast<std::size_t>(facet) >= model_.loops.size()) return false;
   // As every setter: no offset that is not a number (the stored form would
   // carry it to a reader that refuses it).
   if (!std::isfinite(distance) || !std::isfinite(inclination) || !std::isfinite(azimuth)) return false;
+  // Lists stored shorter than the facets grow to them, with no offset.
+  offsets_.Cover(static_cast<std::size_t>(facet), model_.loops.size());
   offsets_.distance[facet] = distance;
   offsets_.inclination[facet] = inclination;
   offsets_.azimuth[facet] = azimuth;

@@ -41,14 +41,16 @@ struct UserCutParameters {
 };
 
 // Per-facet plane offsets, one entry per model facet, measured with the
-// stone table-up: distance, inclination and azimuth (radians).
+// stone table-up: distance, inclination and azimuth (radians). A stored cut
+// may hold shorter lists: a facet past the end of one has no offset.
 struct FacetOffsets {
   std::vector<double> distance;
   std::vector<double> inclination;
   std::vector<double> azimuth;
 
   void Reset(std::size_t facets);
-  bool Fits(std::size_t facets) const;
+  // Makes each list reach facet, as long as the model's facets, with zeros.
+  void Cover(std::size_t facet, std::size_t facets);
   bool operator==(const FacetOffsets&) const = default;
 };
 

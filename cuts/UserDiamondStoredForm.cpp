@@ -269,7 +269,9 @@ bool USERDIAMOND::LoadModelLayout(STREAM* s, int layout) {
     m.names.assign(m.loops.size(), std::string());
     m.zoneCodes.assign(m.loops.size(), kZoneNone);  // made from the zone lists once adopted
   }
-  if (CheckUserModel(m) != ModelFault::kModelOk || !offsets.Fits(m.loops.size())) return false;
+  // The offset lists, like the zone codes and names, are taken as long as
+  // they are stored: a facet past the end of one has no offset.
+  if (CheckUserModel(m) != ModelFault::kModelOk) return false;
   // No stone has a NaN proportion; one would reach every rebuilt plane.
   if (!ParametersFinite(params) || !ValuesFinite(offsets.distance) || !ValuesFinite(offsets.inclination) ||
       !ValuesFinite(offsets.azimuth))

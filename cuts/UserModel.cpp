@@ -94,7 +94,8 @@ ModelFault CheckUserModel(const UserModel& m) {
       !IndicesBelow(m.crownVertices, v) || !IndicesBelow(m.pavilionVertices, v) ||
       !IndicesBelow(m.girdleVertices, v))
     return ModelFault::kBadZone;
-  if (m.zoneCodes.size() != f || m.names.size() != f) return ModelFault::kListLength;
+  // The zone codes and names are held, copied and stored as they came:
+  // nothing builds from them, so they need not be one per facet.
   return CheckUserMesh(m.points, m.loops, !m.convexFit);
 }
 

@@ -53,6 +53,8 @@ struct UserModel {
   std::vector<FacetLoop> loops;
   std::vector<int> crownFacets, pavilionFacets, girdleFacets;
   std::set<int> crownVertices, pavilionVertices, girdleVertices;
+  // One per facet when the cut made them; a stored model may hold fewer (a
+  // facet past the end of names has an empty name) or none.
   std::vector<int> zoneCodes;
   std::vector<std::string> names;
   NamingSettings naming;
@@ -67,7 +69,6 @@ enum class ModelFault {
                      // convex fit of more facets than a stone of 16-bit edge counts has
   kBadLoop,          // fewer than three corners, not closed, or an index out of range
   kBadZone,          // a zone list or set names a facet or point that does not exist
-  kListLength,       // zone codes or names not one per facet
   kNotFinite,        // a point or a model value is not a finite number
   kDegenerateFacet,  // a facet without area, whose plane cannot be normalised
   kOpenMesh,         // an edge not shared by exactly two facets in opposite directions

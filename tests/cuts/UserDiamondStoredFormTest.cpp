@@ -275,9 +275,6 @@ TEST(UserDiamondStoredForm, MalformedBlocksFailCleanly) {
        }},
       {"zone facet out of range", [](ucw::UserCutFields& f) { f.crownFacets.push_back(6); }},
       {"zone vertex out of range", [](ucw::UserCutFields& f) { f.girdleVertices.push_back(8); }},
-      {"zone codes not one per facet", [](ucw::UserCutFields& f) { f.zoneCodes.pop_back(); }},
-      {"names not one per facet", [](ucw::UserCutFields& f) { f.names.push_back("x"); }},
-      {"offsets shorter than the facets", [](ucw::UserCutFields& f) { f.azimuth.pop_back(); }},
       {"point not finite",
        [](ucw::UserCutFields& f) { f.points[3][1] = std::numeric_limits<double>::quiet_NaN(); }},
       {"model scale zero", [](ucw::UserCutFields& f) { f.values[0] = 0.0; }},
@@ -313,6 +310,75 @@ TEST(UserDiamondStoredForm, MalformedBlocksFailCleanly) {
     r.cut->Recalculate();
     EXPECT_EQ(r.cut->facetCount, 0) << c.what;  // still the empty model: no stone, no garbage
   }
+}
+
+// The zone codes, names and offset lists are read as long as they are
+// stored: none is needed to build the stone, so a block whose lists are
+// not one per facet loads them as they are, and the stone is the box.
+TEST(UserDiamondStoredForm, ListsOfAnyLengthLoadAsStored) {
+  const ucw::UserCutFields good = FieldsOf(BoxModel());
+  struct Case {
+    const char* what;
+    void (*change)(ucw::UserCutFields&);
+  };
+  const Case cases[] = {
+      {"no names", [](ucw::UserCutFields& f) { f.names.clear(); }},
+      {"fewer names than facets", [](ucw::UserCutFields& f) { f.names = {"table"}; }},
+      {"more names than facets", [](ucw::UserCutFields& f) { f.names.push_back("x"); }},
+      {"no zone codes", [](ucw::UserCutFields& f) { f.zoneCodes.clear(); }},
+      {"a zone code short", [](ucw::UserCutFields& f) { f.zoneCodes.pop_back(); }},
+      {"no offsets",
+       [](ucw::UserCutFields& f) {
+         f.distance.clear();
+         f.inclination.clear();
+         f.azimuth.clear();
+       }},
+      {"an azimuth short", [](ucw::UserCutFields& f) { f.azimuth.pop_back(); }},
+      {"no zone codes, names or offsets",
+       [](ucw::UserCutFields& f) {
+         f.zoneCodes.clear();
+         f.names.clear();
+         f.distance.clear();
+         f.inclination.clear();
+         f.azimuth.clear();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ucw::UserCutFields f = good;
+    c.change(f);
+    const Loaded r = LoadBytes(ucw::Cut5(f));
+    ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+    EXPECT_EQ(r.left, 0);
+    const UserModel& m = r.cut->Model();
+    EXPECT_EQ(m.names, f.names);
+    EXPECT_EQ(U32s(m.zoneCodes), f.zoneCodes);
+    EXPECT_EQ(r.cut->Offsets().distance, f.distance);
+    EXPECT_EQ(r.cut->Offsets().azimuth, f.azimuth);
+    r.cut->Recalculate();
+    ASSERT_TRUE(r.cut->LastBuildSucceeded());
+    EXPECT_EQ(r.cut->facetCount, 6);
+    EXPECT_EQ(r.cut->vertexCount, 8);
+    // The 2 x 2 x 1 box scaled to its stored diameter, the box's own width.
+    EXPECT_NEAR(r.cut->Volume(), 4.0, 1e-9);
+    // Saved again, the lists are written as they were read.
+    EXPECT_EQ(SaveBytes(*r.cut), ucw::Cut5(f));
+  }
+}
+
+TEST(UserDiamondStoredForm, OffsetsSetOnAFacetPastAStoredListGrowTheLists) {
+  ucw::UserCutFields f = FieldsOf(BoxModel());
+  f.distance.clear();
+  f.inclination.clear();
+  f.azimuth = {0.5};
+  const Loaded r = LoadBytes(ucw::Cut5(f));
+  ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+  ASSERT_TRUE(r.cut->SetFacetOffsets(3, 0.01, 0.02, 0.03));
+  EXPECT_FALSE(r.cut->SetFacetOffsets(6, 0.01, 0.02, 0.03));  // the box has six facets
+  const FacetOffsets& o = r.cut->Offsets();
+  EXPECT_EQ(o.distance, (std::vector<double>{0, 0, 0, 0.01, 0, 0}));
+  EXPECT_EQ(o.inclination, (std::vector<double>{0, 0, 0, 0.02, 0, 0}));
+  EXPECT_EQ(o.azimuth, (std::vector<double>{0.5, 0, 0, 0.03, 0, 0}));
 }
 
 // Cut before the "APD1" part (its last 8 bytes) every layout fails and

@@ -3,6 +3,7 @@
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/support/ParameterBlockWriter.h"
+#include "tests/support/UserCutBlockWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -275,14 +276,35 @@ TEST(TruncatedFiles, OpenWithWhatTheyHoldWhole) {
 // Directory and size cases that open: the records are read one after the
 // other, each by its stored size; offsets are not used, and a record that
 // runs past the end of the file has the bytes that are there.
+struct StoneShape {
+  int vertices = 0;  // 0: not checked
+  int facets = 0;
+  double volume = 0.0;
+};
+
 struct OpeningFile {
   const char* name;
   Bytes file;
   int cutType;
   int appraisals = 0;  // the records of the cut's "APD1" part that were whole
+  StoneShape stone = {};
 };
 
 void PrintTo(const OpeningFile& c, std::ostream* os) { *os << c.name; }
+
+// A user cut of the 2 x 2 x 1 box model, used as it is, in layout "CUT5"
+// as another writer may store it: with lists of zone codes, names and
+// offsets that are not one per facet.
+Bytes BoxUserCut(const std::function<void(ucw::UserCutFields&)>& change) {
+  ucw::UserCutFields box;
+  ucw::SetBoxModel(&box, 1, 1, 0.5);
+  box.values[0] = 2.0;  // the model's scale: its width
+  box.diameter = 2.0;
+  change(box);
+  return Container({{kGemRecCutModel, gemfile::CutModelRecord(kUserCutType, ucw::Cut5(box))}});
+}
+
+constexpr StoneShape kBoxStone{8, 6, 4.0};
 
 // A brilliant with two appraisal records (of two keys: every value is the
 // key), in its versioned form; cut inside its second record, the record
@@ -331,6 +353,19 @@ std::vector<OpeningFile> OpeningFileTable() {
        Container({{kGemRecCutModelVersioned, BrilliantWithAppraisals(false)}}), 268, 2},
       {"an appraisal part cut short", Container({{kGemRecCutModelVersioned, BrilliantWithAppraisals(true)}}), 268,
        1},
+      {"a user cut with no names, zone codes or offsets", BoxUserCut([](auto&) {}), kUserCutType, 0, kBoxStone},
+      {"a user cut with a name for one facet of six", BoxUserCut([](ucw::UserCutFields& f) {
+         f.names = {"table"};
+         f.zoneCodes.assign(6, 0);
+       }),
+       kUserCutType, 0, kBoxStone},
+      {"a user cut with offsets for two facets of six", BoxUserCut([](ucw::UserCutFields& f) {
+         f.names.assign(6, "");
+         f.distance.assign(2, 0.0);
+         f.inclination.assign(2, 0.0);
+         f.azimuth.assign(2, 0.0);
+       }),
+       kUserCutType, 0, kBoxStone},
   };
 }
 
@@ -347,6 +382,11 @@ TEST_P(OpeningFiles, OpenWithTheStoredCut) {
   EXPECT_EQ(cut->AppraiserDataCount(), c.appraisals);
   EXPECT_EQ(f.document->GetStoneBody()->SourcePolyhedron(), cut);
   EXPECT_EQ(f.estimators.size(), 2u);
+  if (c.stone.vertices > 0) {
+    EXPECT_EQ(cut->vertexCount, c.stone.vertices);
+    EXPECT_EQ(cut->facetCount, c.stone.facets);
+    EXPECT_NEAR(cut->Volume(), c.stone.volume, 1e-9 * c.stone.volume);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectoryAndSizes, OpeningFiles, ::testing::ValuesIn(OpeningFileTable()));

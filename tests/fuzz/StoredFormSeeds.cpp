@@ -107,6 +107,7 @@ void UserCuts(const fs::path& root, const std::vector<std::unique_ptr<DIAMOND>>&
   ucw::UserCutFields box;
   ucw::SetBoxModel(&box, 1, 1, 0.5);
   records.Add(ucw::Cut3(box));
+  records.Add(ucw::Cut5(box));  // no zone codes, names or offsets
   box.zoneCodes.assign(6, 0);
   box.names.assign(6, "");
   records.Add(ucw::Cut4(box));

@@ -1,9 +1,9 @@
 // Writes the seed corpus of the container fuzzer: gem files made by the
 // test writer, one per cut family of the registry (by type id and, for the
 // versioned cuts, by class id), with and without appraisal records; the
-// user cut in its layouts "CUT1" to "CUT5"; a stored polyhedron and a user
-// cut with blocks of measured parameters; a movie; and the built-in
-// lighting container.
+// user cut in its layouts "CUT1" to "CUT5" (one without zone codes, names
+// or offsets); a stored polyhedron and a user cut with blocks of measured
+// parameters; a movie; and the built-in lighting container.
 //
 //   make_gem_seeds <folder>
 
@@ -77,6 +77,7 @@ void UserCutSeeds(const std::string& folder) {
   ucw::UserCutFields box;
   ucw::SetBoxModel(&box, 1, 1, 0.5);
   const ucw::Bytes cut3 = ucw::Cut3(box);
+  const ucw::Bytes cut5WithoutLists = ucw::Cut5(box);  // no zone codes, names or offsets
   box.zoneCodes.assign(6, 0);
   box.names.assign(6, "");
   const ucw::Bytes cut4 = ucw::Cut4(box);
@@ -84,8 +85,8 @@ void UserCutSeeds(const std::string& folder) {
   box.inclination.assign(6, 0.0);
   box.azimuth.assign(6, 0.0);
   const ucw::Bytes cut5 = ucw::Cut5(box);
-  for (const ucw::Bytes& form :
-       {ucw::Cut1(ucw::LPrismMesh(), 6.0), ucw::Cut2(ucw::SquareStoneMesh(), 6.0), cut3, cut4, cut5})
+  for (const ucw::Bytes& form : {ucw::Cut1(ucw::LPrismMesh(), 6.0), ucw::Cut2(ucw::SquareStoneMesh(), 6.0), cut3,
+                                 cut4, cut5, cut5WithoutLists})
     WriteSeed(folder, FileAround(kGemRecCutModel, UserCutRecord(form)));
 
   pbw::Bytes section;
