@@ -11,6 +11,7 @@
 #include "app/GemApp.h"
 #include "app/GroundColour.h"
 #include "app/IniSettings.h"
+#include "app/MovieFrameImage.h"
 #include "app/PictureFiles.h"
 #include "app/SavePictureDialog.h"
 #include "app/SavePictureName.h"
