@@ -17,10 +17,9 @@ QImage MovieFrameImage(CMovie& movie, std::int64_t index) {
   std::uint32_t w = 0, h = 0;
   movie.GetSize(w, h);
   const int width = static_cast<int>(w), height = static_cast<int>(h);
-  if (movie.GetBitsPerPixel() != 8) {
-    return QImage(frame, width, height, static_cast<qsizetype>(w) * 3, QImage::Format_BGR888).mirrored();
-  }
-  QImage image(frame, width, height, static_cast<qsizetype>(w), QImage::Format_Indexed8);
+  const auto stride = static_cast<qsizetype>(movie.RowBytes());
+  if (movie.GetBitsPerPixel() != 8) return QImage(frame, width, height, stride, QImage::Format_BGR888).mirrored();
+  QImage image(frame, width, height, stride, QImage::Format_Indexed8);
   const std::uint8_t* palette = movie.GetFramePalette(index);
   QList<QRgb> colours;
   for (int i = 0; palette && i < kPaletteEntries; ++i) {

@@ -1,5 +1,7 @@
 #pragma once
-// A frame of the rotation movie as a picture to draw.
+// A frame of the rotation movie as a picture to draw. A stored frame's rows
+// follow each other unpadded, whatever the width, so the picture is read
+// with the movie's own row stride.
 
 #include <QImage>
 

@@ -13,6 +13,7 @@ constexpr char kMovieTag[4] = {'M', 'O', 'V', 'I'};
 constexpr int kLastMovieVersion = 2;
 constexpr int kMovieVersionWithFlags = 2;
 constexpr std::uint32_t kStereoFlag = 0x1;
+constexpr std::uint32_t kRecordedWidthMultiple = 4;
 
 // Frame bytes of a movie of this size; 0 for a bit depth other than 8 or
 // 24. In 64 bits: width and height come from files.
@@ -52,9 +53,20 @@ std::unique_ptr<CMovie> Corrupted() {
 
 std::unique_ptr<CMovie> CMovie::Create(std::uint32_t width, std::uint32_t height, std::uint32_t frameCount,
                                        int bitsPerPixel, bool stereo) {
+  // A recorded frame is a copy of a picture, whose rows are whole words.
+  if (width % kRecordedWidthMultiple != 0) return nullptr;
+  return Make(width, height, frameCount, bitsPerPixel, stereo);
+}
+
+std::unique_ptr<CMovie> CMovie::CreateForStoredFrames(std::uint32_t width, std::uint32_t height,
+                                                      std::uint32_t frameCount, int bitsPerPixel, bool stereo) {
+  return Make(width, height, frameCount, bitsPerPixel, stereo);
+}
+
+std::unique_ptr<CMovie> CMovie::Make(std::uint32_t width, std::uint32_t height, std::uint32_t frameCount,
+                                     int bitsPerPixel, bool stereo) {
   const std::uint64_t frameBytes = FrameBytesOf(width, height, bitsPerPixel);
-  if (frameBytes == 0 || width == 0 || height == 0 || frameCount == 0 || width % 4 != 0 || frameBytes > UINT32_MAX)
-    return nullptr;
+  if (frameBytes == 0 || width == 0 || height == 0 || frameCount == 0 || frameBytes > UINT32_MAX) return nullptr;
   const std::uint64_t total = std::uint64_t{frameCount} * frameBytes * (stereo ? 2 : 1);
   if (total / frameCount / (stereo ? 2 : 1) != frameBytes || total > PTRDIFF_MAX) return nullptr;
 
@@ -120,15 +132,13 @@ std::unique_ptr<CMovie> LoadMovieRecord(ArchiveReader& archive) {
   if (h.frameCount == 0 || h.frameBytes == 0 || h.width == 0 || h.height == 0) return nullptr;
 
   const int bits = BitsOfFrameBytes(h);
-  // Frames of a width that is not a multiple of 4 are shorter than the rows
-  // their bitmap header describes: drawing them would read past the frames.
-  if (bits == 0 || h.width % 4 != 0) return Corrupted();
+  if (bits == 0) return Corrupted();
   const bool stereo = (h.flags & kStereoFlag) != 0;
   const std::uint64_t total = std::uint64_t{h.frameCount} * h.frameBytes * (stereo ? 2 : 1);
   // Nothing is allocated for frames the record does not hold.
   if (total > static_cast<std::uint64_t>(archive.Remaining())) return Corrupted();
 
-  std::unique_ptr<CMovie> movie = CMovie::Create(h.width, h.height, h.frameCount, bits, stereo);
+  std::unique_ptr<CMovie> movie = CMovie::CreateForStoredFrames(h.width, h.height, h.frameCount, bits, stereo);
   if (!movie) return Corrupted();
   if (!ReadBytes(archive, movie->Frames().data(), movie->Frames().size())) return Corrupted();
   movie->SetDelay(h.delay);

@@ -7,8 +7,10 @@
 // 24-bit frames are width x height x 3 bytes (blue, green, red); 8-bit
 // frames are width x height bytes followed by a palette of 256 four-byte
 // entries. A stereo movie holds a pair of frames per index, first then
-// second. Rows are whole words only when the width is a multiple of 4, so
-// movies of other widths are not made and not read.
+// second. Rows follow each other unpadded (RowBytes apart), as stored; the
+// movies the program records have a width that is a multiple of 4, so that
+// their rows are also the whole-word rows of the pictures they are copied
+// from.
 //
 // Movie record ("MOVI", little-endian): "MOVI", a version of four digits
 // "0000", "0001" or "0002", u32 frame count, frame bytes, width, height,
@@ -42,11 +44,15 @@ struct MovieBitmapHeader {
 
 class CMovie {
 public:
-  // A movie of frameCount frames (pairs when stereo) of width x height at 8
-  // or 24 bits; none for a bit depth other than these, a size of 0, a width
-  // that is not a multiple of 4, or frames that cannot be allocated.
+  // A movie to record of frameCount frames (pairs when stereo) of width x
+  // height at 8 or 24 bits; none for a bit depth other than these, a size
+  // of 0, a width that is not a multiple of 4, or frames that cannot be
+  // allocated.
   static std::unique_ptr<CMovie> Create(std::uint32_t width, std::uint32_t height, std::uint32_t frameCount,
                                         int bitsPerPixel, bool stereo);
+  // The same for frames read from a file, of any width.
+  static std::unique_ptr<CMovie> CreateForStoredFrames(std::uint32_t width, std::uint32_t height,
+                                                       std::uint32_t frameCount, int bitsPerPixel, bool stereo);
   virtual ~CMovie() = default;
   CMovie(const CMovie&) = delete;
   CMovie& operator=(const CMovie&) = delete;
@@ -63,6 +69,8 @@ public:
   std::uint32_t GetFrameCount() const { return frameCount_; }
   std::uint32_t GetBitsPerPixel() const { return bitsPerPixel_; }
   std::uint32_t GetFrameBytes() const { return frameBytes_; }
+  // Bytes from one row of a frame to the next: width x 3, or width at 8 bits.
+  std::uint32_t RowBytes() const { return bitsPerPixel_ == 8 ? width_ : width_ * 3; }
   bool IsStereo() const { return stereo_ != 0; }
   std::uint32_t Delay() const { return delay_; }
   // Read from a movie record (or, for a recorded movie, complete).
@@ -79,6 +87,8 @@ public:
 
 private:
   CMovie() = default;
+  static std::unique_ptr<CMovie> Make(std::uint32_t width, std::uint32_t height, std::uint32_t frameCount,
+                                      int bitsPerPixel, bool stereo);
   void SetDelay(std::uint32_t delay) { delay_ = delay; }
   friend std::unique_ptr<CMovie> LoadMovieRecord(ArchiveReader& archive);
 

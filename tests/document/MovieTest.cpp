@@ -104,8 +104,14 @@ TEST(MovieRecord, MalformedRecordsGiveNoMovie) {
          f.frames = Bytes(48, 1);
        }),
        kMovieCorruptedText},
-      // Rows of 3 pixels are not whole words: drawing would read past them.
-      {"width not a multiple of 4", with([](auto& f) { f.width = 3; }), kMovieCorruptedText},
+      // Rows of 5 pixels padded to whole words: 16 bytes a row, 48 a frame,
+      // which is neither 5 x 3 x 3 nor 5 x 3 + 1024.
+      {"rows padded to whole words", with([](auto& f) {
+         f.width = 5;
+         f.height = 3;
+         f.frameBytes = 48;
+       }),
+       kMovieCorruptedText},
       // 65536 frames of 256 x 256: 12 GiB announced in a record of a few bytes.
       {"frames beyond the record", with([](auto& f) {
          f.frameCount = 0x10000;
@@ -137,6 +143,63 @@ TEST(MovieRecord, MalformedRecordsGiveNoMovie) {
   }
 }
 
+// Stored frames are width x height x 3 bytes or width x height + 1024,
+// whatever the width: their rows follow each other unpadded.
+TEST(MovieRecord, FramesOfAnyWidthAreReadAsStored) {
+  struct Case {
+    std::uint32_t width, height;
+    int bits;
+    std::uint32_t frameBytes, rowBytes;
+  };
+  const Case cases[] = {
+      {4, 3, 24, 36, 12}, {5, 3, 24, 45, 15}, {6, 3, 24, 54, 18}, {7, 3, 24, 63, 21},
+      {1, 1, 24, 3, 3},   {7, 3, 8, 1045, 7}, {5, 2, 8, 1034, 5}, {8, 3, 8, 1048, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " at " << c.bits);
+    MessageRecorder messages;
+    gemfile::MovieFields f;
+    f.width = c.width;
+    f.height = c.height;
+    f.bitsPerPixel = c.bits;
+    const Bytes record = gemfile::MovieRecord(f);
+    std::unique_ptr<CMovie> movie = Load(record);
+    ASSERT_TRUE(movie);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(movie->GetFrameBytes(), c.frameBytes);
+    EXPECT_EQ(movie->RowBytes(), c.rowBytes);
+    EXPECT_EQ(movie->GetBitsPerPixel(), static_cast<std::uint32_t>(c.bits));
+    ASSERT_EQ(movie->Frames().size(), 2u * c.frameBytes);
+    EXPECT_TRUE(std::equal(movie->Frames().begin(), movie->Frames().end(), record.begin() + 32));
+    EXPECT_EQ(movie->GetFrame(1), movie->Frames().data() + c.frameBytes);
+  }
+}
+
+TEST(MovieRecord, AFileWithFramesFiveWideOpensWithItsMovie) {
+  for (int bits : {24, 8}) {
+    SCOPED_TRACE(bits);
+    gemfile::MovieFields f;
+    f.width = 5;
+    f.height = 3;
+    f.bitsPerPixel = bits;
+    const Bytes record = gemfile::MovieRecord(f);
+    std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(268);
+    DocumentFixture d;
+    EXPECT_GT(d.Open(Container({{kGemRecMovie, record},
+                                {kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*brilliant)}})),
+              0);
+    EXPECT_TRUE(d.messages.shown.empty());
+    CMovie* movie = d.document->GetMovie();
+    ASSERT_TRUE(movie);
+    std::uint32_t w = 0, h = 0;
+    movie->GetSize(w, h);
+    EXPECT_EQ(w, 5u);
+    EXPECT_EQ(h, 3u);
+    EXPECT_EQ(movie->GetFrameCount(), 2u);
+    EXPECT_TRUE(std::equal(movie->Frames().begin(), movie->Frames().end(), record.begin() + 32));
+  }
+}
+
 TEST(MovieRecord, OlderVersionsHaveNoFlagsWord) {
   MessageRecorder messages;
   gemfile::MovieFields f;
@@ -151,7 +214,10 @@ TEST(MovieRecord, OlderVersionsHaveNoFlagsWord) {
 TEST(MovieCreate, RefusesWhatItCannotHold) {
   EXPECT_TRUE(CMovie::Create(8, 2, 3, 24, false));
   EXPECT_FALSE(CMovie::Create(8, 2, 3, 16, false));
-  EXPECT_FALSE(CMovie::Create(6, 2, 3, 24, false));
+  EXPECT_FALSE(CMovie::Create(6, 2, 3, 24, false));  // a recorded frame is a picture's copy: whole-word rows
+  EXPECT_TRUE(CMovie::CreateForStoredFrames(6, 2, 3, 24, false));
+  EXPECT_TRUE(CMovie::CreateForStoredFrames(7, 2, 3, 8, true));
+  EXPECT_FALSE(CMovie::CreateForStoredFrames(7, 0, 3, 8, true));
   EXPECT_FALSE(CMovie::Create(8, 0, 3, 24, false));
   EXPECT_FALSE(CMovie::Create(0x40000000u, 0x40000000u, 0xFFFFFFFFu, 24, true));
   std::unique_ptr<CMovie> made = CMovie::Create(8, 2, 3, 24, false);

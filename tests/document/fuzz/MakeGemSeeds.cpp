@@ -3,7 +3,8 @@
 // versioned cuts, by class id), with and without appraisal records; the
 // user cut in its layouts "CUT1" to "CUT5" (one without zone codes, names
 // or offsets); a stored polyhedron and a user cut with blocks of measured
-// parameters; a movie; and the built-in lighting container.
+// parameters; movies of frames 5 and 7 pixels wide; and the built-in
+// lighting container.
 //
 //   make_gem_seeds <folder>
 
@@ -104,6 +105,24 @@ void UserCutSeeds(const std::string& folder) {
   WriteSeed(folder, polyhedron.Write());
 }
 
+// Movies of frames whose rows are not whole words, at both depths, around
+// a brilliant.
+void MovieSeeds(const std::string& folder, const CutRegistry& registry) {
+  std::unique_ptr<DIAMOND> brilliant = registry.MakeCutByTypeId(268);
+  if (!brilliant) return;
+  for (const auto& [width, bits] : {std::pair{5u, 24}, std::pair{7u, 8}}) {
+    gemfile::MovieFields movie;
+    movie.width = width;
+    movie.height = 3;
+    movie.bitsPerPixel = bits;
+    movie.flags = 1;
+    gemfile::GemContainerWriter w;
+    w.Add(kGemRecMovie, gemfile::MovieRecord(movie))
+        .Add(kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*brilliant));
+    WriteSeed(folder, w.Write());
+  }
+}
+
 }  // namespace
 }  // namespace gem
 
@@ -132,6 +151,7 @@ int main(int argc, char** argv) {
     }
   }
   UserCutSeeds(folder);
+  MovieSeeds(folder, registry);
   WriteSeed(folder, FileAround(kGemRecPolyhedron, gemfile::PolyhedronRecord(gemfile::UnitCube())));
   const std::span<const std::uint8_t> builtIn = BuiltInLightingContainer();
   WriteSeed(folder, Bytes(builtIn.begin(), builtIn.end()));
