@@ -14,6 +14,7 @@ constexpr char kTopKey[] = "Top";
 constexpr char kWidthKey[] = "Width";
 constexpr char kHeightKey[] = "Height";
 constexpr char kLastFolderKey[] = "Last Folder";
+constexpr char kGeometryKey[] = "Geometry";
 constexpr int kNoValue = -1;
 
 }  // namespace
@@ -27,6 +28,8 @@ void WindowPlacement::Load(const Settings& settings) {
         QRect(settings.GetInt(kSection, kLeftKey, 0), settings.GetInt(kSection, kTopKey, 0), width, height);
   }
   lastFolder_ = QString::fromStdString(settings.GetText(kSection, kLastFolderKey, ""));
+  const std::string state = settings.GetText(kSection, kGeometryKey, "");
+  windowState_ = QByteArray::fromBase64(QByteArray::fromStdString(state));
 }
 
 void WindowPlacement::Save(Settings& settings) const {
@@ -37,11 +40,20 @@ void WindowPlacement::Save(Settings& settings) const {
     settings.SetInt(kSection, kHeightKey, geometry_->height());
   }
   settings.SetText(kSection, kLastFolderKey, lastFolder_.toStdString());
+  if (!windowState_.isEmpty()) settings.SetText(kSection, kGeometryKey, windowState_.toBase64().toStdString());
 }
 
-void WindowPlacement::Take(const QWidget& window) { geometry_ = QRect(window.pos(), window.size()); }
+void WindowPlacement::Take(const QWidget& window) {
+  // A maximised or full-screen window's numbers are the size it had
+  // before, the one it gets back when it is restored.
+  const bool normal = !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  geometry_ = normal ? QRect(window.pos(), window.size()) : window.normalGeometry();
+  windowState_ = window.saveGeometry();
+}
 
 void WindowPlacement::Restore(QWidget& window) const {
+  // Qt's account fits the window to the screens there are now as well.
+  if (!windowState_.isEmpty() && window.restoreGeometry(windowState_)) return;
   if (!geometry_) return;
   // A window kept on a screen that is no longer there opens where the
   // desktop puts it, at its size as far as the screen it opens on holds it.

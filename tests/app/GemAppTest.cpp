@@ -201,6 +201,8 @@ TEST_F(GemAppTest, TheWindowStartsAtItsLastSizeAndPlaceAndOpenAtTheLastFolder) {
   // A size kept from a larger screen is cut to this one's room, and a place
   // on no screen is left to the desktop.
   IniSettings kept(folder_.filePath("settings.ini"));
+  // (As an older settings file has them: the numbers, and no Qt geometry.)
+  kept.SetText(WindowPlacement::kSection, "Geometry", "");
   kept.SetInt(WindowPlacement::kSection, "Width", 20000);
   kept.SetInt(WindowPlacement::kSection, "Height", 15000);
   kept.SetInt(WindowPlacement::kSection, "Left", -30000);
@@ -210,6 +212,38 @@ TEST_F(GemAppTest, TheWindowStartsAtItsLastSizeAndPlaceAndOpenAtTheLastFolder) {
   EXPECT_LE(app_->MainFrame()->width(), room.width());
   EXPECT_LE(app_->MainFrame()->height(), room.height());
   EXPECT_GT(app_->MainFrame()->x(), -30000);
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+TEST_F(GemAppTest, AMaximisedWindowComesBackMaximisedAndRestoresToItsSizeFromBefore) {
+  options_.showWindow = true;
+  Start();
+  app_->MainFrame()->resize(430, 380);
+  app_->MainFrame()->move(37, 29);
+  app_->MainFrame()->showMaximized();
+  ASSERT_TRUE(app_->MainFrame()->isMaximized());
+  app_->ExitInstance();
+
+  Start();
+  CMainFrame* frame = app_->MainFrame();
+  EXPECT_TRUE(frame->isMaximized());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  const QSize room = frame->screen()->availableGeometry().size();
+  EXPECT_TRUE(app_test::WaitFor([&] { return frame->frameGeometry().size() == room; }, 5000));
+  // Restored, it has the size it had before it was maximised.
+  frame->showNormal();
+  EXPECT_FALSE(frame->isMaximized());
+  EXPECT_TRUE(app_test::WaitFor([&] { return frame->size() == QSize(430, 380); }, 5000));
+  app_->ExitInstance();
+  // The numbers kept beside it are the normal size and place.
+  IniSettings kept(folder_.filePath("settings.ini"));
+  EXPECT_EQ(kept.GetInt(WindowPlacement::kSection, "Width", 0), 430);
+  EXPECT_EQ(kept.GetInt(WindowPlacement::kSection, "Height", 0), 380);
+
+  // A window left normal comes back normal.
+  Start();
+  EXPECT_FALSE(app_->MainFrame()->isMaximized());
+  EXPECT_EQ(app_->MainFrame()->size(), QSize(430, 380));
   EXPECT_TRUE(messages_.texts.empty());
 }
 
