@@ -6,6 +6,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/CommandIds.h"
+#include "app/FileDialogSize.h"
 #include "app/GemInfoView.h"
 #include "app/GemPerformanceView.h"
 #include "app/GemView.h"
@@ -32,6 +33,16 @@ namespace {
 QString OpenFilter() {
   const QStringList parts = ResourceText(kDocumentTemplateString).split('\n');
   return parts.value(3) + ";;All Files (*)";
+}
+
+// The file the user picks in the Open dialog, starting in folder; empty
+// when the dialog is cancelled.
+QString ChooseFileToOpen(QWidget* parent, const QString& folder) {
+  QFileDialog dialog(parent, QStringLiteral("Open"), folder, OpenFilter());
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  FitFileDialog(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
 }
 
 }  // namespace
@@ -253,9 +264,7 @@ void CGemApp::AfterDocumentChanged(const QString& title) {
 
 void CGemApp::OnFileOpen() {
   const QString folder = placement_.LastFolder();
-  const QString path =
-      chooseFile_ ? chooseFile_(folder)
-                  : QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), folder, OpenFilter());
+  const QString path = chooseFile_ ? chooseFile_(folder) : ChooseFileToOpen(frame_.get(), folder);
   if (!path.isEmpty()) OpenDocumentFile(path);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "app/FileDialogSize.h"
+
 namespace gem {
 
 std::optional<ChosenPicture> ChoosePictureFile(QWidget* parent) {
@@ -11,6 +13,7 @@ std::optional<ChosenPicture> ChoosePictureFile(QWidget* parent) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters({jpegFilter, bmpFilter});
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  FitFileDialog(dialog);
   // A name typed without an extension takes the selected filter's, so that
   // the dialog asks about overwriting the file that will be written.
   const auto formatOf = [bmpFilter](const QString& filter) {
