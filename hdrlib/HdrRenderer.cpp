@@ -86,10 +86,11 @@ int HdrRendererImpl::Begin(int width, int height) {
   const std::size_t pixels = static_cast<std::size_t>(width) * height;
   try {
     sums_.assign(3 * pixels, 0.0f);
+    firstSums_.assign(3 * pixels, 0.0f);
     weights_.assign(pixels, 0.0f);
     edges_.assign(pixels, 0);
   } catch (const std::bad_alloc&) {
-    sums_.clear(), weights_.clear(), edges_.clear();
+    sums_.clear(), firstSums_.clear(), weights_.clear(), edges_.clear();
     begun_ = false;
     return kHdrRenderOutOfMemory;
   }
@@ -289,6 +290,7 @@ bool HdrRendererImpl::MakeFrame(const FrameSource& source) {
     }
   }
   std::fill(sums_.begin(), sums_.end(), 0.0f);
+  std::fill(firstSums_.begin(), firstSums_.end(), 0.0f);
   std::fill(weights_.begin(), weights_.end(), 0.0f);
   passesDone_ = 0;
   bandsDone_.clear();
@@ -448,7 +450,7 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
         const SampleGroup& group = GroupAt(x, y, 0);
         camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
         const bool metStone = tracer_ && tracer_->TraceShared(origin, direction, radiance, &shared, group.traced);
-        AddRay(pixel, direction, group, metStone, radiance);
+        AddRay(pixel, direction, group, metStone, radiance, true);
         continue;
       }
       const int subsamples = edges_[pixel] ? settings_.edgeSamples : 1;
@@ -460,7 +462,7 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
         // spreads every sample over the picture.
         const SampleGroup& group = GroupAt(x, y, pass + k);
         const bool metStone = tracer_ && tracer_->TraceOwn(origin, direction, group.traced, radiance, &own);
-        AddRay(pixel, direction, group, metStone, radiance);
+        AddRay(pixel, direction, group, metStone, radiance, false);
       }
     }
   }
@@ -470,32 +472,48 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
 // stone is looked up at every sample at once (a background of the colour
 // of all the samples in every pass).
 void HdrRendererImpl::AddRay(std::size_t pixel, const Vec3& direction, const SampleGroup& group, bool metStone,
-                             float* radiance) {
-  if (metStone) return AddSample(pixel, radiance, group.traced, group.scale);
+                             float* radiance, bool first) {
+  if (metStone) return AddSample(pixel, radiance, group.traced, group.scale, first);
   if (!tracer_) environment_.LookupAll(direction, radiance);
-  AddSample(pixel, radiance, nullptr, 1.0);
+  AddSample(pixel, radiance, nullptr, 1.0, first);
 }
 
-void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced,
-                                double scale) {
+void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale,
+                                bool first) {
   Vec3 xyz{0.0, 0.0, 0.0};
   for (int s = 0; s < samples_; ++s)
     if (!traced || traced[s]) xyz = xyz + static_cast<double>(radiance[s]) * matching_[s];
   xyz = scale * xyz;
+  if (first) {
+    firstSums_[3 * pixel] = static_cast<float>(xyz.x);
+    firstSums_[3 * pixel + 1] = static_cast<float>(xyz.y);
+    firstSums_[3 * pixel + 2] = static_cast<float>(xyz.z);
+    return;
+  }
   sums_[3 * pixel] += static_cast<float>(xyz.x);
   sums_[3 * pixel + 1] += static_cast<float>(xyz.y);
   sums_[3 * pixel + 2] += static_cast<float>(xyz.z);
   weights_[pixel] += 1.0f;
 }
 
-Vec3 HdrRendererImpl::PixelXyz(int x, int y) const {
+bool HdrRendererImpl::LeavesTheFirstPassOut(int passes) const {
+  return passes - 1 >= static_cast<int>(groups_.size());
+}
+
+Vec3 HdrRendererImpl::PixelXyz(int x, int y) const { return PixelXyz(x, y, LeavesTheFirstPassOut(passesDone_)); }
+
+Vec3 HdrRendererImpl::PixelXyz(int x, int y, bool withoutFirst) const {
   const std::size_t pixel = Index(x, y);
   const double w = static_cast<double>(weights_[pixel]);
-  if (w <= 0.0) return {0.0, 0.0, 0.0};
-  const auto sum = [&](std::size_t channel) { return static_cast<double>(sums_[3 * pixel + channel]); };
-  // After the first pass every pixel has one sample (a division by 1).
-  if (w == 1.0) return {sum(0), sum(1), sum(2)};
-  return Vec3{sum(0), sum(1), sum(2)} / w;
+  const auto sum = [&](const std::vector<float>& sums) {
+    return Vec3{static_cast<double>(sums[3 * pixel]), static_cast<double>(sums[3 * pixel + 1]),
+                static_cast<double>(sums[3 * pixel + 2])};
+  };
+  if (withoutFirst && w > 0.0) return sum(sums_) / w;
+  // The first pass gives every pixel one sample (none where it has not yet
+  // traced the pixel: 0 then).
+  if (w <= 0.0) return sum(firstSums_);
+  return (sum(firstSums_) + sum(sums_)) / (w + 1.0);
 }
 
 // Until every pixel has traced every group of samples, a pixel alone shows
@@ -505,12 +523,12 @@ Vec3 HdrRendererImpl::PixelXyz(int x, int y) const {
 // their mean has the colour of all the samples; it softens the picture by
 // a pixel until the refined passes have made each pixel whole.
 Vec3 HdrRendererImpl::GroupBlendXyz(int x, int y) const {
-  Vec3 sum = PixelXyz(x, y);
+  Vec3 sum = PixelXyz(x, y, false);
   double pixels = 1.0;
   const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
   for (const auto& [nx, ny] : neighbours) {
     if (nx < 0 || ny < 0 || nx >= camera_.width || ny >= camera_.height) continue;
-    sum = sum + PixelXyz(nx, ny);
+    sum = sum + PixelXyz(nx, ny, false);
     pixels += 1.0;
   }
   return sum / pixels;
@@ -586,6 +604,7 @@ HdrRendererImpl::PictureWriting HdrRendererImpl::WritingAfter(int passes, double
   writing.bytes = GammaBytes(gamma);
   writing.scale = factor * settings_.exposure;
   writing.blend = groups_.size() > 1 && passes < static_cast<int>(groups_.size());
+  writing.withoutFirst = LeavesTheFirstPassOut(passes);
   return writing;
 }
 
@@ -595,7 +614,8 @@ void HdrRendererImpl::WriteRows(const PictureWriting& writing, int firstRow, int
   for (int y = firstRow; y < endRow; ++y) {
     std::uint8_t* row = pixels + y * rowBytes;
     for (int x = 0; x < camera_.width; ++x) {
-      const Vec3 xyz = writing.scale * (writing.blend ? GroupBlendXyz(x, y) : PixelXyz(x, y));
+      const Vec3 xyz =
+          writing.scale * (writing.blend ? GroupBlendXyz(x, y) : PixelXyz(x, y, writing.withoutFirst));
       double in[3] = {xyz.x, xyz.y, xyz.z}, out[3] = {xyz.y, xyz.y, xyz.y};
       if (writing.transform) writing.transform->Transform(out, in);
       const double largest = std::max({out[0], out[1], out[2]});

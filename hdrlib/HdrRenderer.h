@@ -144,8 +144,15 @@ private:
   const SampleGroup& GroupAt(int x, int y, int turn) const;
   // The light of one ray: of its group when it met the stone, else the
   // environment behind it (`radiance` holds the tracer's answer).
-  void AddRay(std::size_t pixel, const Vec3& direction, const SampleGroup& group, bool metStone, float* radiance);
-  void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale);
+  // first: the ray of the first pass, kept apart from the refined ones.
+  void AddRay(std::size_t pixel, const Vec3& direction, const SampleGroup& group, bool metStone, float* radiance,
+              bool first);
+  void AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale, bool first);
+  // Once the refined passes have traced every group in every pixel, the
+  // picture is theirs alone: the first pass, which traced one group per
+  // pixel along a shared path, would leave its pattern of groups in it.
+  bool LeavesTheFirstPassOut(int passes) const;
+  Vec3 PixelXyz(int x, int y, bool withoutFirst) const;
   void WritePicture(double factor, std::uint8_t* pixels);
   // What writing the picture takes from the document and the settings.
   struct PictureWriting {
@@ -153,6 +160,7 @@ private:
     GammaBytes bytes{1.0};
     double scale = 1.0;
     bool blend = false;
+    bool withoutFirst = false;
   };
   PictureWriting WritingAfter(int passes, double factor) const;
   void WriteRows(const PictureWriting& writing, int firstRow, int endRow, std::uint8_t* pixels) const;
@@ -200,8 +208,9 @@ private:
   bool earlyPassTraced_ = false;  // written by the job, read after the wait for it
   bool firstPassBegunEarly_ = false;
 
-  std::vector<float> sums_;          // XYZ sums, three per pixel
-  std::vector<float> weights_;       // samples per pixel
+  std::vector<float> sums_;          // XYZ sums of the refined passes, three per pixel
+  std::vector<float> firstSums_;     // the first pass's XYZ, three per pixel
+  std::vector<float> weights_;       // refined samples per pixel
   std::vector<std::uint8_t> edges_;  // pixels on a region's outline: refined with more samples
   // The outlines of the frame's regions not yet marked in the edges, one
   // after another; where each ends.

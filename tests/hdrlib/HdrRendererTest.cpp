@@ -22,6 +22,7 @@
 #include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrRenderer.h"
 #include "hdrlib/HdrSceneObject.h"
+#include "hdrlib/SampleGroups.h"
 #include "optics/InternalPath.h"
 #include "optics/PathRadiance.h"
 #include "optics/SpectralMatching.h"
@@ -453,6 +454,62 @@ TEST(HdrPicture, UnderAWhiteSkyTheFirstFrameIsGreyInEveryPixelOfTheStone) {
   }
   EXPECT_GT(pixels, 20000);
   EXPECT_EQ(tinted, 0);
+}
+
+// The refined picture keeps no pattern of the sample groups: over the
+// stone's pixels away from the region edges, the pixels of each class of
+// the group pattern (SampleGroupAt) stand out from their neighbours alike,
+// within what the classes of a pattern that no pass follows (x + 3y, each
+// of which holds every group alike) differ by. Under Disco, whose small
+// lights' fire differs most between the groups; the first frame, which
+// traces one group per pixel, shows the pattern plainly (8 times the
+// other's gap; where the first pass stayed in the refined picture, its
+// gap was twice the other's).
+TEST(HdrPicture, TheRefinedPictureKeepsNoPatternOfTheSampleGroups) {
+  constexpr int kSmallWidth = 480, kSmallHeight = 360;
+  HdrFrame frame(kCmdLightingDisco, kSmallWidth, kSmallHeight);
+  ASSERT_EQ(frame.Run(1), kHdrRenderDone);
+  const PictureCamera& camera = frame.renderer->Camera();
+  const int groups = gem::hdr::SampleGroupCount(20);
+  ASSERT_EQ(groups, 5);
+  auto onStone = [&](int x, int y) {
+    Vec3 origin, direction;
+    camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), origin, direction);
+    gem::hdr::StoneHit hit;
+    return frame.renderer->Tracer()->Enter(origin, direction, hit);
+  };
+  // The largest gap between the classes' mean light above the pixels'
+  // neighbourhoods (each pixel's luminance less the mean of its four
+  // neighbours'), as a part of the mean luminance, with the pixels classed
+  // by x + step * y.
+  auto classGap = [&](int step) {
+    std::vector<double> sum(static_cast<std::size_t>(groups), 0.0), count(sum.size(), 0.0);
+    double all = 0.0, pixels = 0.0;
+    const auto luminance = [&](int x, int y) { return frame.renderer->PixelXyz(x, y).y; };
+    for (int y = 1; y + 1 < kSmallHeight; ++y) {
+      for (int x = 1; x + 1 < kSmallWidth; ++x) {
+        if (!onStone(x, y) || frame.renderer->IsEdgePixel(x, y)) continue;
+        const double around =
+            luminance(x - 1, y) + luminance(x + 1, y) + luminance(x, y - 1) + luminance(x, y + 1);
+        const auto c = static_cast<std::size_t>((x + step * y) % groups);
+        sum[c] += luminance(x, y) - 0.25 * around, count[c] += 1.0;
+        all += luminance(x, y), pixels += 1.0;
+      }
+    }
+    EXPECT_GT(pixels, 10000.0);
+    double least = HUGE_VAL, most = -HUGE_VAL;
+    for (std::size_t c = 0; c < sum.size(); ++c)
+      least = std::min(least, sum[c] / count[c]), most = std::max(most, sum[c] / count[c]);
+    return (most - least) / (all / pixels);
+  };
+  const double firstGap = classGap(2), firstControl = classGap(3);
+  frame.renderer->LimitPassesPerRender(0);
+  ASSERT_EQ(frame.renderer->Render(1.0, frame.pixels.data()), kHdrRenderDone);
+  const double refinedGap = classGap(2), refinedControl = classGap(3);
+  std::printf("group classes' gap: first frame %.4f (control %.4f), refined %.4f (control %.4f)\n", firstGap,
+              firstControl, refinedGap, refinedControl);
+  EXPECT_GT(firstGap, 5.0 * firstControl);
+  EXPECT_LT(refinedGap, refinedControl);
 }
 
 // The five cuts a gem professional looks at most, under a uniform white sky
