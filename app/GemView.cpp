@@ -13,6 +13,7 @@
 #include "app/IniSettings.h"
 #include "app/MovieFrameImage.h"
 #include "app/PictureFiles.h"
+#include "app/RefiningStatus.h"
 #include "app/SavePictureDialog.h"
 #include "app/SavePictureName.h"
 #include "document/GemDocument.h"
@@ -58,7 +59,10 @@ CGemView::CGemView(CGemDoc& document, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::OpenHandCursor);
   setMinimumSize(1, 1);
-  connect(&hdr_, &HdrPicture::PictureReady, this, [this] { update(); });
+  connect(&hdr_, &HdrPicture::PictureReady, this, [this] {
+    ShowRefiningStatus();
+    update();
+  });
   connect(&hdr_, &HdrPicture::MovieFrameDue, this, [this] {
     movie_.RecordHdrFrame(hdr_, HdrRequest());
     update();
@@ -68,6 +72,11 @@ CGemView::CGemView(CGemDoc& document, QWidget* parent)
 
 CGemView::~CGemView() {
   if (document_.GetActiveView() == this) document_.SetActiveView(nullptr);
+}
+
+void CGemView::OnActivateView(bool active) {
+  // Another view takes the frame: nothing is refined in sight.
+  if (!active) gem::ShowRefiningStatus(*this, false, 0, 0);
 }
 
 bool CGemView::IsHdrFrameRunningIn(const QWidget* view) {
@@ -193,6 +202,7 @@ void CGemView::OnDraw(QPainter& painter) {
   }
   if (!movie_.IsShown()) pending_ = 0;
   painting_ = false;
+  ShowRefiningStatus();
 }
 
 void CGemView::DrawPlaceholder(QPainter& painter) {
@@ -250,6 +260,11 @@ HdrPicture::FrameUse CGemView::HdrFrameUse() const {
   if (movie_.IsRecorded()) return HdrPicture::FrameUse::kMovieFrame;
   if (movie_.IsShown() || turning_) return HdrPicture::FrameUse::kHeld;
   return HdrPicture::FrameUse::kPicture;
+}
+
+void CGemView::ShowRefiningStatus() {
+  const bool refining = hdr_.IsRefining() && TraceMode() == kHdrTrace;
+  gem::ShowRefiningStatus(*this, refining, hdr_.PassesMade(), hdr_.PassesToMake());
 }
 
 void CGemView::PaintUntilHdrFrame(QPainter& painter) {

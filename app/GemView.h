@@ -53,6 +53,7 @@ public:
 
   // --- ShellView ---
   void OnInitialUpdate() override;
+  void OnActivateView(bool active) override;
 
   // --- DocumentView ---
   DocumentViewKind Kind() const override { return DocumentViewKind::kPicture; }
@@ -107,8 +108,10 @@ public:
   static bool IsHdrFrameRunningIn(const QWidget* view);
   // The HDR frames this view has made for its paints.
   int HdrFramesMade() const { return hdr_.FramesMade(); }
-  // The HDR picture shown is being refined in the background.
+  // The HDR picture shown is being refined in the background, and how far.
   bool IsHdrRefining() const { return hdr_.IsRefining(); }
+  int HdrPassesMade() const { return hdr_.PassesMade(); }
+  int HdrPassesToMake() const { return hdr_.PassesToMake(); }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -140,6 +143,8 @@ private:
   // --- HDR mode ---
   HdrPicture::Request HdrRequest();
   HdrPicture::FrameUse HdrFrameUse() const;
+  // The status bar's prompt: how far the HDR picture is refined, or "Ready".
+  void ShowRefiningStatus();
   // What stands for the HDR picture while its frame is still to come.
   void PaintUntilHdrFrame(QPainter& painter);
 

@@ -209,6 +209,8 @@ bool HdrPicture::Prepare(const Request& request) {
 
 HdrPicture::Status HdrPicture::Render(const Request& request, bool trace) {
   const int result = RunFrameSequence(request, trace);
+  passesMade_ = renderer_->Command(kHdrCommandPassesMade, 0, 0);
+  passesToMake_ = renderer_->Command(kHdrCommandPassesToMake, 0, 0);
   if (result == kHdrRenderDone) {
     status_ = Status::kFinished;
   } else if (result == kHdrRenderRefining) {

@@ -124,6 +124,10 @@ public:
   int Height() const { return height_; }
   // The frames made, failed ones included.
   int FramesMade() const { return framesMade_; }
+  // The passes made of the picture and those its refined picture takes, as
+  // the renderer told them after the last frame or slice.
+  int PassesMade() const { return passesMade_; }
+  int PassesToMake() const { return passesToMake_; }
 
   // A frame or slice is being rendered: whatever would free what it uses
   // waits (only a message box of the library lets messages in meanwhile).
@@ -162,6 +166,8 @@ private:
   int height_ = 0;
   Status status_ = Status::kNone;
   int framesMade_ = 0;
+  int passesMade_ = 0;
+  int passesToMake_ = 0;
   bool running_ = false;
 };
 

@@ -68,6 +68,10 @@ public:
   }
   void ReceiveSamples(int, SampleGrid*, int, std::uint32_t) override { ++TheScript().sampleGrids; }
   int Command(int code, int value, int) override {
+    // Questions, not calls of the frame, and not logged: the first picture
+    // is a pass, and so is each refining Render.
+    if (code == kHdrCommandPassesMade) return TheScript().refiningRenders + 1 - slicesLeft_;
+    if (code == kHdrCommandPassesToMake) return TheScript().refiningRenders + 1;
     std::string call = std::string("command ").append(std::to_string(code));
     if (code == kHdrCommandSpectralMode) call.append(" ").append(std::to_string(value));
     Log(call);

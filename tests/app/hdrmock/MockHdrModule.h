@@ -7,7 +7,8 @@
 // The renderer logs every call of the frame (but the sample grids, which are
 // counted) and draws a picture of one colour. Asked to render in slices, it
 // refines a frame's picture by as many further Renders as the script says,
-// each taking the slice's time, and then draws the refined colour.
+// each taking the slice's time, and then draws the refined colour. It counts
+// the first picture and each refining Render as a pass.
 
 #include <cstdint>
 #include <string>

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -270,6 +272,44 @@ TEST_F(PictureViewMockHdrTest, TheFirstPictureComesAtOnceAndTheRefinementImprove
   // A slice is a Render of the picture alone.
   EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "begin samples"), 1);
   EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "render"), 6);
+}
+
+// While the picture is refined the status bar says so, with the passes made
+// of those to make, and it says "Ready" only once the picture is refined.
+TEST_F(PictureViewMockHdrTest, TheStatusBarShowsTheRefiningPassesAndReadyOnlyWhenDone) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = 5;
+  const int passesToMake = script.refiningRenders + 1;  // the first picture is a pass too
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(View()->IsHdrRefining());
+  const QLabel* prompt = app_->MainFrame()->PromptPane();
+  const QRegularExpression refining(QStringLiteral("^Refining the picture: (\\d+) of (\\d+) passes$"));
+  std::vector<int> passesSeen;
+  QString last;
+  QElapsedTimer timer;
+  timer.start();
+  while (View()->IsHdrRefining()) {
+    ASSERT_LT(timer.elapsed(), kWaitMilliseconds);
+    const QString text = prompt->text();
+    if (text != last) {
+      SCOPED_TRACE(text.toStdString());
+      const QRegularExpressionMatch match = refining.match(text);
+      ASSERT_TRUE(match.hasMatch());
+      EXPECT_EQ(match.captured(2).toInt(), passesToMake);
+      passesSeen.push_back(match.captured(1).toInt());
+      last = text;
+    }
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(prompt->text(), QStringLiteral("Ready"));
+  // The passes went up one slice at a time, from the first picture's on.
+  ASSERT_GE(passesSeen.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(passesSeen.begin(), passesSeen.end()));
+  EXPECT_GE(passesSeen.front(), 1);
+  EXPECT_LT(passesSeen.back(), passesToMake);
+  EXPECT_EQ(View()->HdrPassesMade(), passesToMake);
+  EXPECT_EQ(View()->HdrPassesToMake(), passesToMake);
 }
 
 TEST_F(PictureViewMockHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnceAndEndsIt) {
