@@ -77,6 +77,16 @@ int HiddenWidgetCount(const QStatusBar& status) {
   return hidden;
 }
 
+// The height of the status bar's panes: the bar is made no taller, so that
+// the status bar keeps its height and the view above it its size (a view
+// of another size would make its picture anew).
+int PaneHeight(const QStatusBar& status) {
+  int height = 0;
+  for (const QWidget* child : status.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!qobject_cast<const QSizeGrip*>(child)) height = std::max(height, child->height());
+  return height;
+}
+
 }  // namespace
 
 void PumpPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -168,10 +178,12 @@ void CLongOperation::CreateProgressBar() {
   // First of the panes that stay, after the widgets the message hides: the
   // first pane now ends where the bar begins.
   const int index = HiddenWidgetCount(*status);
+  const int paneHeight = PaneHeight(*status);
   auto* bar = new QProgressBar(status);
   bar->setRange(0, 100);
   bar->setTextVisible(false);
   bar->setFixedWidth(std::min(room, kMaxBarWidth));
+  if (paneHeight > 0) bar->setMaximumHeight(paneHeight);
   status->insertPermanentWidget(index, bar);
   bar->show();
   // The layout leaves room between the panes: the bar gives up what the

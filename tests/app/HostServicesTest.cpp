@@ -95,6 +95,24 @@ TEST_F(HostServicesTest, ProgressShowsThePercentTruncatedInABarAtTheEndOfTheFirs
   EXPECT_TRUE(readyPane_->isVisible());
 }
 
+// The bar fits the status bar as it is: the window's view above keeps its
+// size while progress is shown.
+TEST_F(HostServicesTest, TheBarKeepsTheStatusBarsHeight) {
+  QApplication::processEvents();
+  const int height = Status()->height();
+  InternalGUI* host = GetAuxGUI();
+  host->BeginProgress(0);
+  host->SetProgress(0.5);
+  QApplication::processEvents();
+  ASSERT_NE(Bar(), nullptr);
+  EXPECT_TRUE(Bar()->isVisible());
+  EXPECT_EQ(Status()->height(), height);
+  EXPECT_LE(Bar()->height(), rightPane_->height());
+  host->EndProgress();
+  QApplication::processEvents();
+  EXPECT_EQ(Status()->height(), height);
+}
+
 TEST_F(HostServicesTest, ASecondBeginReplacesTheRunningOperationAndEndLeavesNoCursorBehind) {
   InternalGUI* host = GetAuxGUI();
   host->BeginProgress(0);
