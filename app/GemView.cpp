@@ -167,7 +167,7 @@ void CGemView::OnDraw(QPainter& painter) {
     QTimer::singleShot(0, this, [this] { update(); });
     return;
   }
-  if (painting_ || hdr_.IsRunning()) {
+  if (painting_ || hdr_.IsRendering()) {
     // A paint entered again while a picture is made (a message box of the
     // HDR library lets messages in): the last picture is shown, and a movie
     // frame to be recorded is recorded once the picture is made.
@@ -420,9 +420,9 @@ void CGemView::OnSaveImage() {
 
 bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
   if (TraceMode() == kHdrTrace) {
-    // The HDR picture at the picture size as it stands.
+    // The HDR picture at the picture size, refined to its end.
     if (!hdr_.HasRenderer()) return true;
-    if (!hdr_.CopyAsItStands(HdrRequest(), width, height, pixels)) return false;
+    if (!hdr_.CopyRefined(HdrRequest(), width, height, pixels)) return false;
     update();
     return true;
   }

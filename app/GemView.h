@@ -89,10 +89,11 @@ public:
   // multiple of 4) to chosenPath under the save-name rule
   // (SavePictureName.h), a name without an extension in the format of the
   // dialog's selected filter; false when no picture could be made or
-  // written. During the refinement of an HDR picture the picture is written
-  // as it stands. Asked for while an HDR frame runs (from a message box of
-  // the library), the save is taken (true) and made once the frame has
-  // ended.
+  // written. During the refinement of an HDR picture the refinement is
+  // finished first, its progress shown, and the refined picture written;
+  // Esc cancels the save (false, nothing written). Asked for while an HDR
+  // frame runs (from a message box of the library), the save is taken
+  // (true) and made once the frame has ended.
   bool SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter = PictureFormat::kJpeg);
   // Turns the stone as dragging the mouse by (dx, dy) pixels does.
   void TurnStone(int dx, int dy);

@@ -1,7 +1,9 @@
 #include "app/HdrPicture.h"
+#include "app/HostServices.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -28,6 +30,8 @@ constexpr char kFailedText[] = "N/A";
 constexpr int kOutOfMemoryTextLeft = -90;
 constexpr int kFailedTextLeft = -10;
 constexpr int kFailureTextTop = -8;
+// The progress bar's full range.
+constexpr int kPercent = 100;
 
 // The picture of a failed frame: the bitmap (rows bottom-up) becomes black
 // with the failure's text in white. The text is part of the bitmap, so a
@@ -63,6 +67,28 @@ public:
 
 private:
   bool& running_;
+};
+
+// Esc pressed anywhere in the program while it is watched; the key goes no
+// further.
+class EscapeWatch : public QObject {
+public:
+  EscapeWatch() { QCoreApplication::instance()->installEventFilter(this); }
+  ~EscapeWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+  EscapeWatch(const EscapeWatch&) = delete;
+  EscapeWatch& operator=(const EscapeWatch&) = delete;
+  bool Pressed() const { return pressed_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+      return QObject::eventFilter(watched, event);
+    pressed_ = true;
+    return true;
+  }
+
+private:
+  bool pressed_ = false;
 };
 
 }  // namespace
@@ -177,8 +203,8 @@ HdrPicture::Status HdrPicture::PictureAsItStands(const Request& request) {
   return RenderSlice(request);
 }
 
-bool HdrPicture::CopyAsItStands(const Request& request, int width, int height, std::uint8_t* pixels) {
-  if (PictureAsItStands(request) == Status::kNone) return false;
+bool HdrPicture::CopyRefined(const Request& request, int width, int height, std::uint8_t* pixels) {
+  if (PictureAsItStands(request) == Status::kNone || !FinishRefinement()) return false;
   const std::size_t targetRow = BitmapRowBytes(width);
   const std::size_t sourceRow = BitmapRowBytes(width_);
   for (int y = 0; y < std::min(height, height_); ++y)
@@ -186,10 +212,24 @@ bool HdrPicture::CopyAsItStands(const Request& request, int width, int height, s
   return true;
 }
 
+bool HdrPicture::FinishRefinement() {
+  if (!IsRefining()) return true;
+  const RunningFrame finishing(finishing_);
+  CLongOperation wait(QString::fromLatin1(kPleaseWaitText), true);
+  const EscapeWatch escape;
+  while (IsRefining() && !escape.Pressed()) {
+    RenderSlice(viewer_.request());
+    emit PictureReady();
+    wait.SetPos(passesToMake_ > 0 ? kPercent * passesMade_ / passesToMake_ : 0);
+    PumpPendingMessages();
+  }
+  return !escape.Pressed();
+}
+
 // The scene traces for the renderer, and the bitmap has the size asked for.
 bool HdrPicture::Prepare(const Request& request) {
   Scene* scene = document_.GetScene();
-  if (!renderer_ || !scene || request.width < 1 || request.height < 1 || IsRunning()) return false;
+  if (!renderer_ || !scene || request.width < 1 || request.height < 1 || IsRendering()) return false;
   scene->SetSampleReceiver(&receiver_);
   scene->SetFacetImagePass(&facetImages_);
   if (request.width == width_ && request.height == height_ && !bitmap_.empty()) return true;

@@ -112,10 +112,16 @@ public:
   // is due; while refinement remains, the bitmap as the last slice left it;
   // a finished picture as the renderer writes it again.
   Status PictureAsItStands(const Request& request);
-  // That picture's rows copied into a bitmap of width x height (rows
-  // bottom-up, each padded to a multiple of 4 bytes) as far as both reach;
-  // false when no picture could be made.
-  bool CopyAsItStands(const Request& request, int width, int height, std::uint8_t* pixels);
+  // The refined picture, for a save: the picture as it stands, refined to
+  // its end (FinishRefinement), its rows copied into a bitmap of width x
+  // height (rows bottom-up, each padded to a multiple of 4 bytes) as far as
+  // both reach. False when no picture could be made or Esc cancelled.
+  bool CopyRefined(const Request& request, int width, int height, std::uint8_t* pixels);
+  // Refines the picture to its end in slices while the caller waits: the
+  // status bar shows the wait and its progress, the window answers between
+  // the slices (whatever would free what the picture uses waits, as for a
+  // frame), and Esc cancels (false; the refinement goes on later).
+  bool FinishRefinement();
 
   bool HasPicture() const { return status_ != Status::kNone && !bitmap_.empty(); }
   // The last picture, rows bottom-up (BitmapLayout.h).
@@ -129,9 +135,12 @@ public:
   int PassesMade() const { return passesMade_; }
   int PassesToMake() const { return passesToMake_; }
 
-  // A frame or slice is being rendered: whatever would free what it uses
-  // waits (only a message box of the library lets messages in meanwhile).
-  bool IsRunning() const { return running_; }
+  // A frame or slice is being rendered, or the refinement is being
+  // finished: whatever would free what it uses waits (only a message box of
+  // the library, or the wait for the refinement, lets messages in).
+  bool IsRunning() const { return running_ || finishing_; }
+  // A frame or slice is being rendered this moment.
+  bool IsRendering() const { return running_; }
 
 signals:
   // The bitmap holds a new picture for the view to show.
@@ -169,6 +178,7 @@ private:
   int passesMade_ = 0;
   int passesToMake_ = 0;
   bool running_ = false;
+  bool finishing_ = false;
 };
 
 }  // namespace gem

@@ -29,7 +29,7 @@ QStatusBar* HostStatusBar() {
   return window ? window->findChild<QStatusBar*>() : nullptr;
 }
 
-const QString kPleaseWait = QStringLiteral("Please wait...");
+const QString kPleaseWait = QString::fromLatin1(kPleaseWaitText);
 
 // The status bar draws its message this far from its left edge, and clips
 // it this far before the first pane beside it.

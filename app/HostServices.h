@@ -21,6 +21,9 @@ class QMainWindow;
 
 namespace gem {
 
+// The status bar's text while a long operation runs.
+inline constexpr char kPleaseWaitText[] = "Please wait...";
+
 // Handles every message waiting in the thread's queue.
 void PumpPendingMessages();
 

@@ -4,8 +4,8 @@
 // library's picture: its first picture at once, then refined in slices from
 // the message loop, during which a paint starts no frame, a change makes the
 // new state's first picture next, and a file opened or a picture saved is
-// answered at once. The pictures go to GEM_TEST_PICTURES when it names a
-// folder.
+// answered at once, and a picture saved is the refined one. The pictures go
+// to GEM_TEST_PICTURES when it names a folder.
 
 #include <gtest/gtest.h>
 
@@ -276,9 +276,10 @@ TEST_F(PictureViewHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnce) {
   EXPECT_TRUE(messages_.texts.empty());
 }
 
-// A picture saved during the refinement is written at once, with the
-// picture as it stands: the one the window shows, no new frame.
-TEST_F(PictureViewHdrTest, APictureSavedDuringTheRefinementIsWrittenAtOnceAsItStands) {
+// A picture saved during the refinement is the refined picture: the save
+// finishes the refinement first, and writes the picture the window then
+// shows, with no new frame.
+TEST_F(PictureViewHdrTest, APictureSavedDuringTheRefinementIsTheRefinedOne) {
   CGemView* view = Picture();
   ASSERT_TRUE(WaitForFrames(1));
   ASSERT_TRUE(view->IsHdrRefining());
@@ -288,6 +289,8 @@ TEST_F(PictureViewHdrTest, APictureSavedDuringTheRefinementIsWrittenAtOnceAsItSt
   ASSERT_TRUE(view->SavePictureAs(file.toStdString()));
   std::printf("picture saved during the refinement in %lld ms\n", static_cast<long long>(timer.elapsed()));
   ASSERT_TRUE(QFile::exists(file));
+  EXPECT_FALSE(view->IsHdrRefining());
+  EXPECT_EQ(view->HdrPassesMade(), view->HdrPassesToMake());
   EXPECT_EQ(view->HdrFramesMade(), 1);
   const QImage saved = QImage(file).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(saved.size(), QSize(view->width() & ~3, view->height()));

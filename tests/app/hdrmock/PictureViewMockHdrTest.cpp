@@ -12,10 +12,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -310,6 +313,64 @@ TEST_F(PictureViewMockHdrTest, TheStatusBarShowsTheRefiningPassesAndReadyOnlyWhe
   EXPECT_LT(passesSeen.back(), passesToMake);
   EXPECT_EQ(View()->HdrPassesMade(), passesToMake);
   EXPECT_EQ(View()->HdrPassesToMake(), passesToMake);
+}
+
+// A save during the refinement holds the refined picture: the save finishes
+// the refinement first, with "Please wait..." and the passes' progress in
+// the status bar, and makes no new frame.
+TEST_F(PictureViewMockHdrTest, ASaveDuringTheRefinementFinishesItAndWritesTheRefinedPicture) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = 20;
+  SetColour(script.refinedColour, 30, 160, 90);
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(View()->IsHdrRefining());
+  const int made = View()->HdrFramesMade();
+  QStatusBar* status = app_->MainFrame()->statusBar();
+  QString messageDuringTheSave;
+  int progressDuringTheSave = -1;
+  QTimer::singleShot(300, [&] {
+    messageDuringTheSave = status->currentMessage();
+    if (const auto* bar = status->findChild<QProgressBar*>()) progressDuringTheSave = bar->value();
+  });
+  const QString file = folder_.filePath("refined.bmp");
+  ASSERT_TRUE(View()->SavePictureAs(file.toStdString()));
+  EXPECT_FALSE(View()->IsHdrRefining());
+  EXPECT_EQ(script.slicesRendered, script.refiningRenders);
+  EXPECT_EQ(View()->HdrFramesMade(), made);
+  EXPECT_EQ(messageDuringTheSave, QStringLiteral("Please wait..."));
+  // 300 ms into 600 ms of slices: some of the passes, not all.
+  EXPECT_GT(progressDuringTheSave, 0);
+  EXPECT_LT(progressDuringTheSave, 100);
+  const QImage saved(file);
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.pixel(saved.width() / 2, saved.height() / 2), qRgb(90, 160, 30));
+  // The wait has ended: its text and bar went, and the picture is refined.
+  QApplication::processEvents();
+  EXPECT_TRUE(status->currentMessage().isEmpty());
+  EXPECT_EQ(status->findChild<QProgressBar*>(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(app_->MainFrame()->PromptPane()->text(), QStringLiteral("Ready"));
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+// Esc during that wait cancels the save: nothing is written, and the
+// refinement goes on in the background as before.
+TEST_F(PictureViewMockHdrTest, EscDuringTheSavesWaitCancelsTheSave) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = kRefiningRenders;
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(View()->IsHdrRefining());
+  QTimer::singleShot(150, [&] { QTest::keyClick(View(), Qt::Key_Escape); });
+  const QString file = folder_.filePath("cancelled.bmp");
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_FALSE(View()->SavePictureAs(file.toStdString()));
+  EXPECT_LT(timer.elapsed(), kAnswerBoundMilliseconds);
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(View()->IsHdrRefining());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  const int slices = script.slicesRendered;
+  EXPECT_TRUE(WaitFor([&] { return script.slicesRendered > slices; }));
 }
 
 TEST_F(PictureViewMockHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnceAndEndsIt) {
