@@ -11,7 +11,6 @@
 #include "app/GemApp.h"
 #include "app/GroundColour.h"
 #include "app/IniSettings.h"
-#include "app/MovieFrameImage.h"
 #include "app/PictureFiles.h"
 #include "app/RefiningStatus.h"
 #include "app/SavePictureDialog.h"

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "app/MovieFrameImage.h"
 #include "document/GemDocument.h"
 #include "optics/device/BitmapLayout.h"
 
@@ -15,27 +16,6 @@ namespace {
 // The text and bar drawn over a picture while it is recorded into the movie.
 constexpr char kRecordingMark[] = "[REC]";
 constexpr int kRecordingFontPixels = 10;
-
-// Frame index of the movie as a picture, top row first; null when the
-// movie has no such frame.
-QImage MovieFrameImage(CMovie& movie, std::int64_t index) {
-  const std::uint8_t* frame = movie.GetFrame(index);
-  if (!frame) return {};
-  std::uint32_t w = 0, h = 0;
-  movie.GetSize(w, h);
-  const int width = static_cast<int>(w), height = static_cast<int>(h);
-  if (movie.GetBitsPerPixel() != 8) {
-    return QImage(frame, width, height, static_cast<qsizetype>(w) * 3, QImage::Format_BGR888).mirrored();
-  }
-  // An 8-bit frame is followed by its palette of blue, green, red, 0.
-  QImage image(frame, width, height, static_cast<qsizetype>(w), QImage::Format_Indexed8);
-  const std::uint8_t* palette = movie.GetFramePalette(index);
-  QList<QRgb> colours;
-  for (int i = 0; palette && i < 256; ++i)
-    colours.append(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
-  image.setColorTable(colours);
-  return image.mirrored();
-}
 
 }  // namespace
 
