@@ -1,13 +1,14 @@
 // Frames per second of the picture view at the program's default window
 // size (the view of a 360 x 420 main window): while the stone is turned
 // with the mouse, in the program's own traced picture (each frame traced
-// anew and drawn at the window's size) and in HDR mode (each frame made by
-// the HDR library); the smooth traced picture drawn when the mouse is let go
-// (traced, drawn at twice the size and averaged); and a repaint that changed
-// nothing (the display list replayed); and in HDR mode the time from a
-// change to its first HDR picture. A frame is what the window shows: the
-// picture made, read back and painted. The program is built beside the
-// program's own, so that it finds the HDR library there.
+// anew and drawn at the window's size; also in a maximised view of
+// 1600 x 1200) and in HDR mode (each frame made by the HDR library); the
+// smooth traced picture drawn when the mouse is let go (traced, drawn at
+// twice the size and averaged); and a repaint that changed nothing (the
+// display list replayed); and in HDR mode the time from a change to its
+// first HDR picture. A frame is what the window shows: the picture made,
+// read back and painted. The program is built beside the program's own, so
+// that it finds the HDR library there.
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +78,29 @@ void BM_TurningTheStone(benchmark::State& state) {
   SetFrameCounters(state, *view);
 }
 BENCHMARK(BM_TurningTheStone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same in a maximised window: the view at 1600 x 1200.
+void BM_TurningTheStoneMaximised(benchmark::State& state) {
+  constexpr int kWidth = 1600, kHeight = 1200;
+  Program program;
+  CGemView* view = program.view;
+  view->setFixedSize(kWidth, kHeight);
+  QApplication::processEvents();
+  if (view->size() != QSize(kWidth, kHeight)) {
+    state.SkipWithError("the view did not take the size asked for");
+    return;
+  }
+  view->grab();
+  QPoint at(view->width() / 2, view->height() / 2);
+  QTest::mousePress(view, Qt::LeftButton, {}, at);
+  for (auto _ : state) {
+    DragOnALittle(view, at);
+    view->grab();
+  }
+  QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+  SetFrameCounters(state, *view);
+}
+BENCHMARK(BM_TurningTheStoneMaximised)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // In HDR mode a paint asks for the frame, which is made outside the paint;
 // the next paint shows it.
