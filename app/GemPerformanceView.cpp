@@ -66,13 +66,15 @@ CGemPerformanceView::CGemPerformanceView(CGemDoc* document, QWidget* parent)
       document_(document),
       scroller_(new QScrollArea(this)),
       form_(new QWidget) {
-  // A form larger than the view scrolls in it.
+  // A form larger than the view scrolls in it; a smaller one is centred.
   BuildFromTemplate(*form_, kCutQualityFormTemplate);
   templateHeight_ = form_->height();
   form_->setAutoFillBackground(true);
   scroller_->setFrameShape(QFrame::NoFrame);
   scroller_->setBackgroundRole(QPalette::Window);
   scroller_->setWidget(form_);
+  // In a view larger than the form, the form stands in its middle.
+  scroller_->setAlignment(Qt::AlignCenter);
   DoDataExchange();
   if (DialogStatic* notice = Notice()) {
     notice->SetTextColour(kNoticeColour);

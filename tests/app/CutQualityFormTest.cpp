@@ -404,6 +404,24 @@ void SavePicture(QWidget& widget, const char* name) {
   widget.grab().save(QString("screenshots/") + name);
 }
 
+TEST_F(CutQualityFormTest, TheFormStandsInTheMiddleOfALargeViewAndScrollsInASmallOne) {
+  CGemPerformanceView* form = ShowForm();
+  app_->MainFrame()->resize(900, 760);
+  app_test::Pump(30);
+  SavePicture(*app_->MainFrame(), "cut-quality-large-window.png");
+  ASSERT_GT(form->width(), form->Form()->width());
+  ASSERT_GT(form->height(), form->Form()->height());
+  const QRect placed(form->Form()->mapTo(form, QPoint(0, 0)), form->Form()->size());
+  EXPECT_NEAR(placed.left(), form->width() - 1 - placed.right(), 1);
+  EXPECT_NEAR(placed.top(), form->height() - 1 - placed.bottom(), 1);
+
+  // A view narrower and lower than the form shows its top left, and scrolls.
+  app_->MainFrame()->resize(200, 200);
+  app_test::Pump(30);
+  ASSERT_LT(form->width(), form->Form()->width());
+  EXPECT_EQ(form->Form()->mapTo(form, QPoint(0, 0)), QPoint(0, 0));
+}
+
 TEST_F(CutQualityFormTest, TheFormIsDrawnOnTheFaceColourWithItsPicturesAndLines) {
   CGemPerformanceView* form = ShowForm();
   app_->MainFrame()->resize(CMainFrame::kDefaultWidth, CMainFrame::kDefaultHeight);
