@@ -34,6 +34,12 @@ inline constexpr const char* kUnknownCutTypeText =
     "\"%s\" cannot be opened: its cut (type %s) is unknown to this program.";
 inline constexpr const char* kRecordTooLargeText =
     "\"%s\" cannot be opened: one of its records (%s bytes) does not fit in the memory of this computer.";
+// Shown while a file is read, for a record passed over; "%s" is its size.
+inline constexpr const char* kHdrSettingsPassedOverText =
+    "The HDR settings of this file (%s bytes) are far larger than such settings can be: they were passed over.";
+inline constexpr const char* kUserCutPassedOverText =
+    "The user-cut definition in this file (%s bytes) is far larger than a cut's definition can be: it was "
+    "passed over.";
 
 // The text with each "%s" replaced, in order, by the next of the texts (a
 // "%s" without a text left stays as it is). The texts are inserted as they

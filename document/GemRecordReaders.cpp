@@ -24,6 +24,14 @@ constexpr std::uint32_t kExternalCutFlag = 0x1;
 constexpr int kClassIdTextBuffer = 39;
 constexpr int kVersionWordCount = 8;
 
+// What a record of these kinds can sensibly hold: the HDR settings text the
+// library writes is a few kilobytes (under 4 KB for a whole one), and a
+// user-cut definition is a cut's facets and names (under a megabyte for a
+// cut of thousands of facets). Each is read whole, so a larger record is
+// passed over unread, and any file opens in memory bounded by what it shows.
+constexpr std::int64_t kHdrSettingsLimit = std::int64_t{1} << 20;
+constexpr std::int64_t kUserCutDefinitionLimit = std::int64_t{16} << 20;
+
 // Hands the rest of the record to a reader through a stream that is
 // scrambled from its first byte.
 template <class Read>
@@ -161,7 +169,16 @@ RecordOutcome ReadClassIdCut(ArchiveReader& record, const RecordContext& context
   return RecordOutcome::kFail;
 }
 
+// Whether the rest of the record is within what its kind can hold; when it
+// is not, says that the record is passed over.
+bool WithinLimit(const ArchiveReader& record, std::int64_t limit, const char* passedOverText) {
+  if (record.Remaining() <= limit) return true;
+  ShowMessage(FillTextArguments(passedOverText, {std::to_string(record.Remaining())}), MessageIcon::kExclamation);
+  return false;
+}
+
 RecordOutcome ReadHdrSettings(ArchiveReader& record, GemFileContents& contents) {
+  if (!WithinLimit(record, kHdrSettingsLimit, kHdrSettingsPassedOverText)) return RecordOutcome::kGoOn;
   ++contents.counted;
   contents.hdrRecordRead = true;
   contents.changes.push_back(PendingHdrSettings{ReadRemainingBytes(record)});
@@ -171,6 +188,7 @@ RecordOutcome ReadHdrSettings(ArchiveReader& record, GemFileContents& contents) 
 RecordOutcome ReadUserCutLibrary(ArchiveReader& record, const RecordContext& context, GemFileContents& contents) {
   ClassId classId;
   if (!record.ReadExact(classId.data(), static_cast<int>(ClassId::size()))) return RecordOutcome::kGoOn;
+  if (!WithinLimit(record, kUserCutDefinitionLimit, kUserCutPassedOverText)) return RecordOutcome::kGoOn;
   ++contents.counted;
   const std::vector<std::uint8_t> definition = ReadRemainingBytes(record);
   if (definition.empty()) return RecordOutcome::kGoOn;

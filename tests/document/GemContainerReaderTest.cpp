@@ -465,6 +465,59 @@ TEST(GemFiles, HdrSettingsReachTheLibraryWhenItIsUsable) {
   EXPECT_EQ(picture.invalidations.back(), kRedrawPicture);
 }
 
+TEST(GemFiles, RecordsLargerThanTheirKindCanHoldArePassedOverWithAMessage) {
+  TwoCuts cuts;
+  constexpr std::size_t kHdrLimit = std::size_t{1} << 20;
+  constexpr std::size_t kDefinitionLimit = std::size_t{16} << 20;
+  // A text of that many bytes: the start, then blanks.
+  const auto textOf = [](std::string_view start, std::size_t size) {
+    Bytes text(size, ' ');
+    std::copy(start.begin(), start.end(), text.begin());
+    return text;
+  };
+  const auto settingsOf = [&](std::size_t size) { return textOf("<OrvexData/>", size); };
+  const auto definitionOf = [&](std::size_t size) {
+    return gemfile::UserCutLibraryRecord(ClassId::FromText("00000000-0000-0000-0000-0000000000A1"),
+                                         textOf("PYRAMID Wide\n", size));
+  };
+  const struct {
+    const char* name;
+    std::uint32_t id;
+    Bytes record;
+    std::string message;  // none: the record is read
+  } cases[] = {
+      {"HDR settings as large as they can be", kGemRecHdrSettings, settingsOf(kHdrLimit), ""},
+      {"HDR settings a byte larger", kGemRecHdrSettings, settingsOf(kHdrLimit + 1),
+       "The HDR settings of this file (1048577 bytes) are far larger than such settings can be: they were passed "
+       "over."},
+      {"a user-cut definition a byte larger than one can be", kGemRecUserCutLibrary,
+       definitionOf(kDefinitionLimit + 1),
+       "The user-cut definition in this file (16777217 bytes) is far larger than a cut's definition can be: it "
+       "was passed over."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentFixture f(true);
+    const int cutsBefore = TestRegistry().Count();
+    const bool read = c.message.empty();
+    EXPECT_EQ(f.Open(Container({{c.id, c.record},
+                                {kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*cuts.baguette)}})),
+              read ? 2 : 1);
+    EXPECT_EQ(f.hdr.settingsRead.size(), c.id == kGemRecHdrSettings && read ? 1u : 0u);
+    EXPECT_EQ(TestRegistry().Count(), cutsBefore);
+    if (read) {
+      EXPECT_TRUE(f.messages.shown.empty());
+    } else {
+      ASSERT_EQ(f.messages.shown.size(), 1u);
+      EXPECT_EQ(f.messages.shown[0].text, c.message);
+      EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::kExclamation);
+    }
+    // The file's stone opens all the same.
+    ASSERT_NE(f.document->GetCutModel(), nullptr);
+    EXPECT_EQ(f.document->GetCutModel()->GetTypeId(), cuts.baguette->GetTypeId());
+  }
+}
+
 TEST(GemFiles, ARejectedMaterialWithBytesLeftKeepsTheDefaultAndReadingGoesOn) {
   TwoCuts cuts;
   // A header without the density, then more of the record.
