@@ -4,6 +4,7 @@
 
 #include "cuts/UserDiamond.h"
 
+#include "cuts/FacetLoopOrientation.h"
 #include "geometry/Body.h"
 #include "geometry/RoundedConstants.h"
 
@@ -250,6 +251,9 @@ bool USERDIAMOND::MeshForModel(const POLYHEDRON* p, bool convex, std::vector<Vec
     q = fitted.get();
   }
   LoopsOf(*q, points, loops);
+  // A mesh used as it is may have been stored with its loops running
+  // inward, or some each way: the same closed surface, once they agree.
+  if (!convex) OrientClosedSurface(*points, *loops);
   if (convex) {
     // The fitted body may carry faces without area where a plane only
     // touched it; they bound nothing.

@@ -6,6 +6,7 @@
 
 #include "cuts/UserDiamond.h"
 
+#include "cuts/FacetLoopOrientation.h"
 #include "platform/Stream.h"
 
 #include <cmath>
@@ -269,6 +270,10 @@ bool USERDIAMOND::LoadModelLayout(STREAM* s, int layout) {
     m.names.assign(m.loops.size(), std::string());
     m.zoneCodes.assign(m.loops.size(), kZoneNone);  // made from the zone lists once adopted
   }
+  // Loops stored running inward, or some each way, bound the same closed
+  // surface once they agree and face outward; a surface that is not closed
+  // is left as stored, for the model check to judge.
+  OrientClosedSurface(m.points, m.loops);
   // The offset lists, like the zone codes and names, are taken as long as
   // they are stored: a facet past the end of one has no offset.
   if (CheckUserModel(m) != ModelFault::kModelOk) return false;

@@ -381,6 +381,43 @@ TEST(UserDiamondStoredForm, OffsetsSetOnAFacetPastAStoredListGrowTheLists) {
   EXPECT_EQ(o.azimuth, (std::vector<double>{0.5, 0, 0, 0.03, 0, 0}));
 }
 
+// A model used as it is whose loops were stored running inward, or some
+// each way, is the same closed surface: its loops are turned to agree and
+// face outward, and the stone is the one the outward loops give.
+TEST(UserDiamondStoredForm, ModelLoopsStoredInwardAreTurnedOutward) {
+  ucw::UserCutFields outward;
+  ucw::SetBoxModel(&outward, 1, 1, 0.5);
+  outward.values[0] = 2.0;
+  outward.diameter = 2.0;
+  const Loaded reference = LoadBytes(ucw::Cut5(outward));
+  ASSERT_EQ(reference.cut->GetLoadStatus(), 0);
+  const std::vector<std::vector<std::size_t>> turnings = {{}, {0}, {1, 4}, {0, 1, 2, 3, 4}};
+  for (const auto& which : turnings) {
+    SCOPED_TRACE(::testing::Message() << which.size() << " loops turned (0: all)");
+    ucw::UserCutFields f = outward;
+    ucw::TurnLoops(&f, which);
+    for (const Bytes& block : {ucw::Cut5(f), ucw::Cut4(f), ucw::Cut3(f)}) {
+      const Loaded r = LoadBytes(block);
+      ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+      EXPECT_EQ(r.cut->Model().loops, reference.cut->Model().loops);
+      r.cut->Recalculate();
+      ASSERT_TRUE(r.cut->LastBuildSucceeded());
+      EXPECT_EQ(r.cut->facetCount, 6);
+      EXPECT_NEAR(r.cut->Volume(), 4.0, 1e-9);
+    }
+  }
+}
+
+TEST(UserDiamondStoredForm, AnOpenModelStoredInwardIsStillRefused) {
+  ucw::UserCutFields f;
+  ucw::SetBoxModel(&f, 1, 1, 0.5);
+  ucw::TurnLoops(&f);
+  f.loops.pop_back();
+  const Loaded r = LoadBytes(ucw::Cut5(f));
+  EXPECT_EQ(r.cut->GetLoadStatus(), -1);
+  EXPECT_TRUE(r.cut->Model() == UserModel());
+}
+
 // Cut before the "APD1" part (its last 8 bytes) every layout fails and
 // adopts nothing; cut inside that part it loads the model whole.
 TEST(UserDiamondStoredForm, EveryTruncationOfTheModelOfEveryLayoutFails) {

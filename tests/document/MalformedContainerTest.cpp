@@ -78,6 +78,18 @@ Bytes EmptyStone(int typeId, bool versioned) {
   return versioned ? gemfile::CutModelVersionedRecord(*cut) : gemfile::CutModelRecord(*cut);
 }
 
+// A user cut of the 2 x 2 x 1 box model, used as it is, in layout "CUT5"
+// as another writer may store it: with lists of zone codes, names and
+// offsets that are not one per facet.
+Bytes BoxUserCut(const std::function<void(ucw::UserCutFields&)>& change) {
+  ucw::UserCutFields box;
+  ucw::SetBoxModel(&box, 1, 1, 0.5);
+  box.values[0] = 2.0;  // the model's scale: its width
+  box.diameter = 2.0;
+  change(box);
+  return Container({{kGemRecCutModel, gemfile::CutModelRecord(kUserCutType, ucw::Cut5(box))}});
+}
+
 std::vector<FailingFile> FailingFileTable() {
   const Bytes whole = WholeFile().Write();
   const Bytes onlyCut = Container({{kGemRecCutModelVersioned, BrilliantRecord()}});
@@ -199,6 +211,19 @@ std::vector<FailingFile> FailingFileTable() {
                      return gemfile::PolyhedronRecord(p);
                    }()}}),
        kUnsupportedFormatText},
+      {"a polyhedron with a hole, its facets turned inward",
+       Container({{kGemRecPolyhedron,
+                   [] {
+                     gemfile::StoredPolyhedron p = gemfile::WithFacetsTurned(gemfile::UnitCube());
+                     p.facets.pop_back();
+                     return gemfile::PolyhedronRecord(p);
+                   }()}}),
+       kUnsupportedFormatText},
+      {"a user cut of an open model stored inward", BoxUserCut([](ucw::UserCutFields& f) {
+         ucw::TurnLoops(&f);
+         f.loops.pop_back();
+       }),
+       kUnsupportedFormatText},
       {"a polyhedron cut short",
        Container({{kGemRecPolyhedron,
                    [] {
@@ -292,19 +317,8 @@ struct OpeningFile {
 
 void PrintTo(const OpeningFile& c, std::ostream* os) { *os << c.name; }
 
-// A user cut of the 2 x 2 x 1 box model, used as it is, in layout "CUT5"
-// as another writer may store it: with lists of zone codes, names and
-// offsets that are not one per facet.
-Bytes BoxUserCut(const std::function<void(ucw::UserCutFields&)>& change) {
-  ucw::UserCutFields box;
-  ucw::SetBoxModel(&box, 1, 1, 0.5);
-  box.values[0] = 2.0;  // the model's scale: its width
-  box.diameter = 2.0;
-  change(box);
-  return Container({{kGemRecCutModel, gemfile::CutModelRecord(kUserCutType, ucw::Cut5(box))}});
-}
-
 constexpr StoneShape kBoxStone{8, 6, 4.0};
+constexpr StoneShape kUnitCube{8, 6, 1.0};
 
 // A brilliant with two appraisal records (of two keys: every value is the
 // key), in its versioned form; cut inside its second record, the record
@@ -357,6 +371,23 @@ std::vector<OpeningFile> OpeningFileTable() {
       {"a user cut with a name for one facet of six", BoxUserCut([](ucw::UserCutFields& f) {
          f.names = {"table"};
          f.zoneCodes.assign(6, 0);
+       }),
+       kUserCutType, 0, kBoxStone},
+      {"a polyhedron with every facet inward",
+       Container({{kGemRecPolyhedron, gemfile::PolyhedronRecord(gemfile::WithFacetsTurned(gemfile::UnitCube()))}}),
+       kUserCutType, 0, kUnitCube},
+      {"a polyhedron with two facets inward",
+       Container({{kGemRecPolyhedron,
+                   gemfile::PolyhedronRecord(gemfile::WithFacetsTurned(gemfile::UnitCube(), {1, 4}))}}),
+       kUserCutType, 0, kUnitCube},
+      {"a polyhedron of one facet outward",
+       Container({{kGemRecPolyhedron,
+                   gemfile::PolyhedronRecord(gemfile::WithFacetsTurned(gemfile::UnitCube(), {1, 2, 3, 4, 5}))}}),
+       kUserCutType, 0, kUnitCube},
+      {"a user cut whose model loops run inward", BoxUserCut([](ucw::UserCutFields& f) { ucw::TurnLoops(&f); }),
+       kUserCutType, 0, kBoxStone},
+      {"a user cut whose model loops run each way", BoxUserCut([](ucw::UserCutFields& f) {
+         ucw::TurnLoops(&f, {0, 2, 5});
        }),
        kUserCutType, 0, kBoxStone},
       {"a user cut with offsets for two facets of six", BoxUserCut([](ucw::UserCutFields& f) {

@@ -115,6 +115,9 @@ void UserCuts(const fs::path& root, const std::vector<std::unique_ptr<DIAMOND>>&
   box.inclination.assign(6, 0.0);
   box.azimuth.assign(6, 0.0);
   records.Add(ucw::Cut5(box));
+  ucw::TurnLoops(&box, {0, 3});  // some loops inward
+  records.Add(ucw::Cut5(box));
+  records.Add(ucw::Cut1(ucw::WithLoopsTurned(ucw::LPrismMesh()), 6.0));  // every loop inward
   // The cut's own writer, over a few stones as convex fits and as meshes.
   const POLYHEDRON square = MeshToPolyhedron(ucw::SquareStoneMesh());
   const POLYHEDRON l = MeshToPolyhedron(ucw::LPrismMesh());

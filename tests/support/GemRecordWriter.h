@@ -198,6 +198,15 @@ inline StoredPolyhedron UnitCube() {
   return cube;
 }
 
+// The listed facets (every facet when none is listed) run the other way
+// round: clockwise seen from outside.
+inline StoredPolyhedron WithFacetsTurned(StoredPolyhedron p, const std::vector<std::size_t>& which = {}) {
+  for (std::size_t i = 0; i < p.facets.size(); ++i)
+    if (which.empty() || std::find(which.begin(), which.end(), i) != which.end())
+      std::reverse(p.facets[i].begin(), p.facets[i].end());
+  return p;
+}
+
 // 10004: a class id and the user-cut definition.
 inline Bytes UserCutLibraryRecord(const ClassId& classId, const Bytes& definition) {
   Bytes out(classId.begin(), classId.end());

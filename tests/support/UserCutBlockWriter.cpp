@@ -194,6 +194,24 @@ void SetBoxModel(UserCutFields* f, double hx, double hy, double hz) {
   for (const auto& loop : m.loops) f->loops.emplace_back(loop.begin(), loop.end());
 }
 
+namespace {
+
+template <class Loops>
+void TurnListed(Loops& loops, const std::vector<std::size_t>& which) {
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    if (which.empty() || std::find(which.begin(), which.end(), i) != which.end())
+      std::reverse(loops[i].begin(), loops[i].end());  // closed: the first corner stays first and last
+}
+
+}  // namespace
+
+Mesh WithLoopsTurned(Mesh m, const std::vector<std::size_t>& which) {
+  TurnListed(m.loops, which);
+  return m;
+}
+
+void TurnLoops(UserCutFields* f, const std::vector<std::size_t>& which) { TurnListed(f->loops, which); }
+
 }  // namespace ucw
 
 }  // namespace gem

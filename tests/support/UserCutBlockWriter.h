@@ -87,6 +87,11 @@ Mesh SquareStoneMesh();
 // The box as a model: points and loops only (no zones).
 void SetBoxModel(UserCutFields* f, double hx, double hy, double hz);
 
+// The listed loops (every loop when none is listed) run the other way round,
+// as a writer that stores them clockwise from outside has them.
+Mesh WithLoopsTurned(Mesh m, const std::vector<std::size_t>& which = {});
+void TurnLoops(UserCutFields* f, const std::vector<std::size_t>& which = {});
+
 }  // namespace ucw
 
 }  // namespace gem

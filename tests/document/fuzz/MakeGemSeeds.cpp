@@ -2,7 +2,8 @@
 // test writer, one per cut family of the registry (by type id and, for the
 // versioned cuts, by class id), with and without appraisal records; the
 // user cut in its layouts "CUT1" to "CUT5" (one without zone codes, names
-// or offsets); a stored polyhedron and a user cut with blocks of measured
+// or offsets, one with its loops inward); stored polyhedra (outward,
+// inward and some facets each way) and a user cut with blocks of measured
 // parameters; movies of frames 5 and 7 pixels wide; and the built-in
 // lighting container.
 //
@@ -86,8 +87,11 @@ void UserCutSeeds(const std::string& folder) {
   box.inclination.assign(6, 0.0);
   box.azimuth.assign(6, 0.0);
   const ucw::Bytes cut5 = ucw::Cut5(box);
+  ucw::UserCutFields inward = box;
+  ucw::TurnLoops(&inward);
+  const ucw::Bytes cut5Inward = ucw::Cut5(inward);
   for (const ucw::Bytes& form : {ucw::Cut1(ucw::LPrismMesh(), 6.0), ucw::Cut2(ucw::SquareStoneMesh(), 6.0), cut3,
-                                 cut4, cut5, cut5WithoutLists})
+                                 cut4, cut5, cut5WithoutLists, cut5Inward})
     WriteSeed(folder, FileAround(kGemRecCutModel, UserCutRecord(form)));
 
   pbw::Bytes section;
@@ -153,6 +157,10 @@ int main(int argc, char** argv) {
   UserCutSeeds(folder);
   MovieSeeds(folder, registry);
   WriteSeed(folder, FileAround(kGemRecPolyhedron, gemfile::PolyhedronRecord(gemfile::UnitCube())));
+  // Facets stored inward, all and some.
+  for (const std::vector<std::size_t>& turned : {std::vector<std::size_t>{}, std::vector<std::size_t>{1, 4}})
+    WriteSeed(folder, FileAround(kGemRecPolyhedron, gemfile::PolyhedronRecord(
+                                                        gemfile::WithFacetsTurned(gemfile::UnitCube(), turned))));
   const std::span<const std::uint8_t> builtIn = BuiltInLightingContainer();
   WriteSeed(folder, Bytes(builtIn.begin(), builtIn.end()));
   std::printf("%d seeds in %s\n", written, folder.c_str());
