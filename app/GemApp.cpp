@@ -108,16 +108,17 @@ bool CGemApp::InitInstance(const QStringList& arguments, const AppStartOptions& 
   // 1. The program's own version, compiled in.
   version_ = ProgramVersion();
   adjustServices_ = options.adjustDocumentServices;
-  // 2. The settings, and the nine files opened last.
+  // 2. The settings, and the nine files opened last; what the settings
+  // have to say about their file is shown in a message box already.
+  if (options.messageBoxes) {
+    messages_ = std::make_unique<MessageBoxSink>();
+    InstallMessageSink(messages_.get());
+  }
   settings_ = options.settingsFile.isEmpty() ? std::make_unique<IniSettings>()
                                              : std::make_unique<IniSettings>(options.settingsFile);
   InstallSettings(settings_.get());
   recentFiles_.Load(*settings_);
   placement_.Load(*settings_);
-  if (options.messageBoxes) {
-    messages_ = std::make_unique<MessageBoxSink>();
-    InstallMessageSink(messages_.get());
-  }
   // The scramble table of the gem files, before any file is read (the
   // command line's too): the setting's, or ours when it holds none.
   UseScrambleTableSetting(*settings_);
