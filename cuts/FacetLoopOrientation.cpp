@@ -60,8 +60,7 @@ std::vector<std::vector<Neighbour>> NeighboursOf(const EdgeRuns& runs, std::size
 double SixTimesVolumeOf(const std::vector<Vector3d>& points, const FacetLoop& loop) {
   double sum = 0.0;
   const Vector3d& first = points[loop[0]];
-  for (std::size_t i = 1; i + 2 < loop.size(); ++i)
-    sum += Dot(first, Cross(points[loop[i]], points[loop[i + 1]]));
+  for (std::size_t i = 1; i + 2 < loop.size(); ++i) sum += Dot(first, Cross(points[loop[i]], points[loop[i + 1]]));
   return sum;
 }
 

@@ -1,0 +1,242 @@
+// Every registry cut swept over its parameters, starting from the
+// prototype's block: each parameter over a span of values about its
+// default, and every pair of them. A value set the cut's own validity rule
+// accepts must build a sound stone, unless it is one of the stones the
+// cut's construction cannot build without a fold (the table of known folds
+// below names them and the geometry that gives way) or one of the few per
+// cut whose refusal is counted but not yet accounted for.
+
+#include "cuts/CutRegistry.h"
+#include "cuts/Flanders.h"
+#include "cuts/Radiant.h"
+#include "tests/cuts/CutParameterAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gem {
+
+namespace {
+
+// The cuts and the parameter ids swept: each id the cut gives a meaning of
+// its own and stores (ids that only read or write another's value in other
+// units, and the diameter, are left out). unexplained counts the value sets
+// the rule accepts and the build refuses that no known fold below accounts
+// for yet: a change in what these cuts build changes the count.
+struct SweptCut {
+  int typeId;
+  std::vector<int> ids;
+  int unexplained = 0;
+};
+
+const SweptCut kSweptCuts[] = {
+    {264, {2, 3, 4, 7, 10, 18, 21, 23, 24, 25, 26, 29}},                          // Baguette
+    {268, {2, 3, 4, 7, 10, 18, 40, 60, 83, 84, 85, 86}, 1},                       // Brilliant
+    {260, {2, 3, 4, 7, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33, 34}, 34},  // Emerald
+    {261, {2, 3, 4, 7, 10, 18, 24, 26, 29, 30, 33, 50}},                          // Flanders
+    {262, {2, 3, 4, 7, 10, 18, 26, 29, 33, 50}},                                  // Happy8
+    {267, {2, 3, 4, 7, 10, 18, 40, 57, 70, 71, 73, 74}, 87},                      // Heart
+    {257, {2, 3, 4, 7, 10, 18}, 1},                                               // Marquise
+    {266, {2, 3, 4, 7, 10, 18}},                                                  // Oval
+    {258, {2, 3, 4, 7, 10, 18}, 2},                                               // Pear
+    {263, {2, 3, 4, 7, 10, 21, 23, 24, 26, 29, 30, 31, 33}},                      // Princess 2-chevron
+    {273, {2, 3, 4, 7, 10, 21, 23, 24, 26, 29, 30, 33, 88, 89}},                  // Princess 3-chevron
+    {271, {2, 3, 4, 7, 10, 18, 21, 23, 24, 26, 29, 30, 33, 34, 67, 68, 69}},      // Radiant
+    {418, {6, 10}},                                                               // Cuboid
+    {417, {4, 6}},                                                                // Prism
+};
+
+double Parameter(const DIAMOND& cut, int id) { return cut_parameters::Get(cut, id); }
+
+// Values of one parameter: its default scaled across a span, or small
+// values for a default of 0.
+std::vector<double> SweepValues(double value) {
+  if (value == 0.0) return {0.005, 0.02, 0.05, 0.1, 0.2, 0.4};
+  std::vector<double> values;
+  for (double factor : {0.3, 0.5, 0.7, 0.85, 0.95, 1.05, 1.15, 1.3, 1.5, 2.0, 3.0}) values.push_back(value * factor);
+  return values;
+}
+
+// The pairs go a step each way from the defaults.
+constexpr double kPairFactors[] = {0.8, 1.25};
+
+// Where the Flanders construction folds although its rule accepts the
+// block. The girdle peaks sit at the middles of the corner edges (the crown
+// peak p Hp above the girdle, the pavilion corner peak as far below it),
+// between the bezels and the mains through the two tangent lines N0 and N7
+// next to them; the rule measures their room at the point where the ray to
+// the tangent corner X meets the corner edge, which is the middle only for
+// a symmetric outline. A peak above a facet's plane folds the stone there.
+bool FlandersCornerPeakRisesAboveAFacet(const FLANDERS& cut) {
+  const OctagonProportions& p = cut.Parameters().shape;
+  const OctagonFrame u = MakeOctagonFrame(p, 1.0);
+  const Vector2d middle = (u.O[7] + u.O[0]) / 2.0;
+  // How far inside each tangent line the peak stands.
+  const double inside0 = u.r1 - Dot(middle, u.O[0] / u.r1);
+  const double inside7 = u.r2 - Dot(middle, u.O[7] / u.r2);
+  const double peak = p.p * u.Hp;
+  // The bezel through N7 rises at tan(A) r1 / r2, the main through N7 falls
+  // to the culet over r2.
+  const double crownRoom = std::tan(p.A) * std::min(inside0, inside7 * u.r1 / u.r2);
+  const double pavilionRoom = std::min(std::tan(p.P) * inside0, u.Hp / u.r2 * inside7);
+  return peak > crownRoom || peak > pavilionRoom;
+}
+
+// A value set the rule accepts whose stone the construction folds.
+struct KnownFold {
+  int typeId;
+  std::function<bool(const DIAMOND&)> applies;
+};
+
+const KnownFold kKnownFolds[] = {
+    {FLANDERS::kTypeId,
+     [](const DIAMOND& cut) { return FlandersCornerPeakRisesAboveAFacet(static_cast<const FLANDERS&>(cut)); }},
+};
+
+struct Figures {
+  int tried = 0, accepted = 0, built = 0, knownFolds = 0, unexplained = 0;
+};
+
+const KnownFold* KnownFoldOf(const DIAMOND& cut) {
+  for (const KnownFold& fold : kKnownFolds)
+    if (fold.typeId == cut.GetTypeId() && fold.applies(cut)) return &fold;
+  return nullptr;
+}
+
+// The cut with one value set: built when the rule accepts it; a refusal
+// that no known fold explains fails the test.
+void Judge(const DIAMOND& prototype, const std::vector<std::pair<int, double>>& values, Figures* figures) {
+  std::unique_ptr<DIAMOND> cut(prototype.Clone());
+  for (const auto& [id, value] : values) {
+    double v = value;
+    if (!cut->SetParameter(id, &v)) return;
+  }
+  ++figures->tried;
+  if (!cut->IsCorrect()) return;
+  ++figures->accepted;
+  cut->Recalculate();
+  ::testing::Message what;
+  for (const auto& [id, value] : values) what << " id " << id << " = " << value;
+  const KnownFold* fold = KnownFoldOf(*cut);
+  if (cut->LastBuildSucceeded()) {
+    ++figures->built;
+    EXPECT_EQ(cut->CheckBuiltStone(), StoneFault::kSound);
+    // The known folds say exactly where the construction gives way.
+    EXPECT_EQ(fold, nullptr) << "built, although a known fold applies:" << what;
+    return;
+  }
+  if (fold) {
+    ++figures->knownFolds;
+    return;
+  }
+  ++figures->unexplained;
+}
+
+void SweepEachParameter(const DIAMOND& prototype, const std::vector<int>& ids, Figures* figures) {
+  for (int id : ids)
+    for (double value : SweepValues(Parameter(prototype, id))) Judge(prototype, {{id, value}}, figures);
+}
+
+// A step each way from the default; from 0 to a small value.
+double PairValue(double value, double factor) { return value == 0.0 ? 0.05 * factor : value * factor; }
+
+void SweepPairs(const DIAMOND& prototype, const std::vector<int>& ids, Figures* figures) {
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    for (std::size_t j = i + 1; j < ids.size(); ++j)
+      for (double fi : kPairFactors)
+        for (double fj : kPairFactors)
+          Judge(prototype,
+                {{ids[i], PairValue(Parameter(prototype, ids[i]), fi)},
+                 {ids[j], PairValue(Parameter(prototype, ids[j]), fj)}},
+                figures);
+}
+
+TEST(ParameterSweepProperty, EveryValueSetTheRuleAcceptsBuildsASoundStone) {
+  CutRegistry registry;
+  registry.RegisterCutTypes();
+  for (const SweptCut& swept : kSweptCuts) {
+    std::unique_ptr<DIAMOND> prototype(registry.CreateCutByTypeId(swept.typeId));
+    ASSERT_TRUE(prototype) << swept.typeId;
+    prototype->Recalculate();
+    SCOPED_TRACE(prototype->GetVisibleName());
+    ASSERT_TRUE(prototype->IsCorrect());
+    Figures figures;
+    SweepEachParameter(*prototype, swept.ids, &figures);
+    SweepPairs(*prototype, swept.ids, &figures);
+    EXPECT_GT(figures.built, 0);
+    EXPECT_EQ(figures.unexplained, swept.unexplained);
+    std::printf("%-12s tried %4d accepted %4d built %4d known folds %3d unexplained %3d\n",
+                prototype->GetVisibleName(), figures.tried, figures.accepted, figures.built, figures.knownFolds,
+                figures.unexplained);
+  }
+}
+
+// The girdle ratios of one stored Flanders block, all else the prototype's:
+// 1.05 and 1.1 build; the rule accepts 0.9 and the corner-edge peaks fold
+// the stone; the rule itself refuses 1.2 and 1.5 (the side-facet apexes on
+// the y axis reach beyond the mains, and at 1.5 the straight-side peaks
+// beyond the bezels too).
+TEST(ParameterSweepProperty, FlandersGirdleRatiosBuildFoldOrAreRefusedByTheRule) {
+  struct Case {
+    double q;
+    bool accepted, built;
+  };
+  for (const Case& c : {Case{1.05, true, true}, Case{1.1, true, true}, Case{0.9, true, false},
+                        Case{1.2, false, false}, Case{1.5, false, false}}) {
+    SCOPED_TRACE(c.q);
+    FLANDERS::Block block = FLANDERS::kDefaultBlock;
+    block.shape.q = c.q;
+    FLANDERS cut(block);
+    cut.Recalculate();
+    EXPECT_EQ(cut.IsCorrect(), c.accepted);
+    EXPECT_EQ(cut.LastBuildSucceeded(), c.built);
+    if (c.accepted) {
+      EXPECT_EQ(FlandersCornerPeakRisesAboveAFacet(cut), !c.built);
+    }
+  }
+}
+
+// A radiant pavilion 40 degrees steep with longer kites (m = 0.7) and a
+// flatter step (Pw = 52 degrees): each value alone builds, together the
+// side-middle points sit so high that the kite points stand above the
+// side-middle triangles, and the rule's convexity tests refuse the block
+// as the build does.
+TEST(ParameterSweepProperty, RadiantPavilionValuesThatFoldOnlyTogether) {
+  constexpr double kDegree = 0.017453292519943295;
+  const auto with = [](double P, double m, double Pw) {
+    RADIANT::Block block = RADIANT::kDefaultBlock;
+    block.P = P;
+    block.m = m;
+    block.Pw = Pw;
+    return block;
+  };
+  const RADIANT::Block d = RADIANT::kDefaultBlock;
+  struct Case {
+    const char* what;
+    RADIANT::Block block;
+    bool builds;
+  };
+  const Case cases[] = {
+      {"P alone", with(40 * kDegree, d.m, d.Pw), true},
+      {"m alone", with(d.P, 0.7, d.Pw), true},
+      {"Pw alone", with(d.P, d.m, 52 * kDegree), true},
+      {"all three", with(40 * kDegree, 0.7, 52 * kDegree), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RADIANT cut(c.block);
+    cut.Recalculate();
+    EXPECT_EQ(cut.IsCorrect(), c.builds);
+    EXPECT_EQ(cut.LastBuildSucceeded(), c.builds);
+  }
+}
+
+}  // namespace
+
+}  // namespace gem
