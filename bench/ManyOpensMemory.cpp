@@ -4,7 +4,8 @@
 // begun, as a user who goes through a folder of stones does. The counters
 // give the resident memory after 50 and after 500 opens; what the program
 // keeps must not grow with the number of files it has shown. The good files
-// go through every cut of the registry. hdr:0 shows the traced picture,
+// go through every cut of the registry, in turn plain, with a lighting text
+// of the presets and with a rotation movie. hdr:0 shows the traced picture,
 // hdr:1 the HDR picture (each open waits for the frame it interrupts, so it
 // runs for many minutes); maximised:1 a main window of 1600 x 1200 in
 // place of the program's first size. GEM_OPENS sets another number of opens and
@@ -17,14 +18,19 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <unistd.h>
 
 #include "app/GemApp.h"
 #include "app/MainFrame.h"
 #include "app/IniSettings.h"
+#include "document/GemRecordIds.h"
+#include "platform/strings/LightingPresetIds.h"
 #include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -35,6 +41,16 @@ using namespace gem;
 constexpr int kEarlyOpens = 50;
 constexpr int kMaximisedWidth = 1600;
 constexpr int kMaximisedHeight = 1200;
+
+// The lighting texts the files carry in turn: the presets of the menu.
+constexpr int kFileLightingTexts[] = {kOfficeLightingText, kTolvaneWhiteLightingText, kHeartsAndArrowsLightingText,
+                                      kDiscoLightingText,  kTolvaneLightingText,      kWhiteOnCyanLightingText};
+// A movie as the picture view records one: a turn in 36 frames of a small
+// view (3.3 MB).
+constexpr std::uint32_t kMovieFrames = 36, kMovieWidth = 200, kMovieHeight = 152;
+
+// What a file carries beside its cut.
+enum class FileExtras { kNone, kLightingText, kMovie, kCount };
 
 // The environment's number, or the fallback where it names none.
 int EnvironmentNumber(const char* name, int fallback) {
@@ -50,16 +66,39 @@ double ResidentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// A gem file of each cut the registry can make, in its default proportions.
+gemfile::Bytes LightingTextBytes(int text) {
+  const std::string_view view = ResourceString(text);
+  gemfile::Bytes bytes(view.begin(), view.end());
+  if (bytes.empty() || bytes.back() != '\n') bytes.push_back('\n');
+  return bytes;
+}
+
+gemfile::Bytes MovieBytes() {
+  gemfile::MovieFields movie;
+  movie.frameCount = kMovieFrames;
+  movie.width = kMovieWidth;
+  movie.height = kMovieHeight;
+  return gemfile::MovieRecord(movie);
+}
+
+// A gem file of each cut the registry can make, in its default proportions,
+// with the extras of its turn.
 std::vector<std::string> EveryRegistryCut(const QTemporaryDir& folder) {
   CutRegistry registry;
   registry.RegisterCutTypes();
+  const gemfile::Bytes movie = MovieBytes();
   std::vector<std::string> files;
   for (int index = 0; index < registry.Count(); ++index) {
     std::unique_ptr<DIAMOND> cut(registry.CreateCut(index));
     if (!cut || !cut->LastBuildSucceeded()) continue;
     gemfile::GemContainerWriter writer;
+    const auto extras = static_cast<FileExtras>(files.size() % static_cast<std::size_t>(FileExtras::kCount));
+    if (extras == FileExtras::kLightingText) {
+      const std::size_t text = files.size() / static_cast<std::size_t>(FileExtras::kCount);
+      writer.Add(kGemRecLightingText, LightingTextBytes(kFileLightingTexts[text % std::size(kFileLightingTexts)]));
+    }
     writer.Add(kGemRecCutModelVersioned, app_test::VersionedCutRecord(*cut));
+    if (extras == FileExtras::kMovie) writer.Add(kGemRecMovie, movie);
     files.push_back(folder.filePath(QString("cut%1.gem").arg(index)).toStdString());
     app_test::WriteBytes(files.back(), writer.Write());
   }
