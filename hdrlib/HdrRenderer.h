@@ -33,13 +33,13 @@
 #include <span>
 #include <vector>
 
-#include "hdrlib/BackgroundJob.h"
 #include "hdrlib/EnvironmentMap.h"
 #include "hdrlib/GammaBytes.h"
 #include "hdrlib/HdrSettings.h"
 #include "hdrlib/RefCounted.h"
 #include "hdrlib/StoneTracer.h"
 #include "optics/hdr/HdrInterfaces.h"
+#include "platform/OneThreadExecutor.h"
 
 namespace gem::hdr {
 
@@ -204,7 +204,7 @@ private:
   std::uint64_t environmentGeneration_ = 0;
   std::unique_ptr<StoneTracer> tracer_;
   std::unique_ptr<FrameSource> earlySource_;
-  BackgroundJob earlyPass_;
+  OneThreadExecutor earlyPass_;
   bool earlyPassTraced_ = false;  // written by the job, read after the wait for it
   bool firstPassBegunEarly_ = false;
 

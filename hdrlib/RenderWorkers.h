@@ -1,24 +1,20 @@
 #pragma once
-// The library's workers: a job of n independent pieces is spread over one
-// thread per processor (or a chosen count); each thread takes the next
-// piece that nobody has taken, so uneven pieces balance themselves. The
-// calling thread works too and returns when every piece is done. A piece
-// that throws is lost alone.
-//
-// The threads are kept between jobs (starting a dozen threads takes about a
-// millisecond, a good part of a frame's budget), waiting for the next job,
-// and are ended when the library is unloaded. A job is handed to them one
-// at a time; a job asked for while another runs (from another thread, or
-// from inside a piece) gets threads of its own for its length.
+// The library's workers: a job of n independent pieces spread over one
+// thread per processor (or a chosen count), on the threads the library
+// keeps between jobs (platform/Parallel.h); the library's copy of the pool
+// ends its threads when the library is unloaded.
 
 #include <functional>
 
+#include "platform/Parallel.h"
+
 namespace gem::hdr {
 
-// Threads for `wanted` workers (0: one per processor), at least 1.
-int WorkerCount(int wanted);
+using gem::WorkerCount;
 
 // Runs piece(i) for i in 0..n-1 on `workers` threads (the caller counted).
-void RunOnWorkers(int n, int workers, const std::function<void(int)>& piece);
+inline void RunOnWorkers(int n, int workers, const std::function<void(int)>& piece) {
+  ParallelFor(n, workers, piece);
+}
 
 }  // namespace gem::hdr

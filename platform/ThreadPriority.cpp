@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace gem {
 
@@ -16,15 +17,31 @@ namespace {
 constexpr int kLowerPriorityBy = 5;
 constexpr int kLowestPriority = 19;
 
+// On Linux the nice value is the thread's own, asked and set by thread id;
+// the process id names the main thread.
+std::optional<int> NiceOf(id_t thread) {
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, thread);
+  if (errno != 0) return std::nullopt;
+  return nice;
+}
+
+id_t CallingThread() { return static_cast<id_t>(syscall(SYS_gettid)); }
+
 }  // namespace
 
 void LowerCurrentThreadPriority() {
-  // On Linux the nice value is the thread's own: set it by thread id.
-  const auto thread = static_cast<id_t>(syscall(SYS_gettid));
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, thread);
-  if (errno != 0) return;
-  (void)setpriority(PRIO_PROCESS, thread, std::min(nice + kLowerPriorityBy, kLowestPriority));
+  const id_t thread = CallingThread();
+  if (const std::optional<int> nice = NiceOf(thread))
+    (void)setpriority(PRIO_PROCESS, thread, std::min(*nice + kLowerPriorityBy, kLowestPriority));
+}
+
+void LowerCurrentThreadBelowProgram() {
+  const id_t thread = CallingThread();
+  const std::optional<int> nice = NiceOf(thread), program = NiceOf(static_cast<id_t>(getpid()));
+  if (!nice || !program) return;
+  const int lowered = std::min(*program + kLowerPriorityBy, kLowestPriority);
+  if (*nice < lowered) (void)setpriority(PRIO_PROCESS, thread, lowered);
 }
 
 }  // namespace gem

@@ -10,4 +10,10 @@ namespace gem {
 // lowest). A failure only costs responsiveness and is ignored.
 void LowerCurrentThreadPriority();
 
+// Sets the calling thread to run as far below the program's main thread
+// as LowerCurrentThreadPriority lowers it once, unless it runs lower
+// already: a thread made by a lowered one starts lowered (Linux threads
+// inherit the priority) and is not lowered twice.
+void LowerCurrentThreadBelowProgram();
+
 }  // namespace gem

@@ -32,5 +32,26 @@ TEST(ThreadPriority, LowersTheCallingThreadOnlyByFiveNiceStepsAtMostToTheLowest)
   EXPECT_EQ(NiceOfThisThread(), mainBefore);
 }
 
+// Below the main thread once, however often asked and from however low a
+// thread it is made.
+TEST(ThreadPriority, BelowTheProgramIsFiveStepsBelowTheMainThreadOnce) {
+  const int program = NiceOfThisThread();  // the test's main thread
+  const int lowered = std::min(program + 5, 19);
+  int first = 0, again = 0, made = 0;
+  std::thread([&] {
+    LowerCurrentThreadBelowProgram();
+    first = NiceOfThisThread();
+    LowerCurrentThreadBelowProgram();
+    again = NiceOfThisThread();
+    std::thread([&] {
+      LowerCurrentThreadBelowProgram();
+      made = NiceOfThisThread();
+    }).join();
+  }).join();
+  EXPECT_EQ(first, lowered);
+  EXPECT_EQ(again, lowered);
+  EXPECT_EQ(made, lowered);
+}
+
 }  // namespace
 }  // namespace gem

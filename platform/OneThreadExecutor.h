@@ -1,22 +1,23 @@
 #pragma once
 // One thread of its own that runs one job at a time, begun on one thread
-// and waited for there: the renderer's early pass. The thread is made with
-// the first job and kept for the next ones (its thread-local state, such
-// as the tracer's path hints, with it), and ends with the object.
+// and waited for there (the HDR renderer's early pass). The thread is made
+// with the first job and kept for the next ones, its thread-local state
+// with it (such as the tracer's path hints, which a pool thread taking
+// other work would lose), and ends with the object.
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 
-namespace gem::hdr {
+namespace gem {
 
-class BackgroundJob {
+class OneThreadExecutor {
 public:
-  BackgroundJob() = default;
-  BackgroundJob(const BackgroundJob&) = delete;
-  BackgroundJob& operator=(const BackgroundJob&) = delete;
-  ~BackgroundJob();
+  OneThreadExecutor() = default;
+  OneThreadExecutor(const OneThreadExecutor&) = delete;
+  OneThreadExecutor& operator=(const OneThreadExecutor&) = delete;
+  ~OneThreadExecutor();
 
   // Runs the job on the thread (after the one begun before it has ended);
   // false when no thread can be had, and the job is not run.
@@ -37,4 +38,4 @@ private:
   std::thread thread_;
 };
 
-}  // namespace gem::hdr
+}  // namespace gem

@@ -1,11 +1,11 @@
-#include "hdrlib/BackgroundJob.h"
+#include "platform/OneThreadExecutor.h"
 
 #include <system_error>
 #include <utility>
 
-namespace gem::hdr {
+namespace gem {
 
-BackgroundJob::~BackgroundJob() {
+OneThreadExecutor::~OneThreadExecutor() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -14,7 +14,7 @@ BackgroundJob::~BackgroundJob() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool BackgroundJob::Begin(std::function<void()> job) {
+bool OneThreadExecutor::Begin(std::function<void()> job) {
   Wait();
   if (!thread_.joinable()) {
     try {
@@ -32,7 +32,7 @@ bool BackgroundJob::Begin(std::function<void()> job) {
   return true;
 }
 
-bool BackgroundJob::Wait() {
+bool OneThreadExecutor::Wait() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !job_ && !running_; });
   const bool begun = !waited_;
@@ -40,7 +40,7 @@ bool BackgroundJob::Wait() {
   return begun;
 }
 
-void BackgroundJob::Serve() {
+void OneThreadExecutor::Serve() {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || job_; });
@@ -60,4 +60,4 @@ void BackgroundJob::Serve() {
   }
 }
 
-}  // namespace gem::hdr
+}  // namespace gem

@@ -1,7 +1,9 @@
-// The library's workers: every piece of a job runs once, whatever the
+// Work spread over threads: every piece of a job runs once, whatever the
 // count of workers, job after job on the threads kept between them; jobs
 // asked for at once from two threads, and from inside a piece, finish; a
-// piece that throws is lost alone; and a job is spread over threads.
+// piece that throws is lost alone; and a job is spread over threads. The
+// one-thread executor runs its jobs one after another on a thread of its
+// own.
 
 #include <gtest/gtest.h>
 
@@ -11,18 +13,18 @@
 #include <thread>
 #include <vector>
 
-#include "hdrlib/BackgroundJob.h"
-#include "hdrlib/RenderWorkers.h"
+#include "platform/OneThreadExecutor.h"
+#include "platform/Parallel.h"
 
-namespace hdr_test {
+namespace platform_test {
 namespace {
 
-using namespace gem::hdr;
+using namespace gem;
 
 // How often each piece of an n-piece job ran.
 std::vector<int> RunCounting(int n, int workers) {
   std::vector<std::atomic<int>> runs(static_cast<std::size_t>(n));
-  RunOnWorkers(n, workers, [&](int piece) { runs[static_cast<std::size_t>(piece)]++; });
+  ParallelFor(n, workers, [&](int piece) { runs[static_cast<std::size_t>(piece)]++; });
   return {runs.begin(), runs.end()};
 }
 
@@ -30,7 +32,7 @@ bool EachOnce(const std::vector<int>& runs) {
   return std::all_of(runs.begin(), runs.end(), [](int r) { return r == 1; });
 }
 
-TEST(HdrWorkers, EveryPieceRunsOnceJobAfterJob) {
+TEST(ParallelFor, EveryPieceRunsOnceJobAfterJob) {
   const struct {
     int pieces, workers;
   } cases[] = {{0, 4}, {1, 4}, {3, 8}, {600, 1}, {600, 2}, {600, 15}, {1000, 64}};
@@ -40,7 +42,7 @@ TEST(HdrWorkers, EveryPieceRunsOnceJobAfterJob) {
   }
 }
 
-TEST(HdrWorkers, JobsFromTwoThreadsAtOnceBothFinish) {
+TEST(ParallelFor, JobsFromTwoThreadsAtOnceBothFinish) {
   std::atomic<int> wrong{0};
   const auto jobs = [&] {
     for (int job = 0; job < 30; ++job) wrong += !EachOnce(RunCounting(200, 6));
@@ -51,15 +53,15 @@ TEST(HdrWorkers, JobsFromTwoThreadsAtOnceBothFinish) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST(HdrWorkers, AJobAskedForInsideAPieceFinishes) {
+TEST(ParallelFor, AJobAskedForInsideAPieceFinishes) {
   std::atomic<int> inner{0};
-  RunOnWorkers(8, 4, [&](int) { RunOnWorkers(10, 4, [&](int) { inner++; }); });
+  ParallelFor(8, 4, [&](int) { ParallelFor(10, 4, [&](int) { inner++; }); });
   EXPECT_EQ(inner.load(), 80);
 }
 
-TEST(HdrWorkers, APieceThatThrowsIsLostAlone) {
+TEST(ParallelFor, APieceThatThrowsIsLostAlone) {
   std::vector<std::atomic<int>> runs(50);
-  RunOnWorkers(50, 4, [&](int piece) {
+  ParallelFor(50, 4, [&](int piece) {
     if (piece == 7) throw std::runtime_error("a failing piece");
     runs[static_cast<std::size_t>(piece)]++;
   });
@@ -70,10 +72,10 @@ TEST(HdrWorkers, APieceThatThrowsIsLostAlone) {
 
 // Each piece waits (a while at most) until another piece runs beside it:
 // on one thread they would only time out.
-TEST(HdrWorkers, AJobIsSpreadOverThreads) {
+TEST(ParallelFor, AJobIsSpreadOverThreads) {
   constexpr auto kPatience = std::chrono::seconds(10);
   std::atomic<int> inside{0}, metAnother{0};
-  RunOnWorkers(4, 4, [&](int) {
+  ParallelFor(4, 4, [&](int) {
     inside++;
     const auto until = std::chrono::steady_clock::now() + kPatience;
     while (inside.load() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
@@ -82,11 +84,10 @@ TEST(HdrWorkers, AJobIsSpreadOverThreads) {
   EXPECT_GE(metAnother.load(), 2);
 }
 
-// The renderer's early pass: one job after another on one thread of its
-// own, each waited for once, its work seen by the waiter; a job that
+// One job after another on one thread of its own, each waited for once, its work seen by the waiter; a job that
 // throws ends all the same, and the object ends with jobs begun.
-TEST(HdrBackgroundJob, RunsItsJobsOneAfterAnotherOnOneThreadOfItsOwn) {
-  gem::hdr::BackgroundJob background;
+TEST(OneThreadExecutor, RunsItsJobsOneAfterAnotherOnOneThreadOfItsOwn) {
+  OneThreadExecutor background;
   EXPECT_FALSE(background.Wait());  // nothing begun
   std::vector<std::thread::id> threads;
   int counted = 0;
@@ -110,11 +111,11 @@ TEST(HdrBackgroundJob, RunsItsJobsOneAfterAnotherOnOneThreadOfItsOwn) {
   EXPECT_TRUE(background.Wait());
   std::atomic<int> late{0};
   {
-    gem::hdr::BackgroundJob ending;
+    OneThreadExecutor ending;
     EXPECT_TRUE(ending.Begin([&] { late = 1; }));
   }
   EXPECT_EQ(late.load(), 1);  // run before the object ended
 }
 
 }  // namespace
-}  // namespace hdr_test
+}  // namespace platform_test

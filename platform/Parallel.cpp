@@ -1,0 +1,92 @@
+#include "platform/Parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/ThreadPool.h"
+
+namespace gem {
+
+namespace {
+
+// A job shared by the caller and its helpers. A helper that starts after
+// the caller has seen every piece done finds the job closed and leaves it
+// without touching the pieces, which live on the caller's stack; the job
+// itself lives as long as the last helper holds it. A helper leaves once
+// its thread is idle again, so that the caller's next job finds it.
+struct SharedJob {
+  SharedJob(int count, const std::function<void(int)>& work, int helpers)
+      : n(count), piece(&work), entered(static_cast<std::size_t>(helpers), 0) {}
+
+  void TakePieces() {
+    for (int i = next++; i < n; i = next++) {
+      try {
+        (*piece)(i);
+      } catch (...) {
+        // A piece that fails leaves its part of the work as it was.
+      }
+    }
+  }
+
+  void Help(int helper) {
+    {
+      const std::lock_guard lock(mutex);
+      if (closed) return;
+      ++inside;
+    }
+    entered[static_cast<std::size_t>(helper)] = 1;
+    TakePieces();
+  }
+
+  void Leave(int helper) {
+    if (!entered[static_cast<std::size_t>(helper)]) return;
+    const std::lock_guard lock(mutex);
+    if (--inside == 0) left.notify_all();
+  }
+
+  // Every piece is taken: helpers not in yet need not come, and the job
+  // ends when those inside have left it.
+  void Close() {
+    std::unique_lock lock(mutex);
+    closed = true;
+    left.wait(lock, [this] { return inside == 0; });
+  }
+
+  const int n;
+  const std::function<void(int)>* piece;
+  std::atomic<int> next{0};
+  std::vector<char> entered;  // each written and read by its helper's thread alone
+  std::mutex mutex;
+  std::condition_variable left;
+  int inside = 0;
+  bool closed = false;
+};
+
+}  // namespace
+
+int WorkerCount(int wanted) {
+  if (wanted > 0) return wanted;
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+void ParallelFor(int n, int workers, const std::function<void(int)>& piece) {
+  if (n <= 0) return;
+  const int helpers = std::min(workers, n) - 1;
+  if (helpers <= 0) {
+    SharedJob alone(n, piece, 0);
+    return alone.TakePieces();
+  }
+  auto job = std::make_shared<SharedJob>(n, piece, helpers);
+  ThreadPool& pool = ThreadPool::OfCallingThread();
+  for (int h = 0; h < helpers; ++h)
+    if (!pool.Post([job, h] { job->Help(h); }, [job, h] { job->Leave(h); })) break;  // those there do it all
+  job->TakePieces();
+  job->Close();
+}
+
+}  // namespace gem

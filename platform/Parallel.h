@@ -1,0 +1,20 @@
+#pragma once
+// Work spread over threads. A job of n independent pieces runs on a count
+// of threads, the calling one among them, from the pool of the calling
+// thread (ThreadPool.h); each thread takes the next piece nobody has
+// taken, so uneven pieces balance themselves, and the call returns when
+// every piece is done. A piece that throws is lost alone. A job asked for
+// from inside a piece, or from two threads at once, gets threads of its
+// own from the pool.
+
+#include <functional>
+
+namespace gem {
+
+// Threads for `wanted` workers (0: one per processor), at least 1.
+int WorkerCount(int wanted);
+
+// Runs piece(i) for i in 0..n-1 on `workers` threads (the caller counted).
+void ParallelFor(int n, int workers, const std::function<void(int)>& piece);
+
+}  // namespace gem
