@@ -1,7 +1,6 @@
 #include "facetimages/ReflectionWorkerPool.h"
 
 #include <new>
-#include <system_error>
 
 #include "facetimages/FacetImagePass.h"
 
@@ -30,7 +29,6 @@ int ReflectionWorkerPool::Start() {
     if (fault_ == StartFault::kArrays) throw std::bad_alloc();
     if (!workers_) workers_ = std::make_unique<ReflectionWorkerContext[]>(n);
     if (!grids_) grids_ = std::make_unique<SampleGrid[]>(n);
-    threads_.reserve(n + 1);
   } catch (const std::bad_alloc&) {
     return kPoolNoArrays;
   }
@@ -85,15 +83,9 @@ int ReflectionWorkerPool::Start() {
 }
 
 bool ReflectionWorkerPool::StartThread(std::uint32_t index) {
-  try {
-    if (fault_ == StartFault::kThread && faultThread_ == index)
-      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    if (index < count_) threads_.emplace_back(ReflectionWorkerThread, &workers_[index]);
-    else threads_.emplace_back(ReflectionDispatcherThread, &dispatcher_);
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+  if (fault_ == StartFault::kThread && faultThread_ == index) return false;
+  if (index < count_) return threads_.Post([context = &workers_[index]] { ReflectionWorkerThread(context); });
+  return threads_.Post([context = &dispatcher_] { ReflectionDispatcherThread(context); });
 }
 
 // A start that failed: the workers already running are stopped and joined
@@ -104,8 +96,7 @@ void ReflectionWorkerPool::StopStartedWorkers(std::uint32_t started) {
     workers_[i].stop = 1;
     events_->Set(workers_[i].goEvent);
   }
-  for (std::thread& t : threads_) t.join();
-  threads_.clear();
+  threads_.Wait();
   CloseHandles();
 }
 
@@ -135,8 +126,7 @@ int ReflectionWorkerPool::Stop() {
   }
   dispatcher_.stop = 1;
   events_->Set(dispatcher_.goEvent);
-  for (std::thread& t : threads_) t.join();
-  threads_.clear();
+  threads_.Wait();
   CloseHandles();
   running_ = false;
   return kPoolSweepDone;

@@ -10,16 +10,16 @@
 // Events (PoolEvents) order everything: per worker and for the dispatcher a
 // ready and a done event (manual-reset) and a go event (auto-reset). No
 // thread is ever killed: stopping sets each thread's stop flag, wakes it and
-// joins it.
+// waits for it to end. The workers and the dispatcher are jobs on the kept
+// threads of the pool of the pass's thread: a pass makes no thread.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
-#include <vector>
 
 #include "facetimages/FacetPassJob.h"
 #include "facetimages/PoolEvents.h"
+#include "platform/ThreadPool.h"
 
 namespace gem {
 
@@ -85,7 +85,7 @@ private:
   std::size_t readyEvents_ = 0, goEvents_ = 0, doneEvents_ = 0;
   std::unique_ptr<ReflectionWorkerContext[]> workers_;
   std::unique_ptr<SampleGrid[]> grids_;
-  std::vector<std::thread> threads_;  // workers, then the dispatcher
+  JobGroup threads_{ThreadPool::OfCallingThread()};  // workers, then the dispatcher
   ReflectionDispatcherContext dispatcher_;
   StartFault fault_ = StartFault::kNone;
   std::uint32_t faultThread_ = 0;

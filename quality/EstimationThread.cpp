@@ -1,10 +1,11 @@
-// The estimator's worker thread: starting, stopping, and the two
-// passes of eight steps with their progress and posts.
+// The estimator's worker: starting, stopping, and the two passes of eight
+// steps with their progress and posts. The worker runs on a thread of the
+// background pool, below normal priority, and the views it spreads run in
+// that pool too.
 
 #include <exception>
-#include <thread>
 
-#include "platform/ThreadPriority.h"
+#include "platform/ThreadPool.h"
 #include "quality/CalcGemPerformance.h"
 #include "quality/EstimationWorkers.h"
 
@@ -21,21 +22,19 @@ bool CCalcGemPerformance::StartEstimation() {
   progress_.store(0);
   running_.store(true, std::memory_order_release);
   BeginEstimationWorker();
-  try {
-    std::thread([share = std::move(share)]() mutable {
-      share->EstimationThreadProc();
-      // The worker's share goes last: when the document has let go, this
-      // frees the estimator, here on the worker thread.
-      share.reset();
-      EndEstimationWorker();
-    }).detach();
-  } catch (const std::exception&) {
+  const bool posted = ThreadPool::Background().Post([share = std::move(share)]() mutable {
+    share->EstimationThreadProc();
+    // The worker's share goes last: when the document has let go, this
+    // frees the estimator, here on the worker thread.
+    share.reset();
+    EndEstimationWorker();
+  });
+  if (!posted) {
     // No thread: the worker counted for it ends here.
     running_.store(false, std::memory_order_release);
     EndEstimationWorker();
-    return false;
   }
-  return true;
+  return posted;
 }
 
 void CCalcGemPerformance::StopEstimation(bool wait) {
@@ -72,7 +71,6 @@ void CCalcGemPerformance::MarkFinished() {
 }
 
 void CCalcGemPerformance::EstimationThreadProc() {
-  LowerCurrentThreadPriority();
   try {
     for (int pass = 0; pass < kEstimationPassCount; ++pass) {
       for (int step = 0; step < kEstimationStepCount; ++step) {

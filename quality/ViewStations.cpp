@@ -5,10 +5,10 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "optics/PathRadiance.h"
 #include "optics/TestLight.h"
+#include "platform/ThreadPool.h"
 
 namespace gem {
 
@@ -89,7 +89,9 @@ struct ViewStations::Run {
   std::condition_variable viewAnalysed;
   std::vector<char> analysed;
 
-  std::vector<std::thread> helpers;
+  // The helpers, on threads of the pool of the starting thread (they run
+  // at its priority).
+  JobGroup helpers{ThreadPool::OfCallingThread()};
 
   bool Stopped() const { return stop && stop->load(); }
 };
@@ -178,14 +180,9 @@ bool ViewStations::Start(std::vector<View> views, const std::atomic<bool>* stop,
       AnalyseTracedView(v);
       MarkAnalysed(v);
     }
-  // The helpers run at the priority of the calling thread (Linux threads
-  // inherit it).
   const int helpers = static_cast<int>(std::min<std::size_t>(threadCount_, run_->tasks.size())) - 1;
-  try {
-    for (int t = 1; t <= helpers; ++t) run_->helpers.emplace_back(&ViewStations::RunTasksOnHelper, this, t);
-  } catch (const std::exception&) {
-    // Fewer helpers: the tasks left are taken by the others.
-  }
+  for (int t = 1; t <= helpers; ++t)
+    if (!run_->helpers.Post([this, t] { RunTasksOnHelper(t); })) break;  // the others take the tasks left
   return true;
 }
 
@@ -289,7 +286,7 @@ ViewOutcome ViewStations::Outcome(std::size_t view) const { return run_->outcome
 void ViewStations::Finish() {
   if (!run_) return;
   for (std::size_t k; (k = run_->nextTask.fetch_add(1)) < run_->tasks.size();) RunTask(0, k);
-  for (std::thread& helper : run_->helpers) helper.join();
+  run_->helpers.Wait();
   run_.reset();
 }
 

@@ -68,7 +68,7 @@ public:
   int AddState(const Scene& scene);
 
   // Begins tracing and analysing the views in the background, on up to
-  // ThreadCount() - 1 threads of its own. A view not begun when `stop` is
+  // ThreadCount() - 1 threads of the calling thread's pool. A view not begun when `stop` is
   // set gets kStopped, and the stations' ray passes end early once it is
   // set. Every view begun counts in viewsStarted, which must outlive the
   // run. False, with nothing begun, for a view of an unknown state or while
