@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "platform/FreedMemory.h"
 #include "platform/ThreadPool.h"
 #include "quality/CalcGemPerformance.h"
 #include "quality/EstimationWorkers.h"
@@ -27,6 +28,9 @@ bool CCalcGemPerformance::StartEstimation() {
     // The worker's share goes last: when the document has let go, this
     // frees the estimator, here on the worker thread.
     share.reset();
+    // The views' pictures and the stations' copies were made and freed on
+    // the pool's threads, each in an arena of its own: give their pages back.
+    ReturnFreedMemory();
     EndEstimationWorker();
   });
   if (!posted) {
