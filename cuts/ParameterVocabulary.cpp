@@ -86,6 +86,7 @@ const ParameterTypeDescriptor* ResolveParameterType(std::intptr_t code, int id) 
   }
   if (code >= kLowestCode && code <= kProportion) return &kDescriptors[kProportion - code];
   if (code < kLowestAddress) return &kDescriptors[0];
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a type code beyond the built-in ones is a descriptor's address
   return reinterpret_cast<const ParameterTypeDescriptor*>(code);
 }
 

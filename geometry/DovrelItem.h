@@ -42,7 +42,7 @@ public:
   // A pointer kept in the info word.
   template <class T>
   T* InfoPointer() const {
-    return reinterpret_cast<T*>(info_);
+    return reinterpret_cast<T*>(info_);  // NOLINT(performance-no-int-to-ptr): the word keeps an address
   }
   void SetInfoPointer(const void* p) { info_ = reinterpret_cast<std::intptr_t>(p); }
 

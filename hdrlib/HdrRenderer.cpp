@@ -345,6 +345,7 @@ bool HdrRendererImpl::JoinEarlyFirstPass() {
 // The material's absorption at every sample of the frame.
 std::vector<double> HdrRendererImpl::AbsorptionOf(IHDRData& data) const {
   std::vector<double> absorption;
+  absorption.reserve(static_cast<std::size_t>(samples_));
   for (int s = 0; s < samples_; ++s)
     absorption.push_back(data.GetAbsorption(wavelengths_ ? wavelengths_[s] : kMeanWavelength, spectralMode_));
   return absorption;

@@ -85,7 +85,9 @@ public:
   std::uint32_t AsCode() const { return static_cast<std::uint32_t>(bits_); }
   std::int32_t AsInt() const { return static_cast<std::int32_t>(AsCode()); }
   float AsFloat() const { return std::bit_cast<float>(AsCode()); }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a text word holds the text's address
   const char* AsText() const { return reinterpret_cast<const char*>(bits_); }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a block word holds the block's address
   RecordWord* AsBlock() const { return reinterpret_cast<RecordWord*>(bits_); }
   bool IsZero() const { return bits_ == 0; }
 

@@ -107,7 +107,7 @@ protected:
     InstallMessageSink(nullptr);
   }
   QString WriteFile(const char* name, const gemfile::Bytes& bytes) {
-    const QString path = folder_.filePath(name);
+    QString path = folder_.filePath(name);
     app_test::WriteBytes(path.toStdString(), bytes);
     return path;
   }

@@ -104,7 +104,7 @@ protected:
     ASSERT_TRUE(app_->InitInstance(arguments, options_));
   }
   QString WriteFile(const char* name, const gemfile::Bytes& bytes) {
-    const QString path = folder_.filePath(name);
+    QString path = folder_.filePath(name);
     app_test::WriteBytes(path.toStdString(), bytes);
     return path;
   }
@@ -177,7 +177,7 @@ TEST_F(GemAppTest, TheWindowStartsAtItsLastSizeAndPlaceAndOpenAtTheLastFolder) {
   QDir(folder_.path()).mkdir(QStringLiteral("stones"));
   const QString stone = folder_.filePath("stones/deep.gem");
   app_test::WriteBytes(stone.toStdString(), app_test::BrilliantGemFile(0.55, 42.5 * kDegree, 7.0));
-  const auto chooser = [&](const QString& folder) {
+  const auto chooser = [&](const QString& folder) -> const QString& {
     startFolder = folder;
     return stone;
   };

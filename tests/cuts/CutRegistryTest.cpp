@@ -42,6 +42,7 @@ const std::vector<std::string> kBuiltInOrder = {"Baguette",
 
 std::vector<std::string> ListNames(const CutRegistry& r) {
   std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(r.Count()));
   for (int i = 0; i < r.Count(); ++i) names.push_back(r.Entry(i).listName);
   return names;
 }

@@ -47,7 +47,8 @@ int CountDoubles(const CStorageDiamondParameters& s) {
 }
 
 // Section 1 with only its first (D1a) and second (D1b) double blocks set.
-Bytes Section1(std::uint32_t maskA, std::vector<double> a, std::uint32_t maskB = 0, std::vector<double> b = {}) {
+Bytes Section1(std::uint32_t maskA, const std::vector<double>& a, std::uint32_t maskB = 0,
+               const std::vector<double>& b = {}) {
   Bytes s;
   pbw::Doubles(s, maskA, a);
   pbw::Doubles(s, maskB, b);
@@ -190,8 +191,10 @@ Bytes FullGroup(int block) {
 
 Bytes FullDoubles(int block) {
   Bytes out;
+  constexpr int kDoubles = 32;
   std::vector<double> v;
-  for (int i = 0; i < 32; ++i) v.push_back(Tag(block, i));
+  v.reserve(kDoubles);
+  for (int i = 0; i < kDoubles; ++i) v.push_back(Tag(block, i));
   pbw::Doubles(out, 0xFFFFFFFF, v);
   return out;
 }

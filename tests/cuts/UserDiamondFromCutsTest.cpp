@@ -69,6 +69,7 @@ bool SamePlanes(const POLYHEDRON& original, double minArea, const POLYHEDRON& re
   const Vector3d c(Det(rhs, rows[1], rows[2]) / det, Det(rows[0], rhs, rows[2]) / det,
                    Det(rows[0], rows[1], rhs) / det);
   std::vector<Plane> mapped;
+  mapped.reserve(from.size());
   for (const Plane& p : from) mapped.emplace_back(Turn(p.normal, turned), p.offset + Dot(p.normal, c));
   for (const Plane& p : built)
     if (!Contains(mapped, p, tol)) return false;

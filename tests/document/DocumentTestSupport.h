@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gem {
@@ -211,7 +212,7 @@ struct DocumentFixture {
   explicit DocumentFixture(bool hdrUsable = false, Bytes hdrSettings = {}) {
     services.cutRegistry = &TestRegistry();
     services.buildNumber = 55;
-    services.makeHdr = [this, hdrUsable, hdrSettings](CSceneDoc&) {
+    services.makeHdr = [this, hdrUsable, hdrSettings = std::move(hdrSettings)](CSceneDoc&) {
       return std::make_unique<FakeHdr>(hdrUsable, hdr, hdrSettings);
     };
     services.makeEstimator = [this] {

@@ -30,7 +30,7 @@ public:
   }
   ~TestFolder() { std::filesystem::remove_all(path_); }
   std::string Write(const std::string& name, const Bytes& bytes) const {
-    const std::string file = (path_ / name).string();
+    std::string file = (path_ / name).string();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return file;
@@ -158,7 +158,7 @@ std::string WriteSparseFile(const TestFolder& folder, std::uint32_t hugeId, std:
   writer.Add(kGemRecCutModelVersioned, BrilliantRecord());
   const Bytes framing = writer.Write();  // the directory, then the brilliant (the huge record holds nothing)
   const std::size_t directoryEnd = writer.OffsetOf(0);
-  const std::string path = folder.Path("sparse.gem");
+  std::string path = folder.Path("sparse.gem");
   std::FILE* out = std::fopen(path.c_str(), "wb");
   std::fwrite(framing.data(), 1, directoryEnd, out);
   fseeko(out, static_cast<off_t>(directoryEnd) + hugeSize, SEEK_SET);

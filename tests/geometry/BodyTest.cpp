@@ -21,6 +21,7 @@ std::unique_ptr<POLYHEDRON> ToPolyhedron(Body& body) {
 std::vector<int> Loop(const POLYHEDRON& p, int f) {
   std::vector<int> loop;
   const int n = FacetLoopLength(p.facets[f].loop);
+  loop.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) loop.push_back(p.facets[f].loop[i]);
   return loop;
 }

@@ -139,8 +139,11 @@ TEST(CutConstruction, ConvexOutlines) {
   const std::vector<Vector3d> clockwise(square.rbegin(), square.rend());
   const std::vector<Vector3d> reflex = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
   const std::vector<Vector3d> line = {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}};
+  constexpr int kStarPoints = 5;
   std::vector<Vector3d> star;
-  for (int i = 0; i < 5; ++i) star.push_back({std::cos(i * 4 * M_PI / 5), std::sin(i * 4 * M_PI / 5), 0});
+  star.reserve(kStarPoints);
+  for (int i = 0; i < kStarPoints; ++i)
+    star.push_back({std::cos(i * 4 * M_PI / 5), std::sin(i * 4 * M_PI / 5), 0});
   EXPECT_TRUE(IsConvexOutline(square.data(), 4));
   EXPECT_TRUE(IsConvexOutline(clockwise.data(), 4));
   EXPECT_FALSE(IsConvexOutline(reflex.data(), 6));

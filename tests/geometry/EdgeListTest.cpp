@@ -151,8 +151,10 @@ TEST(EdgeList, RefineSplitsAtTheFeetOfThePerpendiculars) {
   EXPECT_EQ(square.First()->end.x, 0.5);
 
   RList many;
+  constexpr int kPoints = 21;
   std::vector<Vec3> p;
-  for (int i = 0; i < 21; ++i) p.push_back({std::cos(i * 0.3), std::sin(i * 0.3), 0});
+  p.reserve(kPoints);
+  for (int i = 0; i < kPoints; ++i) p.push_back({std::cos(i * 0.3), std::sin(i * 0.3), 0});
   Fill(many, p);
   RefinePolygon(many, {0, 0, 0}, spare);
   EXPECT_EQ(many.Count(), 21u);

@@ -142,6 +142,7 @@ void SortByMeanOnly(POLYHEDRON& p, const Vector3d& e) {
   }
   std::stable_sort(keys.begin(), keys.end());
   std::vector<PolyhedronFacet> sorted;
+  sorted.reserve(keys.size());
   for (const auto& k : keys) sorted.push_back(p.facets[k.second]);
   std::copy(sorted.begin(), sorted.end(), p.facets);
 }
@@ -150,10 +151,13 @@ TEST(FacetOrder, FacetsTurnedAwayComeFirstEvenWhenTheirMeanLiesNearer) {
   // A thin 16-sided girdle over an eight-sided pavilion, seen obliquely:
   // long pavilion facets behind the girdle have a larger mean along e than
   // the small girdle facets in front of them.
+  constexpr int kGirdleFacets = 16, kPavilionFacets = 8;
   std::vector<Plane> planes;
-  for (int i = 0; i < 16; ++i) planes.push_back({{std::cos(i * M_PI / 8), std::sin(i * M_PI / 8), 0}, -1});
+  planes.reserve(kGirdleFacets + 1 + kPavilionFacets);
+  for (int i = 0; i < kGirdleFacets; ++i)
+    planes.push_back({{std::cos(i * M_PI / 8), std::sin(i * M_PI / 8), 0}, -1});
   planes.push_back({{0, 0, 1}, -0.03});
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kPavilionFacets; ++i) {
     const double f = (i + 0.5) * M_PI / 4;
     planes.push_back({{0.43 * std::cos(f), 0.43 * std::sin(f), -1}, -0.43});
   }

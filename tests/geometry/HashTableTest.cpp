@@ -51,6 +51,7 @@ TEST(HashTable, ValuesArePointerSized) {
   HashTable t;
   t.UseIntegerKeys();
   // An address above 4 GiB survives the round trip.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): an address made up for the test, never read
   auto* high = reinterpret_cast<double*>(std::uintptr_t{0x7FFF12345678} << 4);
   t.SetAt(3, high);
   double other = 0;

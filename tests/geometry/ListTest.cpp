@@ -180,7 +180,7 @@ struct Keyed : DovrelItem {
   char tag;
 };
 
-std::string SortedTags(std::vector<std::pair<int, char>> keys, bool strict) {
+std::string SortedTags(const std::vector<std::pair<int, char>>& keys, bool strict) {
   List<Keyed> list;
   for (auto [k, t] : keys) list.AddLast(new Keyed(k, t));
   if (strict) list.SortBy([](const Keyed* a, const Keyed* b) { return a->key < b->key; });
@@ -230,8 +230,10 @@ TEST(ListSort, TwoItemsInWrongOrderSwapWithCursorOnTheItemNowLast) {
 }
 
 TEST(ListSort, LargeListSortsLikeStableSort) {
+  constexpr int kKeys = 1000;
   std::vector<std::pair<int, char>> keys;
-  for (int i = 0; i < 1000; ++i) keys.push_back({(i * 7919) % 13, static_cast<char>('A' + i % 50)});
+  keys.reserve(kKeys);
+  for (int i = 0; i < kKeys; ++i) keys.push_back({(i * 7919) % 13, static_cast<char>('A' + i % 50)});
   auto expected = keys;
   std::stable_sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first < b.first; });
   std::string tags;

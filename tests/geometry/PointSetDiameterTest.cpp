@@ -31,8 +31,10 @@ struct Shape {
 
 std::vector<Vector2d> Scattered(std::mt19937& r) {
   std::normal_distribution<double> n(0.0, 2.0);
+  constexpr int kPoints = 700;
   std::vector<Vector2d> p;
-  for (int i = 0; i < 700; ++i) p.emplace_back(n(r), n(r));
+  p.reserve(kPoints);
+  for (int i = 0; i < kPoints; ++i) p.emplace_back(n(r), n(r));
   return p;
 }
 
@@ -50,8 +52,10 @@ std::vector<Vector2d> Circle(std::mt19937& r) {
 
 // Collinear points and a grid with many points on the hull's edges.
 std::vector<Vector2d> Line(std::mt19937&) {
+  constexpr int kPoints = 300;
   std::vector<Vector2d> p;
-  for (int i = 0; i < 300; ++i) p.emplace_back(0.1 * i, 0.05 * i - 3.0);
+  p.reserve(kPoints);
+  for (int i = 0; i < kPoints; ++i) p.emplace_back(0.1 * i, 0.05 * i - 3.0);
   return p;
 }
 std::vector<Vector2d> Lattice(std::mt19937& r) {

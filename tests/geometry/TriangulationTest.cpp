@@ -101,8 +101,10 @@ TEST(Triangulation, WorkedCases) {
 TEST(Triangulation, FlipsRaiseTheSmallestAngleOfARegularPolygon) {
   // Ear clipping fans a regular 12-gon from one vertex; the flips must end
   // with every edge locally best (no single flip raises the smaller quality).
+  constexpr int kCorners = 12;
   std::vector<Vector2d> p;
-  for (int i = 0; i < 12; ++i) p.push_back({std::cos(i * M_PI / 6), std::sin(i * M_PI / 6)});
+  p.reserve(kCorners);
+  for (int i = 0; i < kCorners; ++i) p.push_back({std::cos(i * M_PI / 6), std::sin(i * M_PI / 6)});
   const auto tris = Triangulate(p);
   ASSERT_EQ(tris.size(), 10u);
   const TQ_MinTan<double, Vector2d> q(p.data());

@@ -118,7 +118,7 @@ TEST(HdrDataBlocks, ReadIntoTheSceneObjectAndBindItsSettingsBack) {
 // --- the module ---
 
 std::string WriteTestPng(const std::string& name, int width, int height) {
-  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  std::string path = (std::filesystem::temp_directory_path() / name).string();
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
   for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 7);
   png_image image{};

@@ -71,8 +71,7 @@ std::vector<std::vector<double>> TraceEveryFacet(const StoneMesh& mesh, const Fa
 // the pieces compared.
 std::size_t CompareWithTheFullVisit(const POLYHEDRON& polyhedron, const Frame& placement) {
   StoneMesh mesh;
-  POLYHEDRON copy(polyhedron);
-  mesh.BuildFromPolyhedron(copy, placement);
+  mesh.BuildFromPolyhedron(polyhedron, placement);
   const FacetBounds indexed = BuildFacetBounds(mesh, FacetIndexing::kAlways);
   const FacetBounds plain = BuildFacetBounds(mesh, FacetIndexing::kNone);
   EXPECT_TRUE(indexed.CornerTree().IsBuilt());

@@ -412,6 +412,7 @@ TEST(Composite, ThreadsSharingALightingGetWhatOneThreadGetsWavelengthByWavelengt
             lighting->GetRadiance(kSamples20, wavelengths[j], points[k], directions[k]);
     std::vector<std::vector<double>> got(kThreads, std::vector<double>(expected.size()));
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&, t] {
         for (int k = 0; k < kRays; ++k)

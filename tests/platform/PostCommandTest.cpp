@@ -16,8 +16,10 @@ TEST(PostCommandHook, PostsFromManyThreadsReachTheHookUntilItIsCleared) {
     EXPECT_EQ(command, 5);
     received.fetch_add(1);
   });
+  constexpr int kPosters = 4;
   std::vector<std::thread> posters;
-  for (int t = 0; t < 4; ++t)
+  posters.reserve(kPosters);
+  for (int t = 0; t < kPosters; ++t)
     posters.emplace_back([] {
       for (int i = 0; i < 100; ++i) PostCommand(kMainWindowTarget, 5);
     });

@@ -61,6 +61,7 @@ TEST(Stream, StringLongerThanTheRecordFails) {
 MemoryStream VersionedBlock(int n) {
   MemoryStream s;
   std::vector<std::int32_t> sizes;
+  sizes.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) sizes.push_back(i + 1);
   WriteVersionHeader(&s, n, sizes.data());
   for (int i = n - 1; i >= 0; --i)

@@ -48,8 +48,10 @@ std::vector<ZoneSpec> Grid(int n, double lightness) {
 TEST(DarkZone, WorkedSumsOfSmallViews) {
   AnalysisParams noHistogram;
   noHistogram.histogramTerm = false;
+  constexpr int kZones = 8;
   std::vector<ZoneSpec> eightApart;
-  for (int i = 0; i < 8; ++i) eightApart.push_back(Rect(2 * i, 0, 2 * i + 1, 1, 0.675));
+  eightApart.reserve(kZones);
+  for (int i = 0; i < kZones; ++i) eightApart.push_back(Rect(2 * i, 0, 2 * i + 1, 1, 0.675));
   // A zone without vertices is a cluster of its own: it lowers the factor,
   // and its empty bins at 0 and 0.05 still score in the histogram term.
   ZoneSpec noVertices{{}, 0.0};

@@ -96,6 +96,7 @@ fixtures::DocumentStone& SmallStone() {
 
 std::vector<int> ProgressOf(const std::vector<PostRecorder::Post>& posts) {
   std::vector<int> progress;
+  progress.reserve(posts.size());
   for (const auto& p : posts) progress.push_back(p.progress);
   return progress;
 }

@@ -95,7 +95,7 @@ protected:
     return made;
   }
   QString WriteFile(const char* name, double table) {
-    const QString path = folder_.filePath(name);
+    QString path = folder_.filePath(name);
     app_test::WriteBytes(path.toStdString(), app_test::BrilliantGemFile(table, 40.9 * kDegree, 6.5));
     return path;
   }

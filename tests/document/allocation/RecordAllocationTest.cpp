@@ -48,8 +48,8 @@ constexpr std::size_t kLimit = std::size_t{256} << 20;
 // is of size bytes, the rest a hole of the file; then a cut that would open.
 std::filesystem::path FileWithAHugeRecord(const char* name, std::uint32_t id, const Bytes& payload,
                                           std::uint32_t size) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("gem-allocation-" + std::to_string(::getpid()) + "-" + name + ".gem");
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("gem-allocation-" + std::to_string(::getpid()) + "-" + name + ".gem");
   std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(268);
   gemfile::GemContainerWriter writer;
   writer.Add(id, payload);
