@@ -44,7 +44,7 @@ void FacetBatch::Add(int facet, const Plane3* block) {
 
 #if defined(__SSE2__)
 // Two lanes at a time; every operation rounds as its scalar form does.
-void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) {
+void FacetBatch::TestGroupInPairs(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) {
   const __m128d dx = _mm_set1_pd(d.x), dy = _mm_set1_pd(d.y), dz = _mm_set1_pd(d.z);
   const __m128d px = _mm_set1_pd(p.x), py = _mm_set1_pd(p.y), pz = _mm_set1_pd(p.z);
   const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
@@ -73,9 +73,11 @@ void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, boo
     holds[j + 1] = (bits & 2) != 0;
   }
 }
-#else
+#endif
+
 // The operations of StepReachesFacet, lane by lane.
-void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) {
+void FacetBatch::TestGroupLaneByLane(const Group& group, const Vec3& p, const Vec3& d, bool* holds,
+                                     double* lengths) {
   for (int j = 0; j < kLanes; ++j) {
     const double c = group.nx[j] * d.x + group.ny[j] * d.y + group.nz[j] * d.z;
     const double t = -(group.nx[j] * p.x + group.ny[j] * p.y + group.nz[j] * p.z + group.offset[j]) / c;
@@ -87,7 +89,16 @@ void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, boo
           holds[j] && !(group.ex[k][j] * q.x + group.ey[k][j] * q.y + group.ez[k][j] * q.z + group.eo[k][j] > 0.0);
   }
 }
+
+void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) const {
+#if defined(__SSE2__)
+  if (vectorLanes_) {
+    TestGroupInPairs(group, p, d, holds, lengths);
+    return;
+  }
 #endif
+  TestGroupLaneByLane(group, p, d, holds, lengths);
+}
 
 template <typename Lane>
 void FacetBatch::WalkGroups(const Vec3& p, const Vec3& d, int end, Lane lane) const {

@@ -4,7 +4,9 @@
 // test of a ray against them runs as a few vector loops. A facet with more
 // edge planes than a batch holds is tested from its block, one by one.
 // Both give the bits of StepReachesFacet (the same operations in the same
-// order).
+// order). Where the processor has SSE2 a group's lanes are tested two at a
+// time in vector registers, unless the batch is told to test them one by
+// one: the same bits either way.
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +22,9 @@ public:
   void Add(int facet, const Plane3* block);
   void Clear();
   std::uint32_t Count() const { return static_cast<std::uint32_t>(facets_.size() + oneByOne_.size()); }
+  // Whether groups are tested in vector registers where the processor
+  // allows (the default), or lane by lane.
+  void SetVectorLanes(bool on) { vectorLanes_ = on; }
 
   // The lower of `best` and the first facet added, other than `current`,
   // that the ray from p along d runs towards and that holds the point where
@@ -45,8 +50,13 @@ private:
   };
 
   // Whether each lane's facet holds the ray's point (false for unused lanes
-  // only where their zero plane faces away), and the length to its plane.
-  static void TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths);
+  // only where their zero plane faces away), and the length to its plane:
+  // in vector registers or lane by lane, as the batch is set.
+  void TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) const;
+  static void TestGroupLaneByLane(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths);
+#if defined(__SSE2__)
+  static void TestGroupInPairs(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths);
+#endif
   // Tests the groups in order and hands each used lane to
   // lane(facet, holds, length) until it returns false; the walk ends
   // before a group whose first facet is `end` or beyond.
@@ -56,6 +66,7 @@ private:
   std::vector<Group> groups_;
   std::vector<int> facets_;    // lane by lane, group after group
   std::vector<int> oneByOne_;  // facets of too many edge planes, in table order
+  bool vectorLanes_ = true;
 };
 
 }  // namespace gem
