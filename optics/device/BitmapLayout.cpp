@@ -67,8 +67,9 @@ __m128i AverageStep(const std::uint8_t* lower, const std::uint8_t* upper) {
 
 // Each step writes four 3-byte pixels with 4-byte stores; the byte after
 // the last is the next step's, so the last step of a row (which has no
-// next) is written pixel by pixel, byte by byte, with the rest.
-void AverageNativeRow(const std::uint8_t* lower, const std::uint8_t* upper, int width, std::uint8_t* to) {
+// next) is left to be written pixel by pixel, with the rest. Returns the
+// output pixels written.
+int AverageNativeSteps(const std::uint8_t* lower, const std::uint8_t* upper, int width, std::uint8_t* to) {
   const int steps = width > kPixelsPerStep ? (width - 1) / kPixelsPerStep : 0;
   constexpr std::size_t kSourceStep = 2 * kPixelsPerStep * kNativeBytesPerPixel;
   for (int s = 0; s < steps; ++s) {
@@ -79,13 +80,19 @@ void AverageNativeRow(const std::uint8_t* lower, const std::uint8_t* upper, int 
     for (int i = 0; i < kPixelsPerStep; ++i)
       std::memcpy(out + i * kBitmapBytesPerPixel, four + i * kNativeBytesPerPixel, kNativeBytesPerPixel);
   }
-  AverageRowFrom<kNativeBytesPerPixel>(lower, upper, steps * kPixelsPerStep, width, to);
-}
-#else
-void AverageNativeRow(const std::uint8_t* lower, const std::uint8_t* upper, int width, std::uint8_t* to) {
-  AverageRowFrom<kNativeBytesPerPixel>(lower, upper, 0, width, to);
+  return steps * kPixelsPerStep;
 }
 #endif
+
+// The pixels the vector steps leave (all of them without SSE2), byte by
+// byte.
+void AverageNativeRow(const std::uint8_t* lower, const std::uint8_t* upper, int width, std::uint8_t* to) {
+  int first = 0;
+#if defined(__SSE2__)
+  first = AverageNativeSteps(lower, upper, width, to);
+#endif
+  AverageRowFrom<kNativeBytesPerPixel>(lower, upper, first, width, to);
+}
 
 }  // namespace
 
