@@ -72,42 +72,26 @@ void OList::Reverse() {
   DovrelList::Reverse();
 }
 
-// One walk over the source whose four cases (append, prepend, skip, drop a
-// lone segment) share the chain's two ends; split up, they would pass those
-// ends about. NOLINTNEXTLINE(readability-function-cognitive-complexity)
+// One walk over the source: a segment that continues the chain joins it
+// and the walk starts again from the source's first; one that does not is
+// passed over; at the source's end the chain is as long as it gets.
 void OList::ChainFrom(OList& source) {
   Clear();
   source.GoFirst();
   if (source.IsEmpty()) return;
-  Vector2d head, tail;
+  ChainEnds ends;
   auto startChain = [&](bool fromLast) {
     if (fromLast) source.GoLast();
     else source.GoFirst();
     source.MoveCurrentAfter(*this);
-    head = Current()->start;
-    tail = Current()->end;
+    ends.head = Current()->start;
+    ends.tail = Current()->end;
   };
   startChain(false);
   for (;;) {
     Otrezok* s = source.Current();
-    bool closed = false;
-    if (s && NearlyEqual2d(tail, s->start)) {
-      GoLast();
-      source.MoveCurrentAfter(*this);
-      s->start = tail;
-      tail = s->end;
-      closed = NearlyEqual2d(tail, head);
-      if (!closed) {
-        source.GoFirst();
-        continue;
-      }
-    } else if (s && NearlyEqual2d(head, s->end)) {
-      GoFirst();
-      source.MoveCurrentBefore(*this);
-      s->end = head;
-      head = s->start;
-      closed = NearlyEqual2d(tail, head);
-      if (!closed) {
+    if (s && JoinToChain(source, *s, ends)) {
+      if (!NearlyEqual2d(ends.tail, ends.head)) {
         source.GoFirst();
         continue;
       }
@@ -122,19 +106,41 @@ void OList::ChainFrom(OList& source) {
       source.GoFirst();
       continue;
     }
-    // The chain is as long as it gets.
-    if (closed || NearlyEqual2d(tail, head)) {
-      Current()->end = head;
-      return;
-    }
-    if (Count() >= 2) {
-      AddLast(new Otrezok(tail, head));
-      return;
-    }
+    if (CloseChain(ends)) return;
     Clear();
     if (source.IsEmpty()) return;
     startChain(false);
   }
+}
+
+bool OList::JoinToChain(OList& source, Otrezok& s, ChainEnds& ends) {
+  if (NearlyEqual2d(ends.tail, s.start)) {
+    GoLast();
+    source.MoveCurrentAfter(*this);
+    s.start = ends.tail;
+    ends.tail = s.end;
+    return true;
+  }
+  if (NearlyEqual2d(ends.head, s.end)) {
+    GoFirst();
+    source.MoveCurrentBefore(*this);
+    s.end = ends.head;
+    ends.head = s.start;
+    return true;
+  }
+  return false;
+}
+
+bool OList::CloseChain(const ChainEnds& ends) {
+  if (NearlyEqual2d(ends.tail, ends.head)) {
+    Current()->end = ends.head;
+    return true;
+  }
+  if (Count() >= 2) {
+    AddLast(new Otrezok(ends.tail, ends.head));
+    return true;
+  }
+  return false;
 }
 
 void ResizeOutline(OList& list, std::int32_t n) {

@@ -38,6 +38,18 @@ public:
   // moved out of the source; segments that join nothing stay there, lone
   // dead-end segments are deleted.
   void ChainFrom(OList& source);
+
+private:
+  // The two ends of the chain being built.
+  struct ChainEnds {
+    Vector2d head, tail;
+  };
+  // Moves s, the source's current segment, onto the end of the chain it
+  // continues (the tail first, then the head); whether it continued one.
+  bool JoinToChain(OList& source, Otrezok& s, ChainEnds& ends);
+  // Closes the chain where its ends meet, or else with a segment from its
+  // tail to its head if it has two or more; false for a lone segment.
+  bool CloseChain(const ChainEnds& ends);
 };
 
 class ZOList : public OList {
