@@ -19,7 +19,7 @@ struct ClassId {
   GuidBytes bytes{};
 
   constexpr ClassId() = default;
-  constexpr ClassId(const GuidBytes& b) : bytes(b) {}  // NOLINT: ids convert freely
+  constexpr ClassId(const GuidBytes& b) : bytes(b) {}  // not explicit: ids convert freely
 
   // From the text form "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX"; a malformed
   // text does not compile.

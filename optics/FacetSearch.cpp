@@ -241,7 +241,6 @@ bool FacetSearch::NearTheStone(const Vec3& p, const Vec3& d) const {
 
 // One walk of the tree with its own stack, for the first facet in table
 // order.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int FacetSearch::FirstInTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) const {
   const double origin[3] = {p.x, p.y, p.z};
   const double reciprocal[3] = {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)};
@@ -281,7 +280,6 @@ int FacetSearch::FirstInTree(const Plane3* const* table, int current, const Vec3
 // A hit point lies in its facet's widened box, so a box the line leaves
 // behind the start point, or enters beyond the best length, holds no better
 // facet.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void FacetSearch::NearestInTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int& best,
                                 double& along) const {
   const double origin[3] = {p.x, p.y, p.z};
