@@ -202,7 +202,8 @@ void BRILLIANT::InitVertex() {
 // The brilliant's stored form is the common part, its tag and its own
 // block, not the tagged block of the one-block cuts it derives from.
 int BRILLIANT::GetStoredSize(STREAM* s) const {
-  return DIAMOND::GetStoredSize(s) + 4 + kBlockBytes;  // NOLINT(bugprone-parent-virtual-call)
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the common part, not the one-block cuts' form
+  return DIAMOND::GetStoredSize(s) + 4 + kBlockBytes;
 }
 
 void BRILLIANT::Save(STREAM* s) const {

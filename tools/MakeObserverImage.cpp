@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       const double u = 2.0 * (x + 0.5) / kSide - 1.0, v = 1.0 - 2.0 * (y + 0.5) / kSide;
       const double g = std::fmin(std::fmax(Shade(u, v), 0.0), 1.0);
       // g lies in [0, 1]: a half added and cut off rounds to the nearest grey.
-      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings): g is not negative, so this rounds to nearest
       grey[static_cast<std::size_t>(y) * kSide + x] = static_cast<unsigned char>(g * 255.0 + 0.5);
     }
   }

@@ -239,10 +239,9 @@ TEST(Diamond, MillimetreIdsNeedTheFractionIds) {
   EXPECT_TRUE(plain.GetParameter(kParamCuletMillimetres, &v));
   // A DIAMOND that does not answer 40 refuses 52.
   struct Bare : TestCube {
-    // DIAMOND's own answers, past TestCube's on purpose.
-    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): DIAMOND's own answers, past TestCube's on purpose
     bool DoGetParameter(int id, double* value) const override { return DIAMOND::DoGetParameter(id, value); }
-    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): DIAMOND's own answers, past TestCube's on purpose
     bool DoSetParameter(int id, double* value) override { return DIAMOND::DoSetParameter(id, value); }
   } bare;
   v = 1.0;

@@ -67,8 +67,8 @@ TEST(StoneMesh, PlacedPlanesHoldThePlacedFacets) {
     StoneMesh built;
     built.BuildFromPolyhedron(p, Frame());
     moved = std::move(built);
-    // What a move leaves behind is what this test checks.
-    EXPECT_EQ(built.facetCount, 0u);  // NOLINT(bugprone-use-after-move)
+    // NOLINTNEXTLINE(bugprone-use-after-move): what a move leaves behind is what this test checks
+    EXPECT_EQ(built.facetCount, 0u);
     EXPECT_EQ(built.facets, nullptr);
   }
   ASSERT_EQ(moved.facetCount, p.facetCount);

@@ -68,8 +68,7 @@ std::int32_t GetCuttingList(std::int32_t* ids, std::int32_t capacity) {
 }
 
 #ifndef WITHOUT_CUTTING_INFO
-// One answer per code, as the plug-in interface asks them.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one answer per code, as the interface asks
 std::int32_t GetCuttingInfo(void* buffer, std::int32_t cutId, std::int32_t code) {
   if (cutId == 2) return 0;
   switch (code) {
