@@ -93,8 +93,8 @@ double CentralInclination(const Prince3s::Block& b) {
   return std::atan(b[Prince3s::kPavilionDepth] * std::hypot(1.0, 1.0 / b[Prince3s::kRatio]));
 }
 
-// Part 0 in its stored order: the diameter, then the block with the bend
-// before the run share, without the twists.
+// The values of part 0 of the stored block in their order: the diameter,
+// then the block with the bend before the run share, without the twists.
 constexpr int kPart0Order[11] = {Prince3s::kCrownHeight,   Prince3s::kBreakShare, Prince3s::kBend,
                                  Prince3s::kRunShare,      Prince3s::kTable,      Prince3s::kPavilionAngle,
                                  Prince3s::kPavilionDepth, Prince3s::kFirstRow,   Prince3s::kInnerRow,
