@@ -57,7 +57,6 @@ void CGemDoc::ResetForFile() {
   movie_.reset();
   moviePath_.playing = 0;
   moviePath_.running = 0;
-  moviePath_.currentFrame = -1;
   ResetSceneSettings();
   ClearLightingPreset();
   ReplaceMaterial(DefaultMaterial());
