@@ -26,8 +26,6 @@
 namespace gem {
 namespace {
 
-// What the drawing is told of the picture besides its flags.
-constexpr double kSpareDrawValue = -0.15;
 // The half extent leaves a margin of a fifth around the stone's widest
 // top-view width.
 constexpr double kFitMargin = 1.2;
@@ -296,7 +294,6 @@ void CGemView::RenderGLFrame(int sceneSettings) {
   DrawContext context;
   context.flags = pending_;
   context.colourMode = kRgbColourCode;
-  context.spareDouble = kSpareDrawValue;
   const std::uint32_t background = GetBackground();
   for (int i = 0; i < 3; ++i) context.background[i] = static_cast<float>((background >> (8 * i)) & 0xFF) / 255.0f;
   scene->SetDisplayMode(kColourDisplayMode);

@@ -21,8 +21,7 @@ struct DrawContext {
 
   std::uint32_t flags = kRebuildList;
   std::uint32_t colourMode = kRgbColourCode;
-  double spareDouble = 0.0;  // not read by the drawing
-  Frame viewFrame;           // how the view turns and moves the placed stone
+  Frame viewFrame;  // how the view turns and moves the placed stone
   float background[3] = {0.0f, 0.0f, 0.0f};
   // Receives the zones of the traced layer; null: a pool of the drawing's own.
   ZonePool* zonePool = nullptr;
