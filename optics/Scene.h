@@ -125,7 +125,6 @@ public:
   virtual bool GetNoDispersion() const = 0;
   virtual double GetAdaptationDegree() const = 0;
   virtual int GetUseCat97() const = 0;
-  virtual CIECAM97s* GetColourModel() const = 0;
   // The transform from XYZ to display RGB for the current settings. It is
   // made when first asked for after a change of the display matrix, the
   // transform kind, the adaptation or the CAT97 choice, and the pointer

@@ -55,7 +55,6 @@ public:
   bool GetNoDispersion() const override { return noDispersion_; }
   double GetAdaptationDegree() const override { return adaptationDegree_; }
   int GetUseCat97() const override { return useCat97_; }
-  CIECAM97s* GetColourModel() const override { return colourModel_.get(); }
   const NonLinTrans3d* GetDisplayTransform() override;
   void SetDirty() override { flags_ |= kSceneDirtyFlag; }
 
