@@ -60,7 +60,6 @@ public:
   void SetMovieTimer(bool on) override;
   void InvalidatePicture(std::uint32_t flags) override;
   int AdvanceMovieOnIdle(int idleCount) override;
-  void SelectRenderMode(int checkLighting) override { SelectRenderMode(checkLighting != 0); }
   void FitViewToStone() override;
   void ResizeToClient() override;
   bool IsHdrAvailable() const override { return hdrUsable_; }

@@ -80,7 +80,7 @@ void CGemDoc::ApplyFileChanges(GemFileContents& contents) {
     void operator()(PendingMaterial& c) { doc.ReplaceMaterial(std::move(c.material)); }
     void operator()(PendingHdrSettings& c) {
       if (hdrBlock) hdrBlock->ReadInto(c.bytes);
-      if (doc.ActiveViewIs(DocumentViewKind::kPicture)) doc.activeView_->SelectRenderMode(0);
+      if (doc.ActiveViewIs(DocumentViewKind::kPicture)) doc.activeView_->SelectRenderMode(false);
     }
   };
   for (PendingChange& change : contents.changes) std::visit(Apply{*this, contents.hdrBlock.get()}, change);

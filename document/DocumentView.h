@@ -24,8 +24,9 @@ public:
   virtual void InvalidatePicture(std::uint32_t /*flags*/) {}
   // The movie frame pacing at idle time; non-zero asks for more idle time.
   virtual int AdvanceMovieOnIdle(int /*idleCount*/) { return 0; }
-  // 0 after a file's HDR settings were read, 1 after a lighting choice.
-  virtual void SelectRenderMode(int /*mode*/) {}
+  // Chooses HDR or traced rendering: checkLighting false after a file's
+  // HDR settings were read, true after a lighting choice.
+  virtual void SelectRenderMode(bool /*checkLighting*/) {}
   virtual void FitViewToStone() {}
   // Lays the picture out again for the view's client size.
   virtual void ResizeToClient() {}

@@ -112,7 +112,7 @@ bool CGemDoc::ResetSceneSettings() {
 }
 
 void CGemDoc::ChooseRenderModeAfterLighting() {
-  if (ActiveViewIs(DocumentViewKind::kPicture)) activeView_->SelectRenderMode(1);
+  if (ActiveViewIs(DocumentViewKind::kPicture)) activeView_->SelectRenderMode(true);
 }
 
 void CGemDoc::OnLightingPreset(int command) {

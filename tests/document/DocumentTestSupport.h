@@ -170,7 +170,7 @@ public:
     idleCalls.push_back(count);
     return 1;
   }
-  void SelectRenderMode(int mode) override { renderModes.push_back(mode); }
+  void SelectRenderMode(bool checkLighting) override { renderModes.push_back(checkLighting ? 1 : 0); }
   void FitViewToStone() override { ++fits; }
   void ResizeToClient() override { ++resizes; }
   bool IsHdrAvailable() const override { return hdrAvailable; }
