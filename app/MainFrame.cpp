@@ -272,9 +272,10 @@ void CMainFrame::OnEstimateTimer() {
   estimatePane_->repaint();
 }
 
-QMenu* CMainFrame::MakeDropDownMenu(int menuId, int imagesId, const std::vector<int>& removed, QWidget* parent) {
-  auto* menu = new QMenu(parent);
-  FillMenu(menu, FindMenuResource(menuId)->entries.front().items);
+std::unique_ptr<QMenu> CMainFrame::MakeDropDownMenu(int menuId, int imagesId, const std::vector<int>& removed,
+                                                    QWidget* parent) {
+  auto menu = std::make_unique<QMenu>(parent);
+  FillMenu(menu.get(), FindMenuResource(menuId)->entries.front().items);
   const ToolbarResource* images = FindToolbarResource(imagesId);
   std::function<void(QMenu*)> prepare = [&](QMenu* m) {
     for (QAction* action : m->actions()) {
@@ -291,19 +292,18 @@ QMenu* CMainFrame::MakeDropDownMenu(int menuId, int imagesId, const std::vector<
     }
     actions_->Update(m->actions());
   };
-  prepare(menu);
+  prepare(menu.get());
   return menu;
 }
 
 void CMainFrame::ShowDropDownMenu(int menuId, int imagesId, QToolBar* toolbar, int buttonId,
                                   const std::vector<int>& removed) {
-  QMenu* menu = MakeDropDownMenu(menuId, imagesId, removed, this);
+  const std::unique_ptr<QMenu> menu = MakeDropDownMenu(menuId, imagesId, removed, this);
   QPoint at = mapToGlobal(QPoint(0, 0));
   if (QWidget* button = toolbar ? toolbar->widgetForAction(actions_->Action(buttonId)) : nullptr) {
     at = button->mapToGlobal(QPoint(0, button->height()));
   }
   menu->exec(at);
-  delete menu;
 }
 
 void CMainFrame::PostCommand(int id) { QCoreApplication::postEvent(this, new CommandEvent(id)); }

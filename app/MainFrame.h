@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/CommandActions.h"
@@ -86,7 +87,8 @@ public:
   // The popup of menu menuId with the images of strip imagesId, without the
   // commands in removed, and with every item's state brought up to date.
   // The caller owns the menu.
-  QMenu* MakeDropDownMenu(int menuId, int imagesId, const std::vector<int>& removed, QWidget* parent);
+  std::unique_ptr<QMenu> MakeDropDownMenu(int menuId, int imagesId, const std::vector<int>& removed,
+                                          QWidget* parent);
   // Shows that menu left-aligned under the toolbar button of buttonId; a
   // chosen item arrives as an ordinary command.
   void ShowDropDownMenu(int menuId, int imagesId, QToolBar* toolbar, int buttonId,
