@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "quality/WindowsColour.h"
+#include "platform/WindowsColour.h"
 
 namespace gem {
 

@@ -20,7 +20,7 @@
 #include "app/ShellView.h"
 #include "app/res/DialogTemplates.h"
 #include "document/DocumentView.h"
-#include "quality/WindowsColour.h"
+#include "platform/WindowsColour.h"
 
 namespace gem {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "quality/WindowsColour.h"
+#include "platform/WindowsColour.h"
 
 namespace gem {
 

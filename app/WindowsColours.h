@@ -1,6 +1,6 @@
 #pragma once
 // Colours as the cut-quality form and its dialogs handle them: Windows
-// colour values (red in the low byte, quality/WindowsColour.h), and the four
+// colour values (red in the low byte, platform/WindowsColour.h), and the four
 // system colours their drawing asks for, taken from the widget's palette:
 // the face (the background dialogs and buttons are drawn on), the shadow and
 // highlight of three-dimensional edges, and the colour of window frames.
@@ -8,7 +8,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "quality/WindowsColour.h"
+#include "platform/WindowsColour.h"
 
 namespace gem {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "quality/WindowsColour.h"
+#include "platform/WindowsColour.h"
 
 namespace gem {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "quality/WindowsColour.h"
+#include "platform/WindowsColour.h"
 
 namespace gem {
 
