@@ -1,4 +1,6 @@
 #pragma once
+// Part of the colour library's own API, kept for its users: nothing in
+// the program calls it; tests/colour/ColourConversionsTest.cpp checks it.
 
 namespace gem {
 

@@ -1,4 +1,7 @@
 #pragma once
+// Part of the colour library's own API, kept for its users: nothing in
+// the program calls it; tests/colour/FalseColourPalettesTest.cpp checks it.
+//
 // False-colour palettes for the evaluation overlay: for each of 64 light
 // levels, the row of a table of spectral edge colours at which a colour of
 // that level stops being bright (or saturated) enough on the display.

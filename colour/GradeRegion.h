@@ -1,4 +1,7 @@
 #pragma once
+// Part of the colour library's own API, kept for its users: nothing in
+// the program calls it; tests/colour/GradeRegionTest.cpp checks it.
+//
 // Colour-grade regions: the evaluation sorts the colours of image areas into
 // grade classes 0 (best) to 7 by where they lie in a plane of lightness L*
 // against saturation or chroma. Each region is the intersection of the

@@ -1,4 +1,7 @@
 #pragma once
+// Part of the colour library's own API, kept for its users: nothing in
+// the program calls it; tests/colour/MunsellTest.cpp checks it.
+//
 // The Munsell grid: an ordered map from Munsell grid points to their CIE
 // chromaticity and luminance, and the conversion of an XYZ colour to
 // Munsell notation by interpolating in it.
