@@ -136,27 +136,19 @@ void FLANDERS::Load(STREAM* s) {
 }
 
 bool FLANDERS::DoGetParameter(int id, double* value) const {
-  if (id == kParamSideFacetAngle) {
-    *value = block_.beta;
-    return true;
-  }
-  if (id == kParamSideFacetApex) {
-    *value = block_.v;
-    return true;
-  }
+  // clang-format off
+  if (id == kParamSideFacetAngle) { *value = block_.beta; return true; }
+  if (id == kParamSideFacetApex) { *value = block_.v; return true; }
+  // clang-format on
   if (GetOctagonParameter(block_.shape, diameter_, id, value)) return true;
   return DIAMOND::DoGetParameter(id, value);
 }
 
 bool FLANDERS::DoSetParameter(int id, double* value) {
-  if (id == kParamSideFacetAngle) {
-    block_.beta = *value;
-    return true;
-  }
-  if (id == kParamSideFacetApex) {
-    block_.v = *value;
-    return true;
-  }
+  // clang-format off
+  if (id == kParamSideFacetAngle) { block_.beta = *value; return true; }
+  if (id == kParamSideFacetApex) { block_.v = *value; return true; }
+  // clang-format on
   if (SetOctagonParameter(block_.shape, diameter_, id, *value)) return true;
   return DIAMOND::DoSetParameter(id, value);
 }

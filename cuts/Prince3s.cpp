@@ -30,31 +30,18 @@ static_assert(kPart0Size == 96);
 
 std::vector<std::uint16_t> MakeLoops() {
   std::vector<std::uint16_t> loops;
-  const std::initializer_list<int> crown[25] = {{T + 0, T + 1, T + 2, T + 3, T + 4, T + 5, T + 6, T + 7},
-                                                {T + 0, C + 7, C + 0},
-                                                {T + 7, C + 7, T + 0},
-                                                {T + 0, C + 0, T + 1},
-                                                {C + 7, U + 3, U + 0, C + 0},
-                                                {T + 1, C + 0, U + 0, C + 1},
-                                                {U + 3, L + 3, L + 0, U + 0},
-                                                {T + 2, C + 1, C + 2},
-                                                {T + 1, C + 1, T + 2},
-                                                {T + 2, C + 2, T + 3},
-                                                {C + 1, U + 0, U + 1, C + 2},
-                                                {T + 3, C + 2, U + 1, C + 3},
-                                                {U + 0, L + 0, L + 1, U + 1},
-                                                {T + 4, C + 3, C + 4},
-                                                {T + 3, C + 3, T + 4},
-                                                {T + 4, C + 4, T + 5},
-                                                {C + 3, U + 1, U + 2, C + 4},
-                                                {T + 5, C + 4, U + 2, C + 5},
-                                                {U + 1, L + 1, L + 2, U + 2},
-                                                {T + 6, C + 5, C + 6},
-                                                {T + 5, C + 5, T + 6},
-                                                {T + 6, C + 6, T + 7},
-                                                {C + 5, U + 2, U + 3, C + 6},
-                                                {T + 7, C + 6, U + 3, C + 7},
-                                                {U + 2, L + 2, L + 3, U + 3}};
+  // clang-format off
+  const std::initializer_list<int> crown[25] = {
+      {T + 0, T + 1, T + 2, T + 3, T + 4, T + 5, T + 6, T + 7},
+      {T + 0, C + 7, C + 0}, {T + 7, C + 7, T + 0}, {T + 0, C + 0, T + 1}, {C + 7, U + 3, U + 0, C + 0},
+      {T + 1, C + 0, U + 0, C + 1}, {U + 3, L + 3, L + 0, U + 0},
+      {T + 2, C + 1, C + 2}, {T + 1, C + 1, T + 2}, {T + 2, C + 2, T + 3}, {C + 1, U + 0, U + 1, C + 2},
+      {T + 3, C + 2, U + 1, C + 3}, {U + 0, L + 0, L + 1, U + 1},
+      {T + 4, C + 3, C + 4}, {T + 3, C + 3, T + 4}, {T + 4, C + 4, T + 5}, {C + 3, U + 1, U + 2, C + 4},
+      {T + 5, C + 4, U + 2, C + 5}, {U + 1, L + 1, L + 2, U + 2},
+      {T + 6, C + 5, C + 6}, {T + 5, C + 5, T + 6}, {T + 6, C + 6, T + 7}, {C + 5, U + 2, U + 3, C + 6},
+      {T + 7, C + 6, U + 3, C + 7}, {U + 2, L + 2, L + 3, U + 3}};
+  // clang-format on
   for (const auto& f : crown) AppendClosedLoop(loops, f);
   AppendClosedLoop(loops, {L + 3, A + 0, L + 0});
   // Around each bottom corner a fan from the first row of one axis through

@@ -12,40 +12,15 @@ namespace {
 
 constexpr std::uint32_t kLayoutTag = FourCC("CUT1");
 
-constexpr std::uint16_t kCuboidLoops[] = {0,
-                                          2,
-                                          4,
-                                          6,
-                                          0,
-                                          1,
-                                          7,
-                                          5,
-                                          3,
-                                          1,
-                                          0,
-                                          1,
-                                          3,
-                                          2,
-                                          0,
-                                          2,
-                                          3,
-                                          5,
-                                          4,
-                                          2,
-                                          4,
-                                          5,
-                                          7,
-                                          6,
-                                          4,
-                                          6,
-                                          7,
-                                          1,
-                                          0,
-                                          6,
-                                          POLYHEDRON::kTemplateEnd};
+// clang-format off
+constexpr std::uint16_t kCuboidLoops[] = {
+    0, 2, 4, 6, 0,  1, 7, 5, 3, 1,  0, 1, 3, 2, 0,  2, 3, 5, 4, 2,
+    4, 5, 7, 6, 4,  6, 7, 1, 0, 6,  POLYHEDRON::kTemplateEnd};
 
-constexpr std::uint16_t kPrismLoops[] = {0, 2, 4, 0, 1, 5, 3, 1, 0, 1, 3, 2,
-                                         0, 2, 3, 5, 4, 2, 4, 5, 1, 0, 4, POLYHEDRON::kTemplateEnd};
+constexpr std::uint16_t kPrismLoops[] = {
+    0, 2, 4, 0,  1, 5, 3, 1,  0, 1, 3, 2, 0,  2, 3, 5, 4, 2,  4, 5, 1, 0, 4,
+    POLYHEDRON::kTemplateEnd};
+// clang-format on
 
 // The two solids refuse an id they do not know and clear its value.
 bool Unanswered(double* value) {
