@@ -12,6 +12,7 @@
 #include "app/res/Menus.h"
 #include "app/res/ResourceIds.h"
 #include "app/res/Toolbars.h"
+#include "document/LightingPresetTable.h"
 #include "platform/StringTable.h"
 
 namespace gem {
@@ -168,6 +169,19 @@ TEST(ShellResources, ShortcutsAreTheStandardOnesThatACommandTakesAndNeverSave) {
   EXPECT_EQ(StandardAccelerators()[0].id, 57665);
   EXPECT_EQ(StandardAccelerators()[0].key, QKeySequence::Quit);
   EXPECT_EQ(std::string(StandardAccelerators()[0].fallback), "Ctrl+Q");
+}
+
+// Every preset the document's table offers in the lighting drop-down has
+// its item there, with a text, and no other preset has one.
+TEST(Menus, EveryPresetRowHasTheMenuItemTheTableSays) {
+  std::set<int> offered;
+  ForEachMenuItem(FindMenuResource(kLightingMenu)->entries,
+                  [&](const MenuEntry& item) { offered.insert(item.id); });
+  for (const LightingPresetRow& row : LightingPresetRows()) {
+    SCOPED_TRACE(row.command);
+    EXPECT_EQ(offered.count(row.command), row.inMenu ? 1u : 0u);
+    EXPECT_EQ(MenuTextOf(row.command) != nullptr, row.inMenu);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "document/GemContainer.h"
+#include "document/LightingPresetTable.h"
 #include "optics/LightingPresets.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/document/DocumentTestSupport.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 
 namespace gem {
 
@@ -270,6 +272,19 @@ TEST(BuiltInContainer, WithoutHdrItsSettingsAreSkippedAndWithoutTheContainerNoth
   CGemDoc missing(f.services);
   missing.OnCommand(32799);
   EXPECT_EQ(missing.GetLightingPreset(), kOfficeLightingText);  // no mark on a lighting not loaded
+}
+
+// Every row of the preset table is a lighting command of its own whose
+// lighting text loads, and every lighting command but Original has a row.
+TEST(PresetTable, EveryRowHasItsOwnCommandAndItsString) {
+  std::set<int> commands;
+  for (const LightingPresetRow& row : LightingPresetRows()) {
+    SCOPED_TRACE(row.command);
+    EXPECT_TRUE(commands.insert(row.command).second) << "one row per command";
+    EXPECT_NE(LoadLightingPresetObject(row.stringId), nullptr);
+  }
+  for (int command = kCmdLightingFirst; command <= kCmdLightingLast; ++command)
+    EXPECT_EQ(commands.count(command), command == kCmdLightingOriginal ? 0u : 1u) << command;
 }
 
 }  // namespace

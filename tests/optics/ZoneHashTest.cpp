@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/LightingPresetTable.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/support/OpticsFixtures.h"
 #include "tests/support/RegistryStones.h"
@@ -77,6 +80,16 @@ TEST_P(ZoneHash, EveryPictureOfTheCutIsAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RegistryCuts, ZoneHash, ::testing::Range(0, static_cast<int>(std::size(kRecorded))));
+
+// The pictures are those of every lighting text of the preset table and of
+// the dark-zone lighting of the estimate, each once.
+TEST(ZoneHashPresets, TheListFollowsThePresetTable) {
+  std::set<int> expected = {kDarkZoneLightingText};
+  for (const gem::LightingPresetRow& row : gem::LightingPresetRows()) expected.insert(row.stringId);
+  const std::set<int> listed(std::begin(kPresets), std::end(kPresets));
+  EXPECT_EQ(listed.size(), std::size(kPresets)) << "each once";
+  EXPECT_EQ(listed, expected);
+}
 
 }  // namespace
 }  // namespace optics_test
