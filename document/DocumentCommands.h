@@ -27,6 +27,8 @@ enum DocumentCommand : int {
   kCmdLightingAngularSpectrum = 32797,
   kCmdLightingHdrDefault = 32798,
   kCmdLightingHdrDisco = 32799,
+  // 32800 is the one id left for a further preset before the lighting
+  // drop-down's button, 32801.
   kCmdLightingLast = 32799,
   kCmdNoEffect = 32804,
   kCmdSideViewTableUp = 32807,
