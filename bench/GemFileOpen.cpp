@@ -55,7 +55,7 @@ void Open(benchmark::State& state, const Bytes& file) {
   CGemDoc document(Services());
   for (auto _ : state) {
     ArchiveReader archive = ArchiveReader::FromBytes(file);
-    if (ReadGemContainer(document, archive, kGemReadMask) == 0) {
+    if (document.ReadFileFrom(archive, kGemReadMask) == 0) {
       state.SkipWithError("the file did not open");
       break;
     }

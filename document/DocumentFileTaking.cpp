@@ -35,13 +35,28 @@ void ShowReadFailure(const GemReadFailure& failure, const std::string& fileName)
 bool CGemDoc::LoadGemFile(const std::string& path) {
   ArchiveReader archive = ArchiveReader::FromFile(path);
   if (!archive.IsOpen()) return false;
-  GemReadFailure failure;
-  if (ReadGemContainer(*this, archive, kGemReadMask, &failure) > 0) return true;
+  GemFileContents contents = ReadGemFile(archive, ReadSources(), kGemReadMask);
+  const GemReadFailure failure = contents.failure;
+  if (TakeFile(std::move(contents)) > 0) return true;
   ShowReadFailure(failure, std::filesystem::path(path).filename().string());
   return false;
 }
 
-bool CGemDoc::Serialize(ArchiveReader& archive) { return ReadGemContainer(*this, archive, kGemReadMask) > 0; }
+bool CGemDoc::Serialize(ArchiveReader& archive) { return ReadFileFrom(archive, kGemReadMask) > 0; }
+
+GemReadSources CGemDoc::ReadSources() {
+  return {GetCutRegistry(), Services().buildNumber,
+          [this] { return IsHdrAvailable() ? Hdr().CreateSettingsBlock() : nullptr; }};
+}
+
+int CGemDoc::ReadFileFrom(ArchiveReader& file, std::uint32_t mask) {
+  return TakeFile(ReadGemFile(file, ReadSources(), mask));
+}
+
+int CGemDoc::ReadSettingsFrom(ArchiveReader& memory, std::uint32_t mask) {
+  GemFileContents contents = ReadGemSettings(memory, ReadSources(), mask);
+  return contents.failure.kind == GemReadFailure::kNone ? TakeSettings(std::move(contents)) : 0;
+}
 
 int CGemDoc::TakeFile(GemFileContents&& contents) {
   if (!contents.cut) return 0;

@@ -2,7 +2,6 @@
 
 #include "cuts/UserDiamond.h"
 #include "document/DocumentMessages.h"
-#include "document/GemDocument.h"
 #include "document/GemFileContents.h"
 #include "geometry/AffineMap.h"
 
@@ -122,11 +121,6 @@ bool ReadContainer(ArchiveReader& archive, const GemReadSources& sources, std::u
   return ReadRecords(archive, entries, context, contents);
 }
 
-GemReadSources SourcesOf(CGemDoc& document) {
-  return {document.GetCutRegistry(), document.Services().buildNumber,
-          [&document] { return document.IsHdrAvailable() ? document.Hdr().CreateSettingsBlock() : nullptr; }};
-}
-
 }  // namespace
 
 GemFileContents ReadGemFile(ArchiveReader& file, const GemReadSources& sources, std::uint32_t mask) {
@@ -147,17 +141,6 @@ GemFileContents ReadGemSettings(ArchiveReader& memory, const GemReadSources& sou
   GemFileContents contents;
   if (ReadContainer(memory, sources, mask, RecordSelection::kLightingAndOptions, contents)) contents.failure = {};
   return contents;
-}
-
-int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask, GemReadFailure* failure) {
-  GemFileContents contents = ReadGemFile(file, SourcesOf(document), mask);
-  if (failure) *failure = contents.failure;
-  return contents.cut ? document.TakeFile(std::move(contents)) : 0;
-}
-
-int ReadGemContainerFromMemory(CGemDoc& document, ArchiveReader& memory, std::uint32_t mask) {
-  GemFileContents contents = ReadGemSettings(memory, SourcesOf(document), mask);
-  return contents.failure.kind == GemReadFailure::kNone ? document.TakeSettings(std::move(contents)) : 0;
 }
 
 }  // namespace gem

@@ -8,8 +8,8 @@
 // the file has been read whole and holds a cut model that builds: it
 // resets itself, applies the records in their order, places the cut and
 // runs the after-load steps (the snapshot of the file's own settings, the
-// stone in its default placement, a new estimate). ReadGemContainer does
-// both. A file that cannot be read leaves the document as it was; the
+// stone in its default placement, a new estimate). CGemDoc::LoadGemFile
+// does both. A file that cannot be read leaves the document as it was; the
 // messages it gave stay shown.
 //
 // Records 9995, 9997, 9999, 10002 and 10008 hold parts that are scrambled
@@ -29,7 +29,6 @@
 
 namespace gem {
 
-class CGemDoc;
 class CutRegistry;
 struct GemFileContents;
 
@@ -48,19 +47,6 @@ struct GemReadFailure {
   std::uint32_t detail = 0;
 };
 
-// The number of records read that count (every record that was read into
-// something), or 0 when the file was not read: no cut registry, not a gem
-// container, a header or directory the file does not hold, no cut model or
-// none that builds a stone with facets (62000), a material record rejected
-// with nothing left of it (62000), a cut the registry does not know by its
-// class id (62523 or 62524), a cut type id it does not know, a record too
-// large for the memory there is, a file made for a newer program (62010).
-// Directory offsets are not used; a record that runs past the end of the
-// file is read with the bytes there. The failure, when asked for, says why
-// a file was not read where the reader showed nothing.
-int ReadGemContainer(CGemDoc& document, ArchiveReader& file, std::uint32_t mask,
-                     GemReadFailure* failure = nullptr);
-
 // What reading needs of the program: the cut registry (none: nothing is
 // read), the build number the version gates compare with, and the maker of
 // the HDR library's data block, called once the directory is read (none, or
@@ -71,19 +57,23 @@ struct GemReadSources {
   std::function<std::unique_ptr<HdrSettingsBlock>()> makeHdrBlock;
 };
 
-// The whole file read, as ReadGemContainer reads it, into its contents: the
-// chosen cut model, or none (the failure says why) when the file cannot be
-// opened. Nothing but the messages shown is changed.
+// The whole file read into its contents: the chosen cut model and the
+// number of records read that count (every record that was read into
+// something), or no cut model when the file is not read: no cut registry,
+// not a gem container, a header or directory the file does not hold, no
+// cut model or none that builds a stone with facets (62000), a material
+// record rejected with nothing left of it (62000), a cut the registry does
+// not know by its class id (62523 or 62524), a cut type id it does not
+// know, a record too large for the memory there is, a file made for a newer
+// program (62010); the failure then says why where the reader showed
+// nothing. Directory offsets are not used; a record that runs past the end
+// of the file is read with the bytes there. Nothing but the messages shown
+// is changed.
 GemFileContents ReadGemFile(ArchiveReader& file, const GemReadSources& sources, std::uint32_t mask);
-// The lighting, options and HDR records of a container, as
-// ReadGemContainerFromMemory reads them; the failure is kNone when the
-// header and directory could be read.
+// The lighting, options and HDR records of a container (nothing else is
+// read and no cut chosen); the failure is kNone when the header and
+// directory could be read.
 GemFileContents ReadGemSettings(ArchiveReader& memory, const GemReadSources& sources, std::uint32_t mask);
-
-// The lighting, options and HDR records of a container held in memory,
-// applied to the document at once; nothing else is read or reset and no
-// cut chosen. The count, or 0 when the header or directory is bad.
-int ReadGemContainerFromMemory(CGemDoc& document, ArchiveReader& memory, std::uint32_t mask);
 
 // The stored polyhedron of record 10008: i32 V, V x three f64, i32 F, F
 // facets of i32 k >= 1 and k i32 vertex indices (the low 16 bits used).

@@ -6,7 +6,7 @@
 // snapshot of the last file's own lighting and options.
 //
 // A document is made once and reused for every file opened
-// (ReadGemContainer, GemContainerReader.h). Gem files are only read: the
+// (LoadGemFile, GemContainerReader.h). Gem files are only read: the
 // document offers no way to write one, and the save commands are disabled.
 //
 // All operations run on the user-interface thread.
@@ -37,6 +37,7 @@ namespace gem {
 
 class CutRegistry;
 struct GemFileContents;
+struct GemReadSources;
 
 // The default cut of a new document: a brilliant with these parameters, set
 // in this order.
@@ -67,11 +68,20 @@ public:
   ~CGemDoc() override;
 
   // --- reading a file ---
-  // Reads a gem file (ReadGemContainer with the program's record mask);
-  // true when it was read. A file that cannot be read leaves the document
-  // as it was.
+  // Reads a gem file (ReadGemFile with the program's record mask) and
+  // takes it; true when it was read. A file that cannot be read leaves the
+  // document as it was, and the user is told why.
   bool LoadGemFile(const std::string& path);
   bool Serialize(ArchiveReader& archive);
+  // What the reader needs of this document: its cut registry, the build
+  // number and the maker of the HDR library's settings block.
+  GemReadSources ReadSources();
+  // A whole container read with that record mask and taken as the file
+  // (the records counted; 0 when it was not read), and the settings records
+  // of a container held in memory applied (the count; 0 when its header or
+  // directory is bad).
+  int ReadFileFrom(ArchiveReader& file, std::uint32_t mask);
+  int ReadSettingsFrom(ArchiveReader& memory, std::uint32_t mask);
 
   // --- commands ---
   // Carries out a command the document handles; false for any other.

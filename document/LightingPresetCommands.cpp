@@ -133,7 +133,7 @@ int CGemDoc::LoadBuiltInLightingDocument(int command) {
   if (command != kCmdLightingHdrDisco || services_.builtInLightingContainer.empty()) return 0;
   ArchiveReader archive = ArchiveReader::OverMemory(services_.builtInLightingContainer.data(),
                                                     services_.builtInLightingContainer.size());
-  return ReadGemContainerFromMemory(*this, archive, kGemReadMask);
+  return ReadSettingsFrom(archive, kGemReadMask);
 }
 
 }  // namespace gem

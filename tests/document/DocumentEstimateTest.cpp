@@ -38,7 +38,7 @@ struct EstimatingDocument {
   }
   int Open(const Bytes& file) {
     ArchiveReader archive = ArchiveReader::FromBytes(file);
-    return ReadGemContainer(*document, archive, kGemReadMask);
+    return document->ReadFileFrom(archive, kGemReadMask);
   }
   void WaitUntilEstimated() const {
     while (document->GetEstimator()->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -228,7 +228,7 @@ struct DocumentFixture {
   // Reads a container from memory as the open command would.
   int Open(const Bytes& file) {
     ArchiveReader archive = ArchiveReader::FromBytes(file);
-    return ReadGemContainer(*document, archive, kGemReadMask);
+    return document->ReadFileFrom(archive, kGemReadMask);
   }
   FakeEstimator* Estimator() const { return static_cast<FakeEstimator*>(document->GetEstimator()); }
 

@@ -437,12 +437,12 @@ TEST(GemFiles, RecordsOutsideTheMaskOrWithoutAConsumerAreSkipped) {
 
   DocumentFixture withMonitor;
   ArchiveReader archive = ArchiveReader::FromBytes(file);
-  EXPECT_EQ(ReadGemContainer(*withMonitor.document, archive, kGemReadMask | kGemMaskMonitor), 3);
+  EXPECT_EQ(withMonitor.document->ReadFileFrom(archive, kGemReadMask | kGemMaskMonitor), 3);
   EXPECT_EQ(withMonitor.document->GetScene()->GetGamma(), 0.9);
 
   DocumentFixture withoutObserver;
   ArchiveReader again = ArchiveReader::FromBytes(file);
-  EXPECT_EQ(ReadGemContainer(*withoutObserver.document, again, kGemReadMask & ~kGemMaskObserver), 1);
+  EXPECT_EQ(withoutObserver.document->ReadFileFrom(again, kGemReadMask & ~kGemMaskObserver), 1);
   EXPECT_EQ(withoutObserver.document->GetEyes()->distance, 600.0);
 }
 

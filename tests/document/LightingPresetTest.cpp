@@ -263,7 +263,7 @@ TEST(BuiltInContainer, WithoutHdrItsSettingsAreSkippedAndWithoutTheContainerNoth
   CGemDoc& doc = *f.document;
   const std::span<const std::uint8_t> container = BuiltInLightingContainer();
   ArchiveReader archive = ArchiveReader::OverMemory(container.data(), container.size());
-  EXPECT_EQ(ReadGemContainerFromMemory(doc, archive, kGemReadMask), 3);  // lighting, observer, simulation
+  EXPECT_EQ(doc.ReadSettingsFrom(archive, kGemReadMask), 3);  // lighting, observer, simulation
   EXPECT_EQ(f.hdr.lightingValues, std::vector<int>{-1});
   EXPECT_TRUE(f.hdr.settingsRead.empty());
 

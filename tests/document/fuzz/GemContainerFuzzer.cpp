@@ -135,6 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gem::BrokenPromise("a file that did not open changed the document");
   }
   gem::ArchiveReader memory = gem::ArchiveReader::OverMemory(data, size);
-  gem::ReadGemContainerFromMemory(document, memory, gem::kGemReadMask | gem::kGemMaskMonitor);
+  document.ReadSettingsFrom(memory, gem::kGemReadMask | gem::kGemMaskMonitor);
   return 0;
 }
