@@ -61,6 +61,12 @@ public:
   virtual bool IsModified() const = 0;
   virtual void SetModified(bool modified) = 0;
 
+  // Works out now what the radiance queries would work out on the first of
+  // them after a change, so that several threads may then query at once
+  // (until the lighting changes again). A lighting whose queries change
+  // nothing needs to do nothing.
+  virtual void PrepareQueries() {}
+
 protected:
   IOVLighting() = default;
   IOVLighting(const IOVLighting&) = default;

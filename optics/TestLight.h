@@ -54,6 +54,9 @@ public:
   bool IsModified() const override { return modified_ || flare_.IsModified(); }
   // Clearing also clears the flare's flag.
   void SetModified(bool modified) override;
+  void PrepareQueries() override {
+    if (!prepared_) Prepare();
+  }
 
   // Spectra of a kind: 1..7 from the current colour set, 8..14 the
   // illuminants, any other kind equal energy.
