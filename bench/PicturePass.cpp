@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "optics/device/BitmapLayout.h"
@@ -31,8 +32,13 @@ void SetZoneCounters(benchmark::State& state, std::uint32_t zones) {
       static_cast<double>(zones) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Threads the zone trace shares its work among: one core, and every core
+// of the machine, as the picture view traces.
+const int kAllCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
 void BM_PicturePass(benchmark::State& state) {
   PictureScene picture(Preset(static_cast<int>(state.range(0))));
+  picture.scene->SetTraceThreads(static_cast<int>(state.range(1)));
   ZonePool pool;
   for (auto _ : state) {
     picture.Trace(pool);
@@ -43,12 +49,17 @@ void BM_PicturePass(benchmark::State& state) {
   // equal-energy white).
   state.counters["meanY"] = optics_test::SumZones(pool).meanY;
 }
-BENCHMARK(BM_PicturePass)->Arg(kCmdLightingOffice)->Arg(kCmdLightingDisco)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PicturePass)
+    ->ArgsProduct({{kCmdLightingOffice, kCmdLightingDisco}, {1, kAllCores}})
+    ->ArgNames({"lighting", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Trace, record the layer, compile list 1 while drawing, read back and
 // average: what a change of the view costs.
 void BM_TraceDrawReadback(benchmark::State& state) {
   PictureScene picture(Preset(kCmdLightingOffice));
+  picture.scene->SetTraceThreads(static_cast<int>(state.range(0)));
   OffscreenGLContext gl;
   std::vector<std::uint8_t> pixels(BitmapBytes(kWindowWidth, kWindowHeight));
   ZonePool pool;
@@ -63,7 +74,12 @@ void BM_TraceDrawReadback(benchmark::State& state) {
   }
   SetZoneCounters(state, pool.count);
 }
-BENCHMARK(BM_TraceDrawReadback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceDrawReadback)
+    ->Arg(1)
+    ->Arg(kAllCores)
+    ->ArgName("threads")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The floor of the drawing side in memory alone, beside the figure above: a
 // framebuffer of 2 x 2 times the window cleared, copied out and averaged

@@ -3,6 +3,7 @@
 // becomes one image zone whose colour comes from one ray through the
 // piece's centroid.
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -15,6 +16,10 @@ namespace gem {
 namespace {
 
 enum FacetSelector : int { kAllFacets = -1, kAllButFacetZero = -2 };
+
+// Zones a worker traces at a time: enough to pay for taking the task, few
+// enough to share the last ones out evenly.
+constexpr std::size_t kZonesPerTask = 8;
 
 bool IsSelected(int f, int facetSelector) {
   if (facetSelector >= 0) return f == facetSelector;
@@ -83,58 +88,102 @@ TracePassResult Scene1::RunTracePass(const StoneMesh& mesh, const Frame& frame, 
 }
 
 void Scene1::CollectFacetPieces(RayPath& path, int facetSelector, FacetPieceList& pieces) {
-  const FacetTracerEye eye = EyeOfFacetTracer(perspective_, ViewingDistance());
-  const StoneMesh& mesh = *path.mesh;
-  const FacetBounds& bounds = *path.facetBounds;
-  const CIsotropicCrystal& material = *stoneBody_->Material();
-  RList spare;
-  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
+  // Each facet's pieces are kept apart and joined in facet order, so that
+  // the list is the same however the facets were shared among the threads.
+  const std::uint32_t facets = path.mesh->facetCount;
+  std::vector<FacetPieceList> seen(facets);
+  std::vector<RList> spares(static_cast<std::size_t>(traceWorkers_->Threads()));
+  traceWorkers_->Run(facets, [&](std::size_t f, int thread) {
     if (StopRequested()) return;
-    if (!IsSelected(static_cast<int>(mesh.SourceFacet(f)), facetSelector)) continue;
-    const Plane3& plane = bounds.FacetPlane(f);
-    // A facet without area has no finite plane and faces nothing.
-    if (!(eye.s * (Dot(plane.normal, eye.point) + plane.offset) >= kFacetFacingMargin)) continue;
+    CollectPiecesOfFacet(path, static_cast<std::uint32_t>(f), facetSelector,
+                         spares[static_cast<std::size_t>(thread)], seen[f]);
+  });
+  for (FacetPieceList& list : seen) list.MoveAllToLast(pieces);
+}
 
-    PieceList seen;
-    TraceFacetImage(eye.s, static_cast<int>(f), mesh, eye.point, facetImageDepth_, material, facetImageMinimum_,
-                    bounds, spare, seen, noDispersion_);
-    for (RList* piece = seen.First(); piece; piece = PieceList::NextOf(piece)) {
-      const double area = TwiceClockwiseArea(*piece);
-      if (piece->Count() < 3 || !(area >= kLeastFacetPieceArea)) {
-        piece->MoveAllToLast(spare);
-        continue;
-      }
-      auto* kept = new RListS;
-      piece->MoveAllToLast(*kept);
-      kept->SetInfo(static_cast<std::int32_t>(f));
-      kept->value = area;
-      pieces.InsertAfter(kept);
+void Scene1::CollectPiecesOfFacet(const RayPath& path, std::uint32_t f, int facetSelector, RList& spare,
+                                  FacetPieceList& seen) {
+  const StoneMesh& mesh = *path.mesh;
+  if (!IsSelected(static_cast<int>(mesh.SourceFacet(f)), facetSelector)) return;
+  const FacetTracerEye eye = EyeOfFacetTracer(perspective_, ViewingDistance());
+  const FacetBounds& bounds = *path.facetBounds;
+  const Plane3& plane = bounds.FacetPlane(f);
+  // A facet without area has no finite plane and faces nothing.
+  if (!(eye.s * (Dot(plane.normal, eye.point) + plane.offset) >= kFacetFacingMargin)) return;
+
+  PieceList traced;
+  TraceFacetImage(eye.s, static_cast<int>(f), mesh, eye.point, facetImageDepth_, *stoneBody_->Material(),
+                  facetImageMinimum_, bounds, spare, traced, noDispersion_);
+  for (RList* piece = traced.First(); piece; piece = PieceList::NextOf(piece)) {
+    const double area = TwiceClockwiseArea(*piece);
+    if (piece->Count() < 3 || !(area >= kLeastFacetPieceArea)) {
+      piece->MoveAllToLast(spare);
+      continue;
     }
+    auto* kept = new RListS;
+    piece->MoveAllToLast(*kept);
+    kept->SetInfo(static_cast<std::int32_t>(f));
+    kept->value = area;
+    seen.InsertAfter(kept);
   }
 }
 
 bool Scene1::TraceZone(RayPath& path, FacetPieceList& pieces, ZonePool& pool) {
   const EyeProjection eye = GetEyePosition();
   path.spare = 0.0;
+  // Every piece takes its zone in list order first, so that the zones keep
+  // the places one thread gives them.
+  struct ZoneOfPiece {
+    const RListS* piece;
+    ImageZone* zone;
+  };
+  std::vector<ZoneOfPiece> zones;
+  zones.reserve(pieces.Count());
+  bool whole = true;
   for (RListS* piece = pieces.First(); piece; piece = FacetPieceList::NextOf(piece)) {
-    if (StopRequested()) return true;
     ImageZone* zone = pool.Append();
-    if (!zone) return false;
-    path.facet = piece->Info();
-    zone->facet = static_cast<std::int32_t>(path.mesh->SourceFacet(static_cast<std::uint32_t>(path.facet)));
-    path.start = MeanOfStartPoints(*piece);
-    if (perspective_) TracePerspectiveZone(path, *zone);
-    else TraceSpectralZone(path, *zone);
-
-    // The zone runs the other way round: counter-clockwise on the picture.
-    Vector2d* points = zone->AllocatePoints(piece->Count());
-    std::uint32_t k = zone->pointCount;
-    for (const Rebro* e = piece->First(); e; e = RList::NextOf(e)) {
-      const Vec3 p = PerspectiveView::Project(eye, e->start);
-      points[--k] = {p.x, p.y};
+    if (!zone) {
+      whole = false;
+      break;
     }
+    zones.push_back({piece, zone});
   }
-  return true;
+  // The workers query the lighting at once: what it works out on a first
+  // query is worked out here. Each thread follows its rays in a path of its
+  // own.
+  lighting_->PrepareQueries();
+  std::vector<RayPath> paths(static_cast<std::size_t>(traceWorkers_->Threads()), path);
+  const std::size_t tasks = (zones.size() + kZonesPerTask - 1) / kZonesPerTask;
+  traceWorkers_->Run(tasks, [&](std::size_t task, int thread) {
+    RayPath& own = paths[static_cast<std::size_t>(thread)];
+    const std::size_t end = std::min(zones.size(), (task + 1) * kZonesPerTask);
+    for (std::size_t i = task * kZonesPerTask; i < end; ++i) {
+      if (StopRequested()) return;
+      TraceZoneOfPiece(own, eye, *zones[i].piece, *zones[i].zone);
+    }
+  });
+  return whole;
+}
+
+void Scene1::TraceZoneOfPiece(RayPath& path, const EyeProjection& eye, const RListS& piece, ImageZone& zone) {
+  path.facet = piece.Info();
+  zone.facet = static_cast<std::int32_t>(path.mesh->SourceFacet(static_cast<std::uint32_t>(path.facet)));
+  path.start = MeanOfStartPoints(piece);
+  if (perspective_) TracePerspectiveZone(path, zone);
+  else TraceSpectralZone(path, zone);
+
+  // The zone runs the other way round: counter-clockwise on the picture.
+  Vector2d* points = zone.AllocatePoints(piece.Count());
+  std::uint32_t k = zone.pointCount;
+  for (const Rebro* e = piece.First(); e; e = RList::NextOf(e)) {
+    const Vec3 p = PerspectiveView::Project(eye, e->start);
+    points[--k] = {p.x, p.y};
+  }
+}
+
+void Scene1::SetTraceThreads(int threads) {
+  threads = std::max(threads, 1);
+  if (threads != traceWorkers_->Threads()) traceWorkers_ = std::make_unique<TraceWorkers>(threads);
 }
 
 }  // namespace gem

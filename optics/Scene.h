@@ -197,6 +197,12 @@ public:
   // each zone and then ends with kStopped. Null (the default): none.
   virtual void SetStopFlag(const std::atomic<bool>* stop) = 0;
 
+  // How many threads the zone trace of a pass shares its facets and zones
+  // among, the calling one included (below 1: 1, the default). The zones
+  // come out the same, in the same order, for any number.
+  virtual void SetTraceThreads(int threads) = 0;
+  virtual int GetTraceThreads() const = 0;
+
 protected:
   Scene() = default;
   Scene(const Scene&) = delete;

@@ -13,6 +13,7 @@
 #include "optics/Scene.h"
 #include "optics/SpectralSampling.h"
 #include "optics/StoneMesh.h"
+#include "optics/TraceWorkers.h"
 
 namespace gem {
 
@@ -90,6 +91,8 @@ public:
   void SetFacetImagePass(FacetImagePass* pass) override { facetImagePass_ = pass; }
   SampleGrid* GetBigGrid() override { return bigGrid_.get(); }
   void SetStopFlag(const std::atomic<bool>* stop) override { stopFlag_ = stop; }
+  void SetTraceThreads(int threads) override;
+  int GetTraceThreads() const override { return traceWorkers_->Threads(); }
 
   // The ray pass over a snapshot of the placed stone (frame: the view frame
   // the lights are turned by); referenceLength goes to the HDR pass.
@@ -97,6 +100,10 @@ public:
                                int facetSelector);
   // The pieces seen through every facet that faces the eye.
   void CollectFacetPieces(RayPath& path, int facetSelector, FacetPieceList& pieces);
+  // The pieces seen through facet f (when it faces the eye and is selected),
+  // in the tracer's order, into `seen`; `spare` lends and takes back edges.
+  void CollectPiecesOfFacet(const RayPath& path, std::uint32_t f, int facetSelector, RList& spare,
+                            FacetPieceList& seen);
   // One zone per piece, in list order; false when the pool ran out.
   bool TraceZone(RayPath& path, FacetPieceList& pieces, ZonePool& pool);
   // The zone ray handlers: the colour of one zone from the ray through its
@@ -120,6 +127,8 @@ private:
   // The distance to the eye used by the zone rays (the viewer's distance).
   double ViewingDistance() const;
   bool StopRequested() const { return stopFlag_ && stopFlag_->load(std::memory_order_relaxed); }
+  // The colour and polygon of one zone from its piece.
+  void TraceZoneOfPiece(RayPath& path, const EyeProjection& eye, const RListS& piece, ImageZone& zone);
   // The stone layer of the drawing: trace, then fill each zone.
   TracePassResult TracedLayer(const StoneMesh& mesh, const Frame& frame, GraphicInterface& device, ZonePool& pool);
   void FillZones(GraphicInterface& device, ZonePool& pool);
@@ -165,6 +174,7 @@ private:
   Matrix3d adaptationGain_ = Matrix3d::Identity();
   FacetImagePass* facetImagePass_ = nullptr;
   const std::atomic<bool>* stopFlag_ = nullptr;
+  std::unique_ptr<TraceWorkers> traceWorkers_ = std::make_unique<TraceWorkers>(1);
 };
 
 }  // namespace gem

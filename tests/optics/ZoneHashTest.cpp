@@ -1,6 +1,7 @@
 // Every traced picture stays what it was: for each cut of the registry, face
 // up and tilted, under each of the fourteen lighting presets, the hash of
-// every zone's corners and colours. The hashes were recorded from the
+// every zone's corners and colours, traced on one thread and on fifteen
+// (the zones are shared among the threads, and come out the same). The hashes were recorded from the
 // program before its tracers were made faster; a change that moves one bit
 // of one zone fails here. The Heart's was recorded again when the paths
 // through stones that are not convex came to end on the nearest facet
@@ -14,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/LightingPresetTable.h"
@@ -49,11 +51,16 @@ constexpr RecordedPictures kRecorded[] = {
 #include "ZoneHashTable.inc"
 };
 
-class ZoneHash : public ::testing::TestWithParam<int> {};
+// Threads the zone trace shares its work among: one, and as many as this
+// machine's cores.
+constexpr int kThreadCounts[] = {1, 15};
+
+class ZoneHash : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(ZoneHash, EveryPictureOfTheCutIsAsRecorded) {
   std::vector<NamedStone> stones = RegistryStones();
-  const auto index = static_cast<std::size_t>(GetParam());
+  const auto index = static_cast<std::size_t>(std::get<0>(GetParam()));
+  const int threads = std::get<1>(GetParam());
   ASSERT_LT(index, stones.size());
   NamedStone& stone = stones[index];
   const RecordedPictures& recorded = kRecorded[index];
@@ -68,6 +75,7 @@ TEST_P(ZoneHash, EveryPictureOfTheCutIsAsRecorded) {
   for (int preset : kPresets) {
     PictureScene picture(PresetLighting(preset), std::make_unique<POLYHEDRON>(*polyhedron));
     picture.body->placement = placement;
+    picture.scene->SetTraceThreads(threads);
     for (int v = 0; v < 2; ++v) {
       picture.Trace(pool, views[v]);
       const std::uint64_t h = HashOfZones(pool);
@@ -79,7 +87,9 @@ TEST_P(ZoneHash, EveryPictureOfTheCutIsAsRecorded) {
   EXPECT_EQ(all, recorded.hash) << stone.name << "\n" << pictures.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(RegistryCuts, ZoneHash, ::testing::Range(0, static_cast<int>(std::size(kRecorded))));
+INSTANTIATE_TEST_SUITE_P(RegistryCuts, ZoneHash,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kRecorded))),
+                                            ::testing::ValuesIn(kThreadCounts)));
 
 // The pictures are those of every lighting text of the preset table and of
 // the dark-zone lighting of the estimate, each once.
