@@ -1,5 +1,8 @@
 #include "document/SceneDocument.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace gem {
 
 CSceneDoc::CSceneDoc(const HdrFactory& makeHdr) {
@@ -8,6 +11,9 @@ CSceneDoc::CSceneDoc(const HdrFactory& makeHdr) {
   if (makeHdr) hdr_ = makeHdr(*this);
   if (!hdr_) hdr_ = std::make_unique<UnusableHdr>();
   if (scene_) scene_->SetSpectralSampling(1);
+  // The picture view traces on the user's thread while the user waits (a
+  // turning stone a picture per frame): its passes use every core.
+  if (scene_) scene_->SetTraceThreads(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 CSceneDoc::~CSceneDoc() = default;
