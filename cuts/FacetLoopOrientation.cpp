@@ -111,4 +111,25 @@ bool OrientClosedSurface(const std::vector<Vector3d>& points, std::vector<FacetL
   return true;
 }
 
+bool OrientPolyhedronLoops(POLYHEDRON& p) {
+  const std::vector<Vector3d> points(p.vertices, p.vertices + p.vertexCount);
+  std::vector<FacetLoop> loops;
+  for (int f = 0; f < p.facetCount; ++f) {
+    const std::uint16_t* loop = p.facets[f].loop;
+    if (!loop) return false;
+    loops.emplace_back(loop, loop + FacetLoopLength(loop));
+  }
+  const std::vector<FacetLoop> stored = loops;
+  if (!OrientClosedSurface(points, loops)) return false;
+  if (loops == stored) return true;
+  for (int f = 0; f < p.facetCount; ++f) {
+    const FacetLoop& loop = loops[static_cast<std::size_t>(f)];
+    if (loop != stored[static_cast<std::size_t>(f)])
+      p.SetFacetLoop(f, std::vector<std::uint16_t>(loop.begin(), loop.end()));
+  }
+  p.ComputePlanes();
+  p.BuildEdges();
+  return true;
+}
+
 }  // namespace gem

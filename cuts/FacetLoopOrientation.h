@@ -6,6 +6,7 @@
 // made to agree across every shared edge and then to face outward.
 
 #include "cuts/UserModel.h"
+#include "geometry/Polyhedron.h"
 
 #include <vector>
 
@@ -17,5 +18,10 @@ namespace gem {
 // closed surfaces (an edge not on exactly two facets, a loop that is not
 // sound) or a piece cannot be oriented at all (a one-sided surface).
 bool OrientClosedSurface(const std::vector<Vector3d>& points, std::vector<FacetLoop>& loops);
+
+// The same for the facet loops of a polyhedron; the loops that turn get
+// their planes and the edges anew. False, with the polyhedron as it was,
+// where OrientClosedSurface refuses.
+bool OrientPolyhedronLoops(POLYHEDRON& p);
 
 }  // namespace gem

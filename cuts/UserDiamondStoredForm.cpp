@@ -309,6 +309,9 @@ bool USERDIAMOND::LoadPolyhedronLayout(STREAM* s, bool withPadding) {
   // The polyhedron is judged (made a model on a trial cut and built) before
   // the "APD1" part is read, so that a refused one leaves the cut's
   // appraisal records as they were too.
+  // Loops stored inward are turned first, so that the solid is judged
+  // convex or not as its outward twin is.
+  OrientPolyhedronLoops(polyhedron);
   USERDIAMOND trial;
   if (!trial.ModelFromPolyhedron(&polyhedron, IsClosedConvexPolyhedron(&polyhedron))) return false;
   DIAMOND::Load(s);

@@ -408,6 +408,23 @@ TEST(UserDiamondStoredForm, ModelLoopsStoredInwardAreTurnedOutward) {
   }
 }
 
+// An old stored polyhedron with its loops inward is the solid its outward
+// twin is: a convex one becomes a convex fit, a concave one a mesh.
+TEST(UserDiamondStoredForm, OldPolyhedraStoredInwardLoadAsTheirOutwardTwins) {
+  for (const ucw::Mesh& outward : {ucw::BoxMesh(1, 1, 0.5), ucw::LPrismMesh(), ucw::SquareStoneMesh()}) {
+    SCOPED_TRACE(outward.vertices.size());
+    const Loaded reference = LoadBytes(ucw::Cut1(outward, 6.0));
+    ASSERT_EQ(reference.cut->GetLoadStatus(), 0);
+    for (const std::vector<std::size_t>& turned : {std::vector<std::size_t>{}, std::vector<std::size_t>{0, 3}}) {
+      const Loaded r = LoadBytes(ucw::Cut2(ucw::WithLoopsTurned(outward, turned), 6.0));
+      ASSERT_EQ(r.cut->GetLoadStatus(), 0);
+      EXPECT_EQ(r.cut->Model().convexFit, reference.cut->Model().convexFit);
+      EXPECT_EQ(r.cut->facetCount, reference.cut->facetCount);
+      EXPECT_NEAR(r.cut->Volume(), reference.cut->Volume(), 1e-9 * reference.cut->Volume());
+    }
+  }
+}
+
 TEST(UserDiamondStoredForm, AnOpenModelStoredInwardIsStillRefused) {
   ucw::UserCutFields f;
   ucw::SetBoxModel(&f, 1, 1, 0.5);
