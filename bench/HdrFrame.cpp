@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -95,6 +97,45 @@ void BM_HdrRefiningPass(benchmark::State& state) {
   SetRayCounters(state, rays);
 }
 BENCHMARK(BM_HdrRefiningPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The processor time of the whole process so far (every thread), seconds.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Five refining passes at 400 x 300 after a first frame, on every
+// processor (0) or on one worker (1, the work itself, whatever else the
+// machine runs): the time and the processor time of every thread they
+// take (cpu_s: seconds of processor time per five passes).
+void BM_HdrFiveRefiningPasses400x300(benchmark::State& state) {
+  constexpr int kSmallWidth = 400, kSmallHeight = 300, kPasses = 5;
+  hdr_test::HdrFrame frame(kCmdLightingOffice, kSmallWidth, kSmallHeight);
+  HdrSceneObject* scene = HdrSceneObject::FromInterface(frame.data.GetSceneObject());
+  HdrSettings settings = scene->Settings();
+  settings.threads = static_cast<int>(state.range(0));
+  scene->SetSettings(settings);
+  double cpu = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    frame.renderer->LimitPassesPerRender(1);
+    frame.NewFrame();
+    frame.renderer->Render(1.0, frame.pixels.data());
+    frame.renderer->LimitPassesPerRender(kPasses);
+    const double before = ProcessCpuSeconds();
+    state.ResumeTiming();
+    frame.renderer->Render(1.0, frame.pixels.data());
+    state.PauseTiming();
+    cpu += ProcessCpuSeconds() - before;
+    state.ResumeTiming();
+  }
+  state.counters["cpu_s"] = benchmark::Counter(cpu / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_HdrFiveRefiningPasses400x300)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The flat search for the facet a path leaves through, in the default
 // brilliant: a batch of planes at a time (0), or four planes at once in
