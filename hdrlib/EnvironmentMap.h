@@ -267,7 +267,7 @@ private:
 // The cube's face is that of the largest component; (u, v) is the
 // direction's place on the plane one unit out along it.
 template <typename L>
-EnvironmentMap::FacePoints<L> EnvironmentMap::OnFaceIn(const LaneVec3<L>& d) {
+[[gnu::always_inline]] inline EnvironmentMap::FacePoints<L> EnvironmentMap::OnFaceIn(const LaneVec3<L>& d) {
   using V = typename L::Value;
   const V zero = L::Broadcast(0.0), one = L::Broadcast(1.0);
   const V ax = L::Select(d.x < zero, -d.x, d.x), ay = L::Select(d.y < zero, -d.y, d.y);

@@ -79,7 +79,7 @@ LaneVec3<L> Broadcast(const Vec3& v) {
 // direction alone); d itself when the environment is infinitely far or p
 // lies outside the sphere.
 template <typename L>
-LaneVec3<L> MapDirectionIn(double radius, const Vec3& p, const LaneVec3<L>& d) {
+[[gnu::always_inline]] inline LaneVec3<L> MapDirectionIn(double radius, const Vec3& p, const LaneVec3<L>& d) {
   const double c = LengthSquared(p) - radius * radius;
   if (!(radius > 0.0) || c >= 0.0) return d;
   const LaneVec3<L> o = kernels::Broadcast<L>(p);
@@ -96,9 +96,10 @@ LaneVec3<L> MapDirectionIn(double radius, const Vec3& p, const LaneVec3<L>& d) {
 // lowered by the part that left and its direction d mirrored. sample: each
 // lane's sample.
 template <typename L>
-typename L::Value SplitLanes(const SplitScene& scene, const Vec3& p, const Vec3& facetNormal,
-                             typename L::Mask active, typename L::Value n, typename L::Value& w, LaneVec3<L>& d,
-                             const int* sample) {
+[[gnu::always_inline]] inline typename L::Value SplitLanes(const SplitScene& scene, const Vec3& p,
+                                                           const Vec3& facetNormal, typename L::Mask active,
+                                                           typename L::Value n, typename L::Value& w,
+                                                           LaneVec3<L>& d, const int* sample) {
   using V = typename L::Value;
   const V one = L::Broadcast(1.0);
   const LaneVec3<L> normal = kernels::Broadcast<L>(facetNormal);

@@ -17,7 +17,7 @@ namespace gem {
 // when the ray leaves the material, otherwise it enters. Returns the part of
 // the energy reflected, in [0, 1]; 1 under total internal reflection.
 template <typename L>
-typename L::Value FresnelReflectanceIn(typename L::Value c, typename L::Value n) {
+[[gnu::always_inline]] inline typename L::Value FresnelReflectanceIn(typename L::Value c, typename L::Value n) {
   using V = typename L::Value;
   const V zero = L::Broadcast(0.0), one = L::Broadcast(1.0);
   const auto leaving = c > zero;
@@ -41,7 +41,8 @@ typename L::Value FresnelReflectanceIn(typename L::Value c, typename L::Value n)
 // outward normal n (d . n = c < 0) at relative index eta; at grazing
 // geometry where no refracted ray exists the tangential part is kept.
 template <typename L>
-LaneVec3<L> RefractIntoIn(const LaneVec3<L>& d, const LaneVec3<L>& n, typename L::Value c, typename L::Value eta) {
+[[gnu::always_inline]] inline LaneVec3<L> RefractIntoIn(const LaneVec3<L>& d, const LaneVec3<L>& n,
+                                                        typename L::Value c, typename L::Value eta) {
   using V = typename L::Value;
   const V one = L::Broadcast(1.0);
   LaneVec3<L> t{(d.x - c * n.x) / eta, (d.y - c * n.y) / eta, (d.z - c * n.z) / eta};
@@ -57,8 +58,8 @@ LaneVec3<L> RefractIntoIn(const LaneVec3<L>& d, const LaneVec3<L>& n, typename L
 // refracted out through a surface of outward normal n, in `out` where the
 // mask holds: nowhere under total internal reflection.
 template <typename L>
-auto RefractOutIn(const LaneVec3<L>& d, const LaneVec3<L>& n, typename L::Value c, typename L::Value eta,
-                  LaneVec3<L>& out) {
+[[gnu::always_inline]] inline auto RefractOutIn(const LaneVec3<L>& d, const LaneVec3<L>& n, typename L::Value c,
+                                                typename L::Value eta, LaneVec3<L>& out) {
   using V = typename L::Value;
   const V one = L::Broadcast(1.0);
   out = {eta * (d.x - c * n.x), eta * (d.y - c * n.y), eta * (d.z - c * n.z)};
