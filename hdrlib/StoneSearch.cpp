@@ -45,6 +45,7 @@ void StoneSearch::Build(const StoneMesh& mesh, int treeFromFacets, bool searchLa
   }
   for (int f = FacetCount(); f < PaddedFacetCount(); ++f)
     nx_.push_back(0.0), ny_.push_back(0.0), nz_.push_back(0.0), offset_.push_back(0.0);
+  BuildDirectionPlanes();
   searchLanes_ = avx2::Avx2KernelsRun() && searchLanes;
   tree_.Build(mesh);
   convex_ = bounds_.StoneIsConvex();
@@ -54,6 +55,34 @@ void StoneSearch::Build(const StoneMesh& mesh, int treeFromFacets, bool searchLa
   for (std::uint32_t v = 0; v < mesh.vertexCount; ++v)
     radiusSquared_ = std::max(radiusSquared_, LengthSquared(mesh.vertices[v] - centre_));
   radiusSquared_ *= 1.0 + 1e-9;
+}
+
+// A path in a direction of the cell runs towards a plane only if it runs
+// towards it in one of the cell's corner directions (every direction of
+// the cell is a positive sum of them); the corners are taken a little
+// wider, so that no rounding of the cell a direction falls in drops a
+// plane. The planes keep their order, and the search its ties.
+void StoneSearch::BuildDirectionPlanes() {
+  constexpr double kCornerMargin = 1e-3;
+  for (int cell = 0; cell < DirectionPlanes::kCells; ++cell) {
+    Vec3 corners[4];
+    DirectionPlanes::Corners(cell, kCornerMargin, corners);
+    cellFirst_.push_back(static_cast<int>(cellNx_.size()));
+    for (int f = 0; f < FacetCount(); ++f) {
+      const Vec3& n = planes_[f].normal;
+      const bool towards =
+          std::any_of(corners, corners + 4, [&](const Vec3& c) { return Dot(n, c) > -kParallel; });
+      if (!towards) continue;
+      cellNx_.push_back(n.x), cellNy_.push_back(n.y), cellNz_.push_back(n.z);
+      cellOffset_.push_back(planes_[f].offset), cellFacet_.push_back(f);
+    }
+    // Padded with planes of zero normal, which no path runs towards.
+    while ((cellNx_.size() - static_cast<std::size_t>(cellFirst_.back())) % kSearchLanes != 0) {
+      cellNx_.push_back(0.0), cellNy_.push_back(0.0), cellNz_.push_back(0.0);
+      cellOffset_.push_back(0.0), cellFacet_.push_back(-1.0);
+    }
+    cellCount_.push_back(static_cast<int>(cellNx_.size()) - cellFirst_.back());
+  }
 }
 
 bool StoneSearch::Holds(int facet, const Vec3& q) const {
@@ -222,7 +251,14 @@ int StoneSearch::NearestInBatches(const Vec3& p, const Vec3& t, int from, Distan
 
 // Inside a convex stone the ray leaves through the nearest plane ahead.
 int StoneSearch::NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const {
-  const PlaneArrays planes{nx_.data(), ny_.data(), nz_.data(), offset_.data(), PaddedFacetCount()};
+  const int cell = DirectionPlanes::Of(t);
+  const auto first = static_cast<std::size_t>(cellFirst_[static_cast<std::size_t>(cell)]);
+  const PlaneArrays planes{cellNx_.data() + first,
+                           cellNy_.data() + first,
+                           cellNz_.data() + first,
+                           cellOffset_.data() + first,
+                           cellCount_[static_cast<std::size_t>(cell)],
+                           cellFacet_.data() + first};
   if (searchLanes_) return avx2::NearestPlaneAhead(planes, p, t, from, distance);
   return hdr::NearestPlaneAhead<OneLane>(planes, p, t, from, distance);
 }

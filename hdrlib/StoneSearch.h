@@ -117,6 +117,13 @@ private:
   // The facet planes again, one array per component, for the searches,
   // padded to a whole number of lanes with planes of zero normal.
   std::vector<double> nx_, ny_, nz_, offset_;
+  // Per cell of directions (DirectionPlanes), the planes a path in one of
+  // them may run towards, as the arrays above (with each plane's facet),
+  // one cell after another; where each cell's begin and how many.
+  using DirectionPlanes = DirectionCells<4>;
+  void BuildDirectionPlanes();
+  std::vector<double> cellNx_, cellNy_, cellNz_, cellOffset_, cellFacet_;
+  std::vector<int> cellFirst_, cellCount_;
   // A sphere about the stone: rays that miss it miss the stone.
   Vec3 centre_{0.0, 0.0, 0.0};
   double radiusSquared_ = 0.0;

@@ -59,6 +59,9 @@ struct SplitScene {
 struct PlaneArrays {
   const double *nx, *ny, *nz, *offset;
   int count;
+  // Each plane's facet, where the arrays hold some of the planes (none:
+  // all of them, in facet order).
+  const double* facet = nullptr;
 };
 
 namespace kernels {
@@ -203,6 +206,7 @@ int NearestPlaneAhead(const PlaneArrays& planes, const Vec3& p, const Vec3& t, i
   V index = L::Indices();
   V best = infinity, bestIndex = L::Broadcast(-1.0);
   for (int first = 0; first < planes.count; first += L::kWidth) {
+    if (planes.facet) index = L::Load(planes.facet + first);
     const LaneVec3<L> normal{L::Load(planes.nx + first), L::Load(planes.ny + first), L::Load(planes.nz + first)};
     const V dn = Dot(normal, d);
     const V height = Dot(normal, o) + L::Load(planes.offset + first);
