@@ -48,8 +48,9 @@ QString ChooseFileToOpen(QWidget* parent, const QString& folder) {
 }  // namespace
 
 // The views the frame shows, made for the application's document of the
-// moment.
-class CGemApp::Views : public ViewFactory {
+// moment, and the picture view's HDR picture kept while another view is
+// shown.
+class CGemApp::Views : public ViewFactory, public HdrPictureKeeper {
 public:
   explicit Views(CGemApp& app) : app_(app) {}
 
@@ -62,7 +63,7 @@ public:
     CGemDoc* document = app_.GetDocument();
     if (!document) return nullptr;
     switch (viewCommand) {
-      case kCommandViewPicture: return new CGemView(*document, parent);
+      case kCommandViewPicture: return new CGemView(*document, parent, this);
       case kCommandViewReport: {
         CMainFrame* frame = app_.MainFrame();
         return new CGemInfoView(
@@ -73,8 +74,27 @@ public:
     }
   }
 
+  std::unique_ptr<HdrPicture> TakeKept(const CGemDoc& document) override {
+    if (kept_ && &kept_->Document() != &document) kept_.reset();
+    return std::move(kept_);
+  }
+
+  // Kept only for the application's document, while a view of another
+  // kind takes the frame: a picture view made in its place (another file)
+  // has its own picture, and a frame that goes takes its views' pictures.
+  void Keep(std::unique_ptr<HdrPicture> picture) override {
+    CMainFrame* frame = app_.MainFrame();
+    if (!frame || &picture->Document() != app_.GetDocument() || dynamic_cast<CGemView*>(frame->ActiveView()))
+      return;
+    kept_ = std::move(picture);
+  }
+
+  // Before the document it shows goes.
+  void ForgetKept() { kept_.reset(); }
+
 private:
   CGemApp& app_;
+  std::unique_ptr<HdrPicture> kept_;
 };
 
 CGemApp::CGemApp() { RegisterCommands(); }
@@ -84,6 +104,7 @@ CGemApp::~CGemApp() {
   // registry its cut came from.
   idle_.reset();
   DestroyFrame();
+  if (views_) views_->ForgetKept();
   document_.reset();
   if (registry_ && ApplicationCutRegistry() == registry_.get()) SetApplicationCutRegistry(nullptr);
   registry_.reset();
@@ -201,6 +222,7 @@ int CGemApp::ExitInstance() {
   }
   idle_.reset();
   DestroyFrame();
+  if (views_) views_->ForgetKept();
   document_.reset();
   documentTarget_.SetDocument(nullptr);
   SetApplicationCutRegistry(nullptr);
@@ -251,6 +273,7 @@ void CGemApp::NewDocument() {
   document_ = MakeDocument();
   documentTarget_.SetDocument(document_.get());
   if (frame_) frame_->RecreateView();
+  if (views_) views_->ForgetKept();
   old.reset();
   AfterDocumentChanged(QString());
 }

@@ -44,24 +44,28 @@ QColor ColourOf(std::uint32_t colour) {
 
 }  // namespace
 
-CGemView::CGemView(CGemDoc& document, QWidget* parent)
+CGemView::CGemView(CGemDoc& document, QWidget* parent, HdrPictureKeeper* keeper)
     : ShellView(kCommandViewPicture, parent),
       document_(document),
-      hdr_(document, {this, [this] { return HdrRequest(); }, [this] { return HdrFrameUse(); }}),
+      keeper_(keeper),
+      hdr_(KeptOrNewPicture(keeper, document,
+                            {this, [this] { return HdrRequest(); }, [this] { return HdrFrameUse(); }})),
       movie_(document, this) {
+  // A kept picture is shown at once: no word that it is on its way.
+  firstPaint_ = !hdr_->HasPicture();
   // Without a renderer of the HDR library HDR is not usable and stays
   // switched off.
-  hdrUsable_ = hdr_.HasRenderer();
+  hdrUsable_ = hdr_->HasRenderer();
   hdrDisabled_ = !hdrUsable_ || ReadSettingsInt(kDisableHdrSetting) != 0;
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::OpenHandCursor);
   setMinimumSize(1, 1);
-  connect(&hdr_, &HdrPicture::PictureReady, this, [this] {
+  connect(hdr_.get(), &HdrPicture::PictureReady, this, [this] {
     ShowRefiningStatus();
     update();
   });
-  connect(&hdr_, &HdrPicture::MovieFrameDue, this, [this] {
-    movie_.RecordHdrFrame(hdr_, HdrRequest());
+  connect(hdr_.get(), &HdrPicture::MovieFrameDue, this, [this] {
+    movie_.RecordHdrFrame(*hdr_, HdrRequest());
     update();
   });
   RegisterCommands();
@@ -69,6 +73,8 @@ CGemView::CGemView(CGemDoc& document, QWidget* parent)
 
 CGemView::~CGemView() {
   if (document_.GetActiveView() == this) document_.SetActiveView(nullptr);
+  hdr_->Park();
+  if (keeper_) keeper_->Keep(std::move(hdr_));
 }
 
 void CGemView::OnActivateView(bool active) {
@@ -146,7 +152,7 @@ QSize CGemView::PictureSize() const { return QSize(RoundUp4(client_.width()), cl
 
 void CGemView::InvalidatePicture(std::uint32_t flags) {
   pending_ |= flags;
-  hdr_.AskFor(flags);
+  hdr_->AskFor(flags);
   update();
 }
 
@@ -164,7 +170,7 @@ void CGemView::OnDraw(QPainter& painter) {
     QTimer::singleShot(0, this, [this] { update(); });
     return;
   }
-  if (painting_ || hdr_.IsRendering()) {
+  if (painting_ || hdr_->IsRendering()) {
     // A paint entered again while a picture is made (a message box of the
     // HDR library lets messages in): the last picture is shown, and a movie
     // frame to be recorded is recorded once the picture is made.
@@ -189,8 +195,8 @@ void CGemView::OnDraw(QPainter& painter) {
       ShowBitmap(painter, pixels, size.width(), size.height());
   } else if (TraceMode() == kHdrTrace) {
     const QSize size = PictureSize();
-    if (hdr_.OnPaint(size.width(), size.height())) {
-      ShowBitmap(painter, hdr_.Pixels(), hdr_.Width(), hdr_.Height());
+    if (hdr_->OnPaint(size.width(), size.height())) {
+      ShowBitmap(painter, hdr_->Pixels(), hdr_->Width(), hdr_->Height());
     } else {
       PaintUntilHdrFrame(painter);
     }
@@ -260,8 +266,8 @@ HdrPicture::FrameUse CGemView::HdrFrameUse() const {
 }
 
 void CGemView::ShowRefiningStatus() {
-  const bool refining = hdr_.IsRefining() && TraceMode() == kHdrTrace;
-  gem::ShowRefiningStatus(*this, refining, hdr_.PassesMade(), hdr_.PassesToMake());
+  const bool refining = hdr_->IsRefining() && TraceMode() == kHdrTrace;
+  gem::ShowRefiningStatus(*this, refining, hdr_->PassesMade(), hdr_->PassesToMake());
 }
 
 void CGemView::PaintUntilHdrFrame(QPainter& painter) {
@@ -375,7 +381,7 @@ void CGemView::SetMovieTimer(bool on) {
 }
 
 int CGemView::AdvanceMovieOnIdle(int) {
-  movie_.AdvanceOnIdle(hdr_.IsRunning());
+  movie_.AdvanceOnIdle(hdr_->IsRunning());
   return 1;
 }
 
@@ -383,9 +389,9 @@ void CGemView::RecordMovieFrame(QPainter& painter) {
   if (TraceMode() == kHdrTrace) {
     // The HDR frame of a movie frame is made outside the paint, as every
     // HDR frame is; until it is recorded the movie waits.
-    movie_.AskForHdrFrame(hdr_);
-    if (hdr_.HasPicture()) {
-      ShowBitmap(painter, hdr_.Pixels(), hdr_.Width(), hdr_.Height());
+    movie_.AskForHdrFrame(*hdr_);
+    if (hdr_->HasPicture()) {
+      ShowBitmap(painter, hdr_->Pixels(), hdr_->Width(), hdr_->Height());
     } else {
       DrawPlaceholder(painter);
     }
@@ -417,8 +423,8 @@ void CGemView::OnSaveImage() {
 bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
   if (TraceMode() == kHdrTrace) {
     // The HDR picture at the picture size, refined to its end.
-    if (!hdr_.HasRenderer()) return true;
-    if (!hdr_.CopyRefined(HdrRequest(), width, height, pixels)) return false;
+    if (!hdr_->HasRenderer()) return true;
+    if (!hdr_->CopyRefined(HdrRequest(), width, height, pixels)) return false;
     update();
     return true;
   }
@@ -427,7 +433,7 @@ bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
 }
 
 bool CGemView::SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter) {
-  if (hdr_.IsRunning()) {
+  if (hdr_->IsRunning()) {
     // Asked for from the messages a running HDR frame lets in: the frame
     // holds the renderer and the bitmap, so the picture is made and written
     // once it has ended.

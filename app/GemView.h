@@ -25,10 +25,12 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/HdrPicture.h"
+#include "app/HdrPictureKeeper.h"
 #include "app/MovieRecorder.h"
 #include "app/PictureHdrSwitch.h"
 #include "app/SavePictureName.h"
@@ -48,7 +50,9 @@ public:
   static constexpr double kPixelsPerRadian = 128.0;
   static constexpr double kDefaultHalfExtent = 5.0;
 
-  CGemView(CGemDoc& document, QWidget* parent);
+  // A keeper keeps the HDR picture once the view goes, and hands it to the
+  // next picture view of the same document.
+  CGemView(CGemDoc& document, QWidget* parent, HdrPictureKeeper* keeper = nullptr);
   ~CGemView() override;
 
   // --- ShellView ---
@@ -103,15 +107,15 @@ public:
   bool IsTurning() const { return turning_; }
   // An HDR frame or slice is being made: whatever would free what it uses
   // (another file, another view) waits until it ends.
-  bool IsHdrFrameRunning() const { return hdr_.IsRunning(); }
+  bool IsHdrFrameRunning() const { return hdr_->IsRunning(); }
   // The same of the view the frame shows, when it is a picture view.
   static bool IsHdrFrameRunningIn(const QWidget* view);
   // The HDR frames this view has made for its paints.
-  int HdrFramesMade() const { return hdr_.FramesMade(); }
+  int HdrFramesMade() const { return hdr_->FramesMade(); }
   // The HDR picture shown is being refined in the background, and how far.
-  bool IsHdrRefining() const { return hdr_.IsRefining(); }
-  int HdrPassesMade() const { return hdr_.PassesMade(); }
-  int HdrPassesToMake() const { return hdr_.PassesToMake(); }
+  bool IsHdrRefining() const { return hdr_->IsRefining(); }
+  int HdrPassesMade() const { return hdr_->PassesMade(); }
+  int HdrPassesToMake() const { return hdr_->PassesToMake(); }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -163,7 +167,8 @@ private:
   OffscreenGLContext turningContext_;  // the window's size, while turning
   std::vector<std::uint8_t> bitmap_;   // the averaged picture
   QImage shown_;
-  HdrPicture hdr_;
+  HdrPictureKeeper* keeper_;
+  std::unique_ptr<HdrPicture> hdr_;
   MovieRecorder movie_;
   bool hdrUsable_ = false;
   bool hdrDisabled_ = true;

@@ -105,12 +105,29 @@ HdrPicture::HdrPicture(CGemDoc& document, Viewer viewer) : document_(document), 
 }
 
 HdrPicture::~HdrPicture() {
+  Detach();
+  if (renderer_) renderer_->Release();
+}
+
+void HdrPicture::Detach() {
   if (Scene* scene = document_.GetScene()) {
     if (scene->GetSampleReceiver() == &receiver_) scene->SetSampleReceiver(nullptr);
     scene->SetFacetImagePass(nullptr);
   }
   if (CHDRData* data = HdrDataOf(document_); data && data->GetRenderer() == renderer_) data->SetRenderer(nullptr);
-  if (renderer_) renderer_->Release();
+}
+
+void HdrPicture::Park() {
+  frameTimer_.stop();
+  refineTimer_.stop();
+  viewer_ = {};
+  Detach();
+  changesWhenParked_ = document_.PictureChanges();
+}
+
+void HdrPicture::Attach(Viewer viewer) {
+  viewer_ = std::move(viewer);
+  if (document_.PictureChanges() != changesWhenParked_) pending_ |= kRedrawPicture;
 }
 
 // --- scheduling ---
@@ -130,6 +147,7 @@ void HdrPicture::AskForFrame() {
 }
 
 void HdrPicture::RunFrameNow() {
+  if (!viewer_.widget) return;
   const FrameUse use = viewer_.frameUse();
   if (use == FrameUse::kNone) return;
   if (use == FrameUse::kAfterPaint || IsRunning()) {
@@ -160,7 +178,7 @@ bool HdrPicture::IsShownForRefining() const {
 }
 
 void HdrPicture::RefineNow() {
-  if (!IsRefining() || viewer_.frameUse() == FrameUse::kNone) return;
+  if (!viewer_.widget || !IsRefining() || viewer_.frameUse() == FrameUse::kNone) return;
   const Request request = viewer_.request();
   if (IsDue(request.width, request.height)) {
     // The state changed: its first picture comes before any refinement.

@@ -88,6 +88,14 @@ public:
   HdrPicture& operator=(const HdrPicture&) = delete;
 
   bool HasRenderer() const { return renderer_ != nullptr; }
+  const CGemDoc& Document() const { return document_; }
+
+  // The view goes and the picture is kept: no frame or slice is made, and
+  // the scene and the HDR data no longer refer to the renderer.
+  void Park();
+  // A new view shows the kept picture; when the document changed since it
+  // was parked, a frame is due.
+  void Attach(Viewer viewer);
 
   // A paint of the view at this size: true when the last picture is the one
   // to show (its refinement goes on); false when a frame is due, which is
@@ -161,6 +169,8 @@ private:
   // The library's frame sequence; 0, kHdrRenderRefining or the failing code.
   int RunFrameSequence(const Request& request, bool trace);
   void TraceForRenderer(const Request& request);
+  // The scene and the HDR data let go of the renderer and the receiver.
+  void Detach();
 
   CGemDoc& document_;
   Viewer viewer_;
@@ -177,6 +187,7 @@ private:
   int framesMade_ = 0;
   int passesMade_ = 0;
   int passesToMake_ = 0;
+  std::uint64_t changesWhenParked_ = 0;  // the document's picture changes
   bool running_ = false;
   bool finishing_ = false;
 };

@@ -261,10 +261,12 @@ void CGemDoc::ApplyViewSceneSettings(int kind) {
 }
 
 void CGemDoc::InvalidatePicture(std::uint32_t flags) {
+  ++pictureChanges_;
   if (ActiveViewIs(DocumentViewKind::kPicture)) activeView_->InvalidatePicture(flags);
 }
 
 void CGemDoc::RefreshActiveView() {
+  ++pictureChanges_;
   if (!activeView_) return;
   if (activeView_->Kind() == DocumentViewKind::kPicture) activeView_->InvalidatePicture(kRedrawPicture);
   else activeView_->Refresh();

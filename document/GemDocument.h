@@ -132,6 +132,10 @@ public:
   std::pair<std::int32_t, std::int32_t> ViewSceneSettings() const { return viewSettings_; }
   void InvalidatePicture(std::uint32_t flags);
   void RefreshActiveView();
+  // How often the picture was asked to be made anew or the views to show
+  // the document anew, whichever view was shown: a picture kept while
+  // another view was shown is out of date when this count moved meanwhile.
+  std::uint64_t PictureChanges() const { return pictureChanges_; }
   int OnIdle(int idleCount);
 
   // --- HDR ---
@@ -234,6 +238,7 @@ private:
   std::int32_t lightingPreset_ = 0;
   std::int32_t hdrAvailability_ = kHdrNotAsked;
   DocumentView* activeView_ = nullptr;
+  std::uint64_t pictureChanges_ = 0;
   CPath moviePath_;
   std::string reasonNoEstimate_;
   std::uint8_t estimatePossible_ = 1;

@@ -373,23 +373,70 @@ TEST_F(PictureViewMockHdrTest, EscDuringTheSavesWaitCancelsTheSave) {
   EXPECT_TRUE(WaitFor([&] { return script.slicesRendered > slices; }));
 }
 
-TEST_F(PictureViewMockHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnceAndEndsIt) {
+// A view switch during the refinement is answered at once. The picture is
+// kept with its renderer, and nothing is refined unseen; back in the picture
+// view it is shown at once as far as it was refined, and refined on from
+// there, with no new frame.
+TEST_F(PictureViewMockHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnceAndHoldsIt) {
   mock_hdr::Script& script = mock_hdr::TheScript();
   script.refiningRenders = kRefiningRenders;
   ASSERT_TRUE(RunFrame());
   ASSERT_TRUE(WaitFor([&] { return script.slicesRendered >= 3; }));
+  const int made = View()->HdrFramesMade();
   EXPECT_LT(app_test::SwitchViewWhileRunning(*app_, kCommandViewReport), kAnswerBoundMilliseconds);
-  // The picture view went with its renderer: nothing is refined unseen.
-  EXPECT_EQ(script.renderers, 0);
+  EXPECT_EQ(script.renderers, 1);
+  EXPECT_EQ(app_->MainFrame()->PromptPane()->text(), QStringLiteral("Ready"));
   const int slices = script.slicesRendered;
   app_test::Pump(200);
   EXPECT_EQ(script.slicesRendered, slices);
   EXPECT_LT(slices, kRefiningRenders);
-  // Shown again, the picture is made anew and refined again.
+  script.calls.clear();
   app_->Router().Route(kCommandViewPicture);
   ASSERT_NE(View(), nullptr);
-  ASSERT_TRUE(WaitForFrames(1));
   EXPECT_TRUE(WaitFor([&] { return script.slicesRendered > slices; }));
+  EXPECT_EQ(View()->HdrFramesMade(), made);
+  EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "begin samples"), 0);
+  const QImage shown = View()->ShownPicture();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(40, 120, 200));
+  EXPECT_TRUE(View()->IsHdrRefining());
+}
+
+// Back in the picture view with nothing changed, the refined picture is
+// shown at once: the renderer is not even asked for it again.
+TEST_F(PictureViewMockHdrTest, BackInThePictureViewTheRefinedPictureIsShownAtOnce) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = 3;
+  SetColour(script.refinedColour, 30, 160, 90);
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(WaitFor([&] { return !View()->IsHdrRefining(); }));
+  const int made = View()->HdrFramesMade();
+  app_->Router().Route(kCommandViewQuality);
+  app_test::Pump(50);
+  script.calls.clear();
+  app_->Router().Route(kCommandViewPicture);
+  ASSERT_NE(View(), nullptr);
+  const QImage shown = Grab();
+  EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(90, 160, 30));
+  app_test::Pump(100);
+  EXPECT_EQ(script.calls, Calls{});
+  EXPECT_EQ(View()->HdrFramesMade(), made);
+  EXPECT_EQ(app_->MainFrame()->PromptPane()->text(), QStringLiteral("Ready"));
+}
+
+// A change made while another view is shown has the picture made anew on
+// the way back.
+TEST_F(PictureViewMockHdrTest, AChangeWhileAnotherViewIsShownHasThePictureMadeAnew) {
+  ASSERT_TRUE(RunFrame());
+  const int made = View()->HdrFramesMade();
+  mock_hdr::TheScript().calls.clear();
+  app_->Router().Route(kCommandViewReport);
+  app_->GetDocument()->InvalidatePicture(kRedrawPicture);
+  app_->Router().Route(kCommandViewPicture);
+  ASSERT_NE(View(), nullptr);
+  ASSERT_TRUE(WaitForFrames(made + 1));
+  EXPECT_EQ(std::count(mock_hdr::TheScript().calls.begin(), mock_hdr::TheScript().calls.end(), "begin samples"),
+            1);
 }
 
 TEST_F(PictureViewMockHdrTest, AFileOpenedDuringTheRefinementOpensAtOnce) {
