@@ -11,10 +11,10 @@
 #include "app/GemApp.h"
 #include "app/GroundColour.h"
 #include "app/IniSettings.h"
-#include "app/PictureFiles.h"
 #include "app/RefiningStatus.h"
 #include "app/SavePictureDialog.h"
 #include "app/SavePictureName.h"
+#include "app/SavedPictureWriter.h"
 #include "document/GemDocument.h"
 #include "geometry/PolyhedronMeasures.h"
 #include "optics/DrawContext.h"
@@ -451,15 +451,7 @@ bool CGemView::SavePictureAs(const std::string& chosenPath, PictureFormat select
   pending_ = saved;
   // A movie frame passed over during the save's HDR frame is recorded now.
   if (movie_.IsOwed()) update();
-  if (!made) return false;
-  const auto w = static_cast<std::uint32_t>(width);
-  const auto h = static_cast<std::uint32_t>(height);
-  if (target.format == PictureFormat::kBmp) {
-    return WriteBmpFile(target.path, w, h, pixels.data(), kSavedPicturePixelsPerMetre) == 1;
-  }
-  FlipImageRows(pixels.data(), w * 3, height);
-  SwapRedBlue(pixels.data(), w, height);
-  return WriteJpegFile(target.path, pixels.data(), w, h, kSavedPictureJpegQuality) == 1;
+  return made && WriteSavedPicture(target, width, height, pixels);
 }
 
 }  // namespace gem
