@@ -175,12 +175,7 @@ void CGemView::OnDraw(QPainter& painter) {
     // HDR library lets messages in): the last picture is shown, and a movie
     // frame to be recorded is recorded once the picture is made.
     if (movie_.IsRecorded()) movie_.Owe();
-    if (!shown_.isNull()) {
-      painter.drawImage(0, 0, shown_);
-    } else {
-      DrawPlaceholder(painter);
-    }
-    return;
+    return ShowLastPicture(painter);
   }
   painting_ = true;
   if (movie_.IsShown()) {
@@ -196,7 +191,7 @@ void CGemView::OnDraw(QPainter& painter) {
   } else if (TraceMode() == kHdrTrace) {
     const QSize size = PictureSize();
     if (hdr_->OnPaint(size.width(), size.height())) {
-      ShowBitmap(painter, hdr_->Pixels(), hdr_->Width(), hdr_->Height());
+      ShowHdrPicture(painter);
     } else {
       PaintUntilHdrFrame(painter);
     }
@@ -212,6 +207,11 @@ void CGemView::DrawPlaceholder(QPainter& painter) {
   painter.fillRect(rect(), palette().color(QPalette::Base));
   painter.setPen(palette().color(QPalette::Text));
   painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("Rendering..."));
+}
+
+void CGemView::ShowLastPicture(QPainter& painter) {
+  if (shown_.isNull()) return DrawPlaceholder(painter);
+  painter.drawImage(0, 0, shown_);
 }
 
 void CGemView::ShowBitmap(QPainter& painter, const std::uint8_t* bitmap, int width, int height) {
@@ -270,20 +270,18 @@ void CGemView::ShowRefiningStatus() {
   gem::ShowRefiningStatus(*this, refining, hdr_->PassesMade(), hdr_->PassesToMake());
 }
 
+void CGemView::ShowHdrPicture(QPainter& painter) {
+  if (!hdr_->HasPicture()) return DrawPlaceholder(painter);
+  ShowBitmap(painter, hdr_->Pixels(), hdr_->Width(), hdr_->Height());
+}
+
 void CGemView::PaintUntilHdrFrame(QPainter& painter) {
   const QSize size = PictureSize();
   // The picture shown stays until the first HDR picture of the new state
   // comes: after a change of the lighting the last HDR picture, after a
-  // turn the last turning picture.
-  if (!shown_.isNull() && shown_.size() == size) {
-    painter.drawImage(0, 0, shown_);
-    return;
-  }
-  // Nothing shown yet: the first picture is said to be on its way.
-  if (shown_.isNull()) {
-    DrawPlaceholder(painter);
-    return;
-  }
+  // turn the last turning picture. Nothing shown yet: the first picture is
+  // said to be on its way.
+  if (shown_.isNull() || shown_.size() == size) return ShowLastPicture(painter);
   // Another size: the quick traced picture of that size, traced anew.
   pending_ |= kRedrawPicture;
   if (const std::uint8_t* pixels = RenderQuickPicture()) {
@@ -390,11 +388,7 @@ void CGemView::RecordMovieFrame(QPainter& painter) {
     // The HDR frame of a movie frame is made outside the paint, as every
     // HDR frame is; until it is recorded the movie waits.
     movie_.AskForHdrFrame(*hdr_);
-    if (hdr_->HasPicture()) {
-      ShowBitmap(painter, hdr_->Pixels(), hdr_->Width(), hdr_->Height());
-    } else {
-      DrawPlaceholder(painter);
-    }
+    ShowHdrPicture(painter);
   } else if (RenderPicture()) {
     const QSize size = PictureSize();
     ShowBitmap(painter, bitmap_.data(), size.width(), size.height());

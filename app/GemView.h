@@ -143,12 +143,16 @@ private:
   void RenderGLFrame(int sceneSettings);
   bool RenderToImage(int width, int height, std::uint8_t* pixels);
   void ShowBitmap(QPainter& painter, const std::uint8_t* bitmap, int width, int height);
+  // The picture last shown ("Rendering..." before the first).
+  void ShowLastPicture(QPainter& painter);
 
   // --- HDR mode ---
   HdrPicture::Request HdrRequest();
   HdrPicture::FrameUse HdrFrameUse() const;
   // The status bar's prompt: how far the HDR picture is refined, or "Ready".
   void ShowRefiningStatus();
+  // The last HDR picture ("Rendering..." before the first).
+  void ShowHdrPicture(QPainter& painter);
   // What stands for the HDR picture while its frame is still to come.
   void PaintUntilHdrFrame(QPainter& painter);
 
