@@ -6,7 +6,7 @@
 // smooth traced picture drawn when the mouse is let go (traced, drawn at
 // twice the size and averaged); and a repaint that changed nothing (the
 // display list replayed); and in HDR mode the time from a change to its
-// first HDR picture. A frame is what the window shows: the picture made,
+// first HDR picture and to its refined one. A frame is what the window shows: the picture made,
 // read back and painted. The program is built beside the program's own, so
 // that it finds the HDR library there.
 
@@ -162,6 +162,39 @@ void BM_HdrFirstPictureAfterAChange(benchmark::State& state) {
   SetFrameCounters(state, *view);
 }
 BENCHMARK(BM_HdrFirstPictureAfterAChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// In HDR mode, from a change that has the stone traced anew (the release
+// after a drag) to its refined picture at 640 x 586: the first picture and
+// every slice of refinement from the message loop, with the window shown
+// (the refinement goes on only while the picture is seen). Counters: the
+// passes of the refined picture.
+void BM_HdrRefinedPictureAfterAChange(benchmark::State& state) {
+  constexpr int kWidth = 640, kHeight = 586;
+  Program program(true);
+  CGemView* view = program.view;
+  if (!view->IsHdrRenderingOn(true)) {
+    state.SkipWithError("the HDR library is not usable beside this program");
+    return;
+  }
+  program.app.MainFrame()->show();
+  view->setFixedSize(kWidth, kHeight);
+  QApplication::processEvents();
+  if (view->size() != QSize(kWidth, kHeight) || !view->isVisible()) {
+    state.SkipWithError("the view is not shown at the size asked for");
+    return;
+  }
+  const auto refinedPicture = [&] {
+    const int made = view->HdrFramesMade();
+    view->InvalidatePicture(kRedrawPicture);
+    view->grab();
+    while (view->HdrFramesMade() == made || view->IsHdrRefining()) QApplication::processEvents();
+  };
+  refinedPicture();
+  for (auto _ : state) refinedPicture();
+  SetFrameCounters(state, *view);
+  state.counters["passes"] = view->HdrPassesToMake();
+}
+BENCHMARK(BM_HdrRefinedPictureAfterAChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SmoothPictureAfterTurning(benchmark::State& state) {
   Program program;
