@@ -2,11 +2,14 @@
 // A tree of axis-aligned boxes over numbered items, built by halving the
 // items at the median of their box centres along the axis where the
 // centres spread most, down to leaves of a few items. The facet indexes of
-// a stone (FacetSearch, FacetCornerTree) are such trees over their facets.
+// a stone (FacetSearch, FacetCornerTree) are such trees over their facets,
+// searched with the one walk below.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/Dcheck.h"
 
 namespace gem {
 
@@ -27,5 +30,43 @@ struct BoxTree {
 
 // The tree over the given items (indices into boxes); empty for no items.
 BoxTree BuildBoxTree(std::vector<std::uint32_t> items, const std::vector<AxisBox>& boxes, std::size_t leafSize);
+
+// A node taken off the walk's stack puts at most two back: a balanced tree
+// of fewer than 2^32 items never needs more than this.
+inline constexpr int kBoxTreeStackDepth = 64;
+
+// Walks a tree of nodes laid out as BoxTreeNode's (the root first, an
+// inner node's two children side by side at `start`, a leaf's `count`
+// items), depth first. Each node taken carries a state from its parent:
+// enter(node, state) tells whether the node can hold what is searched,
+// and may narrow the state its children get; visit(node, state) is handed
+// each leaf entered. Of two children, the one leftFirst(left, right)
+// names is taken first. The tests may read what the visits found so far.
+template <typename Node, typename State, typename Enter, typename Visit, typename LeftFirst>
+void WalkBoxTree(const std::vector<Node>& nodes, State root, Enter&& enter, Visit&& visit, LeftFirst&& leftFirst) {
+  if (nodes.empty()) return;
+  struct Pending {
+    std::size_t node;
+    State state;
+  } stack[kBoxTreeStackDepth];
+  int top = 0;
+  stack[top++] = {0, root};
+  while (top > 0) {
+    Pending pending = stack[--top];
+    GEM_DCHECK_LT(pending.node, nodes.size());
+    const Node& node = nodes[pending.node];
+    if (!enter(node, pending.state)) continue;
+    if (node.count > 0) {
+      visit(node, pending.state);
+      continue;
+    }
+    GEM_DCHECK_LE(top + 2, kBoxTreeStackDepth);
+    const auto left = static_cast<std::size_t>(node.start);
+    GEM_DCHECK_LT(left + 1, nodes.size());
+    const bool leftTaken = leftFirst(nodes[left], nodes[left + 1]);
+    stack[top++] = {leftTaken ? left + 1 : left, pending.state};
+    stack[top++] = {leftTaken ? left : left + 1, pending.state};
+  }
+}
 
 }  // namespace gem

@@ -15,8 +15,6 @@ namespace {
 constexpr std::uint32_t kLeastFacetsForTheTree = 500;
 // Facets per leaf of the tree.
 constexpr std::size_t kLeafSize = 8;
-// A balanced tree of fewer than 2^32 facets is less deep than this.
-constexpr int kStackDepth = 64;
 // A box is passed over only when it lies beyond a plane by this much more,
 // relative to the size of the terms: the rounding of a three-term dot
 // product and a sum is a few units of 1e-16 of them, so neither the
@@ -71,9 +69,6 @@ void FacetCornerTree::BuildTree(const StoneMesh& mesh) {
   tree_ = BuildBoxTree(std::move(boxed), boxes, kLeafSize);
 }
 
-// One walk of the tree with its own stack: split into calls, the walk's
-// state would have to travel between them.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void FacetCornerTree::FacetsNotBeyond(const Plane3* planes, std::size_t count, double beyond,
                                       std::vector<std::uint32_t>& out) const {
   out.clear();
@@ -84,51 +79,48 @@ void FacetCornerTree::FacetsNotBeyond(const Plane3* planes, std::size_t count, d
   }
   const std::size_t used = std::min(count, kMostPlanes);
   double passOver[kMostPlanes];
+  PassOverLevels(planes, used, beyond, passOver);
+  // Each node carries the planes it may still lie beyond, one bit each.
+  const std::uint64_t everyPlane = used == kMostPlanes ? ~std::uint64_t{0} : (std::uint64_t{1} << used) - 1;
+  const auto enter = [&](const BoxTreeNode& node, std::uint64_t& open) {
+    return !BoxBeyondAPlane(node.box, planes, passOver, beyond, open);
+  };
+  const auto visit = [&](const BoxTreeNode& leaf, std::uint64_t) {
+    GEM_DCHECK_LE(std::size_t{leaf.start} + leaf.count, tree_.leafItems.size());
+    const auto items = tree_.leafItems.begin() + leaf.start;
+    out.insert(out.end(), items, items + leaf.count);
+  };
+  // The facets are sorted at the end: the children's order does not matter.
+  WalkBoxTree(tree_.nodes, everyPlane, enter, visit, [](const BoxTreeNode&, const BoxTreeNode&) { return false; });
+  out.insert(out.end(), unboxed_.begin(), unboxed_.end());
+  std::sort(out.begin(), out.end());
+}
+
+void FacetCornerTree::PassOverLevels(const Plane3* planes, std::size_t used, double beyond,
+                                     double* passOver) const {
   for (std::size_t j = 0; j < used; ++j) {
     const Vec3& n = planes[j].normal;
     const double terms = (std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z)) * reach_ + std::fabs(planes[j].offset);
     passOver[j] = beyond + kRoundingSlack * terms;
   }
-  struct Entry {
-    std::uint32_t node;
-    std::uint64_t planes;  // the planes the node may still lie beyond, one bit each
-  };
-  Entry stack[kStackDepth];
-  int top = 0;
-  stack[top++] = {0, used == kMostPlanes ? ~std::uint64_t{0} : (std::uint64_t{1} << used) - 1};
-  while (top > 0) {
-    const Entry entry = stack[--top];
-    const BoxTreeNode& node = tree_.nodes[entry.node];
-    std::uint64_t open = entry.planes;
-    bool passed = false;
-    for (std::uint64_t bits = open; bits; bits &= bits - 1) {
-      const int j = std::countr_zero(bits);
-      const Vec3& n = planes[j].normal;
-      const double nearest = planes[j].offset + n.x * (n.x > 0.0 ? node.box.lo[0] : node.box.hi[0]) +
-                             n.y * (n.y > 0.0 ? node.box.lo[1] : node.box.hi[1]) +
-                             n.z * (n.z > 0.0 ? node.box.lo[2] : node.box.hi[2]);
-      if (nearest > passOver[j]) {
-        passed = true;
-        break;
-      }
-      // A box wholly on the near side of a plane has no part beyond it:
-      // the boxes inside it need not be tried against it.
-      const double farthest = planes[j].offset + n.x * (n.x > 0.0 ? node.box.hi[0] : node.box.lo[0]) +
-                              n.y * (n.y > 0.0 ? node.box.hi[1] : node.box.lo[1]) +
-                              n.z * (n.z > 0.0 ? node.box.hi[2] : node.box.lo[2]);
-      if (farthest < beyond) open &= ~(std::uint64_t{1} << j);
-    }
-    if (passed) continue;
-    if (node.count > 0) {
-      const auto leaf = tree_.leafItems.begin() + node.start;
-      out.insert(out.end(), leaf, leaf + node.count);
-      continue;
-    }
-    stack[top++] = {node.start, open};
-    stack[top++] = {node.start + 1, open};
+}
+
+bool FacetCornerTree::BoxBeyondAPlane(const AxisBox& box, const Plane3* planes, const double* passOver,
+                                      double beyond, std::uint64_t& open) {
+  for (std::uint64_t bits = open; bits; bits &= bits - 1) {
+    const int j = std::countr_zero(bits);
+    GEM_DCHECK_LT(j, static_cast<int>(kMostPlanes));
+    const Vec3& n = planes[j].normal;
+    const double nearest = planes[j].offset + n.x * (n.x > 0.0 ? box.lo[0] : box.hi[0]) +
+                           n.y * (n.y > 0.0 ? box.lo[1] : box.hi[1]) + n.z * (n.z > 0.0 ? box.lo[2] : box.hi[2]);
+    if (nearest > passOver[j]) return true;
+    // A box wholly on the near side of a plane has no part beyond it: the
+    // boxes inside it need not be tried against it.
+    const double farthest = planes[j].offset + n.x * (n.x > 0.0 ? box.hi[0] : box.lo[0]) +
+                            n.y * (n.y > 0.0 ? box.hi[1] : box.lo[1]) + n.z * (n.z > 0.0 ? box.hi[2] : box.lo[2]);
+    if (farthest < beyond) open &= ~(std::uint64_t{1} << j);
   }
-  out.insert(out.end(), unboxed_.begin(), unboxed_.end());
-  std::sort(out.begin(), out.end());
+  return false;
 }
 
 }  // namespace gem

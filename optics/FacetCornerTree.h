@@ -45,6 +45,14 @@ public:
                        std::vector<std::uint32_t>& out) const;
 
 private:
+  // The level beyond which a box's nearest corner passes the box over, for
+  // each of the first `used` planes.
+  void PassOverLevels(const Plane3* planes, std::size_t used, double beyond, double* passOver) const;
+  // Whether the box lies wholly beyond one of the open planes; clears from
+  // open the planes the box lies wholly on the near side of.
+  static bool BoxBeyondAPlane(const AxisBox& box, const Plane3* planes, const double* passOver, double beyond,
+                              std::uint64_t& open);
+
   BoxTree tree_;                        // over the boxes of the facets' corners
   std::vector<std::uint32_t> unboxed_;  // facets with a corner that is not finite
   std::uint32_t facetCount_ = 0;

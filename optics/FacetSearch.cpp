@@ -49,8 +49,6 @@ constexpr double kMostEdgeNormalSquared = 4.0;
 constexpr std::uint32_t kLeastFacetsForTheTree = 160;
 // Facets per leaf of the tree.
 constexpr std::size_t kLeafSize = 4;
-// A balanced tree of fewer than 2^32 facets is less deep than this.
-constexpr int kStackDepth = 64;
 // A direction component this small is taken as this small: a box test
 // then never multiplies 0 by infinity.
 constexpr double kLeastComponent = 1e-200;
@@ -239,81 +237,62 @@ bool FacetSearch::NearTheStone(const Vec3& p, const Vec3& d) const {
          std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z);
 }
 
-// One walk of the tree with its own stack, for the first facet in table
-// order.
+// The first facet in table order: a node whose facets all come after the
+// best so far, or whose box the line misses, holds no better one.
 int FacetSearch::FirstInTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) const {
   const double origin[3] = {p.x, p.y, p.z};
   const double reciprocal[3] = {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)};
   double c = 0.0, t = 0.0;
   Vec3 q{};
   int best = INT_MAX;
-  int stack[kStackDepth];
-  int top = 0;
-  stack[top++] = 0;
-  while (top > 0) {
-    const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
-    if (node.firstFacet >= best) continue;
+  const auto enter = [&](const Node& node, NoState) {
+    if (node.firstFacet >= best) return false;
     const LineStretch stretch = StretchInBox(node.lo, node.hi, origin, reciprocal);
-    if (!(stretch.enter <= stretch.leave)) continue;
-    if (node.count > 0) {
-      for (int k = 0; k < node.count; ++k) {
-        const std::size_t entry = static_cast<std::size_t>(node.start) + static_cast<std::size_t>(k);
-        const int f = leafFacets_[entry];
-        if (f >= best) break;
-        // The ray must run towards the plane: told from the leaf's own
-        // copy of the normal before the facet's block is read.
-        if (!(Dot(leafNormals_[entry], d) > 0.0)) continue;
-        if (f != current && StepReachesFacet(table[f], p, d, c, t, q)) {
-          best = f;
-          break;
-        }
-      }
-      continue;
-    }
-    PushChildren(node, stack, top);
-  }
+    return stretch.enter <= stretch.leave;
+  };
+  const auto visit = [&](const Node& leaf, NoState) {
+    ForEachLeafEntry(leaf, [&](std::size_t entry, int f) {
+      if (f >= best) return false;
+      // The ray must run towards the plane: told from the leaf's own copy
+      // of the normal before the facet's block is read.
+      if (!(Dot(leafNormals_[entry], d) > 0.0)) return true;
+      if (f == current || !StepReachesFacet(table[f], p, d, c, t, q)) return true;
+      best = f;
+      return false;
+    });
+  };
+  WalkBoxTree(nodes_, NoState{}, enter, visit, LowerFirstFacetFirst);
   return best;
 }
 
-// One walk of the tree with its own stack, for the nearest facet ahead:
-// best and along, the best facet so far and its length, are improved on.
-// A hit point lies in its facet's widened box, so a box the line leaves
-// behind the start point, or enters beyond the best length, holds no better
-// facet.
+// The nearest facet ahead: best and along, the best facet so far and its
+// length, are improved on. A hit point lies in its facet's widened box, so
+// a box the line leaves behind the start point, or enters beyond the best
+// length, holds no better facet.
 void FacetSearch::NearestInTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int& best,
                                 double& along) const {
   const double origin[3] = {p.x, p.y, p.z};
   const double reciprocal[3] = {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)};
   double c = 0.0, t = 0.0;
   Vec3 q{};
-  int stack[kStackDepth];
-  int top = 0;
-  stack[top++] = 0;
-  while (top > 0) {
-    const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
+  const auto enter = [&](const Node& node, NoState) {
     const LineStretch stretch = StretchInBox(node.lo, node.hi, origin, reciprocal);
-    if (!(stretch.enter <= stretch.leave) || stretch.leave < 0.0 || stretch.enter > along) continue;
-    if (node.count > 0) {
-      for (int k = 0; k < node.count; ++k) {
-        const std::size_t entry = static_cast<std::size_t>(node.start) + static_cast<std::size_t>(k);
-        const int f = leafFacets_[entry];
-        if (!(Dot(leafNormals_[entry], d) > 0.0) || f == current) continue;
-        if (StepReachesFacet(table[f], p, d, c, t, q) && NearerAhead(f, t, best, along)) best = f, along = t;
-      }
-      continue;
-    }
-    PushChildren(node, stack, top);
-  }
+    return stretch.enter <= stretch.leave && !(stretch.leave < 0.0) && !(stretch.enter > along);
+  };
+  const auto visit = [&](const Node& leaf, NoState) {
+    ForEachLeafEntry(leaf, [&](std::size_t entry, int f) {
+      if (!(Dot(leafNormals_[entry], d) > 0.0) || f == current) return true;
+      if (StepReachesFacet(table[f], p, d, c, t, q) && NearerAhead(f, t, best, along)) best = f, along = t;
+      return true;
+    });
+  };
+  WalkBoxTree(nodes_, NoState{}, enter, visit, LowerFirstFacetFirst);
 }
 
 // The child with the lower first facet is searched first: a hit there
 // rules out more of the other.
-void FacetSearch::PushChildren(const Node& node, int* stack, int& top) const {
-  const Node& left = nodes_[static_cast<std::size_t>(node.start)];
-  const Node& right = nodes_[static_cast<std::size_t>(node.start) + 1];
-  const bool leftFirst = left.firstFacet <= right.firstFacet;
-  stack[top++] = node.start + (leftFirst ? 1 : 0);
-  stack[top++] = node.start + (leftFirst ? 0 : 1);
+bool FacetSearch::LowerFirstFacetFirst(const Node& left, const Node& right) {
+  return left.firstFacet <= right.firstFacet;
 }
 
 int FacetSearch::Next(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) const {

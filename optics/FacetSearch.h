@@ -30,12 +30,14 @@
 // not finite and stones of few facets (where the walk is as fast) take the
 // plain walk.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "geometry/Plane3.h"
 #include "geometry/Vec3.h"
 #include "optics/FacetBatch.h"
+#include "platform/Dcheck.h"
 
 namespace gem {
 
@@ -78,7 +80,19 @@ private:
   int FirstInTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) const;
   void NearestInTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int& best,
                      double& along) const;
-  void PushChildren(const Node& node, int* stack, int& top) const;
+  // The walks carry nothing from a node to its children.
+  struct NoState {};
+  static bool LowerFirstFacetFirst(const Node& left, const Node& right);
+  // Calls take(entry, facet) for the leaf's entries in order while it
+  // returns true.
+  template <typename Take>
+  void ForEachLeafEntry(const Node& leaf, Take take) const {
+    for (int k = 0; k < leaf.count; ++k) {
+      const std::size_t entry = static_cast<std::size_t>(leaf.start) + static_cast<std::size_t>(k);
+      GEM_DCHECK_LT(entry, leafFacets_.size());
+      if (!take(entry, leafFacets_[entry])) return;
+    }
+  }
 
   std::vector<Node> nodes_;
   std::vector<int> leafFacets_;    // each leaf's facets in table order
