@@ -109,7 +109,8 @@ void POLYHEDRON::FreeFacetsAndEdges() {
 }
 
 void POLYHEDRON::SetFacetLoop(int f, std::span<const std::uint16_t> closedLoop) {
-  GEM_DCHECK(f >= 0 && f < facetCount);
+  GEM_DCHECK_GE(f, 0);
+  GEM_DCHECK_LT(f, facetCount);
   GEM_DCHECK(closedLoop.size() >= 2 && closedLoop.front() == closedLoop.back());
   auto* loop = new std::uint16_t[closedLoop.size()];
   std::copy(closedLoop.begin(), closedLoop.end(), loop);

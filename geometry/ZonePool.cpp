@@ -13,18 +13,21 @@ ZonePool::~ZonePool() {
 
 ImageZone* ZonePool::At(std::uint32_t i) {
   if (i >= kCapacity) return nullptr;
+  GEM_DCHECK_LT(i >> 10, kPageCount);
   ImageZone*& page = pages_[i >> 10];
   if (!page) page = new ImageZone[kPageSize];
   return &page[i & (kPageSize - 1)];
 }
 
 const ImageZone* ZonePool::Find(std::uint32_t i) const {
-  if (i >= kCapacity || !pages_[i >> 10]) return nullptr;
+  if (i >= kCapacity) return nullptr;
+  GEM_DCHECK_LT(i >> 10, kPageCount);
+  if (!pages_[i >> 10]) return nullptr;
   return &pages_[i >> 10][i & (kPageSize - 1)];
 }
 
 ImageZone* ZonePool::Append() {
-  GEM_DCHECK(count <= kCapacity);  // the count only grows by Append
+  GEM_DCHECK_LE(count, kCapacity);  // the count only grows by Append
   ImageZone* zone = At(count);
   if (zone) ++count;
   return zone;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Dcheck.h"
+
 namespace gem {
 namespace {
 
@@ -14,11 +16,15 @@ public:
 
   // Fills tree_.nodes[slot] with the tree over items_[first, last).
   void Build(std::size_t slot, std::size_t first, std::size_t last) {
+    GEM_DCHECK_LT(slot, tree_.nodes.size());
+    GEM_DCHECK_LT(first, last);
+    GEM_DCHECK_LE(last, items_.size());
     const auto begin = items_.begin();
     BoxTreeNode node{};
     for (int k = 0; k < 3; ++k) node.box.lo[k] = HUGE_VAL, node.box.hi[k] = -HUGE_VAL;
     double centreLo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, centreHi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (std::size_t i = first; i < last; ++i) {
+      GEM_DCHECK_LT(items_[i], boxes_.size());
       const AxisBox& box = boxes_[items_[i]];
       for (int k = 0; k < 3; ++k) {
         node.box.lo[k] = std::min(node.box.lo[k], box.lo[k]);

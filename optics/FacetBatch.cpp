@@ -8,6 +8,7 @@
 #endif
 
 #include "optics/FacetBounds.h"
+#include "platform/Dcheck.h"
 
 namespace gem {
 
@@ -27,6 +28,7 @@ void FacetBatch::Add(int facet, const Plane3* block) {
   const std::size_t lane = facets_.size() % kLanes;
   if (lane == 0) groups_.push_back(Group{});
   Group& group = groups_.back();
+  GEM_DCHECK_EQ(facets_.size() / kLanes, groups_.size() - 1);  // the lane is of the last group
   facets_.push_back(facet);
   group.nx[lane] = block[0].normal.x;
   group.ny[lane] = block[0].normal.y;
@@ -109,6 +111,7 @@ void FacetBatch::WalkGroups(const Vec3& p, const Vec3& d, int end, Lane lane) co
     double lengths[kLanes];
     TestGroup(groups_[g], p, d, holds, lengths);
     const std::size_t lanes = std::min<std::size_t>(kLanes, facets_.size() - first);
+    GEM_DCHECK_GT(lanes, 0u);  // every group holds a facet
     for (std::size_t j = 0; j < lanes; ++j)
       if (!lane(facets_[first + j], holds[j], lengths[j])) return;
   }
