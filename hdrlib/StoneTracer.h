@@ -41,6 +41,7 @@
 #include "hdrlib/StoneSearch.h"
 #include "hdrlib/TracerKernels.h"
 #include "optics/StoneMesh.h"
+#include "optics/TreeFromFacets.h"
 
 namespace gem::hdr {
 
@@ -52,9 +53,8 @@ struct TracerSettings {
   std::vector<double> absorption;
   // Stones of this many facets or more are searched through a tree of
   // boxes about the facets; fewer are searched facet by facet over flat
-  // arrays, several planes at a time (as fast up to about 400 facets).
-  // Both find the same facets.
-  int treeFromFacets = 400;
+  // arrays, several planes at a time. Both find the same facets.
+  int treeFromFacets = kHdrTracerTreeFromFacets;
   // Where the processor allows, the flat search of a convex stone takes
   // kSearchLanes planes at once in vector registers (the same facets).
   bool searchLanes = true;

@@ -6,13 +6,11 @@
 #include <numeric>
 #include <utility>
 
+#include "optics/TreeFromFacets.h"
+
 namespace gem {
 namespace {
 
-// Below this many facets the tracer's visit of every facet is as fast as
-// the tree (measured on the default brilliant, 122 facets, and user cuts
-// of 250 and 1,000): such stones get no tree.
-constexpr std::uint32_t kLeastFacetsForTheTree = 500;
 // Facets per leaf of the tree.
 constexpr std::size_t kLeafSize = 8;
 // A box is passed over only when it lies beyond a plane by this much more,
@@ -41,7 +39,7 @@ void FacetCornerTree::BuildNone(std::uint32_t facetCount) {
 }
 
 void FacetCornerTree::Build(const StoneMesh& mesh) {
-  if (mesh.facetCount >= kLeastFacetsForTheTree) return BuildTree(mesh);
+  if (mesh.facetCount >= kFacetCornerTreeFromFacets) return BuildTree(mesh);
   BuildNone(mesh.facetCount);
 }
 

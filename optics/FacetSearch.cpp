@@ -8,6 +8,7 @@
 
 #include "optics/BoxTree.h"
 #include "optics/FacetBounds.h"
+#include "optics/TreeFromFacets.h"
 
 namespace gem {
 namespace {
@@ -43,10 +44,6 @@ constexpr double kLeanTolerance = 1e-9;
 // from that is always tested.
 constexpr double kLeastEdgeNormalSquared = 0.25;
 constexpr double kMostEdgeNormalSquared = 4.0;
-// Below this many facets the walk over the table is as fast as the tree
-// (measured on the default brilliant, 122 facets, against user cuts of 250):
-// such stones take the walk.
-constexpr std::uint32_t kLeastFacetsForTheTree = 160;
 // Facets per leaf of the tree.
 constexpr std::size_t kLeafSize = 4;
 // A direction component this small is taken as this small: a box test
@@ -188,7 +185,7 @@ int WalkFacetTable(const Plane3* const* table, NextFacetRule rule, int current, 
 }
 
 void FacetSearch::Build(const Plane3* const* table, std::uint32_t count, NextFacetRule rule) {
-  if (count >= kLeastFacetsForTheTree) return BuildTree(table, count, rule);
+  if (count >= kFacetSearchTreeFromFacets) return BuildTree(table, count, rule);
   *this = FacetSearch(rule);
 }
 
