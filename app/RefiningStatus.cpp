@@ -7,7 +7,7 @@
 namespace gem {
 namespace {
 
-constexpr char kRefiningText[] = "Refining the picture: %1 of %2 passes";
+constexpr char kRefiningText[] = "Refining: %1 of %2 passes";
 
 }  // namespace
 

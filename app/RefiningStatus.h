@@ -9,7 +9,8 @@ class QWidget;
 
 namespace gem {
 
-// "Refining the picture: 3 of 16 passes" while refining.
+// "Refining: 3 of 16 passes" while refining: short enough for the prompt
+// pane of the program's default window.
 QString RefiningStatusText(bool refining, int passesMade, int passesToMake);
 // That text in the prompt pane of the main frame that holds the view.
 void ShowRefiningStatus(const QWidget& view, bool refining, int passesMade, int passesToMake);

@@ -286,7 +286,7 @@ TEST_F(PictureViewMockHdrTest, TheStatusBarShowsTheRefiningPassesAndReadyOnlyWhe
   ASSERT_TRUE(RunFrame());
   ASSERT_TRUE(View()->IsHdrRefining());
   const QLabel* prompt = app_->MainFrame()->PromptPane();
-  const QRegularExpression refining(QStringLiteral("^Refining the picture: (\\d+) of (\\d+) passes$"));
+  const QRegularExpression refining(QStringLiteral("^Refining: (\\d+) of (\\d+) passes$"));
   std::vector<int> passesSeen;
   QString last;
   QElapsedTimer timer;
