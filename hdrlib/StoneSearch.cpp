@@ -110,7 +110,6 @@ bool StoneSearch::WellInside(int facet, const Vec3& q) const {
 }
 
 // The tracer's entry search, kept in one piece for its inner loop's speed.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 bool StoneSearch::Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint) const {
   const Vec3 toCentre = centre_ - o;
   const double along = Dot(toCentre, v);
