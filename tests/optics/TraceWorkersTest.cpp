@@ -38,7 +38,9 @@ TEST(TraceWorkers, ASetOfOneRunsOnTheCallingThread) {
   ASSERT_EQ(workers.Threads(), 1);
   const std::thread::id caller = std::this_thread::get_id();
   bool elsewhere = false;
-  workers.Run(50, [&](std::size_t, int thread) { elsewhere = elsewhere || thread != 0 || std::this_thread::get_id() != caller; });
+  workers.Run(50, [&](std::size_t, int thread) {
+    elsewhere = elsewhere || thread != 0 || std::this_thread::get_id() != caller;
+  });
   EXPECT_FALSE(elsewhere);
 }
 
