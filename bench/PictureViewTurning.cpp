@@ -65,9 +65,9 @@ void DragOnALittle(CGemView* view, QPoint& at) {
   QTest::mouseMove(view, at);
 }
 
-void BM_TurningTheStone(benchmark::State& state) {
-  Program program;
-  CGemView* view = program.view;
+// Holds the left button down in the middle of the view and drags a little
+// before each timed frame, as a user turning the stone does.
+void TurnWhileTheButtonIsDown(benchmark::State& state, CGemView* view) {
   QPoint at(view->width() / 2, view->height() / 2);
   QTest::mousePress(view, Qt::LeftButton, {}, at);
   for (auto _ : state) {
@@ -76,6 +76,12 @@ void BM_TurningTheStone(benchmark::State& state) {
   }
   QTest::mouseRelease(view, Qt::LeftButton, {}, at);
   SetFrameCounters(state, *view);
+}
+
+void BM_TurningTheStone(benchmark::State& state) {
+  Program program;
+  CGemView* view = program.view;
+  TurnWhileTheButtonIsDown(state, view);
 }
 BENCHMARK(BM_TurningTheStone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -91,14 +97,7 @@ void BM_TurningTheStoneMaximised(benchmark::State& state) {
     return;
   }
   view->grab();
-  QPoint at(view->width() / 2, view->height() / 2);
-  QTest::mousePress(view, Qt::LeftButton, {}, at);
-  for (auto _ : state) {
-    DragOnALittle(view, at);
-    view->grab();
-  }
-  QTest::mouseRelease(view, Qt::LeftButton, {}, at);
-  SetFrameCounters(state, *view);
+  TurnWhileTheButtonIsDown(state, view);
 }
 BENCHMARK(BM_TurningTheStoneMaximised)->Unit(benchmark::kMillisecond)->UseRealTime();
 
