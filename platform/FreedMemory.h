@@ -14,4 +14,10 @@ namespace gem {
 // megabytes). Nothing where the allocator has no such call.
 void ReturnFreedMemory();
 
+// Whether ReturnFreedMemory reaches the allocator the program runs on. A
+// sanitizer brings an allocator of its own in place of the C library's,
+// whose arenas then were never set up: trimming them would read through
+// null pointers.
+bool ReturnsFreedMemory();
+
 }  // namespace gem

@@ -1,8 +1,7 @@
 // Freed memory goes back to the system: blocks freed on a thread of their
 // own stay resident in its arena (the last block, still held, keeps the
 // arena from shrinking by itself) until ReturnFreedMemory gives the pages
-// back. The sanitizers have allocators of their own, which the call does
-// not reach.
+// back (where the allocator is the C library's).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -19,12 +19,6 @@
 namespace gem {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kOwnAllocator = true;
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-
 double ResidentMegabytes() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
@@ -33,7 +27,7 @@ double ResidentMegabytes() {
 }
 
 TEST(FreedMemory, PagesFreedInAThreadsArenaGoBackToTheSystem) {
-  if (kOwnAllocator) GTEST_SKIP() << "a sanitizer's allocator";
+  if (!ReturnsFreedMemory()) GTEST_SKIP() << "an allocator of a sanitizer's own";
   // Blocks below the size the allocator maps on their own, touched whole.
   constexpr std::size_t kBlockBytes = 64 * 1024, kBlocks = 1024;  // 64 MB
   constexpr double kReturnedAtLeastMegabytes = 48.0;
@@ -52,6 +46,23 @@ TEST(FreedMemory, PagesFreedInAThreadsArenaGoBackToTheSystem) {
   ReturnFreedMemory();
   EXPECT_GE(freed - ResidentMegabytes(), kReturnedAtLeastMegabytes);
   EXPECT_EQ(last[kBlockBytes - 1], 1);
+}
+
+// Estimates ending together return their memory together, on whatever
+// allocator the program was built with (a sanitizer's too, whose build
+// once trimmed the C library's arenas it had never set up).
+TEST(FreedMemory, ReturningFromManyThreadsAtOnceIsSafeOnEveryAllocator) {
+  constexpr int kThreads = 8;
+  std::latch start(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&start] {
+      start.arrive_and_wait();
+      ReturnFreedMemory();
+    });
+  }
+  for (auto& t : threads) t.join();
+  SUCCEED();
 }
 
 }  // namespace
