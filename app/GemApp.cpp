@@ -17,6 +17,7 @@
 #include "app/MainFrame.h"
 #include "app/MessageBoxSink.h"
 #include "app/QtText.h"
+#include "app/RefiningStatus.h"
 #include "cuts/CutRegistry.h"
 #include "cuts/plugins/PluginCutSource.h"
 #include "document/GemDocument.h"
@@ -89,8 +90,13 @@ public:
     kept_ = std::move(picture);
   }
 
-  // Before the document it shows goes.
-  void ForgetKept() { kept_.reset(); }
+  // Before the document it shows goes. The status bar said how far its
+  // refinement got: nothing is paused any more.
+  void ForgetKept() {
+    if (!kept_) return;
+    kept_.reset();
+    if (CMainFrame* frame = app_.MainFrame()) ShowPausedRefiningStatus(*frame, false, 0, 0);
+  }
 
 private:
   CGemApp& app_;

@@ -78,8 +78,11 @@ CGemView::~CGemView() {
 }
 
 void CGemView::OnActivateView(bool active) {
-  // Another view takes the frame: nothing is refined in sight.
-  if (!active) gem::ShowRefiningStatus(*this, false, 0, 0);
+  if (active) return ShowRefiningStatus();
+  // Another view takes the frame, and the picture is kept with its
+  // refinement paused until the picture view is shown again: not "Ready"
+  // while it is not refined.
+  gem::ShowPausedRefiningStatus(*this, IsRefiningInHdr(), hdr_->PassesMade(), hdr_->PassesToMake());
 }
 
 bool CGemView::IsHdrFrameRunningIn(const QWidget* view) {
@@ -265,9 +268,10 @@ HdrPicture::FrameUse CGemView::HdrFrameUse() const {
   return HdrPicture::FrameUse::kPicture;
 }
 
+bool CGemView::IsRefiningInHdr() const { return hdr_->IsRefining() && TraceMode() == kHdrTrace; }
+
 void CGemView::ShowRefiningStatus() {
-  const bool refining = hdr_->IsRefining() && TraceMode() == kHdrTrace;
-  gem::ShowRefiningStatus(*this, refining, hdr_->PassesMade(), hdr_->PassesToMake());
+  gem::ShowRefiningStatus(*this, IsRefiningInHdr(), hdr_->PassesMade(), hdr_->PassesToMake());
 }
 
 void CGemView::ShowHdrPicture(QPainter& painter) {

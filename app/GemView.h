@@ -149,6 +149,8 @@ private:
   // --- HDR mode ---
   HdrPicture::Request HdrRequest();
   HdrPicture::FrameUse HdrFrameUse() const;
+  // The HDR picture shown is still being refined.
+  bool IsRefiningInHdr() const;
   // The status bar's prompt: how far the HDR picture is refined, or "Ready".
   void ShowRefiningStatus();
   // The last HDR picture ("Rendering..." before the first).

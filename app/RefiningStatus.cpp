@@ -8,17 +8,33 @@ namespace gem {
 namespace {
 
 constexpr char kRefiningText[] = "Refining: %1 of %2 passes";
+constexpr char kPausedText[] = "Paused: %1 of %2 passes";
+
+QString PassesText(const char* text, bool refining, int passesMade, int passesToMake) {
+  if (!refining) return ResourceText(kIdlePromptString);
+  return QString::fromLatin1(text).arg(passesMade).arg(passesToMake);
+}
+
+void ShowPrompt(const QWidget& view, const QString& text) {
+  if (auto* frame = dynamic_cast<CMainFrame*>(view.window())) frame->PromptPane()->setText(text);
+}
 
 }  // namespace
 
 QString RefiningStatusText(bool refining, int passesMade, int passesToMake) {
-  if (!refining) return ResourceText(kIdlePromptString);
-  return QString::fromLatin1(kRefiningText).arg(passesMade).arg(passesToMake);
+  return PassesText(kRefiningText, refining, passesMade, passesToMake);
 }
 
 void ShowRefiningStatus(const QWidget& view, bool refining, int passesMade, int passesToMake) {
-  if (auto* frame = dynamic_cast<CMainFrame*>(view.window()))
-    frame->PromptPane()->setText(RefiningStatusText(refining, passesMade, passesToMake));
+  ShowPrompt(view, RefiningStatusText(refining, passesMade, passesToMake));
+}
+
+QString PausedRefiningStatusText(bool refining, int passesMade, int passesToMake) {
+  return PassesText(kPausedText, refining, passesMade, passesToMake);
+}
+
+void ShowPausedRefiningStatus(const QWidget& view, bool refining, int passesMade, int passesToMake) {
+  ShowPrompt(view, PausedRefiningStatusText(refining, passesMade, passesToMake));
 }
 
 }  // namespace gem

@@ -1,7 +1,9 @@
 #pragma once
 // The status bar's prompt while the picture view shows an HDR picture: how
 // far the picture is refined while the refinement goes on, and the status
-// bar's own "Ready" once it is done (or when nothing is refined).
+// bar's own "Ready" once it is done (or when nothing is refined). While
+// another view is shown, the picture view's picture is kept with its
+// refinement paused: the prompt says how far it got, not "Ready".
 
 #include <QString>
 
@@ -14,5 +16,9 @@ namespace gem {
 QString RefiningStatusText(bool refining, int passesMade, int passesToMake);
 // That text in the prompt pane of the main frame that holds the view.
 void ShowRefiningStatus(const QWidget& view, bool refining, int passesMade, int passesToMake);
+// "Paused: 3 of 16 passes" for a kept picture whose refinement is paused
+// (as short as the refining text); "Ready" when it is not refining.
+QString PausedRefiningStatusText(bool refining, int passesMade, int passesToMake);
+void ShowPausedRefiningStatus(const QWidget& view, bool refining, int passesMade, int passesToMake);
 
 }  // namespace gem

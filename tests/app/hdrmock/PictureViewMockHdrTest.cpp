@@ -385,7 +385,7 @@ TEST_F(PictureViewMockHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnceAnd
   const int made = View()->HdrFramesMade();
   EXPECT_LT(app_test::SwitchViewWhileRunning(*app_, kCommandViewReport), kAnswerBoundMilliseconds);
   EXPECT_EQ(script.renderers, 1);
-  EXPECT_EQ(app_->MainFrame()->PromptPane()->text(), QStringLiteral("Ready"));
+  EXPECT_TRUE(app_->MainFrame()->PromptPane()->text().startsWith(QStringLiteral("Paused: ")));
   const int slices = script.slicesRendered;
   app_test::Pump(200);
   EXPECT_EQ(script.slicesRendered, slices);
@@ -400,6 +400,51 @@ TEST_F(PictureViewMockHdrTest, AViewSwitchDuringTheRefinementIsAnsweredAtOnceAnd
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(40, 120, 200));
   EXPECT_TRUE(View()->IsHdrRefining());
+}
+
+// While another view is shown the picture is kept with its refinement
+// paused: the status bar says how far it got, not "Ready". Back in the
+// picture view the refinement goes on from there, and the status bar
+// follows it to "Ready". A kept picture that is refined, or none kept,
+// leaves "Ready" in the other view; a new document drops the kept picture,
+// and its pause with it.
+TEST_F(PictureViewMockHdrTest, TheStatusBarSaysTheRefinementIsPausedWhileAnotherViewIsShown) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = 8;
+  const QLabel* prompt = app_->MainFrame()->PromptPane();
+  const QString ready = QStringLiteral("Ready");
+  // Refining, with some of the passes made, and the picture view left for
+  // another.
+  const auto leaveWhileRefining = [&](int otherView, int& made, int& toMake) {
+    if (!RunFrame() || !WaitFor([&] { return View()->HdrPassesMade() >= 2; })) return false;
+    made = View()->HdrPassesMade();
+    toMake = View()->HdrPassesToMake();
+    app_->Router().Route(otherView);
+    return made < toMake && app_->MainFrame()->CurrentViewCommand() == otherView;
+  };
+  for (const int otherView : {kCommandViewReport, kCommandViewQuality}) {
+    SCOPED_TRACE(otherView);
+    int made = 0, toMake = 0;
+    ASSERT_TRUE(leaveWhileRefining(otherView, made, toMake));
+    const QString paused = QStringLiteral("Paused: %1 of %2 passes").arg(made).arg(toMake);
+    EXPECT_EQ(prompt->text(), paused);
+    app_test::Pump(100);
+    EXPECT_EQ(prompt->text(), paused);
+    app_->Router().Route(kCommandViewPicture);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(prompt->text(), QStringLiteral("Refining: %1 of %2 passes").arg(made).arg(toMake));
+    ASSERT_TRUE(WaitFor([&] { return !View()->IsHdrRefining(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(prompt->text(), ready);
+    app_->Router().Route(otherView);
+    EXPECT_EQ(prompt->text(), ready);
+    app_->Router().Route(kCommandViewPicture);
+  }
+  int made = 0, toMake = 0;
+  ASSERT_TRUE(leaveWhileRefining(kCommandViewReport, made, toMake));
+  ASSERT_NE(prompt->text(), ready);
+  app_->NewDocument();
+  EXPECT_EQ(prompt->text(), ready);
 }
 
 // Back in the picture view with nothing changed, the refined picture is
