@@ -252,10 +252,24 @@ double PseudoAngle(double x, double y) {
   return x >= 0.0 ? (y >= 0.0 ? t : 4.0 + t) : 2.0 - t;
 }
 
+// True when the corner of a facet lies within the tolerance of the line
+// through its two neighbours along the loop, between them: the facet runs
+// straight on there, and whether it bends in or out by that little is
+// rounding.
+bool RunsStraightOn(const Vector3d& toPrevious, const Vector3d& toNext, double tolerance) {
+  if (!(Dot(toPrevious, toNext) < 0.0)) return false;
+  return Cross(toPrevious, toNext).Length() <= tolerance * (toPrevious - toNext).Length();
+}
+
 // How many times the facets go round the corner about axis: each facet's
 // corner turns from its next corner to its previous one, by less than half
-// a turn seen along a direction every facet faces.
-double TurnsAbout(const POLYHEDRON& p, const Corner* first, const Corner* end, const Vector3d& axis) {
+// a turn seen along a direction every facet faces. A facet that runs
+// straight on through the corner turns by half a turn, and its loop runs
+// round its own normal, which faces the axis, so that half turn goes the
+// way the others do: rounding may put it just past half a turn the other
+// way, which it is not.
+double TurnsAbout(const POLYHEDRON& p, const Corner* first, const Corner* end, const Vector3d& axis,
+                  double tolerance) {
   const Vector3d u = std::fabs(axis.x) < 0.6 ? Cross(axis, Vector3d(1, 0, 0)) : Cross(axis, Vector3d(0, 1, 0));
   const Vector3d w = Cross(axis, u);
   const Vector3d& v = p.vertices[first->vertex];
@@ -268,6 +282,7 @@ double TurnsAbout(const POLYHEDRON& p, const Corner* first, const Corner* end, c
     double step = angle(c->previous) - angle(c->next);
     if (step > 2.0) step -= 4.0;
     if (step <= -2.0) step += 4.0;
+    if (step < 0.0 && RunsStraightOn(p.vertices[c->previous] - v, p.vertices[c->next] - v, tolerance)) step += 4.0;
     total += step;
   }
   return total / 4.0;
@@ -295,7 +310,7 @@ bool CornerIsConvex(const POLYHEDRON& p, const Corner* first, const Corner* end,
   if (!rays) return true;
   Vector3d axis;
   if (!FacedDirection(p, first, end, &axis)) return false;
-  return std::fabs(std::fabs(TurnsAbout(p, first, end, axis)) - 1.0) < 0.1;
+  return std::fabs(std::fabs(TurnsAbout(p, first, end, axis, tolerance)) - 1.0) < 0.1;
 }
 
 StoneFault CheckCornerFolds(const POLYHEDRON& p, const CornersByVertex& byVertex, const Allowed& allowed,

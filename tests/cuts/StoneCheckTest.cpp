@@ -132,6 +132,26 @@ TEST(StoneCheck, EveryWayAStoneCanBeBroken) {
   }
 }
 
+// A prism 1 high over the square from (-1, -1) to (1, 1) with one more
+// outline point M halfway along its front side, moved inward (toward the
+// prism's axis) by dent: the front is two quads meeting at M, and the top
+// and bottom run straight on through M, or nearly. At M the top's corner
+// is bent in by dent, and the two front quads fold by as much.
+POLYHEDRON PrismWithSidePoint(double dent) {
+  const double outline[5][2] = {{-1.0, -1.0}, {0.0, -1.0 + dent}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
+  ucw::Mesh m;
+  for (double z : {0.5, -0.5})
+    for (const auto& p : outline) m.vertices.push_back({p[0], p[1], z});
+  m.loops.push_back({0, 1, 2, 3, 4, 0});
+  m.loops.push_back({5, 9, 8, 7, 6, 5});
+  for (std::uint16_t i = 0; i < 5; ++i) {
+    const auto next = static_cast<std::uint16_t>((i + 1) % 5);
+    m.loops.push_back({static_cast<std::uint16_t>(i + 5), static_cast<std::uint16_t>(next + 5), next, i,
+                       static_cast<std::uint16_t>(i + 5)});
+  }
+  return FromMesh(m);
+}
+
 TEST(StoneCheck, ClosedConvexSolidsOfOneSurfaceOnly) {
   // Two boxes in one model: closed, every edge convex, but two surfaces
   // (V - E + F = 4).
@@ -153,6 +173,22 @@ TEST(StoneCheck, ClosedConvexSolidsOfOneSurfaceOnly) {
   const POLYHEDRON star = StarPyramid();
   EXPECT_EQ(CheckStone(star), StoneFault::kFolded);
   EXPECT_EQ(CheckStone(star, FoldAllowance{false, {{5, 0}}}), StoneFault::kSound);
+}
+
+TEST(StoneCheck, AFacetRunningStraightOnThroughACornerBendsItByItsDeviationOnly) {
+  // Whether a facet that runs straight on bends in or out by less than the
+  // tolerance is rounding; bent in by more, it folds the stone. The prism
+  // is 2 wide: the tolerance is 2e-6.
+  struct Case {
+    double dent;
+    StoneFault fault;
+  } const cases[] = {{0.0, StoneFault::kSound},   {-1e-9, StoneFault::kSound}, {1e-9, StoneFault::kSound},
+                     {1e-12, StoneFault::kSound}, {1e-7, StoneFault::kSound},  {1e-5, StoneFault::kFolded},
+                     {1e-3, StoneFault::kFolded}, {0.1, StoneFault::kFolded},  {-0.1, StoneFault::kSound}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dent);
+    EXPECT_STREQ(StoneFaultText(CheckStone(PrismWithSidePoint(c.dent))), StoneFaultText(c.fault));
+  }
 }
 
 TEST(StoneCheck, ManyFacetsMeetingInOnePointAreJudgedAsAny) {
