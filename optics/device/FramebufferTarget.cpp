@@ -1,7 +1,5 @@
 #include "optics/device/FramebufferTarget.h"
 
-#include <initializer_list>
-
 #include "optics/device/GLHeaders.h"
 
 namespace gem {
@@ -38,7 +36,6 @@ bool FramebufferTarget::Generate() {
   if (!HasFramebufferObjects()) return false;
   glGenFramebuffers(1, &framebuffer_);
   glGenRenderbuffers(1, &colour_);
-  glGenRenderbuffers(1, &depth_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   return glGetError() == GL_NO_ERROR;
 }
@@ -49,16 +46,7 @@ bool FramebufferTarget::Allocate(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   if (!Store(colour_, GL_RGB8, width, height)) return false;
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-  return AllocateDepth(width, height);
-}
-
-bool FramebufferTarget::AllocateDepth(int width, int height) {
-  for (GLenum format : {GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT24}) {
-    if (!Store(depth_, format, width, height)) continue;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
-  }
-  return false;
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void FramebufferTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }

@@ -1,7 +1,10 @@
 #pragma once
 // What an off-screen context draws into: a framebuffer object with a colour
-// renderbuffer of 24 bits (no alpha, so destination alpha reads as 1) and a
-// 32-bit depth renderbuffer (24 bits where the driver has no 32).
+// renderbuffer of 24 bits (no alpha, so destination alpha reads as 1) and no
+// depth buffer. Nothing the program draws tests depth (the traced layer is
+// painted from the farthest zones to the nearest), and a depth buffer of a
+// large picture would be cleared for every frame for nothing; with none, the
+// depth test passes everywhere and a depth clear does nothing.
 //
 // Its names belong to the OpenGL context that was current when they were
 // made, and go with that context; every call needs it current.
@@ -26,11 +29,8 @@ public:
   void Forget() { *this = FramebufferTarget(); }
 
 private:
-  bool AllocateDepth(int width, int height);
-
   unsigned framebuffer_ = 0;
   unsigned colour_ = 0;
-  unsigned depth_ = 0;
 };
 
 }  // namespace gem

@@ -240,6 +240,35 @@ TEST(OffscreenPixels, RowsRunBottomUpInBlueGreenRedPaddedToFourBytes) {
   for (std::size_t i = 3; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], 0) << "byte " << i;
 }
 
+// The framebuffer holds colour alone: no depth buffer is kept (and cleared)
+// for the painter's order the pictures are drawn in, so even with the depth
+// test on, what is drawn later covers what was drawn before, nearer or not.
+TEST(OffscreenPixels, WithNoDepthBufferWhatIsDrawnLaterCoversWhatWasBefore) {
+  OffscreenPicture gl(4, 4);
+  ASSERT_TRUE(gl.Made());
+  GLint depthAttachment = -1;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                        &depthAttachment);
+  EXPECT_EQ(depthAttachment, GL_NONE);
+  GLDevice device;
+  device.ClearDepthBuffer();
+  device.EnableDepthTest();
+  device.DepthFuncLess();
+  const ExactColour nearer{200, 10, 10}, farther{10, 10, 200};
+  for (const auto& [colour, z] : {std::pair{nearer, 50.0f}, std::pair{farther, -50.0f}}) {
+    device.Color(colour.R(), colour.G(), colour.B());
+    device.BeginQuads();
+    device.Vertex3(-2.0f, -2.0f, z);
+    device.Vertex3(2.0f, -2.0f, z);
+    device.Vertex3(2.0f, 2.0f, z);
+    device.Vertex3(-2.0f, 2.0f, z);
+    device.End();
+  }
+  device.DisableDepthTest();
+  const auto pixels = gl.Read();
+  EXPECT_EQ(gl.At(pixels, 1, 2), farther.AsRead());
+}
+
 // The picture read back in the native order holds the bitmap's colours in
 // red, green, blue order, 4 bytes a pixel and no padding; a context that
 // is not current gives none.
