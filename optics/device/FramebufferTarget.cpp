@@ -44,7 +44,7 @@ bool FramebufferTarget::Allocate(int width, int height) {
   if (!IsGenerated() || width < 1 || height < 1 || !FitsLimits(width, height)) return false;
   ClearGLErrors();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  if (!Store(colour_, GL_RGB8, width, height)) return false;
+  if (!Store(colour_, GL_RGBA8, width, height)) return false;
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }

@@ -304,6 +304,33 @@ TEST(OffscreenPixels, TheNativeReadBackHoldsTheBitmapsColoursFourBytesAPixel) {
   EXPECT_EQ(other.ReadBackNative(), nullptr) << "not current";
 }
 
+// The fourth byte of the native read-back is the store's own alpha, read as
+// stored rather than made up for each pixel: what the clear left (alpha 0)
+// where nothing was drawn, and full where a colour was drawn.
+TEST(OffscreenPixels, TheNativeReadBackKeepsTheStoresAlpha) {
+  constexpr int kWidth = 4, kHeight = 2;
+  OffscreenPicture gl(kWidth, kHeight);
+  ASSERT_TRUE(gl.Made());
+  GLDevice device;
+  device.ClearColor(0.5f, 0.5f, 0.5f, 0.0f);
+  device.ClearColorBuffer();
+  device.Color(1.0f, 1.0f, 1.0f);
+  device.BeginQuads();  // the left half
+  device.Vertex2(-2.0f, -1.0f);
+  device.Vertex2(0.0f, -1.0f);
+  device.Vertex2(0.0f, 1.0f);
+  device.Vertex2(-2.0f, 1.0f);
+  device.End();
+  const std::uint8_t* native = gl.context.ReadBackNative();
+  ASSERT_NE(native, nullptr);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const int alpha = native[NativeRowBytes(kWidth) * y + x * kNativeBytesPerPixel + 3];
+      EXPECT_EQ(alpha, x < kWidth / 2 ? 255 : 0) << x << ", " << y;
+    }
+  }
+}
+
 // The native average gives the bytes of the bitmap average of the same
 // picture, for widths that end a row at every place of the four-pixel
 // steps, and leaves the filler bytes as they are.
