@@ -213,6 +213,21 @@ TEST(Brilliant, TwistOfAnOvalMovesTheMidSectorGirdle) {
   EXPECT_NEAR(cut->Volume(), cut_test::LoopVolume(*cut), 1e-9);
 }
 
+// A crown 69 degrees steep: its upper halves meet the lower halves inside
+// the girdle, and the trimming pulls the valley points onto the line where
+// they meet, so the girdle runs out there and the halves' edges along it
+// are straight. The stone is sound and builds.
+TEST(Brilliant, ASteepCrownRunsTheGirdleOutAtTheValleys) {
+  BrilliantBlock b = BRILLIANT::kDefaultBlock;
+  b.t = 0.027;
+  b.A = 69 * kDegree;
+  auto cut = Built(b);
+  EXPECT_TRUE(cut->LastBuildSucceeded());
+  EXPECT_EQ(cut->CheckBuiltStone(), StoneFault::kSound);
+  EXPECT_LT(Get(*cut, 86), 1e-5);  // the thinnest girdle at the valleys, over D
+  EXPECT_NEAR(cut->Volume(), cut_test::LoopVolume(*cut), 1e-9);
+}
+
 TEST(Brilliant, SettersAndGettersAgree) {
   auto cut = Built();
   Set(*cut, kParamLowerFacets, 0.25);
