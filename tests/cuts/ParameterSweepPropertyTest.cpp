@@ -7,6 +7,7 @@
 // cut whose refusal is counted but not yet accounted for.
 
 #include "cuts/CutRegistry.h"
+#include "cuts/Emerald.h"
 #include "cuts/Flanders.h"
 #include "cuts/Radiant.h"
 #include "tests/cuts/CutParameterAccess.h"
@@ -36,20 +37,20 @@ struct SweptCut {
 };
 
 const SweptCut kSweptCuts[] = {
-    {264, {2, 3, 4, 7, 10, 18, 21, 23, 24, 25, 26, 29}},                              // Baguette
-    {268, {2, 3, 4, 7, 10, 18, 40, 60, 83, 84, 85, 86}},                              // Brilliant
-    {260, {2, 3, 4, 7, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33, 34}, 34},  // Emerald
-    {261, {2, 3, 4, 7, 10, 18, 24, 26, 29, 30, 33, 50}},                              // Flanders
-    {262, {2, 3, 4, 7, 10, 18, 26, 29, 33, 50}},                                      // Happy8
-    {267, {2, 3, 4, 7, 10, 18, 40, 57, 70, 71, 73, 74}, 36},                          // Heart
-    {257, {2, 3, 4, 7, 10, 18}, 1},                                                   // Marquise
-    {266, {2, 3, 4, 7, 10, 18}},                                                      // Oval
-    {258, {2, 3, 4, 7, 10, 18}, 2},                                                   // Pear
-    {263, {2, 3, 4, 7, 10, 21, 23, 24, 26, 29, 30, 31, 33}},                          // Princess 2-chevron
-    {273, {2, 3, 4, 7, 10, 21, 23, 24, 26, 29, 30, 33, 88, 89}},                      // Princess 3-chevron
-    {271, {2, 3, 4, 7, 10, 18, 21, 23, 24, 26, 29, 30, 33, 34, 67, 68, 69}},          // Radiant
-    {418, {6, 10}},                                                                   // Cuboid
-    {417, {4, 6}},                                                                    // Prism
+    {264, {2, 3, 4, 7, 10, 18, 21, 23, 24, 25, 26, 29}},                          // Baguette
+    {268, {2, 3, 4, 7, 10, 18, 40, 60, 83, 84, 85, 86}},                          // Brilliant
+    {260, {2, 3, 4, 7, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33, 34}},  // Emerald
+    {261, {2, 3, 4, 7, 10, 18, 24, 26, 29, 30, 33, 50}},                          // Flanders
+    {262, {2, 3, 4, 7, 10, 18, 26, 29, 33, 50}},                                  // Happy8
+    {267, {2, 3, 4, 7, 10, 18, 40, 57, 70, 71, 73, 74}, 36},                      // Heart
+    {257, {2, 3, 4, 7, 10, 18}, 1},                                               // Marquise
+    {266, {2, 3, 4, 7, 10, 18}},                                                  // Oval
+    {258, {2, 3, 4, 7, 10, 18}, 2},                                               // Pear
+    {263, {2, 3, 4, 7, 10, 21, 23, 24, 26, 29, 30, 31, 33}},                      // Princess 2-chevron
+    {273, {2, 3, 4, 7, 10, 21, 23, 24, 26, 29, 30, 33, 88, 89}},                  // Princess 3-chevron
+    {271, {2, 3, 4, 7, 10, 18, 21, 23, 24, 26, 29, 30, 33, 34, 67, 68, 69}},      // Radiant
+    {418, {6, 10}},                                                               // Cuboid
+    {417, {4, 6}},                                                                // Prism
 };
 
 double Parameter(const DIAMOND& cut, int id) { return cut_parameters::Get(cut, id); }
@@ -89,6 +90,25 @@ bool FlandersCornerPeakRisesAboveAFacet(const FLANDERS& cut) {
   return peak > crownRoom || peak > pavilionRoom;
 }
 
+// Where the emerald's rows run past their ends. The crown's girdle and
+// middle rows run in a1 = 2 s / tan c1 and a2 = 2 s rs / tan c2 of R, and
+// the table row takes the rest to the table's edge, a3 = 1 - w - a1 - a2;
+// the pavilion's two rows run in b1 + b2 of R and the keel row takes the
+// rest to the keel, b3 = 1 - b1 - b2. The rule tests neither. With a3 <= 0
+// the middle row's ring stands inside the table's edge and -a3 R tan c3
+// above the table's plane; with b3 <= 0 the lowest pavilion ring reaches
+// across the keel line and the keel stands -b3 R tan p3 above that ring.
+// Either folds the stone onto itself.
+bool EmeraldRowsRunPastTheTableOrTheKeel(const IZUMRUD& cut) {
+  const auto b = [&cut](int i) { return cut.BlockValue(i); };
+  const double s = b(IZUMRUD::kCrownRowHeight), v = b(IZUMRUD::kPavilionRowHeight);
+  const double a3 = 1.0 - b(IZUMRUD::kTable) - 2.0 * s / std::tan(b(IZUMRUD::kCrownGirdleRow)) -
+                    2.0 * s * b(IZUMRUD::kCrownRowRatio) / std::tan(b(IZUMRUD::kCrownMiddleRow));
+  const double b3 = 1.0 - 2.0 * v / std::tan(b(IZUMRUD::kPavilionGirdleRow)) -
+                    2.0 * v * b(IZUMRUD::kPavilionRowRatio) / std::tan(b(IZUMRUD::kPavilionMiddleRow));
+  return !(a3 > 0.0) || !(b3 > 0.0);
+}
+
 // A value set the rule accepts whose stone the construction folds.
 struct KnownFold {
   int typeId;
@@ -98,6 +118,8 @@ struct KnownFold {
 const KnownFold kKnownFolds[] = {
     {FLANDERS::kTypeId,
      [](const DIAMOND& cut) { return FlandersCornerPeakRisesAboveAFacet(static_cast<const FLANDERS&>(cut)); }},
+    {IZUMRUD::kTypeId,
+     [](const DIAMOND& cut) { return EmeraldRowsRunPastTheTableOrTheKeel(static_cast<const IZUMRUD&>(cut)); }},
 };
 
 struct Figures {
@@ -200,6 +222,39 @@ TEST(ParameterSweepProperty, FlandersGirdleRatiosBuildFoldOrAreRefusedByTheRule)
     if (c.accepted) {
       EXPECT_EQ(FlandersCornerPeakRisesAboveAFacet(cut), !c.built);
     }
+  }
+}
+
+// The emerald's rows at the heights where the table row's or the keel
+// row's run comes to nothing, all else the default block: a crown girdle
+// row s* = (1 - w) / (2 / tan c1 + 2 rs / tan c2) of D high, a pavilion
+// girdle row v* = 1 / (2 / tan p1 + 2 rv / tan p2). A little lower, the
+// stone builds; a little higher, the rows run past their ends and fold it.
+TEST(ParameterSweepProperty, EmeraldRowsThatRunPastTheirEndsFold) {
+  const IZUMRUD::Block d = IZUMRUD::kDefaultBlock;
+  const double crownRows = 2.0 / std::tan(d[IZUMRUD::kCrownGirdleRow]) +
+                           2.0 * d[IZUMRUD::kCrownRowRatio] / std::tan(d[IZUMRUD::kCrownMiddleRow]);
+  const double pavilionRows = 2.0 / std::tan(d[IZUMRUD::kPavilionGirdleRow]) +
+                              2.0 * d[IZUMRUD::kPavilionRowRatio] / std::tan(d[IZUMRUD::kPavilionMiddleRow]);
+  const double sStar = (1.0 - d[IZUMRUD::kTable]) / crownRows;
+  const double vStar = 1.0 / pavilionRows;
+  struct Case {
+    int row;
+    double height;
+    bool builds;
+  };
+  for (const Case& c :
+       {Case{IZUMRUD::kCrownRowHeight, sStar * 0.999, true}, Case{IZUMRUD::kCrownRowHeight, sStar * 1.001, false},
+        Case{IZUMRUD::kPavilionRowHeight, vStar * 0.999, true},
+        Case{IZUMRUD::kPavilionRowHeight, vStar * 1.001, false}}) {
+    SCOPED_TRACE(::testing::Message() << "row " << c.row << " height " << c.height);
+    IZUMRUD::Block block = d;
+    block[c.row] = c.height;
+    IZUMRUD cut(block);
+    cut.Recalculate();
+    EXPECT_TRUE(cut.IsCorrect());
+    EXPECT_EQ(cut.LastBuildSucceeded(), c.builds);
+    EXPECT_EQ(EmeraldRowsRunPastTheTableOrTheKeel(cut), !c.builds);
   }
 }
 
