@@ -9,6 +9,9 @@
 #include "cuts/CutRegistry.h"
 #include "cuts/Emerald.h"
 #include "cuts/Flanders.h"
+#include "cuts/GirdleOutlines.h"
+#include "cuts/Marquis.h"
+#include "cuts/Pear.h"
 #include "cuts/Radiant.h"
 #include "tests/cuts/CutParameterAccess.h"
 
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -43,9 +47,9 @@ const SweptCut kSweptCuts[] = {
     {261, {2, 3, 4, 7, 10, 18, 24, 26, 29, 30, 33, 50}},                          // Flanders
     {262, {2, 3, 4, 7, 10, 18, 26, 29, 33, 50}},                                  // Happy8
     {267, {2, 3, 4, 7, 10, 18, 40, 57, 70, 71, 73, 74}, 36},                      // Heart
-    {257, {2, 3, 4, 7, 10, 18}, 1},                                               // Marquise
+    {257, {2, 3, 4, 7, 10, 18}},                                                  // Marquise
     {266, {2, 3, 4, 7, 10, 18}},                                                  // Oval
-    {258, {2, 3, 4, 7, 10, 18}, 2},                                               // Pear
+    {258, {2, 3, 4, 7, 10, 18}},                                                  // Pear
     {263, {2, 3, 4, 7, 10, 21, 23, 24, 26, 29, 30, 31, 33}},                      // Princess 2-chevron
     {273, {2, 3, 4, 7, 10, 21, 23, 24, 26, 29, 30, 33, 88, 89}},                  // Princess 3-chevron
     {271, {2, 3, 4, 7, 10, 18, 21, 23, 24, 26, 29, 30, 33, 34, 67, 68, 69}},      // Radiant
@@ -109,6 +113,30 @@ bool EmeraldRowsRunPastTheTableOrTheKeel(const IZUMRUD& cut) {
   return !(a3 > 0.0) || !(b3 > 0.0);
 }
 
+// Where the marquise and the pear fold at their point on +x. There two
+// circular arcs meet, drawn for a lens B7 D long and D wide (the pear's
+// lower arc mirrors its upper one) and sampled every eighth of the arc from
+// the point. A lens shorter than it is wide (B7 < 1) has arcs of more than
+// half a circle, which bulge out past the point before they come back to
+// it: the outline turns inward there. Once the first sample after the
+// point (and its mirror, the last sample) stands farther out along the
+// axis than the point itself, that sample rises outside the plane of the
+// girdle facet from the point to its mirror, and the facets above and
+// below fold with it. A stored ratio that is not positive is no lens at
+// all (the arcs read only B7 squared and would draw another ratio's).
+bool LensPointTurnsInward(const ROUND_DIAMOND& cut) {
+  const double ratio = cut.BlockValue(ROUND_DIAMOND::kGirdleRatio);
+  if (!(ratio > 0.0)) return true;
+  double block[ROUND_DIAMOND::kBlockSize];
+  for (int i = 0; i < ROUND_DIAMOND::kBlockSize; ++i) block[i] = cut.BlockValue(i);
+  block[ROUND_DIAMOND::kDiameterCopy] = cut.Diameter();
+  const DIAMOND_MARQUIS_TAB outline(block);
+  Vector2d point, first;
+  outline.GetCrownPoint(point, 0);
+  outline.GetCrownPoint(first, 1);
+  return first.x > point.x;
+}
+
 // A value set the rule accepts whose stone the construction folds.
 struct KnownFold {
   int typeId;
@@ -120,6 +148,10 @@ const KnownFold kKnownFolds[] = {
      [](const DIAMOND& cut) { return FlandersCornerPeakRisesAboveAFacet(static_cast<const FLANDERS&>(cut)); }},
     {IZUMRUD::kTypeId,
      [](const DIAMOND& cut) { return EmeraldRowsRunPastTheTableOrTheKeel(static_cast<const IZUMRUD&>(cut)); }},
+    {MARQUIS::kTypeId,
+     [](const DIAMOND& cut) { return LensPointTurnsInward(static_cast<const ROUND_DIAMOND&>(cut)); }},
+    {PEAR::kTypeId,
+     [](const DIAMOND& cut) { return LensPointTurnsInward(static_cast<const ROUND_DIAMOND&>(cut)); }},
 };
 
 struct Figures {
@@ -255,6 +287,31 @@ TEST(ParameterSweepProperty, EmeraldRowsThatRunPastTheirEndsFold) {
     EXPECT_TRUE(cut.IsCorrect());
     EXPECT_EQ(cut.LastBuildSucceeded(), c.builds);
     EXPECT_EQ(EmeraldRowsRunPastTheTableOrTheKeel(cut), !c.builds);
+  }
+}
+
+// The lens outline of the marquise and the pear turns inward at its point
+// once the first sample after it stands as far out as the point: with the
+// arc angle a (cos a = (q^2 - 1) / (q^2 + 1)) sampled in eighths from
+// pi/2 - a, that is when the half step past the point lies on the axis,
+// 15 a / 16 = pi/2, at q = cot(4 pi / 15) = 0.9004. A little longer, both
+// build; a little shorter, both fold.
+TEST(ParameterSweepProperty, LensCutsFoldWhereTheirPointTurnsInward) {
+  const double threshold = 1.0 / std::tan(4.0 * std::numbers::pi / 15.0);
+  for (double q : {threshold * 1.001, threshold * 0.999, 0.66}) {
+    SCOPED_TRACE(q);
+    ROUND_DIAMOND::Block block = ROUND_DIAMOND::kDefaultBlock;
+    block[ROUND_DIAMOND::kGirdleRatio] = q;
+    const bool builds = q > threshold;
+    MARQUIS marquise(block);
+    PEAR pear(block);
+    for (ROUND_DIAMOND* cut : {static_cast<ROUND_DIAMOND*>(&marquise), static_cast<ROUND_DIAMOND*>(&pear)}) {
+      SCOPED_TRACE(cut->GetVisibleName());
+      cut->Recalculate();
+      EXPECT_TRUE(cut->IsCorrect());
+      EXPECT_EQ(cut->LastBuildSucceeded(), builds);
+      EXPECT_EQ(LensPointTurnsInward(*cut), !builds);
+    }
   }
 }
 
