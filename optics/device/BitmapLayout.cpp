@@ -1,5 +1,6 @@
 #include "optics/device/BitmapLayout.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -94,7 +95,39 @@ void AverageNativeRow(const std::uint8_t* lower, const std::uint8_t* upper, int 
   AverageRowFrom<kNativeBytesPerPixel>(lower, upper, first, width, to);
 }
 
+// One row of native pixels in the bitmap's order. On a little-endian
+// machine a native pixel read as one word is red in its low byte; swapped
+// and shifted it is blue, green, red from the low byte up, stored as four
+// bytes of which the last is the next pixel's (so the row's last pixel,
+// which has no next, is written byte by byte).
+void BitmapRowFromNative(const std::uint8_t* from, int width, std::uint8_t* to) {
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; x + 1 < width; ++x) {
+      std::uint32_t pixel = 0;
+      std::memcpy(&pixel, from + static_cast<std::size_t>(x) * kNativeBytesPerPixel, sizeof pixel);
+      pixel = __builtin_bswap32(pixel) >> 8;
+      std::memcpy(to + static_cast<std::size_t>(x) * kBitmapBytesPerPixel, &pixel, sizeof pixel);
+    }
+  }
+  for (; x < width; ++x) {
+    for (int channel = 0; channel < kBitmapBytesPerPixel; ++channel) {
+      to[static_cast<std::size_t>(x) * kBitmapBytesPerPixel + channel] =
+          from[static_cast<std::size_t>(x) * kNativeBytesPerPixel + SourceChannel<kNativeBytesPerPixel>(channel)];
+    }
+  }
+}
+
 }  // namespace
+
+void BitmapFromNative(const std::uint8_t* source, int width, int height, std::uint8_t* output) {
+  const std::size_t sourceRow = NativeRowBytes(width);
+  const std::size_t outputRow = BitmapRowBytes(width);
+  for (int y = 0; y < height; ++y) {
+    BitmapRowFromNative(source + static_cast<std::size_t>(y) * sourceRow, width,
+                        output + static_cast<std::size_t>(y) * outputRow);
+  }
+}
 
 void AverageDown2x2(const std::uint8_t* source, int width, int height, std::uint8_t* output) {
   AverageRows<kBitmapBytesPerPixel>(

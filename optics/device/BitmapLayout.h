@@ -40,6 +40,11 @@ constexpr std::size_t NativeRowBytes(int width) {
   return width < 1 ? 0 : static_cast<std::size_t>(width) * kNativeBytesPerPixel;
 }
 
+// The picture of a source in the native order (width x height pixels) in
+// the bitmap layout: the same pixels, blue first, three bytes each; the
+// filler bytes of the output rows are left as they are.
+void BitmapFromNative(const std::uint8_t* source, int width, int height, std::uint8_t* output);
+
 // AverageDown2x2 from a source in the native order (2 width x 2 height
 // pixels) into an output in the bitmap layout: the same bytes as from the
 // same picture in the bitmap layout, blue first.

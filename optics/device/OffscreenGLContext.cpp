@@ -163,30 +163,31 @@ bool OffscreenGLContext::MakeCurrent(double halfExtent) {
 }
 
 bool OffscreenGLContext::ReadBack() {
-  if (pixels_.empty() || !IsCurrent()) return false;
-  ClearGLErrors();
-  target_.Bind();
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  // OpenGL's rows run from the bottom, as the bitmap's do.
-  glPixelStorei(GL_PACK_ALIGNMENT, kBitmapRowAlignment);
-  glReadPixels(0, 0, width_, height_, GL_BGR, GL_UNSIGNED_BYTE, pixels_.data());
-  return glGetError() == GL_NO_ERROR;
+  // The framebuffer's own order is read by a plain copy; the driver's
+  // conversion to the bitmap's order goes pixel by pixel more slowly than
+  // the reordering here.
+  if (!ReadNative()) return false;
+  BitmapFromNative(native_.data(), width_, height_, pixels_.data());
+  return true;
 }
 
-const std::uint8_t* OffscreenGLContext::ReadBackNative() {
-  if (pixels_.empty() || !IsCurrent()) return nullptr;
+const std::uint8_t* OffscreenGLContext::ReadBackNative() { return ReadNative() ? native_.data() : nullptr; }
+
+bool OffscreenGLContext::ReadNative() {
+  if (pixels_.empty() || !IsCurrent()) return false;
   try {
     native_.resize(NativeRowBytes(width_) * static_cast<std::size_t>(height_));
   } catch (const std::bad_alloc&) {
     std::vector<std::uint8_t>().swap(native_);
-    return nullptr;
+    return false;
   }
   ClearGLErrors();
   target_.Bind();
   glReadBuffer(GL_COLOR_ATTACHMENT0);
+  // OpenGL's rows run from the bottom, as the bitmap's do.
   glPixelStorei(GL_PACK_ALIGNMENT, kNativeBytesPerPixel);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, native_.data());
-  return glGetError() == GL_NO_ERROR ? native_.data() : nullptr;
+  return glGetError() == GL_NO_ERROR;
 }
 
 void OffscreenGLContext::Destroy() {

@@ -47,7 +47,8 @@ public:
   bool MakeCurrent(double halfExtent);
 
   // Copies the drawn picture from the framebuffer into the bitmap (the
-  // context must be current). False when it is not, or has no pixels.
+  // context must be current), through the buffer of ReadBackNative. False
+  // when it is not, has no pixels, or that buffer cannot be had.
   bool ReadBack();
 
   // Copies the drawn picture into a buffer of the context in the native
@@ -77,13 +78,15 @@ private:
   bool PrepareNewContext();
   bool AllocatePixels();
   bool BecomeCurrent() const;
+  // The drawn picture into native_ (made on the first read of a size).
+  bool ReadNative();
 
   int width_ = 0;
   int height_ = 0;
   void* context_ = nullptr;  // the EGLContext, or null while not created
   FramebufferTarget target_;
   std::vector<std::uint8_t> pixels_;
-  std::vector<std::uint8_t> native_;  // made on the first ReadBackNative of a size
+  std::vector<std::uint8_t> native_;  // made on the first read-back of a size
 };
 
 }  // namespace gem

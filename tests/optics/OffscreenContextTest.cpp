@@ -331,6 +331,30 @@ TEST(OffscreenPixels, TheNativeReadBackKeepsTheStoresAlpha) {
   }
 }
 
+// A native picture put in the bitmap layout: each pixel's red, green and
+// blue as blue, green, red, for widths that end a row with and without
+// filler bytes, which are left as they are.
+TEST(OffscreenPixels, TheBitmapFromTheNativeOrderHoldsEachPixelBlueFirst) {
+  for (int width = 1; width <= 9; ++width) {
+    SCOPED_TRACE(width);
+    constexpr int kHeight = 3;
+    constexpr std::uint8_t kFiller = 0xEE;
+    std::vector<std::uint8_t> native(NativeRowBytes(width) * kHeight);
+    for (std::size_t i = 0; i < native.size(); ++i) native[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+    std::vector<std::uint8_t> bitmap(BitmapBytes(width, kHeight), kFiller);
+    BitmapFromNative(native.data(), width, kHeight, bitmap.data());
+    for (int y = 0; y < kHeight; ++y) {
+      const std::uint8_t* row = bitmap.data() + BitmapRowBytes(width) * y;
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* n = native.data() + NativeRowBytes(width) * y + x * kNativeBytesPerPixel;
+        EXPECT_EQ((Bgr{row[3 * x], row[3 * x + 1], row[3 * x + 2]}), (Bgr{n[2], n[1], n[0]})) << x << ", " << y;
+      }
+      for (std::size_t b = 3 * static_cast<std::size_t>(width); b < BitmapRowBytes(width); ++b)
+        EXPECT_EQ(row[b], kFiller) << "filler byte " << b << " of row " << y;
+    }
+  }
+}
+
 // The native average gives the bytes of the bitmap average of the same
 // picture, for widths that end a row at every place of the four-pixel
 // steps, and leaves the filler bytes as they are.
