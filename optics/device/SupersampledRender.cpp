@@ -1,10 +1,36 @@
 #include "optics/device/SupersampledRender.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 
 #include "optics/device/BitmapLayout.h"
+#include "platform/Parallel.h"
 
 namespace gem {
+
+namespace {
+
+// Rows of the output one thread averages at a time: enough that a piece
+// outweighs handing it out, few enough that the pieces balance.
+constexpr int kRowsAPiece = 16;
+
+// The average of the whole picture, its rows shared among every processor;
+// each output row depends on its own two source rows alone, so the bytes
+// are those of one thread.
+void AverageDownOnEveryCore(const std::uint8_t* source, int width, int height, std::uint8_t* output) {
+  const int pieces = (height + kRowsAPiece - 1) / kRowsAPiece;
+  const std::size_t sourceRows = NativeRowBytes(2 * width) * 2;
+  const std::size_t outputRow = BitmapRowBytes(width);
+  ParallelFor(pieces, WorkerCount(0), [&](int piece) {
+    const int first = piece * kRowsAPiece;
+    const int rows = std::min(kRowsAPiece, height - first);
+    AverageDown2x2FromNative(source + sourceRows * static_cast<std::size_t>(first), width, rows,
+                             output + outputRow * static_cast<std::size_t>(first));
+  });
+}
+
+}  // namespace
 
 bool RenderAveraged2x2(OffscreenGLContext& large, int width, int height, double halfExtent,
                        const std::function<void()>& draw, std::uint8_t* output) {
@@ -16,7 +42,7 @@ bool RenderAveraged2x2(OffscreenGLContext& large, int width, int height, double 
   // channels in the bitmap's order.
   const std::uint8_t* picture = large.ReadBackNative();
   if (!picture) return false;
-  AverageDown2x2FromNative(picture, width, height, output);
+  AverageDownOnEveryCore(picture, width, height, output);
   return true;
 }
 

@@ -481,6 +481,43 @@ TEST(OffscreenAveraging, AFilledPolygonCoversExactlyItsPixelsAfterTheAverage) {
   EXPECT_GT(partial, 100) << "the edges are smoothed";
 }
 
+// The average shared among threads by rows gives the bytes of the whole
+// large picture averaged at once, for heights that end in a part of a
+// thread's share of rows as well as on one.
+TEST(OffscreenAveraging, TheAveragedPictureIsTheAverageOfTheWholeLargePicture) {
+  constexpr int kWidth = 23;
+  GLDevice device;
+  for (int height : {1, 15, 16, 17, 37, 64}) {
+    SCOPED_TRACE(height);
+    OffscreenGLContext large;
+    std::vector<std::uint8_t> shown(BitmapBytes(kWidth, height), 0xEE);
+    // Cells of half a shown pixel's side and more, each its own colour, so
+    // that every shown pixel mixes several.
+    ASSERT_TRUE(RenderAveraged2x2(
+        large, kWidth, height, height,
+        [&] {
+          device.BeginQuads();
+          for (int y = 0; y < 2 * height; y += 3) {
+            for (int x = 0; x < 2 * kWidth; x += 3) {
+              device.Color(static_cast<float>(x % 7) / 7.0f, static_cast<float>(y % 11) / 11.0f,
+                           static_cast<float>((x + y) % 5) / 5.0f);
+              const float left = static_cast<float>(x - kWidth), bottom = static_cast<float>(y - height);
+              device.Vertex2(left, bottom);
+              device.Vertex2(left + 3.0f, bottom);
+              device.Vertex2(left + 3.0f, bottom + 3.0f);
+              device.Vertex2(left, bottom + 3.0f);
+            }
+          }
+          device.End();
+        },
+        shown.data()));
+    ASSERT_TRUE(large.ReadBack());
+    std::vector<std::uint8_t> expected(shown.size(), 0xEE);
+    AverageDown2x2(large.Pixels(), kWidth, height, expected.data());
+    EXPECT_EQ(shown, expected);
+  }
+}
+
 TEST(OffscreenAveraging, NoPictureIsDrawnForAnEmptySize) {
   OffscreenGLContext large;
   bool drawn = false;
