@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/FacetRing.h"
 #include "hdrlib/TracerKernelsAvx2.h"
 
 namespace gem::hdr {
 namespace {
 
+using kernels::kEdgeTolerance;
+using kernels::kHintMargin;
 using kernels::kInfinity;
 using kernels::kParallel;
-// Points this far outside a facet's edges still lie on it (rounding along
-// a path).
-constexpr double kEdgeTolerance = 1e-7;
-// A hinted facet is taken only for points this far inside all its edges
-// (mm): no other plane can then be nearer, whatever the rounding.
-constexpr double kHintMargin = 1e-9;
 // A point this far outside a plane lies on it (rounding along a path);
 // further out, the plane is behind the ray.
 constexpr double kBehindTolerance = 1e-7;
@@ -49,6 +46,7 @@ void StoneSearch::Build(const StoneMesh& mesh, int treeFromFacets, bool searchLa
   searchLanes_ = avx2::Avx2KernelsRun() && searchLanes;
   tree_.Build(mesh);
   convex_ = bounds_.StoneIsConvex();
+  if (convex_) BuildFacetEdges(mesh);
   searchTree_ = FacetCount() >= std::max(treeFromFacets, 1);
   for (std::uint32_t v = 0; v < mesh.vertexCount; ++v) centre_ = centre_ + mesh.vertices[v];
   if (mesh.vertexCount) centre_ = centre_ / static_cast<double>(mesh.vertexCount);
@@ -85,6 +83,72 @@ void StoneSearch::BuildDirectionPlanes() {
   }
 }
 
+namespace {
+
+constexpr double kOnPlane = 1e-7;  // mm: a vertex this near a plane lies on it
+
+bool OnPlane(const Plane3& plane, const Vec3& a, const Vec3& b) {
+  return std::fabs(Dot(plane.normal, a) + plane.offset) < kOnPlane &&
+         std::fabs(Dot(plane.normal, b) + plane.offset) < kOnPlane;
+}
+
+// Per vertex, the facets whose rings hold it.
+std::vector<std::vector<int>> FacetsAtVertices(const StoneMesh& mesh) {
+  std::vector<std::vector<int>> facets(mesh.vertexCount);
+  for (std::uint32_t f = 0; f < mesh.facetCount; ++f) {
+    const std::uint32_t* ring = mesh.facets[f].ring;
+    const int length = FacetRingLength(ring);
+    for (int k = 1; k < length; ++k)
+      if (ring[k] < mesh.vertexCount) facets[ring[k]].push_back(static_cast<int>(f));
+  }
+  return facets;
+}
+
+}  // namespace
+
+// An edge plane of a facet passes through both ends of one edge of its
+// ring; the facet across that edge is another of the facets at its first
+// end whose plane holds both ends (-1: none).
+int StoneSearch::FacetAcross(const StoneMesh& mesh, const std::vector<std::vector<int>>& facetsAt, int facet,
+                             const Plane3& edge) const {
+  const std::uint32_t* ring = mesh.facets[facet].ring;
+  const int length = FacetRingLength(ring);
+  for (int k = 1; k < length; ++k) {
+    if (ring[k - 1] >= mesh.vertexCount || ring[k] >= mesh.vertexCount) continue;
+    const Vec3& a = mesh.vertices[ring[k - 1]];
+    const Vec3& b = mesh.vertices[ring[k]];
+    if (!OnPlane(edge, a, b)) continue;
+    for (const int g : facetsAt[ring[k - 1]])
+      if (g != facet && OnPlane(planes_[g], a, b)) return g;
+  }
+  return -1;
+}
+
+void StoneSearch::BuildFacetEdges(const StoneMesh& mesh) {
+  const std::vector<std::vector<int>> facetsAt = FacetsAtVertices(mesh);
+  const auto add = [&](const Plane3& plane, int across) {
+    edgeNx_.push_back(plane.normal.x), edgeNy_.push_back(plane.normal.y), edgeNz_.push_back(plane.normal.z);
+    edgeOffset_.push_back(plane.offset), edgeAcross_.push_back(across);
+  };
+  for (int f = 0; f < FacetCount(); ++f) {
+    edgeFirst_.push_back(static_cast<int>(edgeNx_.size()));
+    for (const Plane3* edge = bounds_.Facet(static_cast<std::uint32_t>(f)) + 1; !IsFacetBoundsEnd(*edge); ++edge)
+      add(*edge, FacetAcross(mesh, facetsAt, f, *edge));
+    // Padded with planes that every point lies well inside of.
+    while ((edgeNx_.size() - static_cast<std::size_t>(edgeFirst_.back())) % kSearchLanes != 0)
+      add(Plane3{{0.0, 0.0, 0.0}, -1.0}, -1);
+    edgeCount_.push_back(static_cast<int>(edgeNx_.size()) - edgeFirst_.back());
+  }
+  edges_ = {{nx_.data(), ny_.data(), nz_.data(), offset_.data(), FacetCount()},
+            edgeNx_.data(),
+            edgeNy_.data(),
+            edgeNz_.data(),
+            edgeOffset_.data(),
+            edgeFirst_.data(),
+            edgeCount_.data(),
+            edgeAcross_.data()};
+}
+
 bool StoneSearch::Holds(int facet, const Vec3& q) const {
   for (const Plane3* edge = bounds_.Facet(static_cast<std::uint32_t>(facet)) + 1; !IsFacetBoundsEnd(*edge); ++edge)
     if (Dot(edge->normal, q) + edge->offset > kEdgeTolerance) return false;
@@ -107,6 +171,14 @@ bool StoneSearch::WellInside(int facet, const Vec3& q) const {
   for (const Plane3* edge = bounds_.Facet(static_cast<std::uint32_t>(facet)) + 1; !IsFacetBoundsEnd(*edge); ++edge)
     if (!(Dot(edge->normal, q) + edge->offset < -kHintMargin)) return false;
   return true;
+}
+
+// A worker's hints outlive the stone they were kept for: a guess may name
+// no facet of this one.
+int StoneSearch::WalkFrom(int guess, const Vec3& p, const Vec3& t, int from, double& distance) const {
+  if (guess < 0 || guess >= FacetCount()) return -1;
+  if (searchLanes_) return avx2::WalkToExit(edges_, guess, p, t, from, distance);
+  return hdr::WalkToExit<OneLane>(edges_, guess, p, t, from, distance);
 }
 
 // The tracer's entry search, kept in one piece for its inner loop's speed.
@@ -320,12 +392,16 @@ int StoneSearch::NextFacet(const Vec3& p, const Vec3& t, int from, double& dista
   // Inside a convex stone the ray leaves where it meets the inside of a
   // facet it runs towards.
   const int guess = hint->facets[bounce];
-  if (hint->clear && guess != from && HintHolds(guess, p, t, false, distance)) return guess;
+  if (hint->clear) {
+    const int walked = WalkFrom(guess, p, t, from, distance);
+    if (walked >= 0) return hint->facets[bounce] = walked;
+  }
   const std::uint32_t key = PathHint::TurnKey(from, t);
   PathHint::Turn& turn = hint->TurnAt(key);
-  if (hint->clear && turn.key == key && turn.facet != guess && turn.facet != from &&
-      HintHolds(turn.facet, p, t, false, distance))
-    return hint->facets[bounce] = turn.facet;
+  if (hint->clear && turn.key == key && turn.facet != guess) {
+    const int walked = WalkFrom(turn.facet, p, t, from, distance);
+    if (walked >= 0) return hint->facets[bounce] = walked;
+  }
   const int next = NextFacet(p, t, from, distance);
   turn = {key, next};
   hint->facets[bounce] = next;

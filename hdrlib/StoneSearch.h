@@ -36,10 +36,11 @@ struct StoneHit {
 // first and searches every plane only when the guess fails. Where a path
 // parts from the last one, it mostly takes a turn that an earlier path took
 // from the same facet in about the same direction (a row below, a zone to
-// the left): the turns kept are the second guess. A guess is taken only
-// where the point lies inside the facet's edges by a margin, where no other
-// plane can be nearer: the picture is the same with or without hints. One
-// hint per worker, never shared.
+// the left): the turns kept are the second guess. From a guess the path
+// walks over the facets across the edges the point met lies outside of,
+// and a facet is taken only where the point lies inside its edges by a
+// margin, where no other plane can be nearer: the picture is the same with
+// or without hints. One hint per worker, never shared.
 struct PathHint {
   static constexpr int kBounces = 64;  // the first bounces of a path are hinted
   // The facet a path leaving facet `from` in a direction of a cell went to
@@ -72,6 +73,11 @@ struct PathHint {
 
 class StoneSearch {
 public:
+  StoneSearch() = default;
+  // The searches point into the arrays: a copy would point into the original's.
+  StoneSearch(const StoneSearch&) = delete;
+  StoneSearch& operator=(const StoneSearch&) = delete;
+
   // Stones of treeFromFacets facets or more are searched through the tree;
   // searchLanes: the flat convex search runs in vector lanes where the
   // processor has them.
@@ -98,6 +104,11 @@ private:
   // when `entering`, else leaving) at a point well inside its edges.
   bool HintHolds(int facet, const Vec3& o, const Vec3& v, bool entering, double& distance) const;
   bool WellInside(int facet, const Vec3& q) const;
+  // The walk from a guess to the facet the path leaves through (WalkToExit).
+  int WalkFrom(int guess, const Vec3& p, const Vec3& t, int from, double& distance) const;
+  void BuildFacetEdges(const StoneMesh& mesh);
+  int FacetAcross(const StoneMesh& mesh, const std::vector<std::vector<int>>& facetsAt, int facet,
+                  const Plane3& edge) const;
   template <typename DistanceTo, typename Takes>
   int NearestInBatches(const Vec3& p, const Vec3& t, int from, DistanceTo distanceTo, Takes takes,
                        double& distance) const;
@@ -114,6 +125,10 @@ private:
 
   FacetBounds bounds_;
   std::vector<Plane3> planes_;
+  // The facets' edge planes for the walk (FacetEdges).
+  std::vector<double> edgeNx_, edgeNy_, edgeNz_, edgeOffset_;
+  std::vector<int> edgeFirst_, edgeCount_, edgeAcross_;
+  FacetEdges edges_{};  // over the arrays above (a convex stone's)
   // The facet planes again, one array per component, for the searches,
   // padded to a whole number of lanes with planes of zero normal.
   std::vector<double> nx_, ny_, nz_, offset_;

@@ -64,11 +64,31 @@ struct PlaneArrays {
   const double* facet = nullptr;
 };
 
+// The edge planes of every facet of a convex stone, one array per
+// component, each facet's padded to a whole number of the widest lanes
+// with planes that every point lies inside of; and per edge, the facet
+// across it.
+struct FacetEdges {
+  PlaneArrays planes;  // the facet planes, in facet order
+  const double *nx, *ny, *nz, *offset;
+  const int* first;   // per facet, where its edges begin
+  const int* count;   // per facet, its edges with the padding
+  const int* across;  // per edge, the facet across it (-1: none found)
+};
+
 namespace kernels {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // A ray direction this close to parallel with a plane never meets it.
 constexpr double kParallel = 1e-15;
+// A hinted facet is taken only for points this far inside all its edges
+// (mm): no other plane can then be nearer, whatever the rounding.
+constexpr double kHintMargin = 1e-9;
+// Points this far outside a facet's edges still lie on it (rounding along
+// a path).
+constexpr double kEdgeTolerance = 1e-7;
+// The most facets a walk from a hinted facet (WalkToExit) goes over.
+constexpr int kWalkSteps = 16;
 
 template <typename L>
 LaneVec3<L> Broadcast(const Vec3& v) {
@@ -189,6 +209,58 @@ bool SplitSamples(const SplitScene& scene, const Vec3& p, const Vec3& normal, do
     alive = alive || L::Any(active && w >= cutoff);
   }
   return alive;
+}
+
+// The first edge of the facet that q (on its plane) lies clearly outside
+// of, -1 when none; nearEdge: q lies near one of them, not well inside.
+template <typename L>
+[[gnu::always_inline]] inline int EdgeCrossed(const FacetEdges& edges, int facet, const LaneVec3<L>& q,
+                                              bool& nearEdge) {
+  using V = typename L::Value;
+  const V margin = L::Broadcast(-kernels::kHintMargin), tolerance = L::Broadcast(kernels::kEdgeTolerance);
+  nearEdge = false;
+  const int first = edges.first[facet], end = first + edges.count[facet];
+  for (int e = first; e < end; e += L::kWidth) {
+    const LaneVec3<L> normal{L::Load(edges.nx + e), L::Load(edges.ny + e), L::Load(edges.nz + e)};
+    const V height = Dot(normal, q) + L::Load(edges.offset + e);
+    if (L::All(height < margin)) continue;
+    const auto outside = height > tolerance;
+    nearEdge = true;
+    for (int k = 0; k < L::kWidth; ++k)
+      if (L::Lane(outside, k)) return e + k;
+  }
+  return -1;
+}
+
+// From a guess of the facet the path from p (on plane `from`) along t
+// leaves a convex stone through, to the facet across an edge that the
+// point met on the guess's plane lies clearly outside of: each step meets
+// a plane nearer along the path (that point lies outside the facet across,
+// p inside the stone). The facet reached where that point lies well inside
+// its edges, whose plane no other is nearer than, and the distance to it;
+// -1 when the walk comes to no such facet within kWalkSteps (or comes near
+// an edge, where rounding decides).
+template <typename L>
+int WalkToExit(const FacetEdges& edges, int guess, const Vec3& p, const Vec3& t, int from, double& distance) {
+  const PlaneArrays& planes = edges.planes;
+  int facet = guess;
+  for (int step = 0; step < kernels::kWalkSteps && facet >= 0 && facet != from; ++step) {
+    const double dn = planes.nx[facet] * t.x + planes.ny[facet] * t.y + planes.nz[facet] * t.z;
+    if (!(dn > kernels::kParallel)) return -1;
+    const double s =
+        -(planes.nx[facet] * p.x + planes.ny[facet] * p.y + planes.nz[facet] * p.z + planes.offset[facet]) / dn;
+    if (!(s > 0.0)) return -1;
+    bool nearEdge = false;
+    const int crossed = EdgeCrossed<L>(
+        edges, facet, kernels::Broadcast<L>(Vec3{p.x + s * t.x, p.y + s * t.y, p.z + s * t.z}), nearEdge);
+    if (crossed < 0) {
+      if (nearEdge) return -1;
+      distance = s;
+      return facet;
+    }
+    facet = edges.across[crossed];
+  }
+  return -1;
 }
 
 // Inside a convex stone the path from p (on plane `from`) along t leaves

@@ -33,4 +33,8 @@ int NearestPlaneAhead(const PlaneArrays& planes, const Vec3& p, const Vec3& t, i
   return hdr::NearestPlaneAhead<Wide>(planes, p, t, from, distance);
 }
 
+int WalkToExit(const FacetEdges& edges, int guess, const Vec3& p, const Vec3& t, int from, double& distance) {
+  return hdr::WalkToExit<Wide>(edges, guess, p, t, from, distance);
+}
+
 }  // namespace gem::hdr::avx2

@@ -19,5 +19,6 @@ void EnterSamples(const SplitScene& scene, const Vec3& v, const Vec3& normal, do
 bool SplitSamples(const SplitScene& scene, const Vec3& p, const Vec3& normal, double distance,
                   LaneSamples& samples, float* radiance);
 int NearestPlaneAhead(const PlaneArrays& planes, const Vec3& p, const Vec3& t, int from, double& distance);
+int WalkToExit(const FacetEdges& edges, int guess, const Vec3& p, const Vec3& t, int from, double& distance);
 
 }  // namespace gem::hdr::avx2

@@ -1,8 +1,8 @@
 // The HDR library's spectral tracer of the stone against closed forms: a
 // slab's series of internal reflections, a lossless stone under a uniform
 // sky, Beer-Lambert absorption along the path, a nearby light seen from
-// where the light leaves, the facet hints, and the indices it gives each
-// wavelength.
+// where the light leaves, the facet hints and the walk from a guess, and
+// the indices it gives each wavelength.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,11 @@
 
 #include "geometry/SceneConverters.h"
 #include "hdrlib/EnvironmentMap.h"
+#include "hdrlib/StoneSearch.h"
 #include "hdrlib/StoneTracer.h"
 #include "optics/SpectralSampling.h"
+#include "optics/StoneMesh.h"
+#include "optics/TreeFromFacets.h"
 #include "tests/hdrlib/HdrTestSupport.h"
 #include "tests/support/OpticsFixtures.h"
 #include "tests/support/RegistryStones.h"
@@ -243,6 +246,77 @@ TEST(HdrTracer, TheLastPathsFacetsAsHintsLeaveEveryRayAsItIsTracedWithout) {
     }
     EXPECT_GT(rays, 45000);
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// The segments of the paths inside along viewing rays through a grid of
+// the picture plane, reflected (not refracted) at each facet: steep and
+// grazing ones both.
+struct InsideSegment {
+  Vec3 p, t;
+  int from;
+};
+std::vector<InsideSegment> SegmentsInside(const StoneSearch& search) {
+  std::vector<InsideSegment> segments;
+  const Vec3 eye{0.0, 0.0, 250.0};
+  for (double y = -4.0; y <= 4.0; y += 0.37) {
+    for (double x = -4.0; x <= 4.0; x += 0.37) {
+      Vec3 t = Vec3{x, y, 0.0} - eye;
+      t.SetLength(1.0);
+      StoneHit hit;
+      if (!search.Enter(eye, t, hit)) continue;
+      Vec3 p = hit.point;
+      for (int bounce = 0, from = hit.facet; bounce < 8; ++bounce) {
+        double distance = 0.0;
+        const int next = search.NextFacet(p, t, from, distance);
+        if (next < 0) break;
+        segments.push_back({p, t, from});
+        p = p + distance * t;
+        const Vec3& n = search.FacetNormal(next);
+        t = t - 2.0 * Dot(n, t) * n;
+        from = next;
+      }
+    }
+  }
+  return segments;
+}
+
+// A worker's guess of the facet a path leaves through, however wrong, is
+// walked from over the facets across the edges to the facet the search
+// over every plane finds, at the same distance to the last bit: on every
+// registry cut that is convex, from every facet as the guess (and from
+// facets the stone has not: a worker's hint kept for another stone), in
+// lanes and one plane at a time.
+TEST(HdrTracer, AnyFacetAsTheGuessLeadsToTheFacetTheSearchFinds) {
+  constexpr int kOtherStonesFacets = 3;
+  for (const NamedStone& cut : RegistryStones()) {
+    SCOPED_TRACE(cut.name);
+    StoneMesh mesh;
+    mesh.BuildFromPolyhedron(*cut.cut, ToFrame(cut.cut->GetPlacement()));
+    for (const bool lanes : {false, true}) {
+      SCOPED_TRACE(lanes ? "lanes" : "one plane at a time");
+      StoneSearch search;
+      search.Build(mesh, kHdrTracerTreeFromFacets, lanes);
+      if (!search.IsConvex()) continue;
+      const std::vector<InsideSegment> segments = SegmentsInside(search);
+      PathHint hint;
+      int differing = 0, walked = 0;
+      for (const InsideSegment& s : segments) {
+        double expected = 0.0;
+        const int next = search.NextFacet(s.p, s.t, s.from, expected);
+        for (int guess = -1; guess < search.FacetCount() + kOtherStonesFacets; ++guess) {
+          hint.facets[0] = guess;
+          hint.clear = true;
+          double distance = 0.0;
+          const int found = search.NextFacet(s.p, s.t, s.from, distance, &hint, 0);
+          differing += found != next || distance != expected;
+          walked += guess != next;
+        }
+      }
+      EXPECT_GT(segments.size(), 200u);
+      EXPECT_GT(walked, 0);
+      EXPECT_EQ(differing, 0);
+    }
   }
 }
 
