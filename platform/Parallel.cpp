@@ -20,13 +20,14 @@ namespace {
 // itself lives as long as the last helper holds it. A helper leaves once
 // its thread is idle again, so that the caller's next job finds it.
 struct SharedJob {
-  SharedJob(int count, const std::function<void(int)>& work, int helpers)
+  SharedJob(int count, const std::function<void(int, int)>& work, int helpers)
       : n(count), piece(&work), entered(static_cast<std::size_t>(helpers), 0) {}
 
-  void TakePieces() {
+  // Slot 0 is the caller's, slot h + 1 helper h's.
+  void TakePieces(int slot) {
     for (int i = next++; i < n; i = next++) {
       try {
-        (*piece)(i);
+        (*piece)(i, slot);
       } catch (...) {
         // A piece that fails leaves its part of the work as it was.
       }
@@ -40,7 +41,7 @@ struct SharedJob {
       ++inside;
     }
     entered[static_cast<std::size_t>(helper)] = 1;
-    TakePieces();
+    TakePieces(helper + 1);
   }
 
   void Leave(int helper) {
@@ -58,7 +59,7 @@ struct SharedJob {
   }
 
   const int n;
-  const std::function<void(int)>* piece;
+  const std::function<void(int, int)>* piece;
   std::atomic<int> next{0};
   std::vector<char> entered;  // each written and read by its helper's thread alone
   std::mutex mutex;
@@ -75,17 +76,21 @@ int WorkerCount(int wanted) {
 }
 
 void ParallelFor(int n, int workers, const std::function<void(int)>& piece) {
+  ParallelForSlots(n, workers, [&piece](int i, int) { piece(i); });
+}
+
+void ParallelForSlots(int n, int workers, const std::function<void(int, int)>& piece) {
   if (n <= 0) return;
   const int helpers = std::min(workers, n) - 1;
   if (helpers <= 0) {
     SharedJob alone(n, piece, 0);
-    return alone.TakePieces();
+    return alone.TakePieces(0);
   }
   auto job = std::make_shared<SharedJob>(n, piece, helpers);
   ThreadPool& pool = ThreadPool::OfCallingThread();
   for (int h = 0; h < helpers; ++h)
     if (!pool.Post([job, h] { job->Help(h); }, [job, h] { job->Leave(h); })) break;  // those there do it all
-  job->TakePieces();
+  job->TakePieces(0);
   job->Close();
 }
 

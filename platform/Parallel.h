@@ -5,7 +5,8 @@
 // taken, so uneven pieces balance themselves, and the call returns when
 // every piece is done. A piece that throws is lost alone. A job asked for
 // from inside a piece, or from two threads at once, gets threads of its
-// own from the pool.
+// own from the pool. A piece may be told its slot: which of the job's
+// threads runs it, so that each thread works in scratch of its own.
 
 #include <functional>
 
@@ -16,5 +17,9 @@ int WorkerCount(int wanted);
 
 // Runs piece(i) for i in 0..n-1 on `workers` threads (the caller counted).
 void ParallelFor(int n, int workers, const std::function<void(int)>& piece);
+
+// The same with piece(i, slot): slot is 0 on the calling thread and below
+// min(workers, n) on every other; one thread at a time works in a slot.
+void ParallelForSlots(int n, int workers, const std::function<void(int piece, int slot)>& piece);
 
 }  // namespace gem

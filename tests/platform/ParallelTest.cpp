@@ -1,9 +1,9 @@
 // Work spread over threads: every piece of a job runs once, whatever the
 // count of workers, job after job on the threads kept between them; jobs
 // asked for at once from two threads, and from inside a piece, finish; a
-// piece that throws is lost alone; and a job is spread over threads. The
-// one-thread executor runs its jobs one after another on a thread of its
-// own.
+// piece that throws is lost alone; and a job is spread over threads, each
+// told a slot of its own. The one-thread executor runs its jobs one after
+// another on a thread of its own.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,38 @@ TEST(ParallelFor, AJobIsSpreadOverThreads) {
     metAnother += inside.load() >= 2;
   });
   EXPECT_GE(metAnother.load(), 2);
+}
+
+// Every piece runs once in a slot below the thread count, the calling
+// thread's pieces in slot 0; a slot is never worked in by two threads at
+// once, so the sums kept per slot without a lock add up.
+TEST(ParallelForSlots, EachSlotIsOneThreadsAtATime) {
+  const struct { int pieces, workers; } cases[] = {{0, 4}, {1, 4}, {5, 8}, {600, 1}, {600, 2}, {3000, 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pieces << " pieces on " << c.workers << " workers");
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto slots = static_cast<std::size_t>(c.workers);
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(c.pieces));
+    std::vector<std::atomic<int>> busy(slots);
+    std::vector<long long> sums(slots, 0);
+    std::atomic<int> wrong{0};
+    ParallelForSlots(c.pieces, c.workers, [&](int piece, int slot) {
+      if (slot < 0 || slot >= c.workers || (slot == 0) != (std::this_thread::get_id() == caller)) {
+        ++wrong;
+        return;
+      }
+      const auto s = static_cast<std::size_t>(slot);
+      if (busy[s]++ != 0) ++wrong;
+      sums[s] += piece;
+      runs[static_cast<std::size_t>(piece)]++;
+      --busy[s];
+    });
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_TRUE(EachOnce({runs.begin(), runs.end()}));
+    long long sum = 0;
+    for (const long long s : sums) sum += s;
+    EXPECT_EQ(sum, static_cast<long long>(c.pieces) * (c.pieces - 1) / 2);
+  }
 }
 
 // One job after another on one thread of its own, each waited for once, its work seen by the waiter; a job that
