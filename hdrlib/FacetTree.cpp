@@ -40,15 +40,8 @@ void FacetTree::Build(const StoneMesh& mesh) {
   }
   // The tree's shape is the facet indexes' of the traced picture; the
   // leaves here hold the facets' planes beside their numbers.
-  const BoxTree tree = BuildBoxTree(std::move(facets), boxes, kLeafSize);
-  nodes_.reserve(tree.nodes.size());
-  for (const BoxTreeNode& n : tree.nodes) {
-    Node node{};
-    for (int k = 0; k < 3; ++k) node.lo[k] = n.box.lo[k], node.hi[k] = n.box.hi[k];
-    node.start = static_cast<int>(n.start);
-    node.count = static_cast<int>(n.count);
-    nodes_.push_back(node);
-  }
+  BoxTree tree = BuildBoxTree(std::move(facets), boxes, kLeafSize);
+  nodes_ = std::move(tree.nodes);
   entries_.reserve(tree.leafItems.size());
   for (std::uint32_t f : tree.leafItems) {
     const Plane3& plane = mesh.facets[f].plane;

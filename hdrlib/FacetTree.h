@@ -19,6 +19,7 @@
 
 #include "geometry/Plane3.h"
 #include "geometry/Vec3.h"
+#include "optics/BoxTree.h"
 #include "optics/StoneMesh.h"
 
 namespace gem::hdr {
@@ -42,20 +43,15 @@ public:
   void Along(const Vec3& o, const Vec3& d, double from, double limit, Visit&& visit) const;
 
 private:
-  struct Node {
-    double lo[3], hi[3];
-    int start;  // leaf: first entry; inner: the left child (the right one follows)
-    int count;  // leaf: entries (0 for an inner node)
-  };
   struct Ray {
     double origin[3], reciprocal[3];
   };
   static Ray MakeRay(const Vec3& o, const Vec3& d);
   // The stretch of the ray inside the node's box, within [enter, leave].
-  static bool Crosses(const Node& node, const Ray& ray, double& enter, double& leave);
+  static bool Crosses(const BoxTreeNode& node, const Ray& ray, double& enter, double& leave);
 
-  std::vector<Node> nodes_;
-  std::vector<Entry> entries_;  // each leaf's facets, in facet order
+  std::vector<BoxTreeNode> nodes_;  // as built; a leaf's start and count pick its entries
+  std::vector<Entry> entries_;      // each leaf's facets, in facet order
 };
 
 template <typename Visit>
@@ -66,7 +62,7 @@ void FacetTree::Along(const Vec3& o, const Vec3& d, double from, double limit, V
   constexpr int kStackDepth = 64;
   const Ray ray = MakeRay(o, d);
   struct Pending {
-    int node;
+    std::size_t node;
     double enter;
   } stack[kStackDepth];
   int top = 0;
@@ -76,23 +72,24 @@ void FacetTree::Along(const Vec3& o, const Vec3& d, double from, double limit, V
   while (top > 0) {
     const Pending pending = stack[--top];
     if (pending.enter > limit) continue;
-    const Node& node = nodes_[static_cast<std::size_t>(pending.node)];
+    const BoxTreeNode& node = nodes_[pending.node];
     if (node.count > 0) {
-      visit(entries_.data() + node.start, node.count, limit);
+      visit(entries_.data() + node.start, static_cast<int>(node.count), limit);
       continue;
     }
+    const std::size_t left = node.start;
     double enterA = from, leaveA = limit, enterB = from, leaveB = limit;
-    const bool a = Crosses(nodes_[static_cast<std::size_t>(node.start)], ray, enterA, leaveA);
-    const bool b = Crosses(nodes_[static_cast<std::size_t>(node.start) + 1], ray, enterB, leaveB);
+    const bool a = Crosses(nodes_[left], ray, enterA, leaveA);
+    const bool b = Crosses(nodes_[left + 1], ray, enterB, leaveB);
     // The nearer child is taken first: its hit spares more of the other.
     if (a && b) {
       const bool aFirst = enterA <= enterB;
-      stack[top++] = aFirst ? Pending{node.start + 1, enterB} : Pending{node.start, enterA};
-      stack[top++] = aFirst ? Pending{node.start, enterA} : Pending{node.start + 1, enterB};
+      stack[top++] = aFirst ? Pending{left + 1, enterB} : Pending{left, enterA};
+      stack[top++] = aFirst ? Pending{left, enterA} : Pending{left + 1, enterB};
     } else if (a) {
-      stack[top++] = {node.start, enterA};
+      stack[top++] = {left, enterA};
     } else if (b) {
-      stack[top++] = {node.start + 1, enterB};
+      stack[top++] = {left + 1, enterB};
     }
   }
 }
@@ -107,10 +104,10 @@ inline FacetTree::Ray FacetTree::MakeRay(const Vec3& o, const Vec3& d) {
   return {{o.x, o.y, o.z}, {reciprocal(d.x), reciprocal(d.y), reciprocal(d.z)}};
 }
 
-inline bool FacetTree::Crosses(const Node& node, const Ray& ray, double& enter, double& leave) {
+inline bool FacetTree::Crosses(const BoxTreeNode& node, const Ray& ray, double& enter, double& leave) {
   for (int k = 0; k < 3; ++k) {
-    const double a = (node.lo[k] - ray.origin[k]) * ray.reciprocal[k];
-    const double b = (node.hi[k] - ray.origin[k]) * ray.reciprocal[k];
+    const double a = (node.box.lo[k] - ray.origin[k]) * ray.reciprocal[k];
+    const double b = (node.box.hi[k] - ray.origin[k]) * ray.reciprocal[k];
     enter = std::max(enter, std::min(a, b));
     leave = std::min(leave, std::max(a, b));
   }
