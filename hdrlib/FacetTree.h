@@ -12,8 +12,6 @@
 //
 // Built once per tracer, only read afterwards (any number of threads).
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -43,12 +41,10 @@ public:
   void Along(const Vec3& o, const Vec3& d, double from, double limit, Visit&& visit) const;
 
 private:
-  struct Ray {
-    double origin[3], reciprocal[3];
-  };
-  static Ray MakeRay(const Vec3& o, const Vec3& d);
-  // The stretch of the ray inside the node's box, within [enter, leave].
-  static bool Crosses(const BoxTreeNode& node, const Ray& ray, double& enter, double& leave);
+  // The stretch of the line inside the node's box, within `within`.
+  static LineStretch Crossing(const BoxTreeNode& node, const BoxTestLine& line, LineStretch within) {
+    return StretchInBox(node.box.lo, node.box.hi, line, within);
+  }
 
   std::vector<BoxTreeNode> nodes_;  // as built; a leaf's start and count pick its entries
   std::vector<Entry> entries_;      // each leaf's facets, in facet order
@@ -60,15 +56,15 @@ void FacetTree::Along(const Vec3& o, const Vec3& d, double from, double limit, V
   // A node taken off the stack puts at most two back: the stack holds no
   // more than the (balanced) tree's depth and one.
   constexpr int kStackDepth = 64;
-  const Ray ray = MakeRay(o, d);
+  const BoxTestLine line = LineForBoxTests(o, d);
   struct Pending {
     std::size_t node;
     double enter;
   } stack[kStackDepth];
   int top = 0;
-  double enter = from, leave = limit;
-  if (!Crosses(nodes_[0], ray, enter, leave)) return;
-  stack[top++] = {0, enter};
+  const LineStretch root = Crossing(nodes_[0], line, {from, limit});
+  if (!(root.enter <= root.leave)) return;
+  stack[top++] = {0, root.enter};
   while (top > 0) {
     const Pending pending = stack[--top];
     if (pending.enter > limit) continue;
@@ -78,40 +74,20 @@ void FacetTree::Along(const Vec3& o, const Vec3& d, double from, double limit, V
       continue;
     }
     const std::size_t left = node.start;
-    double enterA = from, leaveA = limit, enterB = from, leaveB = limit;
-    const bool a = Crosses(nodes_[left], ray, enterA, leaveA);
-    const bool b = Crosses(nodes_[left + 1], ray, enterB, leaveB);
+    const LineStretch sa = Crossing(nodes_[left], line, {from, limit});
+    const LineStretch sb = Crossing(nodes_[left + 1], line, {from, limit});
+    const bool a = sa.enter <= sa.leave, b = sb.enter <= sb.leave;
     // The nearer child is taken first: its hit spares more of the other.
     if (a && b) {
-      const bool aFirst = enterA <= enterB;
-      stack[top++] = aFirst ? Pending{left + 1, enterB} : Pending{left, enterA};
-      stack[top++] = aFirst ? Pending{left, enterA} : Pending{left + 1, enterB};
+      const bool aFirst = sa.enter <= sb.enter;
+      stack[top++] = aFirst ? Pending{left + 1, sb.enter} : Pending{left, sa.enter};
+      stack[top++] = aFirst ? Pending{left, sa.enter} : Pending{left + 1, sb.enter};
     } else if (a) {
-      stack[top++] = {left, enterA};
+      stack[top++] = {left, sa.enter};
     } else if (b) {
-      stack[top++] = {left + 1, enterB};
+      stack[top++] = {left + 1, sb.enter};
     }
   }
-}
-
-inline FacetTree::Ray FacetTree::MakeRay(const Vec3& o, const Vec3& d) {
-  // A component this small is taken as this small: a box test then never
-  // multiplies 0 by infinity.
-  constexpr double kLeastComponent = 1e-200;
-  auto reciprocal = [](double c) {
-    return 1.0 / (std::fabs(c) < kLeastComponent ? std::copysign(kLeastComponent, c) : c);
-  };
-  return {{o.x, o.y, o.z}, {reciprocal(d.x), reciprocal(d.y), reciprocal(d.z)}};
-}
-
-inline bool FacetTree::Crosses(const BoxTreeNode& node, const Ray& ray, double& enter, double& leave) {
-  for (int k = 0; k < 3; ++k) {
-    const double a = (node.box.lo[k] - ray.origin[k]) * ray.reciprocal[k];
-    const double b = (node.box.hi[k] - ray.origin[k]) * ray.reciprocal[k];
-    enter = std::max(enter, std::min(a, b));
-    leave = std::min(leave, std::max(a, b));
-  }
-  return enter <= leave;
 }
 
 }  // namespace gem::hdr

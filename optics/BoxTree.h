@@ -5,10 +5,13 @@
 // a stone (FacetSearch, FacetCornerTree) are such trees over their facets,
 // searched with the one walk below.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "geometry/Vec3.h"
 #include "platform/Dcheck.h"
 
 namespace gem {
@@ -30,6 +33,42 @@ struct BoxTree {
 
 // The tree over the given items (indices into boxes); empty for no items.
 BoxTree BuildBoxTree(std::vector<std::uint32_t> items, const std::vector<AxisBox>& boxes, std::size_t leafSize);
+
+// A line as the box tests take it: a point and the reciprocals of its
+// direction's components. A component this small is taken as this small:
+// a box test then never multiplies 0 by infinity.
+inline constexpr double kLeastLineComponent = 1e-200;
+struct BoxTestLine {
+  double origin[3], reciprocal[3];
+};
+
+inline double SafeReciprocal(double component) {
+  if (std::fabs(component) < kLeastLineComponent) component = std::copysign(kLeastLineComponent, component);
+  return 1.0 / component;
+}
+
+// The line through o along d.
+inline BoxTestLine LineForBoxTests(const Vec3& o, const Vec3& d) {
+  return {{o.x, o.y, o.z}, {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)}};
+}
+
+// A stretch of a line: the lengths (along its direction) where it enters
+// and leaves.
+struct LineStretch {
+  double enter, leave;
+};
+
+// The part of `within` that lies in the box [lo, hi]; empty when enter >
+// leave.
+inline LineStretch StretchInBox(const double* lo, const double* hi, const BoxTestLine& line, LineStretch within) {
+  for (int k = 0; k < 3; ++k) {
+    const double a = (lo[k] - line.origin[k]) * line.reciprocal[k];
+    const double b = (hi[k] - line.origin[k]) * line.reciprocal[k];
+    within.enter = std::max(within.enter, std::min(a, b));
+    within.leave = std::min(within.leave, std::max(a, b));
+  }
+  return within;
+}
 
 // A node taken off the walk's stack puts at most two back: a balanced tree
 // of fewer than 2^32 items never needs more than this.

@@ -46,9 +46,8 @@ constexpr double kLeastEdgeNormalSquared = 0.25;
 constexpr double kMostEdgeNormalSquared = 4.0;
 // Facets per leaf of the tree.
 constexpr std::size_t kLeafSize = 4;
-// A direction component this small is taken as this small: a box test
-// then never multiplies 0 by infinity.
-constexpr double kLeastComponent = 1e-200;
+// The whole line, any sign of the length.
+constexpr LineStretch kWholeLine{-HUGE_VAL, HUGE_VAL};
 
 bool IsFinite(const Plane3& plane) {
   return std::isfinite(plane.normal.x) && std::isfinite(plane.normal.y) && std::isfinite(plane.normal.z) &&
@@ -136,29 +135,6 @@ std::optional<AxisBox> PolygonBox(const Plane3* block, double scale) {
   return box;
 }
 
-// The reciprocal of a direction component, kept finite.
-double SafeReciprocal(double component) {
-  if (std::fabs(component) < kLeastComponent) component = std::copysign(kLeastComponent, component);
-  return 1.0 / component;
-}
-
-// The stretch of the ray's whole line (any sign of the length) in the box,
-// with the reciprocals of the direction's components.
-struct LineStretch {
-  double enter, leave;
-};
-
-LineStretch StretchInBox(const double* lo, const double* hi, const double* origin, const double* reciprocal) {
-  LineStretch s{-HUGE_VAL, HUGE_VAL};
-  for (int k = 0; k < 3; ++k) {
-    const double a = (lo[k] - origin[k]) * reciprocal[k];
-    const double b = (hi[k] - origin[k]) * reciprocal[k];
-    s.enter = std::max(s.enter, std::min(a, b));
-    s.leave = std::min(s.leave, std::max(a, b));
-  }
-  return s;
-}
-
 }  // namespace
 
 int FirstFacetInTableOrder(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) {
@@ -237,14 +213,13 @@ bool FacetSearch::NearTheStone(const Vec3& p, const Vec3& d) const {
 // The first facet in table order: a node whose facets all come after the
 // best so far, or whose box the line misses, holds no better one.
 int FacetSearch::FirstInTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d) const {
-  const double origin[3] = {p.x, p.y, p.z};
-  const double reciprocal[3] = {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)};
+  const BoxTestLine line = LineForBoxTests(p, d);
   double c = 0.0, t = 0.0;
   Vec3 q{};
   int best = INT_MAX;
   const auto enter = [&](const Node& node, NoState) {
     if (node.firstFacet >= best) return false;
-    const LineStretch stretch = StretchInBox(node.lo, node.hi, origin, reciprocal);
+    const LineStretch stretch = StretchInBox(node.lo, node.hi, line, kWholeLine);
     return stretch.enter <= stretch.leave;
   };
   const auto visit = [&](const Node& leaf, NoState) {
@@ -268,12 +243,11 @@ int FacetSearch::FirstInTree(const Plane3* const* table, int current, const Vec3
 // length, holds no better facet.
 void FacetSearch::NearestInTree(const Plane3* const* table, int current, const Vec3& p, const Vec3& d, int& best,
                                 double& along) const {
-  const double origin[3] = {p.x, p.y, p.z};
-  const double reciprocal[3] = {SafeReciprocal(d.x), SafeReciprocal(d.y), SafeReciprocal(d.z)};
+  const BoxTestLine line = LineForBoxTests(p, d);
   double c = 0.0, t = 0.0;
   Vec3 q{};
   const auto enter = [&](const Node& node, NoState) {
-    const LineStretch stretch = StretchInBox(node.lo, node.hi, origin, reciprocal);
+    const LineStretch stretch = StretchInBox(node.lo, node.hi, line, kWholeLine);
     return stretch.enter <= stretch.leave && !(stretch.leave < 0.0) && !(stretch.enter > along);
   };
   const auto visit = [&](const Node& leaf, NoState) {
