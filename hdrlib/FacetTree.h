@@ -41,53 +41,37 @@ public:
   void Along(const Vec3& o, const Vec3& d, double from, double limit, Visit&& visit) const;
 
 private:
-  // The stretch of the line inside the node's box, within `within`.
-  static LineStretch Crossing(const BoxTreeNode& node, const BoxTestLine& line, LineStretch within) {
-    return StretchInBox(node.box.lo, node.box.hi, line, within);
-  }
-
   std::vector<BoxTreeNode> nodes_;  // as built; a leaf's start and count pick its entries
   std::vector<Entry> entries_;      // each leaf's facets, in facet order
 };
 
+// Each node carries where the ray enters its box, worked out when its
+// parent chose the order of its children: the nearer child is taken first,
+// since its hit spares more of the other. A node the ray misses, or enters
+// beyond the limit the visits have lowered to, is passed over.
 template <typename Visit>
 void FacetTree::Along(const Vec3& o, const Vec3& d, double from, double limit, Visit&& visit) const {
   if (nodes_.empty()) return;
-  // A node taken off the stack puts at most two back: the stack holds no
-  // more than the (balanced) tree's depth and one.
-  constexpr int kStackDepth = 64;
   const BoxTestLine line = LineForBoxTests(o, d);
-  struct Pending {
-    std::size_t node;
+  struct Reach {
+    bool crossed;
     double enter;
-  } stack[kStackDepth];
-  int top = 0;
-  const LineStretch root = Crossing(nodes_[0], line, {from, limit});
-  if (!(root.enter <= root.leave)) return;
-  stack[top++] = {0, root.enter};
-  while (top > 0) {
-    const Pending pending = stack[--top];
-    if (pending.enter > limit) continue;
-    const BoxTreeNode& node = nodes_[pending.node];
-    if (node.count > 0) {
-      visit(entries_.data() + node.start, static_cast<int>(node.count), limit);
-      continue;
-    }
-    const std::size_t left = node.start;
-    const LineStretch sa = Crossing(nodes_[left], line, {from, limit});
-    const LineStretch sb = Crossing(nodes_[left + 1], line, {from, limit});
-    const bool a = sa.enter <= sa.leave, b = sb.enter <= sb.leave;
-    // The nearer child is taken first: its hit spares more of the other.
-    if (a && b) {
-      const bool aFirst = sa.enter <= sb.enter;
-      stack[top++] = aFirst ? Pending{left + 1, sb.enter} : Pending{left, sa.enter};
-      stack[top++] = aFirst ? Pending{left, sa.enter} : Pending{left + 1, sb.enter};
-    } else if (a) {
-      stack[top++] = {left, sa.enter};
-    } else if (b) {
-      stack[top++] = {left + 1, sb.enter};
-    }
-  }
+  };
+  const auto reach = [&](const BoxTreeNode& node) {
+    const LineStretch s = StretchInBox(node.box.lo, node.box.hi, line, {from, limit});
+    return Reach{s.enter <= s.leave, s.enter};
+  };
+  const Reach root = reach(nodes_[0]);
+  if (!root.crossed) return;
+  const auto enter = [&](const BoxTreeNode&, const Reach& r) { return r.crossed && !(r.enter > limit); };
+  const auto take = [&](const BoxTreeNode& leaf, const Reach&) {
+    visit(entries_.data() + leaf.start, static_cast<int>(leaf.count), limit);
+  };
+  const auto nearerFirst = [&](const BoxTreeNode& left, const BoxTreeNode& right, Reach& l, Reach& r) {
+    l = reach(left), r = reach(right);
+    return !(l.crossed && r.crossed) || l.enter <= r.enter;
+  };
+  WalkBoxTree(nodes_, root, enter, take, nearerFirst);
 }
 
 }  // namespace gem::hdr

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/Vec3.h"
@@ -80,7 +81,11 @@ inline constexpr int kBoxTreeStackDepth = 64;
 // enter(node, state) tells whether the node can hold what is searched,
 // and may narrow the state its children get; visit(node, state) is handed
 // each leaf entered. Of two children, the one leftFirst(left, right)
-// names is taken first. The tests may read what the visits found so far.
+// names is taken first. A leftFirst(left, right, leftState, rightState)
+// is handed each child's state as well (the parent's, after enter) and may
+// set it: a test that costs the same at the parent as at the child is then
+// made once, when the order is chosen. The tests may read what the visits
+// found so far.
 template <typename Node, typename State, typename Enter, typename Visit, typename LeftFirst>
 void WalkBoxTree(const std::vector<Node>& nodes, State root, Enter&& enter, Visit&& visit, LeftFirst&& leftFirst) {
   if (nodes.empty()) return;
@@ -102,9 +107,18 @@ void WalkBoxTree(const std::vector<Node>& nodes, State root, Enter&& enter, Visi
     GEM_DCHECK_LE(top + 2, kBoxTreeStackDepth);
     const auto left = static_cast<std::size_t>(node.start);
     GEM_DCHECK_LT(left + 1, nodes.size());
-    const bool leftTaken = leftFirst(nodes[left], nodes[left + 1]);
-    stack[top++] = {leftTaken ? left + 1 : left, pending.state};
-    stack[top++] = {leftTaken ? left : left + 1, pending.state};
+    State leftState = pending.state, rightState = pending.state;
+    bool leftTaken = false;
+    if constexpr (std::is_invocable_v<LeftFirst&, const Node&, const Node&, State&, State&>)
+      leftTaken = leftFirst(nodes[left], nodes[left + 1], leftState, rightState);
+    else leftTaken = leftFirst(nodes[left], nodes[left + 1]);
+    if (leftTaken) {
+      stack[top++] = {left + 1, rightState};
+      stack[top++] = {left, leftState};
+    } else {
+      stack[top++] = {left, leftState};
+      stack[top++] = {left + 1, rightState};
+    }
   }
 }
 
