@@ -123,24 +123,20 @@ Heights HeightsOf(const BAGET::Block& b) {
 bool BAGET::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
   const Heights h = HeightsOf(b);
+  // clang-format off
   switch (id) {
-    case kParamGirdleAtValleys:
-    case kParamGirdleThickness: *value = b[kGirdle]; return true;
-    case kParamCrownAngle:
-    case kParamCrownFirstRowAngle: *value = b[kCrownOuter]; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle:   *value = b[kCrownOuter]; return true;
     case kParamCrownSecondRowAngle: *value = b[kCrownInner]; return true;
-    case kParamPavilionAngle:
-    case kParamPavilionFirstRowAngle: *value = b[kPavilionOuter]; return true;
+    case kParamPavilionAngle: case kParamPavilionFirstRowAngle: *value = b[kPavilionOuter]; return true;
     case kParamPavilionSecondRowAngle: *value = b[kPavilionMiddle]; return true;
-    case kParamPavilionThirdRowAngle: *value = b[kPavilionKeel]; return true;
-    case kParamCrownHeightAtValleys:
-    case kParamCrownHeight: *value = h.crown; return true;
-    case kParamPavilionDepthAtValleys:
-    case kParamPavilionDepthAlias: *value = h.pavilion; return true;
-    case kParamTable: *value = 1.0 - 2.0 * (b[kCrownOuterWidth] + b[kCrownInnerWidth]); return true;
+    case kParamPavilionThirdRowAngle:  *value = b[kPavilionKeel]; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:          *value = h.crown; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = h.pavilion; return true;
+    case kParamTable:       *value = 1.0 - 2.0 * (b[kCrownOuterWidth] + b[kCrownInnerWidth]); return true;
     case kParamGirdleRatio: *value = b[kRatio]; return true;
     case kParamLowerFacets: *value = std::tan(b[kPavilionKeel]) * b[kKeelWidth] / h.pavilion; return true;
-    case kParamTotalDepth: *value = h.pavilion + b[kGirdle] + h.crown; return true;
+    case kParamTotalDepth:  *value = h.pavilion + b[kGirdle] + h.crown; return true;
     case kParamCrownOuterHeightShare:
       *value = std::tan(b[kCrownOuter]) * b[kCrownOuterWidth] / h.crown;
       return true;
@@ -148,8 +144,9 @@ bool BAGET::DoGetParameter(int id, double* value) const {
       *value = std::tan(b[kPavilionOuter]) * b[kPavilionOuterWidth] / h.pavilion;
       return true;
     case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
-    default: return DIAMOND::DoGetParameter(id, value);
+    default:                 return DIAMOND::DoGetParameter(id, value);
   }
+  // clang-format on
 }
 
 bool BAGET::DoSetParameter(int id, double* value) {
@@ -163,11 +160,10 @@ bool BAGET::DoSetParameter(int id, double* value) {
   const double c1 = old[kCrownOuterWidth], c2 = old[kCrownInnerWidth];
   const double p1 = old[kPavilionOuterWidth], p3 = old[kKeelWidth];
   Block& b = block_;
+  // clang-format off
   switch (id) {
-    case kParamGirdleAtValleys:
-    case kParamGirdleThickness: b[kGirdle] = x; return true;
-    case kParamCrownAngle:
-    case kParamCrownFirstRowAngle: b[kCrownOuter] = x; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle:   b[kCrownOuter] = x; return true;
     case kParamCrownAngleAlias: {
       // Keeps both step heights.
       const double k = tA1 / std::tan(x);
@@ -177,7 +173,7 @@ bool BAGET::DoSetParameter(int id, double* value) {
       b[kCrownOuter] = x;
       return true;
     }
-    case kParamCrownSecondRowAngle: b[kCrownInner] = x; return true;
+    case kParamCrownSecondRowAngle:   b[kCrownInner] = x; return true;
     case kParamPavilionFirstRowAngle: b[kPavilionOuter] = x; return true;
     case kParamPavilionAngle: {
       // Scales the three pavilion tangents alike.
@@ -188,15 +184,13 @@ bool BAGET::DoSetParameter(int id, double* value) {
       return true;
     }
     case kParamPavilionSecondRowAngle: b[kPavilionMiddle] = x; return true;
-    case kParamPavilionThirdRowAngle: b[kPavilionKeel] = x; return true;
-    case kParamCrownHeightAtValleys:
-    case kParamCrownHeight:
+    case kParamPavilionThirdRowAngle:  b[kPavilionKeel] = x; return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:
       // The crown height, keeping c2 / c1.
       b[kCrownOuterWidth] = x / (tA1 + tA2 * c2 / c1);
       b[kCrownInnerWidth] = b[kCrownOuterWidth] * c2 / c1;
       return true;
-    case kParamPavilionDepthAtValleys:
-    case kParamPavilionDepthAlias: {
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: {
       // The pavilion depth, keeping the widths.
       const double k = h.pavilion / x;
       b[kPavilionMiddle] = std::atan2(tP2, k);
@@ -223,8 +217,9 @@ bool BAGET::DoSetParameter(int id, double* value) {
       b[kPavilionOuterWidth] = x * ((0.5 - p3) * tP2 + tP3 * p3) / (tP1 - (tP1 - tP2) * x);
       return true;
     case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
-    default: return DIAMOND::DoSetParameter(id, value);
+    default:                 return DIAMOND::DoSetParameter(id, value);
   }
+  // clang-format on
 }
 
 bool BAGET::BlockIsCorrect(const Block& b, double diameter) {

@@ -183,57 +183,48 @@ bool Prince3s::Build(const Block& b, double D, Vector3d* v) {
 
 bool Prince3s::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
+  // clang-format off
   switch (id) {
-    case kParamGirdleAtValleys:
-    case kParamGirdleThickness:
-    case kParamMainGirdleMaximum:
+    case kParamGirdleAtValleys: case kParamGirdleThickness: case kParamMainGirdleMaximum:
     case kParamMainGirdleMinimum: *value = b[kGirdle]; return true;
-    case kParamCrownAngle:
-    case kParamCrownFirstRowAngle:
-    case kParamCrownAngleAlias:
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamCrownAngleAlias:
     case kParamCrownAngleKeepingGirdle: *value = GirdleTierAngle(b); return true;
-    case kParamCrownSecondRowAngle: *value = TableTierAngle(b); return true;
-    case kParamPavilionAngle:
-    case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
-    case kParamCrownHeightAtValleys:
-    case kParamCrownHeight: *value = b[kCrownHeight]; return true;
-    case kParamPavilionDepthAtValleys:
-    case kParamPavilionDepthAlias:
-    case kParamPavilionDepth: *value = b[kPavilionDepth]; return true;
-    case kParamTable: *value = b[kTable]; return true;
-    case kParamGirdleRatio: *value = b[kRatio]; return true;
-    case kParamTotalDepth: *value = b[kGirdle] + b[kCrownHeight] + b[kPavilionDepth]; return true;
+    case kParamCrownSecondRowAngle:     *value = TableTierAngle(b); return true;
+    case kParamPavilionAngle: case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:     *value = b[kCrownHeight]; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias:
+    case kParamPavilionDepth:         *value = b[kPavilionDepth]; return true;
+    case kParamTable:                 *value = b[kTable]; return true;
+    case kParamGirdleRatio:           *value = b[kRatio]; return true;
+    case kParamTotalDepth:            *value = b[kGirdle] + b[kCrownHeight] + b[kPavilionDepth]; return true;
     case kParamPavilionFirstRowAngle: *value = b[kPavilionAngle]; return true;
-    case kParamRunShare: *value = b[kRunShare]; return true;
-    case kParamFirstRow: *value = b[kFirstRow]; return true;
-    case kParamInnerRow: *value = b[kInnerRow]; return true;
-    case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
-    case kParamBend: *value = b[kBend]; return true;
-    case kParamMassShortfall: return PrincessMassShortfall(Mass(), diameter_, value);
-    case kParamTwistX: *value = b[kTwistX]; return true;
-    case kParamTwistY: *value = b[kTwistY]; return true;
+    case kParamRunShare:              *value = b[kRunShare]; return true;
+    case kParamFirstRow:              *value = b[kFirstRow]; return true;
+    case kParamInnerRow:              *value = b[kInnerRow]; return true;
+    case kParamGirdleLength:          *value = b[kRatio] * diameter_; return true;
+    case kParamBend:                  *value = b[kBend]; return true;
+    case kParamMassShortfall:         return PrincessMassShortfall(Mass(), diameter_, value);
+    case kParamTwistX:                *value = b[kTwistX]; return true;
+    case kParamTwistY:                *value = b[kTwistY]; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
+  // clang-format on
 }
 
 bool Prince3s::DoSetParameter(int id, double* value) {
   Block& b = block_;
   const double x = *value;
   // Only an exact zero takes the branch that marks the block invalid.
+  // clang-format off
   switch (id) {
-    case kParamGirdleAtValleys:
-    case kParamGirdleThickness:
-    case kParamMainGirdleMaximum:
+    case kParamGirdleAtValleys: case kParamGirdleThickness: case kParamMainGirdleMaximum:
     case kParamMainGirdleMinimum: b[kGirdle] = x; return true;
-    case kParamCrownAngle:
-    case kParamCrownFirstRowAngle:
-    case kParamGirdleTierAngle:
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamGirdleTierAngle:
       // The crown height that gives the girdle tier this angle.
       b[kCrownHeight] =
           b[kBreakShare] != 0.0 ? std::tan(x) * 0.5 * (1.0 - b[kTable]) * b[kRunShare] / b[kBreakShare] : -1.0;
       return true;
-    case kParamCrownAngleAlias:
-    case kParamCrownAngleKeepingGirdle: {
+    case kParamCrownAngleAlias: case kParamCrownAngleKeepingGirdle: {
       // The table that gives the girdle tier this angle at the same heights.
       const double g = std::tan(x) * b[kRunShare];
       b[kTable] = g != 0.0 ? 1.0 - 2.0 * b[kBreakShare] * b[kCrownHeight] / g : -1.0;
@@ -253,31 +244,30 @@ bool Prince3s::DoSetParameter(int id, double* value) {
     case kParamPavilionSecondRowAngle:
       b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]);
       return true;
-    case kParamCrownHeightAtValleys:
-    case kParamCrownHeight:
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:
       // Keeps the crown angles.
       b[kTable] = 1.0 - (1.0 - b[kTable]) * x / b[kCrownHeight];
       b[kCrownHeight] = x;
       return true;
-    case kParamPavilionDepthAtValleys:
-    case kParamPavilionDepthAlias:
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias:
     case kParamPavilionDepth: b[kPavilionDepth] = x; return true;
     case kParamTable:
       // Keeps the crown angles.
       b[kCrownHeight] = b[kCrownHeight] * (1.0 - x) / (1.0 - b[kTable]);
       b[kTable] = x;
       return true;
-    case kParamGirdleRatio: b[kRatio] = x; return true;
+    case kParamGirdleRatio:           b[kRatio] = x; return true;
     case kParamPavilionFirstRowAngle: b[kPavilionAngle] = x; return true;
-    case kParamRunShare: b[kRunShare] = x; return true;
-    case kParamFirstRow: b[kFirstRow] = x; return true;
-    case kParamInnerRow: b[kInnerRow] = x; return true;
-    case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
-    case kParamBend: b[kBend] = x; return true;
-    case kParamTwistX: b[kTwistX] = x; return true;
-    case kParamTwistY: b[kTwistY] = x; return true;
+    case kParamRunShare:              b[kRunShare] = x; return true;
+    case kParamFirstRow:              b[kFirstRow] = x; return true;
+    case kParamInnerRow:              b[kInnerRow] = x; return true;
+    case kParamGirdleLength:          b[kRatio] = x / diameter_; return true;
+    case kParamBend:                  b[kBend] = x; return true;
+    case kParamTwistX:                b[kTwistX] = x; return true;
+    case kParamTwistY:                b[kTwistY] = x; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
+  // clang-format on
 }
 
 bool Prince3s::BlockIsCorrect(const Block& b, double diameter) {

@@ -202,44 +202,39 @@ double CentralInclination(const PRINCE::Block& b) {
 
 bool PRINCE::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
+  // clang-format off
   switch (id) {
-    case kParamGirdleAtValleys:
-    case kParamGirdleThickness: *value = b[kGirdle]; return true;
-    case kParamCrownAngle:
-    case kParamCrownFirstRowAngle:
-    case kParamCrownAngleAlias:
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = b[kGirdle]; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamCrownAngleAlias:
     case kParamCrownAngleKeepingGirdle: *value = b[kCrownAngle]; return true;
-    case kParamPavilionAngle:
-    case kParamPavilionSecondRowAngle: *value = CentralInclination(b); return true;
-    case kParamCrownHeightAtValleys:
-    case kParamCrownHeight: *value = b[kCrownHeight]; return true;
-    case kParamPavilionDepthAtValleys:
-    case kParamPavilionDepthAlias: *value = b[kPavilionDepth]; return true;
-    case kParamTable: *value = b[kTable]; return true;
-    case kParamGirdleRatio: *value = b[kRatio]; return true;
-    case kParamLowerFacets: return false;  // refused, not passed on
-    case kParamTotalDepth: *value = b[kTotalDepth]; return true;
-    case kParamCrownSecondRowAngle: *value = b[kTableTierAngle]; return true;
+    case kParamPavilionAngle: case kParamPavilionSecondRowAngle:      *value = CentralInclination(b); return true;
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:          *value = b[kCrownHeight]; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: *value = b[kPavilionDepth]; return true;
+    case kParamTable:                 *value = b[kTable]; return true;
+    case kParamGirdleRatio:           *value = b[kRatio]; return true;
+    case kParamLowerFacets:           return false;  // refused, not passed on
+    case kParamTotalDepth:            *value = b[kTotalDepth]; return true;
+    case kParamCrownSecondRowAngle:   *value = b[kTableTierAngle]; return true;
     case kParamPavilionFirstRowAngle: *value = b[kPavilionAngle]; return true;
-    case kParamCrownShare: *value = b[kCrownShare]; return true;
-    case kParamPavilionRun: *value = b[kPavilionRun]; return true;
-    case kParamInnerPoints: *value = b[kInnerPoints]; return true;
-    case kParamMiddleHeight: *value = b[kMiddleHeight]; return true;
-    case kParamGirdleLength: *value = b[kRatio] * diameter_; return true;
-    case kParamBend: *value = b[kBend]; return true;
-    case kParamMassShortfall: return PrincessMassShortfall(Mass(), diameter_, value);
+    case kParamCrownShare:            *value = b[kCrownShare]; return true;
+    case kParamPavilionRun:           *value = b[kPavilionRun]; return true;
+    case kParamInnerPoints:           *value = b[kInnerPoints]; return true;
+    case kParamMiddleHeight:          *value = b[kMiddleHeight]; return true;
+    case kParamGirdleLength:          *value = b[kRatio] * diameter_; return true;
+    case kParamBend:                  *value = b[kBend]; return true;
+    case kParamMassShortfall:         return PrincessMassShortfall(Mass(), diameter_, value);
     default: return DIAMOND::DoGetParameter(id, value);
   }
+  // clang-format on
 }
 
 bool PRINCE::DoSetParameter(int id, double* value) {
   Block& b = block_;
   const double x = *value;
+  // clang-format off
   switch (id) {
-    case kParamGirdleAtValleys:
-    case kParamGirdleThickness: b[kGirdle] = x; return true;
-    case kParamCrownAngle:
-    case kParamCrownFirstRowAngle: b[kCrownAngle] = x; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: b[kGirdle] = x; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle:   b[kCrownAngle] = x; return true;
     case kParamCrownAngleAlias:
       // Keeps the crown height; an angle that cannot is marked invalid, in
       // the caller's variable too.
@@ -262,28 +257,27 @@ bool PRINCE::DoSetParameter(int id, double* value) {
     case kParamPavilionSecondRowAngle:
       b[kPavilionDepth] = std::tan(x) / std::hypot(1.0, 1.0 / b[kRatio]);
       return true;
-    case kParamCrownHeightAtValleys:
-    case kParamCrownHeight: {
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
       const double m = std::abs(b[kCrownHeight]) > 1e-6 ? x / b[kCrownHeight] : -1.0;
       b[kTable] = 1.0 - m * (1.0 - b[kTable]);
       b[kCrownHeight] = x;
       return true;
     }
-    case kParamPavilionDepthAtValleys:
-    case kParamPavilionDepthAlias: b[kPavilionDepth] = x; return true;
-    case kParamTable: b[kTable] = x; return true;
-    case kParamGirdleRatio: b[kRatio] = x; return true;
-    case kParamLowerFacets: return false;  // refused, not passed on
-    case kParamCrownSecondRowAngle: b[kTableTierAngle] = x; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: b[kPavilionDepth] = x; return true;
+    case kParamTable:                 b[kTable] = x; return true;
+    case kParamGirdleRatio:           b[kRatio] = x; return true;
+    case kParamLowerFacets:           return false;  // refused, not passed on
+    case kParamCrownSecondRowAngle:   b[kTableTierAngle] = x; return true;
     case kParamPavilionFirstRowAngle: b[kPavilionAngle] = x; return true;
-    case kParamCrownShare: b[kCrownShare] = x; return true;
-    case kParamPavilionRun: b[kPavilionRun] = x; return true;
-    case kParamInnerPoints: b[kInnerPoints] = x; return true;
-    case kParamMiddleHeight: b[kMiddleHeight] = x; return true;
-    case kParamGirdleLength: b[kRatio] = x / diameter_; return true;
-    case kParamBend: b[kBend] = x; return true;
+    case kParamCrownShare:            b[kCrownShare] = x; return true;
+    case kParamPavilionRun:           b[kPavilionRun] = x; return true;
+    case kParamInnerPoints:           b[kInnerPoints] = x; return true;
+    case kParamMiddleHeight:          b[kMiddleHeight] = x; return true;
+    case kParamGirdleLength:          b[kRatio] = x / diameter_; return true;
+    case kParamBend:                  b[kBend] = x; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
+  // clang-format on
 }
 
 bool PrincessMassShortfall(double mass, double diameter, double* value) {

@@ -338,24 +338,22 @@ void RADIANT::Load(STREAM* s) {
 bool RADIANT::DoGetParameter(int id, double* value) const {
   const Block& p = block_;
   const double cw = (1.0 - p.w) * diameter_ / 2.0;
+  // clang-format off
   switch (id) {
-    case kParamGirdleAtValleys:
-    case kParamGirdleThickness: *value = p.g; return true;
-    case kParamCrownAngle:
-    case kParamCrownFirstRowAngle: *value = p.A1; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: *value = p.g; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle:   *value = p.A1; return true;
     case kParamCrownSecondRowAngle: *value = p.A2; return true;
     case kParamPavilionAngle:
       *value = std::atan2(std::tan(p.P) * std::hypot(1.0, p.r), std::sqrt(2.0) * p.r);
       return true;
-    case kParamCrownHeightAtValleys:
-    case kParamCrownHeight:
+    case kParamCrownHeightAtValleys: case kParamCrownHeight:
       *value = (std::tan(p.A2) * p.s * cw + std::tan(p.A1) * (1.0 - p.s) * cw) / diameter_;
       return true;
     case kParamPavilionDepthAtValleys:
     case kParamPavilionDepthAlias: *value = std::tan(p.P) / std::sqrt(2.0); return true;
-    case kParamTable: *value = p.w; return true;
-    case kParamGirdleRatio: *value = p.r; return true;
-    case kParamLowerFacets: *value = 1.0 - p.m; return true;
+    case kParamTable:              *value = p.w; return true;
+    case kParamGirdleRatio:        *value = p.r; return true;
+    case kParamLowerFacets:        *value = 1.0 - p.m; return true;
     case kParamTotalDepth: {
       double crown = 0.0, pavilion = 0.0;
       GetParameter(kParamPavilionDepthAtValleys, &pavilion);
@@ -363,19 +361,20 @@ bool RADIANT::DoGetParameter(int id, double* value) const {
       *value = pavilion + crown + p.g;
       return true;
     }
-    case kParamPavilionFirstRowAngle: *value = p.Ps; return true;
-    case kParamPavilionSecondRowAngle: *value = p.Pw; return true;
-    case kParamUpperTierShare: *value = p.s; return true;
-    case kParamSidePoints: *value = p.n; return true;
-    case kParamStepFraction: *value = p.f; return true;
-    case kParamGirdleLength: *value = p.r * diameter_; return true;
-    case kParamCornerDirection: *value = p.gc; return true;
-    case kParamCornerCut: *value = p.kc; return true;
-    case kParamLowerCornerInclination: *value = p.C1; return true;
-    case kParamUpperCornerInclination: *value = p.C2; return true;
+    case kParamPavilionFirstRowAngle:     *value = p.Ps; return true;
+    case kParamPavilionSecondRowAngle:    *value = p.Pw; return true;
+    case kParamUpperTierShare:            *value = p.s; return true;
+    case kParamSidePoints:                *value = p.n; return true;
+    case kParamStepFraction:              *value = p.f; return true;
+    case kParamGirdleLength:              *value = p.r * diameter_; return true;
+    case kParamCornerDirection:           *value = p.gc; return true;
+    case kParamCornerCut:                 *value = p.kc; return true;
+    case kParamLowerCornerInclination:    *value = p.C1; return true;
+    case kParamUpperCornerInclination:    *value = p.C2; return true;
     case kParamPavilionCornerInclination: *value = p.Pc; return true;
     default: return DIAMOND::DoGetParameter(id, value);
   }
+  // clang-format on
 }
 
 bool RADIANT::SetPavilionDepth(double depth) {
@@ -397,17 +396,15 @@ bool RADIANT::DoSetParameter(int id, double* value) {
   Block& p = block_;
   const double v = *value;
   const double D = diameter_;
+  // clang-format off
   switch (id) {
-    case kParamGirdleAtValleys:
-    case kParamGirdleThickness: p.g = v; return true;
-    case kParamCrownAngle:
-    case kParamCrownFirstRowAngle: p.A1 = v; return true;
+    case kParamGirdleAtValleys: case kParamGirdleThickness: p.g = v; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle:   p.A1 = v; return true;
     case kParamCrownSecondRowAngle: p.A2 = v; return true;
     case kParamPavilionAngle:
       p.P = std::atan2(std::sqrt(2.0) * std::tan(v) * p.r, std::hypot(1.0, p.r));
       return true;
-    case kParamCrownHeightAtValleys:
-    case kParamCrownHeight: {
+    case kParamCrownHeightAtValleys: case kParamCrownHeight: {
       // A new table for this crown height at the current angles: both tiers
       // scale by one factor.
       const Dimensions d = MakeDimensions(p, D);
@@ -419,19 +416,18 @@ bool RADIANT::DoSetParameter(int id, double* value) {
       p.w = (D - 2.0 * ((H - hl) / std::tan(p.A2) + hl / std::tan(p.A1))) / D;
       return true;
     }
-    case kParamPavilionDepthAtValleys:
-    case kParamPavilionDepthAlias: return SetPavilionDepth(v);
-    case kParamTable: p.w = v; return true;
-    case kParamGirdleRatio: p.r = v; return true;
-    case kParamLowerFacets: p.m = 1.0 - v; return true;
-    case kParamPavilionFirstRowAngle: p.Ps = v; return true;
+    case kParamPavilionDepthAtValleys: case kParamPavilionDepthAlias: return SetPavilionDepth(v);
+    case kParamTable:                  p.w = v; return true;
+    case kParamGirdleRatio:            p.r = v; return true;
+    case kParamLowerFacets:            p.m = 1.0 - v; return true;
+    case kParamPavilionFirstRowAngle:  p.Ps = v; return true;
     case kParamPavilionSecondRowAngle: p.Pw = v; return true;
-    case kParamUpperTierShare: p.s = v; return true;
-    case kParamSidePoints: p.n = v; return true;
-    case kParamStepFraction: p.f = v; return true;
-    case kParamGirdleLength: p.r = v / D; return true;
-    case kParamCornerDirection: p.gc = v; return true;
-    case kParamCornerCut: p.kc = v; return true;
+    case kParamUpperTierShare:         p.s = v; return true;
+    case kParamSidePoints:             p.n = v; return true;
+    case kParamStepFraction:           p.f = v; return true;
+    case kParamGirdleLength:           p.r = v / D; return true;
+    case kParamCornerDirection:        p.gc = v; return true;
+    case kParamCornerCut:              p.kc = v; return true;
     case kParamCrownAngleAlias: {
       // A new lower-tier angle that keeps both tier heights; the corner
       // facets follow in proportion.
@@ -449,11 +445,12 @@ bool RADIANT::DoSetParameter(int id, double* value) {
       p.C2 = old.C2 * v / old.A1;
       return true;
     }
-    case kParamLowerCornerInclination: p.C1 = v; return true;
-    case kParamUpperCornerInclination: p.C2 = v; return true;
+    case kParamLowerCornerInclination:    p.C1 = v; return true;
+    case kParamUpperCornerInclination:    p.C2 = v; return true;
     case kParamPavilionCornerInclination: p.Pc = v; return true;
     default: return DIAMOND::DoSetParameter(id, value);
   }
+  // clang-format on
 }
 
 bool RADIANT::IsCorrect() const {

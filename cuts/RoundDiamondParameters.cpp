@@ -16,22 +16,21 @@ namespace gem {
 
 bool ROUND_DIAMOND::DoGetParameter(int id, double* value) const {
   const Block& b = block_;
+  // clang-format off
   switch (id) {
     case kParamGirdleAtValleys: *value = b[kValleyGirdle]; return true;
-    case kParamCrownAngle:
-    case kParamCrownFirstRowAngle:
-    case kParamCrownAngleAlias:
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: case kParamCrownAngleAlias:
     case kParamCrownAngleKeepingGirdle: *value = b[kCrownAngle]; return true;
-    case kParamPavilionAngle: *value = b[kPavilionAngle]; return true;
-    case kParamCrownHeightAtValleys: *value = CrownValleyHeight(); return true;
-    case kParamPavilionDepthAtValleys: *value = PavilionValleyDepth(); return true;
-    case kParamTable: *value = 1.0 - b[kCrownSpan]; return true;
-    case kParamGirdleRatio: *value = RatioFromStored(b[kGirdleRatio]); return true;
-    case kParamLowerFacets: *value = 1.0 - b[kLowerReach]; return true;
-    case kParamTotalDepth: *value = TotalDepth(); return true;
-    case kParamGirdleLength: *value = diameter_ * RatioFromStored(b[kGirdleRatio]); return true;
-    case kParamGirdleThickness: *value = MainGirdleHeight(); return true;
-    case kParamCrownHeight: *value = 0.5 * std::tan(b[kCrownAngle]) * b[kCrownSpan]; return true;
+    case kParamPavilionAngle:           *value = b[kPavilionAngle]; return true;
+    case kParamCrownHeightAtValleys:    *value = CrownValleyHeight(); return true;
+    case kParamPavilionDepthAtValleys:  *value = PavilionValleyDepth(); return true;
+    case kParamTable:                   *value = 1.0 - b[kCrownSpan]; return true;
+    case kParamGirdleRatio:             *value = RatioFromStored(b[kGirdleRatio]); return true;
+    case kParamLowerFacets:             *value = 1.0 - b[kLowerReach]; return true;
+    case kParamTotalDepth:              *value = TotalDepth(); return true;
+    case kParamGirdleLength:            *value = diameter_ * RatioFromStored(b[kGirdleRatio]); return true;
+    case kParamGirdleThickness:         *value = MainGirdleHeight(); return true;
+    case kParamCrownHeight:             *value = 0.5 * std::tan(b[kCrownAngle]) * b[kCrownSpan]; return true;
     case kParamPavilionDepthAlias:
     case kParamPavilionDepth: *value = 0.5 * std::tan(b[kPavilionAngle]); return true;
     case kParamCrownRayAngle:
@@ -41,23 +40,23 @@ bool ROUND_DIAMOND::DoGetParameter(int id, double* value) const {
     case kParamFullTurn:
       switch (GetTypeId()) {
         case CR_57::kTypeId: *value = 22.5; return true;
-        case MARQUIS::kTypeId:
-        case OVAL::kTypeId: *value = 180.0; return true;
+        case MARQUIS::kTypeId: case OVAL::kTypeId: *value = 180.0; return true;
         default: break;
       }
       break;
     default: break;
   }
+  // clang-format on
   return DIAMOND::DoGetParameter(id, value);
 }
 
 bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
   Block& b = block_;
   const double x = *value;
+  // clang-format off
   switch (id) {
     case kParamGirdleAtValleys: b[kValleyGirdle] = x; return true;
-    case kParamCrownAngle:
-    case kParamCrownFirstRowAngle: b[kCrownAngle] = x; return true;
+    case kParamCrownAngle: case kParamCrownFirstRowAngle: b[kCrownAngle] = x; return true;
     case kParamCrownAngleAlias:
       b[kCrownSpan] = b[kCrownSpan] * std::tan(b[kCrownAngle]) / std::tan(x);
       ResetUpperReach();
@@ -83,8 +82,8 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
       b[kCrownSpan] = 1.0 - x;
       ResetUpperReach();
       return true;
-    case kParamGirdleRatio: b[kGirdleRatio] = StoredFromRatio(x); return true;
-    case kParamLowerFacets: b[kLowerReach] = 1.0 - x; return true;
+    case kParamGirdleRatio:  b[kGirdleRatio] = StoredFromRatio(x); return true;
+    case kParamLowerFacets:  b[kLowerReach] = 1.0 - x; return true;
     case kParamGirdleLength: b[kGirdleRatio] = StoredFromRatio(x / diameter_); return true;
     case kParamGirdleThickness:
       b[kValleyGirdle] = x - 0.5 * (std::tan(b[kCrownAngle]) * GirdleValleyFactor(b[kUpperReach] * b[kCrownSpan]) +
@@ -102,6 +101,7 @@ bool ROUND_DIAMOND::DoSetParameter(int id, double* value) {
       return true;
     default: break;
   }
+  // clang-format on
   return DIAMOND::DoSetParameter(id, value);
 }
 
