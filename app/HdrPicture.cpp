@@ -301,9 +301,16 @@ int HdrPicture::RunFrameSequence(const Request& request, bool trace) {
     }
     data->SetCameraB(cameraB);
   }
-  if (result == kHdrRenderDone) result = renderer_->Render(data->GetRenderFactor(), bitmap_.data());
+  if (result == kHdrRenderDone) result = RenderPicture(data->GetRenderFactor(), trace);
   data->SetRenderer(nullptr);
   stone->UseSourcePolyhedron();
+  return result;
+}
+
+int HdrPicture::RenderPicture(double factor, bool firstPicture) {
+  if (!firstPicture) return renderer_->Render(factor, bitmap_.data());
+  int result = kHdrRenderNotReady;
+  renderWait_.Run([this, factor, &result] { result = renderer_->Render(factor, bitmap_.data()); });
   return result;
 }
 

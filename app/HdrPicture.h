@@ -11,7 +11,10 @@
 // the first picture. The renderer renders in slices (kHdrCommandRenderSlice):
 // a frame returns with the first picture, and each later slice refines it
 // for a short while, so that the message loop handles its messages between
-// them. What is rendered goes into the bitmap (a failure as its text).
+// them. A frame's first picture cannot be cut short and takes long at a
+// large size: it is made on a thread of its own while the window paints and
+// the user's input waits (RenderWait.h). What is rendered goes into the
+// bitmap (a failure as its text).
 //
 // The view's paint asks for the picture (OnPaint) and shows the last one;
 // frames and slices are made outside the paint, from the message loop, by
@@ -26,6 +29,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/RenderWait.h"
 #include "facetimages/FacetImagePass.h"
 #include "optics/hdr/RendererSampleReceiver.h"
 
@@ -168,6 +172,10 @@ private:
   Status Render(const Request& request, bool trace);
   // The library's frame sequence; 0, kHdrRenderRefining or the failing code.
   int RunFrameSequence(const Request& request, bool trace);
+  // The renderer's Render. A frame's first picture is made whole, however
+  // long that takes at a large size: it is made off this thread while the
+  // window answers (RenderWait.h). A slice returns within its time.
+  int RenderPicture(double factor, bool firstPicture);
   void TraceForRenderer(const Request& request);
   // The scene and the HDR data let go of the renderer and the receiver.
   void Detach();
@@ -179,6 +187,7 @@ private:
   IHdrRenderer* renderer_ = nullptr;  // a reference held
   RendererSampleReceiver receiver_;
   SceneFacetImages facetImages_;
+  RenderWait renderWait_;
   std::uint32_t pending_ = 0;
   std::vector<std::uint8_t> bitmap_;
   int width_ = 0;

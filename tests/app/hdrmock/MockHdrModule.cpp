@@ -55,6 +55,8 @@ public:
     }
     if (frameEnded_) {
       // The first picture of the frame.
+      std::this_thread::sleep_for(std::chrono::milliseconds(script.firstPictureMilliseconds));
+      ++script.firstPicturesMade;
       frameEnded_ = false;
       slicesLeft_ = script.refiningRenders;
     } else {

@@ -27,6 +27,10 @@ struct Script {
   // The Renders after a frame's first one that refine its picture, when the
   // renderer renders in slices.
   int refiningRenders = 0;
+  // How long the first picture of a frame takes (on the thread the program
+  // calls Render on), and the first pictures made.
+  int firstPictureMilliseconds = 0;
+  int firstPicturesMade = 0;
   // The picture's colour, blue, green, red as in the bitmap, and its colour
   // once refined.
   std::uint8_t colour[3] = {200, 120, 40};

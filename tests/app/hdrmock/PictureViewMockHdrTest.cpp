@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -94,6 +95,33 @@ QRect ExpectedInk(const char* text, int left, int top) {
   const QRect ink = metrics.tightBoundingRect(QString::fromLatin1(text));
   return ink.translated(left, top + metrics.ascent());
 }
+
+// What reaches a widget, and whether the view's HDR frame was still being
+// made when it came.
+class ArrivalLog : public QObject {
+public:
+  struct Arrival {
+    QEvent::Type type;
+    int key;
+    bool duringTheFrame;
+  };
+  ArrivalLog(QWidget* widget, std::function<bool()> frameRunning) : frameRunning_(std::move(frameRunning)) {
+    widget->installEventFilter(this);
+  }
+  std::vector<Arrival> arrivals;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint || event->type() == QEvent::KeyPress) {
+      const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+      arrivals.push_back({event->type(), key, frameRunning_()});
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<bool()> frameRunning_;
+};
 
 class PictureViewMockHdrTest : public ::testing::Test {
 protected:
@@ -371,6 +399,44 @@ TEST_F(PictureViewMockHdrTest, EscDuringTheSavesWaitCancelsTheSave) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   const int slices = script.slicesRendered;
   EXPECT_TRUE(WaitFor([&] { return script.slicesRendered > slices; }));
+}
+
+// A first picture that takes long (as at a large size) is made while the
+// window answers: it paints, showing the last picture, and the user's keys
+// wait for the picture, then come in their order.
+TEST_F(PictureViewMockHdrTest, WhileALongFirstPictureIsMadeTheWindowPaintsAndTheKeysWaitForIt) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.firstPictureMilliseconds = 600;
+  const int made = View()->HdrFramesMade();
+  const int firstPictures = script.firstPicturesMade;
+  const QImage before = View()->ShownPicture();
+  ArrivalLog log(View(), [this] { return View()->IsHdrFrameRunning(); });
+  bool timerDuringTheFrame = false;
+  QImage shownDuringTheFrame;
+  QTimer::singleShot(150, View(), [&] {
+    timerDuringTheFrame = View()->IsHdrFrameRunning();
+    View()->repaint();
+    shownDuringTheFrame = View()->ShownPicture();
+    QTest::keyClick(View(), Qt::Key_Left);
+    QTest::keyClick(View(), Qt::Key_Right);
+  });
+  View()->InvalidatePicture(kRedrawPicture);
+  ASSERT_TRUE(WaitForFrames(made + 1));
+  EXPECT_TRUE(timerDuringTheFrame);
+  EXPECT_EQ(script.firstPicturesMade, firstPictures + 1);
+  EXPECT_EQ(shownDuringTheFrame, before);
+  std::vector<int> keys;
+  bool paintedDuringTheFrame = false;
+  for (const ArrivalLog::Arrival& arrival : log.arrivals) {
+    if (arrival.type == QEvent::Paint) paintedDuringTheFrame |= arrival.duringTheFrame;
+    if (arrival.type != QEvent::KeyPress) continue;
+    EXPECT_FALSE(arrival.duringTheFrame);
+    keys.push_back(arrival.key);
+  }
+  EXPECT_TRUE(paintedDuringTheFrame);
+  EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Left, Qt::Key_Right}));
+  EXPECT_EQ(View()->HdrFramesMade(), made + 1);
+  EXPECT_TRUE(messages_.texts.empty());
 }
 
 // A view switch during the refinement is answered at once. The picture is
