@@ -219,13 +219,16 @@ void CGemApp::DestroyFrame() {
   frame_.reset();
 }
 
+void CGemApp::SaveSettings() {
+  if (!settings_) return;
+  recentFiles_.Save(*settings_);
+  if (frame_) placement_.Take(*frame_);
+  placement_.Save(*settings_);
+  settings_->Flush();
+}
+
 int CGemApp::ExitInstance() {
-  if (settings_) {
-    recentFiles_.Save(*settings_);
-    if (frame_) placement_.Take(*frame_);
-    placement_.Save(*settings_);
-    settings_->Flush();
-  }
+  SaveSettings();
   idle_.reset();
   DestroyFrame();
   if (views_) views_->ForgetKept();

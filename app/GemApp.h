@@ -99,6 +99,8 @@ private:
   void OnOpenRecentFile(int id);
   void OnAppAbout();
   void AfterDocumentChanged(const QString& title);
+  // The recent files and the window's size and place, written out.
+  void SaveSettings();
   std::unique_ptr<CGemDoc> MakeDocument() const;
 
   AppVersion version_;
