@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/AboutDialog.h"
 #include "app/CommandIds.h"
 #include "app/FileDialogSize.h"
@@ -18,6 +21,7 @@
 #include "app/MessageBoxSink.h"
 #include "app/QtText.h"
 #include "app/RefiningStatus.h"
+#include "app/RenderWait.h"
 #include "cuts/CutRegistry.h"
 #include "cuts/plugins/PluginCutSource.h"
 #include "document/GemDocument.h"
@@ -106,6 +110,7 @@ private:
 CGemApp::CGemApp() { RegisterCommands(); }
 
 CGemApp::~CGemApp() {
+  RenderWait::SetQuitNow({});
   // The views go before the document they show, the document before the
   // registry its cut came from.
   idle_.reset();
@@ -175,6 +180,9 @@ bool CGemApp::InitInstance(const QStringList& arguments, const AppStartOptions& 
   // 6. The HDR library's host services.
   SetHostWindow(frame_.get());
   if (IHdrLibrary* library = HdrLibrary()) library->SetHostServices(GetAuxGUI());
+  // A quit while the HDR library makes a picture it cannot cut short does
+  // not wait for it.
+  RenderWait::SetQuitNow([this] { QuitAtOnce(); });
   // 7. The main window.
   if (messages_) messages_->SetOwner(frame_.get());
   if (options.showWindow) frame_->show();
@@ -227,7 +235,17 @@ void CGemApp::SaveSettings() {
   settings_->Flush();
 }
 
+// The picture's thread still reads the document, so nothing is taken down:
+// the settings are written as at a normal end, and the program ends here,
+// its threads (the picture's, the estimate's) with it.
+void CGemApp::QuitAtOnce() {
+  SaveSettings();
+  std::fflush(nullptr);
+  std::quick_exit(EXIT_SUCCESS);
+}
+
 int CGemApp::ExitInstance() {
+  RenderWait::SetQuitNow({});
   SaveSettings();
   idle_.reset();
   DestroyFrame();

@@ -9,7 +9,9 @@
 // place and open to dropped files; the commands that workers post to the
 // main window reach the command routing. In idle time it advances a playing
 // movie; ExitInstance saves the settings (the window's size and place among
-// them) and lets the cut registry go.
+// them) and lets the cut registry go. A quit while the HDR library makes a
+// picture it cannot cut short saves the settings and ends the program at
+// once, without waiting for the picture.
 //
 // It is the last target of the command routing: New, Open, the recent
 // files, About and Exit.
@@ -101,6 +103,8 @@ private:
   void AfterDocumentChanged(const QString& title);
   // The recent files and the window's size and place, written out.
   void SaveSettings();
+  // Ends the program during an HDR picture that cannot be cut short.
+  [[noreturn]] void QuitAtOnce();
   std::unique_ptr<CGemDoc> MakeDocument() const;
 
   AppVersion version_;

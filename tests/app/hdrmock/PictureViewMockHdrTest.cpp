@@ -25,6 +25,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -437,6 +439,48 @@ TEST_F(PictureViewMockHdrTest, WhileALongFirstPictureIsMadeTheWindowPaintsAndThe
   EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Left, Qt::Key_Right}));
   EXPECT_EQ(View()->HdrFramesMade(), made + 1);
   EXPECT_TRUE(messages_.texts.empty());
+}
+
+// What the program was doing when it ended at a quit: the first pictures
+// made since the quit's test began, and whether the frame still ran.
+int firstPicturesBeforeTheQuit = 0;
+CGemView* viewAtTheQuit = nullptr;
+void SayWhatRanAtTheEnd() {
+  std::fprintf(stderr, "at the end: first pictures made %d, frame running %d\n",
+               mock_hdr::TheScript().firstPicturesMade - firstPicturesBeforeTheQuit,
+               viewAtTheQuit && viewAtTheQuit->IsHdrFrameRunning() ? 1 : 0);
+}
+
+// A quit while a first picture is made that would take long ends the
+// program at once, with the picture unfinished, whichever way the user
+// quits: the Exit command's key, or closing the main window.
+TEST_F(PictureViewMockHdrTest, AQuitDuringALongFirstPictureEndsTheProgramWithoutWaitingForIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    std::function<void(CMainFrame&)> quit;
+  };
+  const Case cases[] = {
+      {"Ctrl+Q", [](CMainFrame& frame) { QTest::keyClick(&frame, Qt::Key_Q, Qt::ControlModifier); }},
+      {"the window closed", [](CMainFrame& frame) { frame.close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto quitDuringTheFrame = [&] {
+      mock_hdr::TheScript().firstPictureMilliseconds = 20000;
+      firstPicturesBeforeTheQuit = mock_hdr::TheScript().firstPicturesMade;
+      viewAtTheQuit = View();
+      std::at_quick_exit(SayWhatRanAtTheEnd);
+      CMainFrame* frame = app_->MainFrame();
+      frame->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+      QTimer::singleShot(100, frame, [frame, &c] { c.quit(*frame); });
+      View()->InvalidatePicture(kRedrawPicture);
+      WaitForFrames(View()->HdrFramesMade() + 1);
+    };
+    EXPECT_EXIT(quitDuringTheFrame(), ::testing::ExitedWithCode(EXIT_SUCCESS),
+                "at the end: first pictures made 0, frame running 1");
+  }
 }
 
 // A view switch during the refinement is answered at once. The picture is
