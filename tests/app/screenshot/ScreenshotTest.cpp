@@ -183,7 +183,7 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
 
   // A rotation preset: the stone seen from the side, table up.
   app.Router().Route(kCommandSideViewTableUp);
-  const QImage side = FromScreen(picture);
+  const QImage side = ShownOnScreen(picture);
   side.save(OutputFolder() + "/side-view.png");
   EXPECT_GT(MeanDifference(side, faceUp), 5.0);
   const Coverage profile = CoverageOf(side);
