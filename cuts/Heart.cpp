@@ -41,12 +41,12 @@ constexpr int kOlderBlockDoubles = 9;
 // Vertex indices of the groups; ring indices run modulo 100, the table and
 // star groups modulo 8, the junctions and culet corners modulo 6.
 int Wrap(int i, int n) { return ((i % n) + n) % n; }
-int T(int i) { return Wrap(i, 8); }
-int S(int i) { return 8 + Wrap(i, 8); }
-int U(int i) { return 16 + Wrap(i, 100); }
-int L(int i) { return 116 + Wrap(i, 100); }
-int J(int i) { return 216 + Wrap(i, 6); }
-int C(int i) { return 222 + Wrap(i, 6); }
+int T(int i) { return HEART::kFirstTableCorner + Wrap(i, 8); }
+int S(int i) { return HEART::kFirstStar + Wrap(i, 8); }
+int U(int i) { return HEART::kFirstCrownRing + Wrap(i, 100); }
+int L(int i) { return HEART::kFirstPavilionRing + Wrap(i, 100); }
+int J(int i) { return HEART::kFirstJunction + Wrap(i, 6); }
+int C(int i) { return HEART::kFirstCuletCorner + Wrap(i, 6); }
 
 // Ring indices of the crown main points G1..G7 and of the pavilion main
 // points.
@@ -271,9 +271,13 @@ HEART::HEART() : CutClass(kDefaultBlock) {}
 
 HEART::HEART(const Block& block) : CutClass(block, HeartTemplate()) {}
 
+bool HEART::PlaceVertices(const Block& block, double diameter, Vector3d* vertices) {
+  return BuildHeart(block, diameter, vertices);
+}
+
 void HEART::InitVertex() {
   if (!HasTopology()) return;
-  BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return BuildHeart(b, diameter_, v); });
+  BuildOrMarkFailed(kDefaultBlock, [&](const Block& b, Vector3d* v) { return PlaceVertices(b, diameter_, v); });
 }
 
 void HEART::GetAllowedFolds(FoldAllowance* folds) const {

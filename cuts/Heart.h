@@ -43,6 +43,11 @@ public:
   static constexpr int kParamLobeProportion = 73;
   static constexpr int kParamShoulderAngle = 74;
   static constexpr int kVertexCount = 228, kFacetCount = 157;
+  // Where each group of vertices begins: 8 table corners, 8 star points,
+  // the crown and pavilion girdle rings of 100 points each, 6 pavilion
+  // junctions and 6 culet corners.
+  static constexpr int kFirstTableCorner = 0, kFirstStar = 8, kFirstCrownRing = 16, kFirstPavilionRing = 116,
+                       kFirstJunction = 216, kFirstCuletCorner = 222;
 
   using Block = HeartBlock;
   static const Block kDefaultBlock;
@@ -53,6 +58,11 @@ public:
   explicit HEART(const Block& block);
 
   void InitVertex() override;
+  // The construction alone: places all kVertexCount vertices for block at
+  // diameter, without the build rule. False, with the vertices left as they
+  // were, when the block has no lobe tilt or outline. For looking at where
+  // a block the build refuses folds.
+  static bool PlaceVertices(const Block& block, double diameter, Vector3d* vertices);
 
   void Save(STREAM* s) const override;
   void Load(STREAM* s) override;

@@ -28,8 +28,8 @@ constexpr double kDeg = 3.141592653589793 / 180.0;
 
 std::unique_ptr<HEART> Built() { return cut_test::Built<HEART>(); }
 
-constexpr int U(int i) { return 16 + i; }
-constexpr int L(int i) { return 116 + i; }
+constexpr int U(int i) { return HEART::kFirstCrownRing + i; }
+constexpr int L(int i) { return HEART::kFirstPavilionRing + i; }
 
 TEST(HeartOutline, DefaultIsOneDiameterWideAndQLong) {
   const HEART::Block& p = HEART::kDefaultBlock;
