@@ -10,6 +10,7 @@
 #include "cuts/Emerald.h"
 #include "cuts/Flanders.h"
 #include "cuts/GirdleOutlines.h"
+#include "cuts/Heart.h"
 #include "cuts/Marquis.h"
 #include "cuts/Pear.h"
 #include "cuts/Radiant.h"
@@ -46,7 +47,7 @@ const SweptCut kSweptCuts[] = {
     {260, {2, 3, 4, 7, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33, 34}},  // Emerald
     {261, {2, 3, 4, 7, 10, 18, 24, 26, 29, 30, 33, 50}},                          // Flanders
     {262, {2, 3, 4, 7, 10, 18, 26, 29, 33, 50}},                                  // Happy8
-    {267, {2, 3, 4, 7, 10, 18, 40, 57, 70, 71, 73, 74}, 36},                      // Heart
+    {267, {2, 3, 4, 7, 10, 18, 40, 57, 70, 71, 73, 74}},                          // Heart
     {257, {2, 3, 4, 7, 10, 18}},                                                  // Marquise
     {266, {2, 3, 4, 7, 10, 18}},                                                  // Oval
     {258, {2, 3, 4, 7, 10, 18}},                                                  // Pear
@@ -137,6 +138,104 @@ bool LensPointTurnsInward(const ROUND_DIAMOND& cut) {
   return first.x > point.x;
 }
 
+// The heart as its construction places it, before the build rule looks
+// at it: the stone of a block the build refuses.
+class HeartAsConstructed {
+public:
+  explicit HeartAsConstructed(const HEART& cut) : v_(HEART::kVertexCount) {
+    placed_ = HEART::PlaceVertices(cut.Parameters(), cut.Diameter(), v_.data());
+  }
+  bool Placed() const { return placed_; }
+  const Vector3d& T(int i) const { return v_[HEART::kFirstTableCorner + i]; }
+  const Vector3d& S(int i) const { return v_[HEART::kFirstStar + i]; }
+  const Vector3d& U(int i) const { return v_[HEART::kFirstCrownRing + i % 100]; }
+  const Vector3d& L(int i) const { return v_[HEART::kFirstPavilionRing + i % 100]; }
+  const Vector3d& J(int i) const { return v_[HEART::kFirstJunction + i]; }
+  const std::vector<Vector3d>& Vertices() const { return v_; }
+
+private:
+  std::vector<Vector3d> v_;
+  bool placed_ = false;
+};
+
+// How far q stands out of the plane through a, b and c, toward the side
+// from which a, b, c run counter-clockwise (outward for three corners of a
+// facet in their loop's order).
+double HeightAbove(const Vector3d& a, const Vector3d& b, const Vector3d& c, const Vector3d& q) {
+  return Dot(Cross(b - a, c - a).WithLength(1.0), q - a);
+}
+
+// Which side of the line from a to b the point p lies on, seen along z.
+double SideOf(const Vector3d& a, const Vector3d& b, const Vector3d& p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+// The table's corner at the cleft is raised until its projection from the
+// table centre reaches the tops of the lobes. A large table (or one shifted
+// toward the cleft, or a shallow cleft) carries it past the bottom of the
+// cleft U0: the cleft main's halves (T0, U0 .. U6, S0 and its mirror image)
+// turn over, and U0 stands above the planes of the stars beside the cleft.
+bool HeartTableCornerPassesTheCleftBottom(const HeartAsConstructed& h) { return h.T(0).y > h.U(0).y; }
+
+// With a small table the star point S0 beside the cleft falls inside the
+// table edge T0 T1: the star turns over onto the table.
+bool HeartStarBesideTheCleftTurnsOntoTheTable(const HeartAsConstructed& h) {
+  return SideOf(h.T(0), h.T(1), h.S(0)) * SideOf(h.T(0), h.T(1), h.T(2)) > 0.0;
+}
+
+// The upper girdle facets with both ends on the untrimmed girdle ring: the
+// star and the ring indices of the two ends.
+constexpr int kUpperGirdleFacetEnds[][3] = {{0, 12, 18}, {1, 18, 26}, {1, 26, 34}, {2, 34, 38}, {2, 38, 42},
+                                            {3, 42, 46}, {3, 46, 50}, {4, 50, 54}, {4, 54, 58}, {5, 58, 62},
+                                            {5, 62, 66}, {6, 66, 74}, {6, 74, 82}, {7, 82, 88}};
+
+// A star point that stands outside the chord between the two girdle ends
+// of one of its upper girdle facets (away from the girdle's centre, the
+// origin): the facet leans out past the vertical, and the girdle below it
+// stands outside its plane.
+bool HeartUpperGirdleFacetOverhangs(const HeartAsConstructed& h) {
+  const Vector3d centre;
+  for (const auto& [star, from, to] : kUpperGirdleFacetEnds)
+    if (SideOf(h.U(from), h.U(to), h.S(star)) * SideOf(h.U(from), h.U(to), centre) < 0.0) return true;
+  return false;
+}
+
+// The girdle points beside the cleft are pulled in onto the cleft main (U6)
+// and onto the cleft's pavilion plane (L0), which tilts the first upper
+// girdle facet (S0, U6 .. U12) and the first lower half (J0, L12 .. L0)
+// away from their neighbours; far enough, the neighbours' far ends U18 and
+// L18 stand above them (and the mirror images on the other side).
+bool HeartFacetsBesideTheCleftFoldOverTheNext(const HeartAsConstructed& h) {
+  return HeightAbove(h.S(0), h.U(6), h.U(12), h.U(18)) > 0.0 ||
+         HeightAbove(h.S(7), h.U(88), h.U(94), h.U(82)) > 0.0 ||
+         HeightAbove(h.J(0), h.L(12), h.L(0), h.L(18)) > 0.0 ||
+         HeightAbove(h.J(0), h.L(0), h.L(88), h.L(82)) > 0.0;
+}
+
+// Where the planes of a lower half and the crown facet above it meet
+// outside a girdle point between them, the girdle trimming leaves that
+// point where it was, on the ring and off both planes: a facet corner off
+// the plane through its facet's first, second and last corners.
+bool HeartTrimmingLeavesAGirdlePointOffItsFacets(const HEART& cut, const HeartAsConstructed& h) {
+  const std::vector<Vector3d>& v = h.Vertices();
+  for (int f = 0; f < cut.facetCount; ++f) {
+    const std::uint16_t* loop = cut.facets[f].loop;
+    const int k = FacetLoopLength(loop) - 1;
+    const Vector3d& a = v[loop[0]];
+    for (int i = 0; i < k; ++i)
+      if (std::fabs(HeightAbove(a, v[loop[1]], v[loop[k - 1]], v[loop[i]])) > kFlatTolerance * cut.Diameter())
+        return true;
+  }
+  return false;
+}
+
+bool HeartFacetsCross(const HEART& cut) {
+  const HeartAsConstructed h(cut);
+  return h.Placed() && (HeartTableCornerPassesTheCleftBottom(h) || HeartStarBesideTheCleftTurnsOntoTheTable(h) ||
+                        HeartUpperGirdleFacetOverhangs(h) || HeartFacetsBesideTheCleftFoldOverTheNext(h) ||
+                        HeartTrimmingLeavesAGirdlePointOffItsFacets(cut, h));
+}
+
 // A value set the rule accepts whose stone the construction folds.
 struct KnownFold {
   int typeId;
@@ -152,6 +251,7 @@ const KnownFold kKnownFolds[] = {
      [](const DIAMOND& cut) { return LensPointTurnsInward(static_cast<const ROUND_DIAMOND&>(cut)); }},
     {PEAR::kTypeId,
      [](const DIAMOND& cut) { return LensPointTurnsInward(static_cast<const ROUND_DIAMOND&>(cut)); }},
+    {HEART::kTypeId, [](const DIAMOND& cut) { return HeartFacetsCross(static_cast<const HEART&>(cut)); }},
 };
 
 struct Figures {
@@ -312,6 +412,62 @@ TEST(ParameterSweepProperty, LensCutsFoldWhereTheirPointTurnsInward) {
       EXPECT_EQ(cut->LastBuildSucceeded(), builds);
       EXPECT_EQ(LensPointTurnsInward(*cut), !builds);
     }
+  }
+}
+
+// One block of each way the heart's construction folds although the rule
+// accepts it, all else the prototype's: the build refuses it, and the
+// geometry named gives way. The prototype itself builds and none applies.
+TEST(ParameterSweepProperty, HeartBlocksThatFoldAndWhere) {
+  constexpr double kDegree = 0.017453292519943295;
+  const HEART::Block d = HEART::kDefaultBlock;
+  const auto with = [&d](void (*change)(HEART::Block&)) {
+    HEART::Block block = d;
+    change(block);
+    return block;
+  };
+  using Predicate = bool (*)(const HEART&, const HeartAsConstructed&);
+  struct Case {
+    const char* what;
+    HEART::Block block;
+    Predicate folds;
+  };
+  const Case cases[] = {
+      {"a table of 0.845: T0 passes the cleft bottom", with([](HEART::Block& b) { b.w = 0.845; }),
+       [](const HEART&, const HeartAsConstructed& h) { return HeartTableCornerPassesTheCleftBottom(h); }},
+      {"a table of 0.195: the star beside the cleft turns onto the table",
+       with([](HEART::Block& b) { b.w = 0.195; }),
+       [](const HEART&, const HeartAsConstructed& h) { return HeartStarBesideTheCleftTurnsOntoTheTable(h); }},
+      {"a table of 0.8125 on a longer outline: an upper girdle facet overhangs", with([](HEART::Block& b) {
+         b.w = 0.8125;
+         b.q = 1.1875;
+       }),
+       [](const HEART&, const HeartAsConstructed& h) { return HeartUpperGirdleFacetOverhangs(h); }},
+      {"an outline 1.425 long: the upper girdle facets beside the cleft fold",
+       with([](HEART::Block& b) { b.q = 1.425; }),
+       [](const HEART&, const HeartAsConstructed& h) { return HeartFacetsBesideTheCleftFoldOverTheNext(h); }},
+      {"a shoulder of 42 degrees: the lower halves beside the cleft fold",
+       with([](HEART::Block& b) { b.f = 42 * kDegree; }),
+       [](const HEART&, const HeartAsConstructed& h) { return HeartFacetsBesideTheCleftFoldOverTheNext(h); }},
+      {"lower halves of 0.45: girdle points left off their facets", with([](HEART::Block& b) { b.h = 0.45; }),
+       [](const HEART& cut, const HeartAsConstructed& h) {
+         return HeartTrimmingLeavesAGirdlePointOffItsFacets(cut, h);
+       }},
+  };
+  HEART prototype(d);
+  prototype.Recalculate();
+  ASSERT_TRUE(prototype.LastBuildSucceeded());
+  EXPECT_FALSE(HeartFacetsCross(prototype));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HEART cut(c.block);
+    cut.Recalculate();
+    EXPECT_TRUE(cut.IsCorrect());
+    EXPECT_FALSE(cut.LastBuildSucceeded());
+    const HeartAsConstructed h(cut);
+    ASSERT_TRUE(h.Placed());
+    EXPECT_TRUE(c.folds(cut, h));
+    EXPECT_FALSE(c.folds(prototype, HeartAsConstructed(prototype)));
   }
 }
 
