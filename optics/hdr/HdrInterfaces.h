@@ -11,9 +11,11 @@
 // one export (kHdrLibraryExport) and is never released.
 //
 // The program implements IHDRData (the document's HDR data, CHDRData) and
-// IGUI (the host services); the library implements the rest. Everything is
-// called on the user-interface thread. No exception crosses between the
-// two: every operation reports failure through its result.
+// IGUI (the host services); the library implements the rest. Calls come
+// from one thread at a time: the user-interface thread, or, for a frame's
+// first picture, a thread of the picture's own while the user-interface
+// thread waits for it and holds the user's input. No exception crosses
+// between the two: every operation reports failure through its result.
 
 #include <cstdint>
 #include <type_traits>
