@@ -1,30 +1,21 @@
 #include "optics/device/SupersampledRender.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <limits>
 
 #include "optics/device/BitmapLayout.h"
-#include "platform/Parallel.h"
+#include "optics/device/RowBands.h"
 
 namespace gem {
 
 namespace {
 
-// Rows of the output one thread averages at a time: enough that a piece
-// outweighs handing it out, few enough that the pieces balance.
-constexpr int kRowsAPiece = 16;
-
 // The average of the whole picture, its rows shared among every processor;
-// each output row depends on its own two source rows alone, so the bytes
-// are those of one thread.
+// each output row depends on its own two source rows alone.
 void AverageDownOnEveryCore(const std::uint8_t* source, int width, int height, std::uint8_t* output) {
-  const int pieces = (height + kRowsAPiece - 1) / kRowsAPiece;
   const std::size_t sourceRows = NativeRowBytes(2 * width) * 2;
   const std::size_t outputRow = BitmapRowBytes(width);
-  ParallelFor(pieces, WorkerCount(0), [&](int piece) {
-    const int first = piece * kRowsAPiece;
-    const int rows = std::min(kRowsAPiece, height - first);
+  ForBandsOfRows(height, [&](int first, int rows) {
     AverageDown2x2FromNative(source + sourceRows * static_cast<std::size_t>(first), width, rows,
                              output + outputRow * static_cast<std::size_t>(first));
   });

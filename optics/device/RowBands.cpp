@@ -1,0 +1,26 @@
+#include "optics/device/RowBands.h"
+
+#include <algorithm>
+
+#include "platform/Parallel.h"
+
+namespace gem {
+
+namespace {
+
+// Rows one thread takes at a time: enough that a band outweighs handing it
+// out, few enough that the bands balance.
+constexpr int kRowsABand = 16;
+
+}  // namespace
+
+void ForBandsOfRows(int height, const std::function<void(int first, int rows)>& band) {
+  if (height < 1) return;
+  const int bands = (height + kRowsABand - 1) / kRowsABand;
+  ParallelFor(bands, WorkerCount(0), [&](int b) {
+    const int first = b * kRowsABand;
+    band(first, std::min(kRowsABand, height - first));
+  });
+}
+
+}  // namespace gem
