@@ -1,6 +1,7 @@
 #include "optics/device/OffscreenGLContext.h"
 
 #include <atomic>
+#include <cstddef>
 #include <new>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "optics/device/EglSurfaceless.h"
 #include "optics/device/GLHeaders.h"
 #include "optics/device/OrthoProjection.h"
+#include "optics/device/RowBands.h"
 #include "platform/Messages.h"
 
 namespace gem {
@@ -164,10 +166,16 @@ bool OffscreenGLContext::MakeCurrent(double halfExtent) {
 
 bool OffscreenGLContext::ReadBack() {
   // The framebuffer's own order is read by a plain copy; the driver's
-  // conversion to the bitmap's order goes pixel by pixel more slowly than
-  // the reordering here.
+  // conversion to the bitmap's order goes pixel by pixel on one thread,
+  // more slowly than the reordering here, which shares the rows among the
+  // processors.
   if (!ReadNative()) return false;
-  BitmapFromNative(native_.data(), width_, height_, pixels_.data());
+  const std::size_t nativeRow = NativeRowBytes(width_);
+  const std::size_t bitmapRow = BitmapRowBytes(width_);
+  ForBandsOfRows(height_, [&](int first, int rows) {
+    BitmapFromNative(native_.data() + nativeRow * static_cast<std::size_t>(first), width_, rows,
+                     pixels_.data() + bitmapRow * static_cast<std::size_t>(first));
+  });
   return true;
 }
 

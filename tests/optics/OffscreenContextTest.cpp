@@ -355,6 +355,38 @@ TEST(OffscreenPixels, TheBitmapFromTheNativeOrderHoldsEachPixelBlueFirst) {
   }
 }
 
+// The read-back into the bitmap, its rows shared among threads, holds the
+// bytes of the native read-back reordered whole, for heights that end in a
+// part of a thread's share of rows as well as on one.
+TEST(OffscreenPixels, TheBitmapReadBackIsTheWholeNativePictureReordered) {
+  constexpr int kWidth = 23;
+  for (int height : {1, 16, 17, 37}) {
+    SCOPED_TRACE(height);
+    OffscreenPicture gl(kWidth, height);
+    ASSERT_TRUE(gl.Made());
+    GLDevice device;
+    device.BeginQuads();
+    for (int y = 0; y < height; y += 2) {
+      for (int x = 0; x < kWidth; x += 3) {
+        device.Color(static_cast<float>(x % 7) / 7.0f, static_cast<float>(y % 11) / 11.0f,
+                     static_cast<float>((x + y) % 5) / 5.0f);
+        const float left = static_cast<float>(x) - kWidth / 2.0f, bottom = static_cast<float>(y) - height / 2.0f;
+        device.Vertex2(left, bottom);
+        device.Vertex2(left + 3.0f, bottom);
+        device.Vertex2(left + 3.0f, bottom + 2.0f);
+        device.Vertex2(left, bottom + 2.0f);
+      }
+    }
+    device.End();
+    const auto bitmap = gl.Read();
+    const std::uint8_t* native = gl.context.ReadBackNative();
+    ASSERT_NE(native, nullptr);
+    std::vector<std::uint8_t> expected(bitmap.size(), 0);
+    BitmapFromNative(native, kWidth, height, expected.data());
+    EXPECT_EQ(bitmap, expected);
+  }
+}
+
 // The native average gives the bytes of the bitmap average of the same
 // picture, for widths that end a row at every place of the four-pixel
 // steps, and leaves the filler bytes as they are.
