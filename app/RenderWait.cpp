@@ -76,7 +76,7 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (IsQuit(watched, *event)) {
+    if (IsProgramQuit(watched, *event)) {
       NoteQuit(watched, *event);
       return true;
     }
@@ -94,14 +94,6 @@ private:
     QPointer<QObject> receiver;
     std::unique_ptr<QEvent> event;
   };
-
-  static bool IsQuit(QObject* watched, const QEvent& event) {
-    if (event.type() == QEvent::Shortcut) {
-      const auto* action = qobject_cast<QAction*>(watched);
-      return action && CommandActions::CommandOf(action) == kCommandAppExit;
-    }
-    return event.type() == QEvent::Close && qobject_cast<QMainWindow*>(watched);
-  }
 
   // With a quit installed the wait ends at once; otherwise the quit waits
   // with the rest of the input. The window stays open until then.
@@ -129,6 +121,14 @@ private:
 };
 
 }  // namespace
+
+bool IsProgramQuit(QObject* watched, const QEvent& event) {
+  if (event.type() == QEvent::Shortcut) {
+    const auto* action = qobject_cast<QAction*>(watched);
+    return action && CommandActions::CommandOf(action) == kCommandAppExit;
+  }
+  return event.type() == QEvent::Close && qobject_cast<QMainWindow*>(watched);
+}
 
 void RenderWait::SetQuitNow(QuitNow quit) { InstalledQuit() = std::move(quit); }
 

@@ -16,7 +16,14 @@
 
 #include "platform/OneThreadExecutor.h"
 
+class QEvent;
+class QObject;
+
 namespace gem {
+
+// The program's quit as it arrives: the Exit command's shortcut, or the
+// main window closed.
+bool IsProgramQuit(QObject* watched, const QEvent& event);
 
 class RenderWait {
 public:
