@@ -69,26 +69,31 @@ private:
   bool& running_;
 };
 
-// Esc pressed anywhere in the program while it is watched; the key goes no
-// further.
-class EscapeWatch : public QObject {
+// Esc pressed anywhere in the program while it is watched (the key goes no
+// further), or the program's quit, which goes on to quit it: either ends
+// the wait it watches.
+class CancelWatch : public QObject {
 public:
-  EscapeWatch() { QCoreApplication::instance()->installEventFilter(this); }
-  ~EscapeWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-  EscapeWatch(const EscapeWatch&) = delete;
-  EscapeWatch& operator=(const EscapeWatch&) = delete;
-  bool Pressed() const { return pressed_; }
+  CancelWatch() { QCoreApplication::instance()->installEventFilter(this); }
+  ~CancelWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+  CancelWatch(const CancelWatch&) = delete;
+  CancelWatch& operator=(const CancelWatch&) = delete;
+  bool Cancelled() const { return cancelled_; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (IsProgramQuit(watched, *event)) {
+      cancelled_ = true;
+      return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
       return QObject::eventFilter(watched, event);
-    pressed_ = true;
+    cancelled_ = true;
     return true;
   }
 
 private:
-  bool pressed_ = false;
+  bool cancelled_ = false;
 };
 
 }  // namespace
@@ -234,14 +239,14 @@ bool HdrPicture::FinishRefinement() {
   if (!IsRefining()) return true;
   const RunningFrame finishing(finishing_);
   CLongOperation wait(QString::fromLatin1(kPleaseWaitText), true);
-  const EscapeWatch escape;
-  while (IsRefining() && !escape.Pressed()) {
+  const CancelWatch cancel;
+  while (IsRefining() && !cancel.Cancelled()) {
     RenderSlice(viewer_.request());
     emit PictureReady();
     wait.SetPos(passesToMake_ > 0 ? kPercent * passesMade_ / passesToMake_ : 0);
     PumpPendingMessages();
   }
-  return !escape.Pressed();
+  return !cancel.Cancelled();
 }
 
 // The scene traces for the renderer, and the bitmap has the size asked for.

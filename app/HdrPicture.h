@@ -127,12 +127,15 @@ public:
   // The refined picture, for a save: the picture as it stands, refined to
   // its end (FinishRefinement), its rows copied into a bitmap of width x
   // height (rows bottom-up, each padded to a multiple of 4 bytes) as far as
-  // both reach. False when no picture could be made or Esc cancelled.
+  // both reach. False when no picture could be made or the wait was
+  // cancelled.
   bool CopyRefined(const Request& request, int width, int height, std::uint8_t* pixels);
   // Refines the picture to its end in slices while the caller waits: the
   // status bar shows the wait and its progress, the window answers between
   // the slices (whatever would free what the picture uses waits, as for a
-  // frame), and Esc cancels (false; the refinement goes on later).
+  // frame), and Esc cancels (false; the refinement goes on later). So
+  // does the program's quit, which then goes on at once instead of after
+  // the whole refinement.
   bool FinishRefinement();
 
   bool HasPicture() const { return status_ != Status::kNone && !bitmap_.empty(); }

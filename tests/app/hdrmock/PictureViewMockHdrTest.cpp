@@ -403,6 +403,26 @@ TEST_F(PictureViewMockHdrTest, EscDuringTheSavesWaitCancelsTheSave) {
   EXPECT_TRUE(WaitFor([&] { return script.slicesRendered > slices; }));
 }
 
+// The program's quit during the save's wait (the window closed, as the Exit
+// command closes it) ends the wait as Esc does, after the slice that runs,
+// and the quit goes on: the program does not first refine to the end.
+TEST_F(PictureViewMockHdrTest, AQuitDuringTheSavesWaitCancelsTheSaveAndGoesOn) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = kRefiningRenders;
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(View()->IsHdrRefining());
+  CMainFrame* frame = app_->MainFrame();
+  ASSERT_TRUE(frame->isVisible());
+  QTimer::singleShot(150, frame, [frame] { frame->close(); });
+  const QString file = folder_.filePath("quit.bmp");
+  EXPECT_FALSE(View()->SavePictureAs(file.toStdString()));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_LT(script.slicesRendered, kRefiningRenders);
+  EXPECT_TRUE(View()->IsHdrRefining());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // A first picture that takes long (as at a large size) is made while the
 // window answers: it paints, showing the last picture, and the user's keys
 // wait for the picture, then come in their order.
