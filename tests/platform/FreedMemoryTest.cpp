@@ -55,6 +55,7 @@ TEST(FreedMemory, ReturningFromManyThreadsAtOnceIsSafeOnEveryAllocator) {
   constexpr int kThreads = 8;
   std::latch start(kThreads);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&start] {
       start.arrive_and_wait();
