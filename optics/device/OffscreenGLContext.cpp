@@ -170,12 +170,7 @@ bool OffscreenGLContext::ReadBack() {
   // more slowly than the reordering here, which shares the rows among the
   // processors.
   if (!ReadNative()) return false;
-  const std::size_t nativeRow = NativeRowBytes(width_);
-  const std::size_t bitmapRow = BitmapRowBytes(width_);
-  ForBandsOfRows(height_, [&](int first, int rows) {
-    BitmapFromNative(native_.data() + nativeRow * static_cast<std::size_t>(first), width_, rows,
-                     pixels_.data() + bitmapRow * static_cast<std::size_t>(first));
-  });
+  BitmapFromNativeOnEveryCore(width_, height_, pixels_.data());
   return true;
 }
 
@@ -183,19 +178,32 @@ const std::uint8_t* OffscreenGLContext::ReadBackNative() { return ReadNative() ?
 
 bool OffscreenGLContext::ReadNative() {
   if (pixels_.empty() || !IsCurrent()) return false;
+  ClearGLErrors();
+  target_.Bind();
+  return ReadNativeOf(width_, height_);
+}
+
+bool OffscreenGLContext::ReadNativeOf(int width, int height) {
   try {
-    native_.resize(NativeRowBytes(width_) * static_cast<std::size_t>(height_));
+    native_.resize(NativeRowBytes(width) * static_cast<std::size_t>(height));
   } catch (const std::bad_alloc&) {
     std::vector<std::uint8_t>().swap(native_);
     return false;
   }
-  ClearGLErrors();
-  target_.Bind();
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   // OpenGL's rows run from the bottom, as the bitmap's do.
   glPixelStorei(GL_PACK_ALIGNMENT, kNativeBytesPerPixel);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, native_.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, native_.data());
   return glGetError() == GL_NO_ERROR;
+}
+
+void OffscreenGLContext::BitmapFromNativeOnEveryCore(int width, int height, std::uint8_t* output) const {
+  const std::size_t nativeRow = NativeRowBytes(width);
+  const std::size_t bitmapRow = BitmapRowBytes(width);
+  ForBandsOfRows(height, [&](int first, int rows) {
+    BitmapFromNative(native_.data() + nativeRow * static_cast<std::size_t>(first), width, rows,
+                     output + bitmapRow * static_cast<std::size_t>(first));
+  });
 }
 
 void OffscreenGLContext::Destroy() {

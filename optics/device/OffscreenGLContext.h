@@ -80,6 +80,11 @@ private:
   bool BecomeCurrent() const;
   // The drawn picture into native_ (made on the first read of a size).
   bool ReadNative();
+  // The framebuffer bound for reading, width x height pixels from its
+  // corner, into native_.
+  bool ReadNativeOf(int width, int height);
+  // native_, width x height pixels, into output in the bitmap layout.
+  void BitmapFromNativeOnEveryCore(int width, int height, std::uint8_t* output) const;
 
   int width_ = 0;
   int height_ = 0;
