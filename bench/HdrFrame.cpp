@@ -155,11 +155,7 @@ void BM_HdrExitSearch(benchmark::State& state) {
     state.SkipWithError("the processor has no AVX2");
     return;
   }
-  struct Segment {
-    Vec3 p, t;
-    int from;
-  };
-  std::vector<Segment> segments;
+  std::vector<hdr_test::InsideSegment> segments;
   const gem::hdr::PictureCamera& camera = frame.renderer->Camera();
   constexpr int kStep = 8, kBounces = 24;
   for (int y = 0; y < camera.height; y += kStep) {
@@ -167,24 +163,12 @@ void BM_HdrExitSearch(benchmark::State& state) {
       Vec3 o, v;
       camera.Ray(camera.PlanePoint(x + 0.5, y + 0.5), o, v);
       gem::hdr::StoneHit hit;
-      if (!tracer.Enter(o, v, hit)) continue;
-      // Inside along the viewing ray (unrefracted: steep and grazing
-      // segments both come).
-      Vec3 t = v, p = hit.point;
-      for (int b = 0, from = hit.facet; b < kBounces; ++b) {
-        double distance = 0.0;
-        const int next = tracer.NextFacet(p, t, from, distance);
-        if (next < 0) break;
-        segments.push_back({p, t, from});
-        p = p + distance * t;
-        const Vec3& m = tracer.FacetNormal(next);
-        t = t - 2.0 * Dot(m, t) * m;
-        from = next;
-      }
+      // Inside along the viewing ray, unrefracted.
+      if (tracer.Enter(o, v, hit)) hdr_test::AppendMirroredSegments(tracer, hit, v, kBounces, segments);
     }
   }
   for (auto _ : state) {
-    for (const Segment& s : segments) {
+    for (const hdr_test::InsideSegment& s : segments) {
       double distance = 0.0;
       benchmark::DoNotOptimize(tracer.NextFacet(s.p, s.t, s.from, distance));
       benchmark::DoNotOptimize(distance);

@@ -143,6 +143,33 @@ struct HdrFrame {
   }
 };
 
+// A segment of a path inside the stone: where it starts, its direction,
+// and the facet it starts on.
+struct InsideSegment {
+  Vec3 p, t;
+  int from;
+};
+
+// The segments of the path inside from an entry, reflected (not refracted)
+// at each facet it meets, at most `bounces` of them: steep and grazing
+// segments both come. Search: a stone search or a tracer (anything that
+// finds the next facet and gives its normal).
+template <typename Search>
+void AppendMirroredSegments(const Search& search, const gem::hdr::StoneHit& entry, Vec3 t, int bounces,
+                            std::vector<InsideSegment>& segments) {
+  Vec3 p = entry.point;
+  for (int bounce = 0, from = entry.facet; bounce < bounces; ++bounce) {
+    double distance = 0.0;
+    const int next = search.NextFacet(p, t, from, distance);
+    if (next < 0) return;
+    segments.push_back({p, t, from});
+    p = p + distance * t;
+    const Vec3& n = search.FacetNormal(next);
+    t = t - 2.0 * Dot(n, t) * n;
+    from = next;
+  }
+}
+
 // Host services that count what the library asks of them.
 class CountingHost final : public IGUI {
 public:

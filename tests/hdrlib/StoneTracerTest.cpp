@@ -250,13 +250,9 @@ TEST(HdrTracer, TheLastPathsFacetsAsHintsLeaveEveryRayAsItIsTracedWithout) {
 }
 
 // The segments of the paths inside along viewing rays through a grid of
-// the picture plane, reflected (not refracted) at each facet: steep and
-// grazing ones both.
-struct InsideSegment {
-  Vec3 p, t;
-  int from;
-};
+// the picture plane, reflected (not refracted) at each facet.
 std::vector<InsideSegment> SegmentsInside(const StoneSearch& search) {
+  constexpr int kBounces = 8;
   std::vector<InsideSegment> segments;
   const Vec3 eye{0.0, 0.0, 250.0};
   for (double y = -4.0; y <= 4.0; y += 0.37) {
@@ -264,18 +260,7 @@ std::vector<InsideSegment> SegmentsInside(const StoneSearch& search) {
       Vec3 t = Vec3{x, y, 0.0} - eye;
       t.SetLength(1.0);
       StoneHit hit;
-      if (!search.Enter(eye, t, hit)) continue;
-      Vec3 p = hit.point;
-      for (int bounce = 0, from = hit.facet; bounce < 8; ++bounce) {
-        double distance = 0.0;
-        const int next = search.NextFacet(p, t, from, distance);
-        if (next < 0) break;
-        segments.push_back({p, t, from});
-        p = p + distance * t;
-        const Vec3& n = search.FacetNormal(next);
-        t = t - 2.0 * Dot(n, t) * n;
-        from = next;
-      }
+      if (search.Enter(eye, t, hit)) AppendMirroredSegments(search, hit, t, kBounces, segments);
     }
   }
   return segments;
