@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "optics/device/BitmapLayout.h"
 #include "optics/device/SupersampledRender.h"
+#include "platform/Cores.h"
 #include "platform/strings/LightingPresetIds.h"
 #include "tests/support/SceneFixtures.h"
 
@@ -34,7 +34,7 @@ void SetZoneCounters(benchmark::State& state, std::uint32_t zones) {
 
 // Threads the zone trace shares its work among: one core, and every core
 // of the machine, as the picture view traces.
-const int kAllCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+const int kAllCores = AvailableCores();
 
 void BM_PicturePass(benchmark::State& state) {
   PictureScene picture(Preset(static_cast<int>(state.range(0))));

@@ -1,7 +1,6 @@
 #include "document/SceneDocument.h"
 
-#include <algorithm>
-#include <thread>
+#include "platform/Cores.h"
 
 namespace gem {
 
@@ -13,7 +12,7 @@ CSceneDoc::CSceneDoc(const HdrFactory& makeHdr) {
   if (scene_) scene_->SetSpectralSampling(1);
   // The picture view traces on the user's thread while the user waits (a
   // turning stone a picture per frame): its passes use every core.
-  if (scene_) scene_->SetTraceThreads(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  if (scene_) scene_->SetTraceThreads(AvailableCores());
 }
 
 CSceneDoc::~CSceneDoc() = default;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "facetimages/RegionRays.h"
 #include "facetimages/ReflectionWorkerPool.h"
 #include "optics/FacetImageTracer.h"
+#include "platform/Cores.h"
 
 namespace gem {
 namespace {
@@ -43,7 +43,7 @@ void RunSamples(const RayPath& passContext, const FacetPassJob& job, ReflectionW
 
 std::uint32_t SceneFacetImages::WorkersOfPass() const {
   if (workers_ > 0) return std::min(workers_, kMaxProcessors);
-  return std::clamp<std::uint32_t>(std::thread::hardware_concurrency(), 1, kMaxProcessors);
+  return std::min(static_cast<std::uint32_t>(AvailableCores()), kMaxProcessors);
 }
 
 bool PrepareFacetPassJob(Scene& scene, const RayPath& path, FacetPassJob& job, int& first, int& last) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Cores.h"
 #include "platform/ThreadPool.h"
 
 namespace gem {
@@ -72,7 +73,7 @@ struct SharedJob {
 
 int WorkerCount(int wanted) {
   if (wanted > 0) return wanted;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return AvailableCores();
 }
 
 void ParallelFor(int n, int workers, const std::function<void(int)>& piece) {

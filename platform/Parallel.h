@@ -12,7 +12,8 @@
 
 namespace gem {
 
-// Threads for `wanted` workers (0: one per processor), at least 1.
+// Threads for `wanted` workers (0: one per processor the program uses,
+// AvailableCores), at least 1.
 int WorkerCount(int wanted);
 
 // Runs piece(i) for i in 0..n-1 on `workers` threads (the caller counted).

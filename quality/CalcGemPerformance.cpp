@@ -5,9 +5,9 @@
 
 #include <cmath>
 #include <new>
-#include <thread>
 
 #include "colour/ColourConstants.h"
+#include "platform/Cores.h"
 #include "quality/ReferenceBrilliant.h"
 
 namespace gem {
@@ -22,11 +22,6 @@ constexpr double kEstimatorZoneExpansion = 0.01;
 
 bool IsResultIndex(int measure, int result) {
   return measure >= 0 && measure < kQualityMeasureCount && result >= 0 && result < kQualityResultCount;
-}
-
-int DefaultViewThreadCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
 }  // namespace
@@ -54,7 +49,7 @@ CCalcGemPerformance::CCalcGemPerformance(const CutRegistry* registry) : ownScene
   Attach(nullptr, ownScene_.get(), &ownEyes_);
   if (registry) reference_ = CreateReferenceBrilliant(*registry);
   if (reference_) SetReference(reference_.get(), ReferenceFrameOf(*reference_));
-  SetViewThreadCount(DefaultViewThreadCount());
+  SetViewThreadCount(AvailableCores());
 }
 
 CCalcGemPerformance::~CCalcGemPerformance() {

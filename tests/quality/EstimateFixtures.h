@@ -4,6 +4,7 @@
 // stone, an estimator attached to one, and a recorder of the posted
 // commands.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "geometry/SceneConverters.h"
 #include "optics/IsotropicCrystal.h"
 #include "optics/StoneBody.h"
+#include "platform/Cores.h"
 #include "platform/PostCommand.h"
 #include "quality/CalcGemPerformance.h"
 #include "quality/ReferenceBrilliant.h"
@@ -73,10 +75,8 @@ inline std::shared_ptr<CCalcGemPerformance> EstimatorFor(const DocumentStone& st
   return estimator;
 }
 
-inline int AllCores() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n > 1 ? static_cast<int>(n) : 2;
-}
+// Every core the program uses, and at least two, so that work is shared.
+inline int AllCores() { return std::max(2, AvailableCores()); }
 
 // Waits for the worker to end (no time limit: a test that hangs here has
 // found a worker that does not end).
