@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "optics/FacetBounds.h"
+#include "optics/Lanes.h"
+#if defined(__SSE2__)
+#include "optics/LanesSse2.h"
+#endif
 #include "platform/Dcheck.h"
 
 namespace gem {
@@ -44,62 +44,38 @@ void FacetBatch::Add(int facet, const Plane3* block) {
   group.edgePlanes = std::max(group.edgePlanes, planes);
 }
 
-#if defined(__SSE2__)
-// Two lanes at a time; every operation rounds as its scalar form does.
-void FacetBatch::TestGroupInPairs(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) {
-  const __m128d dx = _mm_set1_pd(d.x), dy = _mm_set1_pd(d.y), dz = _mm_set1_pd(d.z);
-  const __m128d px = _mm_set1_pd(p.x), py = _mm_set1_pd(p.y), pz = _mm_set1_pd(p.z);
-  const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
-  for (int j = 0; j < kLanes; j += 2) {
-    const __m128d nx = _mm_loadu_pd(group.nx + j), ny = _mm_loadu_pd(group.ny + j),
-                  nz = _mm_loadu_pd(group.nz + j);
-    const __m128d c = _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, dx), _mm_mul_pd(ny, dy)), _mm_mul_pd(nz, dz));
-    const __m128d h =
-        _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, px), _mm_mul_pd(ny, py)), _mm_mul_pd(nz, pz)),
-                   _mm_loadu_pd(group.offset + j));
-    const __m128d t = _mm_div_pd(_mm_xor_pd(h, sign), c);
-    _mm_storeu_pd(lengths + j, t);
-    const __m128d qx = _mm_add_pd(px, _mm_mul_pd(t, dx));
-    const __m128d qy = _mm_add_pd(py, _mm_mul_pd(t, dy));
-    const __m128d qz = _mm_add_pd(pz, _mm_mul_pd(t, dz));
-    __m128d ok = _mm_cmpgt_pd(c, zero);
+// The operations of StepReachesFacet, in lanes of L: the same bits at every
+// width.
+template <typename L>
+void FacetBatch::TestGroupIn(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) {
+  using V = typename L::Value;
+  const V dx = L::Broadcast(d.x), dy = L::Broadcast(d.y), dz = L::Broadcast(d.z);
+  const V px = L::Broadcast(p.x), py = L::Broadcast(p.y), pz = L::Broadcast(p.z);
+  const V zero = L::Broadcast(0.0);
+  for (int j = 0; j < kLanes; j += L::kWidth) {
+    const V nx = L::Load(group.nx + j), ny = L::Load(group.ny + j), nz = L::Load(group.nz + j);
+    const V c = nx * dx + ny * dy + nz * dz;
+    const V t = -(nx * px + ny * py + nz * pz + L::Load(group.offset + j)) / c;
+    L::Store(lengths + j, t);
+    const V qx = px + t * dx, qy = py + t * dy, qz = pz + t * dz;
+    auto holding = c > zero;
     for (int k = 0; k < group.edgePlanes; ++k) {
-      const __m128d v = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(group.ex[k] + j), qx),
-                                                         _mm_mul_pd(_mm_loadu_pd(group.ey[k] + j), qy)),
-                                              _mm_mul_pd(_mm_loadu_pd(group.ez[k] + j), qz)),
-                                   _mm_loadu_pd(group.eo[k] + j));
-      ok = _mm_and_pd(ok, _mm_cmpngt_pd(v, zero));
+      const V outside = L::Load(group.ex[k] + j) * qx + L::Load(group.ey[k] + j) * qy +
+                        L::Load(group.ez[k] + j) * qz + L::Load(group.eo[k] + j);
+      holding = holding && !(outside > zero);
     }
-    const int bits = _mm_movemask_pd(ok);
-    holds[j] = bits & 1;
-    holds[j + 1] = (bits & 2) != 0;
-  }
-}
-#endif
-
-// The operations of StepReachesFacet, lane by lane.
-void FacetBatch::TestGroupLaneByLane(const Group& group, const Vec3& p, const Vec3& d, bool* holds,
-                                     double* lengths) {
-  for (int j = 0; j < kLanes; ++j) {
-    const double c = group.nx[j] * d.x + group.ny[j] * d.y + group.nz[j] * d.z;
-    const double t = -(group.nx[j] * p.x + group.ny[j] * p.y + group.nz[j] * p.z + group.offset[j]) / c;
-    lengths[j] = t;
-    const Vec3 q{p.x + t * d.x, p.y + t * d.y, p.z + t * d.z};
-    holds[j] = c > 0.0;
-    for (int k = 0; k < group.edgePlanes; ++k)
-      holds[j] =
-          holds[j] && !(group.ex[k][j] * q.x + group.ey[k][j] * q.y + group.ez[k][j] * q.z + group.eo[k][j] > 0.0);
+    for (int lane = 0; lane < L::kWidth; ++lane) holds[j + lane] = L::Lane(holding, lane);
   }
 }
 
 void FacetBatch::TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) const {
 #if defined(__SSE2__)
   if (vectorLanes_) {
-    TestGroupInPairs(group, p, d, holds, lengths);
+    TestGroupIn<Lanes<2>>(group, p, d, holds, lengths);
     return;
   }
 #endif
-  TestGroupLaneByLane(group, p, d, holds, lengths);
+  TestGroupIn<Lanes<1>>(group, p, d, holds, lengths);
 }
 
 template <typename Lane>

@@ -5,8 +5,8 @@
 // edge planes than a batch holds is tested from its block, one by one.
 // Both give the bits of StepReachesFacet (the same operations in the same
 // order). Where the processor has SSE2 a group's lanes are tested two at a
-// time in vector registers, unless the batch is told to test them one by
-// one: the same bits either way.
+// time in vector registers (Lanes<2>), unless the batch is told to test them
+// one by one (Lanes<1>): one kernel, the same bits either way.
 
 #include <cstdint>
 #include <vector>
@@ -53,10 +53,8 @@ private:
   // only where their zero plane faces away), and the length to its plane:
   // in vector registers or lane by lane, as the batch is set.
   void TestGroup(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths) const;
-  static void TestGroupLaneByLane(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths);
-#if defined(__SSE2__)
-  static void TestGroupInPairs(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths);
-#endif
+  template <typename L>
+  static void TestGroupIn(const Group& group, const Vec3& p, const Vec3& d, bool* holds, double* lengths);
   // Tests the groups in order and hands each used lane to
   // lane(facet, holds, length) until it returns false; the walk ends
   // before a group whose first facet is `end` or beyond.

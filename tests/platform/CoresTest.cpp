@@ -19,13 +19,12 @@ TEST(Cores, TheVariableOnlyLowersTheProcessorsOfTheProcess) {
     const char* limit;
     int cores;
   } cases[] = {
-      {16, nullptr, 16}, {16, "4", 4},   {16, " 4 ", 4},  {16, "+1", 1},     {16, "16", 16},
-      {16, "64", 16},    {16, "0", 16},  {16, "-3", 16},  {16, "four", 16},  {16, "4x", 16},
-      {16, "", 16},      {0, nullptr, 1}, {0, "8", 1},    {-1, nullptr, 1},  {1, "1", 1},
+      {16, nullptr, 16}, {16, "4", 4},    {16, " 4 ", 4}, {16, "+1", 1},    {16, "16", 16},
+      {16, "64", 16},    {16, "0", 16},   {16, "-3", 16}, {16, "four", 16}, {16, "4x", 16},
+      {16, "", 16},      {0, nullptr, 1}, {0, "8", 1},    {-1, nullptr, 1}, {1, "1", 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.processors << " processors, limit "
-                                    << (c.limit ? c.limit : "(unset)"));
+    SCOPED_TRACE(testing::Message() << c.processors << " processors, limit " << (c.limit ? c.limit : "(unset)"));
     EXPECT_EQ(CoresWithin(c.processors, c.limit), c.cores);
   }
 }
