@@ -25,6 +25,60 @@ double DistanceAhead(double height, double dn) {
   return dn > kParallel && height <= kBehindTolerance ? std::max(-height / dn, 0.0) : kInfinity;
 }
 
+// The terms of a ray from p along t against a plane: how fast it runs
+// towards the plane (dn > 0: towards its outside) and the height of p above
+// it. Every search, over the table or the tree, computes them alike.
+struct PlaneTerms {
+  double dn, height;
+};
+
+PlaneTerms Terms(double nx, double ny, double nz, double offset, const Vec3& p, const Vec3& t) {
+  return {nx * t.x + ny * t.y + nz * t.z, nx * p.x + ny * p.y + nz * p.z + offset};
+}
+PlaneTerms Terms(const Plane3& plane, const Vec3& p, const Vec3& t) {
+  return Terms(plane.normal.x, plane.normal.y, plane.normal.z, plane.offset, p, t);
+}
+PlaneTerms Terms(const FacetTree::Entry& e, const Vec3& p, const Vec3& t) {
+  return Terms(e.nx, e.ny, e.nz, e.offset, p, t);
+}
+
+// The length along the ray to a plane that faces it (the ray runs against
+// its normal); infinitely far for any other.
+double DistanceFacing(const PlaneTerms& plane) {
+  return plane.dn < -kParallel ? -plane.height / plane.dn : kInfinity;
+}
+
+// A length s to facet j is nearer than the best so far: shorter, or as
+// long and of a lower facet. The searches over the table take facets in
+// order, where an equal length never comes with a lower facet; those over
+// the tree take them as its boxes come.
+bool Nearer(double s, int j, double best, int bestFacet) {
+  return s < best || (s == best && s < kInfinity && j < bestFacet);
+}
+
+// A convex stone is the meet of its facets' half-spaces: a ray is inside
+// between the last plane it enters and the first it leaves, and misses the
+// stone when it runs beside a plane outside it.
+struct ConvexEntry {
+  double enter = -kInfinity, leave = kInfinity;
+  int facet = -1;
+  bool outside = false;
+
+  void Take(const PlaneTerms& plane, int j) {
+    if (std::fabs(plane.dn) < kParallel) {
+      outside = outside || plane.height > 0.0;
+      return;
+    }
+    const double s = -plane.height / plane.dn;
+    if (plane.dn < 0.0) {
+      if (s > enter || (s == enter && j < facet)) enter = s, facet = j;
+    } else if (s < leave) {
+      leave = s;
+    }
+  }
+  bool Meets() const { return !outside && facet >= 0 && enter <= leave && enter > 0.0; }
+};
+
 // The flat searches take the planes in batches of this many.
 constexpr int kBatch = 64;
 
@@ -203,27 +257,15 @@ bool StoneSearch::Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* h
   return true;
 }
 
-// A convex stone is the meet of its facets' half-spaces: the ray is inside
-// between the last plane it enters and the first it leaves.
+// A convex stone is entered at the last plane the ray enters (ConvexEntry).
 bool StoneSearch::EnterConvex(const Vec3& o, const Vec3& v, StoneHit& hit) const {
-  double enter = -kInfinity, leave = kInfinity;
-  int facet = -1;
+  ConvexEntry entry;
   for (int j = 0; j < FacetCount(); ++j) {
-    const double dn = Dot(planes_[j].normal, v);
-    const double height = Dot(planes_[j].normal, o) + planes_[j].offset;
-    if (std::fabs(dn) < kParallel) {
-      if (height > 0.0) return false;
-      continue;
-    }
-    const double s = -height / dn;
-    if (dn < 0.0) {
-      if (s > enter) enter = s, facet = j;
-    } else if (s < leave) {
-      leave = s;
-    }
+    entry.Take(Terms(planes_[j], o, v), j);
+    if (entry.outside) return false;
   }
-  if (facet < 0 || !(enter <= leave) || !(enter > 0.0)) return false;
-  hit = {facet, o + enter * v};
+  if (!entry.Meets()) return false;
+  hit = {entry.facet, o + entry.enter * v};
   return true;
 }
 
@@ -233,29 +275,14 @@ bool StoneSearch::EnterConvex(const Vec3& o, const Vec3& v, StoneHit& hit) const
 // ray that misses it may seem to meet it when only near planes count: the
 // point found must then lie on its facet, or every plane decides.
 bool StoneSearch::EnterConvexInTree(const Vec3& o, const Vec3& v, StoneHit& hit) const {
-  double enter = -kInfinity, leave = kInfinity;
-  int facet = -1;
-  bool outside = false;
+  ConvexEntry entry;
   tree_.Along(o, v, -kInfinity, kInfinity, [&](const FacetTree::Entry* e, int count, double&) {
-    for (int k = 0; k < count; ++k) {
-      const double dn = e[k].nx * v.x + e[k].ny * v.y + e[k].nz * v.z;
-      const double height = e[k].nx * o.x + e[k].ny * o.y + e[k].nz * o.z + e[k].offset;
-      if (std::fabs(dn) < kParallel) {
-        outside = outside || height > 0.0;
-        continue;
-      }
-      const double s = -height / dn;
-      if (dn < 0.0) {
-        if (s > enter || (s == enter && e[k].facet < facet)) enter = s, facet = e[k].facet;
-      } else if (s < leave) {
-        leave = s;
-      }
-    }
+    for (int k = 0; k < count; ++k) entry.Take(Terms(e[k], o, v), e[k].facet);
   });
-  if (outside || facet < 0 || !(enter <= leave) || !(enter > 0.0)) return false;
-  const Vec3 point = o + enter * v;
-  if (!Holds(facet, point)) return EnterConvex(o, v, hit);
-  hit = {facet, point};
+  if (!entry.Meets()) return false;
+  const Vec3 point = o + entry.enter * v;
+  if (!Holds(entry.facet, point)) return EnterConvex(o, v, hit);
+  hit = {entry.facet, point};
   return true;
 }
 
@@ -264,10 +291,8 @@ bool StoneSearch::EnterConvexInTree(const Vec3& o, const Vec3& v, StoneHit& hit)
 bool StoneSearch::EnterAny(const Vec3& o, const Vec3& v, StoneHit& hit) const {
   double best = kInfinity;
   for (int j = 0; j < FacetCount(); ++j) {
-    const double dn = Dot(planes_[j].normal, v);
-    if (!(dn < -kParallel)) continue;
-    const double s = -(Dot(planes_[j].normal, o) + planes_[j].offset) / dn;
-    if (s > 0.0 && s < best && Holds(j, o + s * v)) best = s, hit.facet = j;
+    const double s = DistanceFacing(Terms(planes_[j], o, v));
+    if (s > 0.0 && Nearer(s, j, best, hit.facet) && Holds(j, o + s * v)) best = s, hit.facet = j;
   }
   if (best == kInfinity) return false;
   hit.point = o + best * v;
@@ -278,11 +303,9 @@ bool StoneSearch::EnterAnyInTree(const Vec3& o, const Vec3& v, StoneHit& hit) co
   double best = kInfinity;
   tree_.Along(o, v, 0.0, kInfinity, [&](const FacetTree::Entry* e, int count, double& limit) {
     for (int k = 0; k < count; ++k) {
-      const double dn = e[k].nx * v.x + e[k].ny * v.y + e[k].nz * v.z;
-      if (!(dn < -kParallel)) continue;
-      const double s = -(e[k].nx * o.x + e[k].ny * o.y + e[k].nz * o.z + e[k].offset) / dn;
       const int j = e[k].facet;
-      if (s > 0.0 && (s < best || (s == best && j < hit.facet)) && Holds(j, o + s * v)) best = s, hit.facet = j;
+      const double s = DistanceFacing(Terms(e[k], o, v));
+      if (s > 0.0 && Nearer(s, j, best, hit.facet) && Holds(j, o + s * v)) best = s, hit.facet = j;
     }
     limit = best;
   });
@@ -309,12 +332,12 @@ int StoneSearch::NearestInBatches(const Vec3& p, const Vec3& t, int from, Distan
     const double* nz = nz_.data() + first;
     const double* off = offset_.data() + first;
     for (int j = 0; j < count; ++j) {
-      const double dn = nx[j] * t.x + ny[j] * t.y + nz[j] * t.z;
-      s[j] = distanceTo(nx[j] * p.x + ny[j] * p.y + nz[j] * p.z + off[j], dn);
+      const PlaneTerms plane = Terms(nx[j], ny[j], nz[j], off[j], p, t);
+      s[j] = distanceTo(plane.height, plane.dn);
     }
     if (from >= first && from < first + count) s[from - first] = kInfinity;
     for (int j = 0; j < count; ++j)
-      if (s[j] < best && takes(first + j, s[j])) best = s[j], next = first + j;
+      if (Nearer(s[j], first + j, best, next) && takes(first + j, s[j])) best = s[j], next = first + j;
   }
   distance = best;
   return next;
@@ -370,9 +393,9 @@ int StoneSearch::NearestHoldingFacetInTree(const Vec3& p, const Vec3& t, int fro
     for (int k = 0; k < count; ++k) {
       const int j = e[k].facet;
       if (j == from) continue;
-      const double dn = e[k].nx * t.x + e[k].ny * t.y + e[k].nz * t.z;
-      const double s = DistanceAhead(e[k].nx * p.x + e[k].ny * p.y + e[k].nz * p.z + e[k].offset, dn);
-      if ((s < best || (s == best && s < kInfinity && j < next)) && Holds(j, p + s * t)) best = s, next = j;
+      const PlaneTerms plane = Terms(e[k], p, t);
+      const double s = DistanceAhead(plane.height, plane.dn);
+      if (Nearer(s, j, best, next) && Holds(j, p + s * t)) best = s, next = j;
     }
     limit = best;
   });
