@@ -13,7 +13,7 @@ namespace {
 struct FaceBasis {
   Vec3 axis, u, v;
 };
-constexpr FaceBasis kFaces[6] = {
+constexpr FaceBasis kFaces[EnvironmentMap::kCubeFaces] = {
     {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
     {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
 };
@@ -91,7 +91,7 @@ bool EnvironmentMap::Build(IOVLighting& lighting, const EnvironmentRequest& requ
   fromRefined_.clear();
   fine_.clear();
   const int samples = std::clamp(request.sampleCount, 1, kMaxEnvironmentSamples);
-  const std::size_t texels = static_cast<std::size_t>(6) * request.faceSize * request.faceSize;
+  const std::size_t texels = static_cast<std::size_t>(kCubeFaces) * request.faceSize * request.faceSize;
   try {
     texels_.assign(texels * samples, 0.0f);
     blocks_.assign(texels, -1);
@@ -119,7 +119,7 @@ bool EnvironmentMap::Build(IOVLighting& lighting, const EnvironmentRequest& requ
     grey.clear();
   }
   float* greyOut = grey.empty() ? nullptr : grey.data();
-  RunOnWorkers(6 * size_, request.workers,
+  RunOnWorkers(kCubeFaces * size_, request.workers,
                [&](int piece) { BuildRow(lighting, piece / size_, piece % size_, greyOut); });
   if (grey.empty() || !Refine(lighting, request, grey))
     std::fill(blocks_.begin(), blocks_.end(), -1), refinedCount_ = 0;
@@ -152,16 +152,16 @@ bool EnvironmentMap::Refine(IOVLighting& lighting, const EnvironmentRequest& req
   const std::size_t side = static_cast<std::size_t>(size_) + 1;
   std::vector<std::uint8_t> differs;
   try {
-    differs.assign(6 * side * side, 0);
+    differs.assign(kCubeFaces * side * side, 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  RunOnWorkers(6 * (size_ + 1), request.workers, [&](int piece) {
+  RunOnWorkers(kCubeFaces * (size_ + 1), request.workers, [&](int piece) {
     const int face = piece / (size_ + 1), row = piece % (size_ + 1);
     FindDifferingCorners(lighting, request, face, row, grey, kRefineTolerance * mean,
                          &differs[(static_cast<std::size_t>(face) * side + row) * side]);
   });
-  for (int face = 0; face < 6; ++face) {
+  for (int face = 0; face < kCubeFaces; ++face) {
     const std::uint8_t* corners = &differs[static_cast<std::size_t>(face) * side * side];
     for (int row = 0; row < size_; ++row) {
       const std::uint8_t *upper = corners + row * side, *lower = upper + side;
@@ -192,16 +192,16 @@ void EnvironmentMap::MeasureFromRefined(int workers) {
   std::vector<std::uint8_t> along;
   try {
     fromRefined_.assign(blocks_.size(), 0);
-    along.assign(static_cast<std::size_t>(6) * widened * widened, kMeasuredReach + 1);
+    along.assign(static_cast<std::size_t>(kCubeFaces) * widened * widened, kMeasuredReach + 1);
   } catch (const std::bad_alloc&) {
     fromRefined_.clear();
     std::fill(blocks_.begin(), blocks_.end(), -1), refinedCount_ = 0;
     return;
   }
   const auto faceAlong = [&](int face) { return &along[static_cast<std::size_t>(face) * widened * widened]; };
-  RunOnWorkers(6 * widened, workers,
+  RunOnWorkers(kCubeFaces * widened, workers,
                [&](int piece) { MeasureAlongRow(piece / widened, piece % widened, faceAlong(piece / widened)); });
-  RunOnWorkers(6 * size_, workers,
+  RunOnWorkers(kCubeFaces * size_, workers,
                [&](int piece) { MeasureAcrossRows(piece / size_, piece % size_, faceAlong(piece / size_)); });
 }
 
@@ -321,7 +321,7 @@ void EnvironmentMap::AllAt(const FacePoint& p, float* out) const {
 std::vector<double> EnvironmentMap::Fingerprint(IOVLighting& lighting, const EnvironmentRequest& request) {
   std::vector<double> values{lighting.GetAmbient()};
   const int samples = std::clamp(request.sampleCount, 1, kMaxEnvironmentSamples);
-  for (int face = 0; face < 6; ++face) {
+  for (int face = 0; face < kCubeFaces; ++face) {
     for (int k = 0; k < 9; ++k) {
       const Vec3 d = CubeTexelDirection(face, k % 3, k / 3, 3);
       for (int s : {0, samples / 2, samples - 1}) {

@@ -47,6 +47,7 @@ struct EnvironmentRequest {
 
 class EnvironmentMap {
 public:
+  static constexpr int kCubeFaces = 6;
   // Texels of a refined texel along each side.
   static constexpr int kFine = 4;
 
