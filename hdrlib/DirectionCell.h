@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "geometry/Vec3.h"
+#include "platform/Dcheck.h"
 
 namespace gem::hdr {
 
@@ -24,8 +25,10 @@ public:
     const int axis = a[0] >= a[1] && a[0] >= a[2] ? 0 : a[1] >= a[2] ? 1 : 2;
     const double inverse = 1.0 / a[axis];
     const int face = 2 * axis + (c[axis] < 0.0 ? 1 : 0);
-    return (face * kCellsPerSide + Column(c[(axis + 1) % 3] * inverse)) * kCellsPerSide +
-           Column(c[(axis + 2) % 3] * inverse);
+    const int cell = (face * kCellsPerSide + Column(c[(axis + 1) % 3] * inverse)) * kCellsPerSide +
+                     Column(c[(axis + 2) % 3] * inverse);
+    GEM_DCHECK(cell >= 0 && cell < kCells);
+    return cell;
   }
 
   // The directions of a cell's corners, widened by `margin` along the face:

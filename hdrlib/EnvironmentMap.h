@@ -29,6 +29,7 @@
 #include "optics/Lanes.h"
 #include "hdrlib/ObserverImage.h"
 #include "optics/IOVLighting.h"
+#include "platform/Dcheck.h"
 
 namespace gem::hdr {
 
@@ -169,6 +170,8 @@ private:
     part = static_cast<float>(x - lower);
   }
   std::size_t TexelIndex(int face, int column, int row) const {
+    GEM_DCHECK(face >= 0 && face < kCubeFaces);
+    GEM_DCHECK(column >= 0 && column < size_ && row >= 0 && row < size_);
     return (static_cast<std::size_t>(face) * size_ + row) * size_ + column;
   }
   Footprint Locate(const FacePoint& p) const {
@@ -199,6 +202,7 @@ private:
     return steps < angle * StepsPerRadianNear(p) + 2.0;
   }
   float Blend(const Footprint& f, int s) const {
+    GEM_DCHECK(s >= 0 && s < samples_);
     return f.weight[0] * texels_[f.texel[0] + s] + f.weight[1] * texels_[f.texel[1] + s] +
            f.weight[2] * texels_[f.texel[2] + s] + f.weight[3] * texels_[f.texel[3] + s];
   }

@@ -204,6 +204,7 @@ void StoneSearch::BuildFacetEdges(const StoneMesh& mesh) {
 }
 
 bool StoneSearch::Holds(int facet, const Vec3& q) const {
+  GEM_DCHECK(facet >= 0 && facet < FacetCount());
   for (const Plane3* edge = bounds_.Facet(static_cast<std::uint32_t>(facet)) + 1; !IsFacetBoundsEnd(*edge); ++edge)
     if (Dot(edge->normal, q) + edge->offset > kEdgeTolerance) return false;
   return true;
@@ -222,6 +223,7 @@ bool StoneSearch::HintHolds(int facet, const Vec3& o, const Vec3& v, bool enteri
 }
 
 bool StoneSearch::WellInside(int facet, const Vec3& q) const {
+  GEM_DCHECK(facet >= 0 && facet < FacetCount());
   for (const Plane3* edge = bounds_.Facet(static_cast<std::uint32_t>(facet)) + 1; !IsFacetBoundsEnd(*edge); ++edge)
     if (!(Dot(edge->normal, q) + edge->offset < -kHintMargin)) return false;
   return true;
@@ -346,6 +348,7 @@ int StoneSearch::NearestInBatches(const Vec3& p, const Vec3& t, int from, Distan
 // Inside a convex stone the ray leaves through the nearest plane ahead.
 int StoneSearch::NearestPlaneAhead(const Vec3& p, const Vec3& t, int from, double& distance) const {
   const int cell = DirectionPlanes::Of(t);
+  GEM_DCHECK_LT(cell, static_cast<int>(cellFirst_.size()));
   const auto first = static_cast<std::size_t>(cellFirst_[static_cast<std::size_t>(cell)]);
   const PlaneArrays planes{cellNx_.data() + first,
                            cellNy_.data() + first,

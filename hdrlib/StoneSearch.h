@@ -22,6 +22,7 @@
 #include "hdrlib/TracerKernels.h"
 #include "optics/FacetBounds.h"
 #include "optics/StoneMesh.h"
+#include "platform/Dcheck.h"
 
 namespace gem::hdr {
 
@@ -88,7 +89,10 @@ public:
   bool SearchesLanes() const { return searchLanes_; }
   int FacetCount() const { return static_cast<int>(planes_.size()); }
   static constexpr int kSearchLanes = kWidestLanes;
-  const Vec3& FacetNormal(int facet) const { return planes_[facet].normal; }
+  const Vec3& FacetNormal(int facet) const {
+    GEM_DCHECK(facet >= 0 && facet < FacetCount());
+    return planes_[static_cast<std::size_t>(facet)].normal;
+  }
 
   // The entry of the ray from o in unit direction v; false when it misses.
   bool Enter(const Vec3& o, const Vec3& v, StoneHit& hit, PathHint* hint = nullptr) const;

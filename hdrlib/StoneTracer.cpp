@@ -7,6 +7,7 @@
 #include "hdrlib/TracerKernelsAvx2.h"
 #include "optics/Fresnel.h"
 #include "optics/IsotropicCrystal.h"
+#include "platform/Dcheck.h"
 
 namespace gem::hdr {
 namespace {
@@ -117,6 +118,7 @@ bool StoneTracer::TraceShared(const Vec3& o, const Vec3& v, float* radiance, Pat
 }
 
 float StoneTracer::FollowOwn(const StoneHit& hit, const Vec3& v, int s, PathHint* hint) const {
+  GEM_DCHECK(s >= 0 && s < SampleCount());
   const double n = indices_[s];
   const Vec3& n0 = search_.FacetNormal(hit.facet);
   const double c0 = Dot(v, n0);

@@ -15,6 +15,7 @@
 #include "hdrlib/EnvironmentMap.h"
 #include "optics/Fresnel.h"
 #include "optics/Lanes.h"
+#include "platform/Dcheck.h"
 
 namespace gem::hdr {
 
@@ -33,6 +34,9 @@ struct LaneSamples {
   int count = 0;  // a whole number of the widest lanes
 
   void Add(int s, double w, const Vec3& d, double n) {
+    // Compared in place: bound to a reference, kMost would be emitted by the
+    // AVX2 kernels' object too (tools/check_isa_symbols.py).
+    GEM_DCHECK(count < kMost);
     sample[count] = s, weight[count] = w, index[count] = n;
     dx[count] = d.x, dy[count] = d.y, dz[count] = d.z;
     ++count;
@@ -194,16 +198,23 @@ bool SplitSamples(const SplitScene& scene, const Vec3& p, const Vec3& normal, do
     const auto active = w >= cutoff;
     if (!L::Any(active)) continue;
     if (scene.absorption) {
-      for (int k = 0; k < L::kWidth; ++k)
-        if (L::Lane(active, k))
-          samples.weight[first + k] *= std::exp(-scene.absorption[samples.sample[first + k]] * distance);
+      for (int k = 0; k < L::kWidth; ++k) {
+        if (!L::Lane(active, k)) continue;
+        // The lanes filled in carry nothing, below any cut-off: an active
+        // lane is a sample's.
+        GEM_DCHECK(samples.sample[first + k] >= 0 && samples.sample[first + k] < scene.sampleCount);
+        samples.weight[first + k] *= std::exp(-scene.absorption[samples.sample[first + k]] * distance);
+      }
       w = L::Load(samples.weight + first);
     }
     LaneVec3<L> d{L::Load(samples.dx + first), L::Load(samples.dy + first), L::Load(samples.dz + first)};
     const V light =
         SplitLanes<L>(scene, p, normal, active, L::Load(samples.index + first), w, d, samples.sample + first);
-    for (int k = 0; k < L::kWidth; ++k)
-      if (L::Lane(light, k) != 0.0) radiance[samples.sample[first + k]] += static_cast<float>(L::Lane(light, k));
+    for (int k = 0; k < L::kWidth; ++k) {
+      if (L::Lane(light, k) == 0.0) continue;
+      GEM_DCHECK(samples.sample[first + k] >= 0 && samples.sample[first + k] < scene.sampleCount);
+      radiance[samples.sample[first + k]] += static_cast<float>(L::Lane(light, k));
+    }
     L::Store(samples.weight + first, w);
     L::Store(samples.dx + first, d.x), L::Store(samples.dy + first, d.y), L::Store(samples.dz + first, d.z);
     alive = alive || L::Any(active && w >= cutoff);
