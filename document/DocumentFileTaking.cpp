@@ -3,31 +3,27 @@
 // the document takes what was read (GemFileContents.h) in one call, or
 // the settings records of the built-in lighting's container.
 
-#include "document/DocumentMessages.h"
 #include "document/GemContainerReader.h"
 #include "document/GemDocument.h"
 #include "document/GemFileContents.h"
+#include "document/OpeningMessage.h"
 
 #include <filesystem>
+#include <optional>
 #include <variant>
+#include <vector>
 
 namespace gem {
 namespace {
 
-// Tells why a file was not read where the reader itself said nothing.
-void ShowReadFailure(const GemReadFailure& failure, const std::string& fileName) {
-  const std::string detail = std::to_string(failure.detail);
-  const auto show = [&](const char* text) {
-    ShowMessage(FillTextArguments(text, {fileName, detail}), MessageIcon::kExclamation);
-  };
-  switch (failure.kind) {
-    case GemReadFailure::kNotAGemFile: show(kNotAGemFileText); break;
-    case GemReadFailure::kCutShort: show(kGemFileCutShortText); break;
-    case GemReadFailure::kUnknownCut: show(kUnknownCutTypeText); break;
-    case GemReadFailure::kOutOfMemory: show(kRecordTooLargeText); break;
-    case GemReadFailure::kNone:
-    case GemReadFailure::kShownByReader: break;
-  }
+// The file read whole into its contents, and the messages its records gave
+// while it was read, kept to be told in the one message of the open.
+GemFileContents ReadGathering(ArchiveReader& archive, const GemReadSources& sources,
+                              std::vector<GatheredMessage>& recordMessages) {
+  MessageGathering reading;
+  GemFileContents contents = ReadGemFile(archive, sources, kGemReadMask);
+  recordMessages = reading.Take();
+  return contents;
 }
 
 }  // namespace
@@ -35,11 +31,15 @@ void ShowReadFailure(const GemReadFailure& failure, const std::string& fileName)
 bool CGemDoc::LoadGemFile(const std::string& path) {
   ArchiveReader archive = ArchiveReader::FromFile(path);
   if (!archive.IsOpen()) return false;
-  GemFileContents contents = ReadGemFile(archive, ReadSources(), kGemReadMask);
-  const GemReadFailure failure = contents.failure;
-  if (TakeFile(std::move(contents)) > 0) return true;
-  ShowReadFailure(failure, std::filesystem::path(path).filename().string());
-  return false;
+  std::vector<GatheredMessage> recordMessages;
+  GemFileContents contents = ReadGathering(archive, ReadSources(), recordMessages);
+  // Told before the document changes, as the records' messages were: a
+  // file with a cut is taken, and one without leaves the document as it was.
+  const FileOpening opening{contents.cut != nullptr, contents.failure, contents.cutShort};
+  const std::string fileName = std::filesystem::path(path).filename().string();
+  if (const std::optional<GatheredMessage> message = OpeningMessage(fileName, opening, recordMessages))
+    ShowMessage(message->text, message->icon);
+  return TakeFile(std::move(contents)) > 0;
 }
 
 bool CGemDoc::Serialize(ArchiveReader& archive) { return ReadFileFrom(archive, kGemReadMask) > 0; }

@@ -25,15 +25,24 @@ inline constexpr DocumentMessage kMsgFileRecommendsNewerProgram{kFileRecommendsN
 inline constexpr DocumentMessage kMsgUnknownCut{kUnknownCutText, MessageIcon::kNone};
 inline constexpr DocumentMessage kMsgMissingExternalCut{kMissingExternalCutText, MessageIcon::kNone};
 
-// Our own texts for the files about which the format's messages say
-// nothing; the first "%s" is the file's name.
+// Our own texts that head the one message of opening a file
+// (OpeningMessage.h): what is wrong with the file as a whole, before the
+// messages of its records; the first "%s" is the file's name.
 inline constexpr const char* kNotAGemFileText = "\"%s\" cannot be opened: it is not a gem file.";
 inline constexpr const char* kGemFileCutShortText =
     "\"%s\" cannot be opened: the file is cut short (it ends inside its list of records).";
+inline constexpr const char* kGemFileRecordsCutShortText =
+    "\"%s\" cannot be opened: the file is cut short (it is shorter than its list of records says).";
 inline constexpr const char* kUnknownCutTypeText =
     "\"%s\" cannot be opened: its cut (type %s) is unknown to this program.";
 inline constexpr const char* kRecordTooLargeText =
     "\"%s\" cannot be opened: one of its records (%s bytes) does not fit in the memory of this computer.";
+// A file the messages of its records say more about.
+inline constexpr const char* kFileNotOpenedText = "\"%s\" cannot be opened.";
+// A file that opened, with messages of its records or cut short.
+inline constexpr const char* kFileOpenedText = "\"%s\" was opened.";
+inline constexpr const char* kFileOpenedCutShortText =
+    "\"%s\" was opened, but the file is cut short (it is shorter than its list of records says).";
 // Shown while a file is read, for a record passed over; "%s" is its size.
 inline constexpr const char* kHdrSettingsPassedOverText =
     "The HDR settings of this file (%s bytes) are far larger than such settings can be: they were passed over.";

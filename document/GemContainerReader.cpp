@@ -49,6 +49,14 @@ RecordOutcome ReadRecord(ArchiveReader& archive, const GemDirectoryEntry& entry,
   return outcome;
 }
 
+// Whether the records the directory lists end past the end of the file
+// (the archive standing at the first of them).
+bool RecordsRunPastTheEnd(const ArchiveReader& archive, const std::vector<GemDirectoryEntry>& entries) {
+  std::int64_t end = archive.Position();
+  for (const GemDirectoryEntry& entry : entries) end += entry.size;
+  return end > archive.Size();
+}
+
 // Reads the records in directory order; false when a record makes the
 // file unreadable.
 bool ReadRecords(ArchiveReader& archive, const std::vector<GemDirectoryEntry>& entries,
@@ -116,6 +124,7 @@ bool ReadContainer(ArchiveReader& archive, const GemReadSources& sources, std::u
   if (!sources.registry) return false;
   std::vector<GemDirectoryEntry> entries;
   if (!ReadDirectory(archive, entries, contents.failure)) return false;
+  contents.cutShort = RecordsRunPastTheEnd(archive, entries);
   if (sources.makeHdrBlock) contents.hdrBlock = sources.makeHdrBlock();
   const RecordContext context{sources.registry, sources.buildNumber, mask, selection, contents.hdrBlock.get()};
   return ReadRecords(archive, entries, context, contents);

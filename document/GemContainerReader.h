@@ -9,8 +9,9 @@
 // resets itself, applies the records in their order, places the cut and
 // runs the after-load steps (the snapshot of the file's own settings, the
 // stone in its default placement, a new estimate). CGemDoc::LoadGemFile
-// does both. A file that cannot be read leaves the document as it was; the
-// messages it gave stay shown.
+// does both, and gathers the messages the reading gives into one
+// (OpeningMessage.h). A file that cannot be read leaves the document as it
+// was.
 //
 // Records 9995, 9997, 9999, 10002 and 10008 hold parts that are scrambled
 // (OstravelStream.h): the whole payload of 9997 and 10008, the stored form
@@ -67,8 +68,8 @@ struct GemReadSources {
 // know, a record too large for the memory there is, a file made for a newer
 // program (62010); the failure then says why where the reader showed
 // nothing. Directory offsets are not used; a record that runs past the end
-// of the file is read with the bytes there. Nothing but the messages shown
-// is changed.
+// of the file is read with the bytes there, and the contents note that the
+// file is cut short. Nothing but the messages shown is changed.
 GemFileContents ReadGemFile(ArchiveReader& file, const GemReadSources& sources, std::uint32_t mask);
 // The lighting, options and HDR records of a container (nothing else is
 // read and no cut chosen); the failure is kNone when the header and

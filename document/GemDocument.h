@@ -70,7 +70,9 @@ public:
   // --- reading a file ---
   // Reads a gem file (ReadGemFile with the program's record mask) and
   // takes it; true when it was read. A file that cannot be read leaves the
-  // document as it was, and the user is told why.
+  // document as it was. What the reading has to say comes in one message
+  // that names the file (OpeningMessage.h): why it cannot be opened, or
+  // what its records said.
   bool LoadGemFile(const std::string& path);
   bool Serialize(ArchiveReader& archive);
   // What the reader needs of this document: its cut registry, the build

@@ -68,6 +68,8 @@ struct GemFileContents {
   // w0 to w7 of the version record; all 0 without one.
   std::array<std::uint32_t, 8> versionWords{};
   bool hdrRecordRead = false;
+  // The file ends before the last record of its directory does.
+  bool cutShort = false;
   int counted = 0;
   // Why the file is not read, once a record or the directory decided so.
   GemReadFailure failure{GemReadFailure::kShownByReader, 0};

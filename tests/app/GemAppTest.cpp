@@ -253,13 +253,14 @@ TEST_F(GemAppTest, AMalformedFileShowsWhyAndKeepsTheDocumentThatWasOpen) {
   ASSERT_TRUE(app_->OpenDocumentFile(good));
   const DIAMOND* cut = app_->GetDocument()->GetCutModel();
 
-  // A container without a cut model: the reader's message, the stone and
-  // everything around it as they were.
+  // A container without a cut model: one message that names the file,
+  // with the reader's own; the stone and everything around it as they were.
   gemfile::GemContainerWriter noCut;
   noCut.Add(kGemRecInclusions, gemfile::Bytes(20, 0));
   const QString bad = WriteFile("bad.gem", noCut.Write());
   EXPECT_FALSE(app_->OpenDocumentFile(bad));
-  EXPECT_EQ(messages_.texts, std::vector<std::string>{std::string(ResourceString(62000))});
+  EXPECT_EQ(messages_.texts,
+            std::vector<std::string>{"\"bad.gem\" cannot be opened.\n\n" + std::string(ResourceString(62000))});
   EXPECT_EQ(app_->GetDocument()->GetCutModel(), cut);
   EXPECT_NEAR(Parameter(7), 0.6, 1e-12);
   EXPECT_EQ(app_->MainFrame()->windowTitle(), "good.gem - Velmora Travenmoor");
@@ -357,10 +358,11 @@ TEST_F(ScrambleTableSetting, AnotherWritersFileOpensWithItsTableAndOnlyThen) {
   EXPECT_EQ(report, expectedReport);
   EXPECT_TRUE(report.contains("Table:\t\t55.0 %"));
 
-  // Without the setting the file cannot be read: the format's message,
-  // and the default brilliant stays.
+  // Without the setting the file cannot be read: one message that names
+  // it, with the format's own, and the default brilliant stays.
   StartWith("[Settings]\n", theirs);
-  EXPECT_EQ(messages_.texts, std::vector<std::string>{std::string(ResourceString(62000))});
+  EXPECT_EQ(messages_.texts,
+            std::vector<std::string>{"\"theirs.gem\" cannot be opened.\n\n" + std::string(ResourceString(62000))});
   EXPECT_NEAR(Parameter(7), 0.57, 1e-12);
   EXPECT_NEAR(Parameter(1), 6.0, 1e-12);
   EXPECT_EQ(app_->MainFrame()->windowTitle(), "Untitled - Velmora Travenmoor");

@@ -61,11 +61,21 @@ Bytes JpegStart() {
   return b;
 }
 
+// The one message of an open: its head, then each of the texts as a
+// paragraph of its own.
+std::string OneMessage(const std::string& head, std::initializer_list<std::string_view> texts) {
+  std::string message = head;
+  for (std::string_view text : texts) message.append("\n\n").append(text);
+  return message;
+}
+
+std::string FormatText(int id) { return std::string(ResourceString(id)); }
+
 struct RefusedFile {
   const char* name;
   Bytes file;
-  const char* says;  // the part of our message that says what is wrong; null: the format's message
-  std::vector<int> formatMessages;
+  const char* says;                 // what the message says after the file's name and "cannot be opened"
+  std::vector<int> formatMessages;  // the format's own messages that follow
 };
 
 void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.name; }
@@ -76,37 +86,39 @@ std::vector<RefusedFile> RefusedFileTable() {
   gemfile::AppendU32(unknownCut, 0);
   Bytes absurdCount = Header(0xFFFFFFF0u);
   absurdCount.resize(absurdCount.size() + 64, 0);
+  constexpr const char* kNotAGemFile = ": it is not a gem file.";
+  constexpr const char* kCutShortInItsList = ": the file is cut short (it ends inside its list of records).";
   return {
-      {"an empty file", {}, "it is not a gem file", {}},
-      {"a text file", gemfile::TextBytes("Dear diary,\nthe stone was lovely.\n"), "it is not a gem file", {}},
-      {"a picture renamed", JpegStart(), "it is not a gem file", {}},
+      {"an empty file", {}, kNotAGemFile, {}},
+      {"a text file", gemfile::TextBytes("Dear diary,\nthe stone was lovely.\n"), kNotAGemFile, {}},
+      {"a picture renamed", JpegStart(), kNotAGemFile, {}},
       {"another magic",
        [] {
          Bytes b = Container({{kGemRecCutModelVersioned, BrilliantRecord()}});
          b[7] = '3';
          return b;
        }(),
-       "it is not a gem file",
+       kNotAGemFile,
        {}},
-      {"a file cut short in its header", gemfile::TextBytes("TITLE 02\x01"), "cut short", {}},
+      {"a file cut short in its header", gemfile::TextBytes("TITLE 02\x01"), kCutShortInItsList, {}},
       {"a file cut short in its directory",
        [] {
          Bytes b = Container({{kGemRecCutModelVersioned, BrilliantRecord()}});
          b.resize(16 + 9);
          return b;
        }(),
-       "cut short",
+       kCutShortInItsList,
        {}},
-      {"an absurd record count", absurdCount, "cut short", {}},
+      {"an absurd record count", absurdCount, kCutShortInItsList, {}},
       {"an unknown cut type",
        Container({{kGemRecCutModel, unknownCut}}),
-       "its cut (type 999) is unknown to this program",
+       ": its cut (type 999) is unknown to this program.",
        {}},
-      // Where the format has a message of its own, that one says it.
-      {"no records", Header(0), nullptr, {kUnsupportedFormatText}},
+      // Where the format has a message of its own, that one says why.
+      {"no records", Header(0), ".", {kUnsupportedFormatText}},
       {"no cut",
        Container({{kGemRecObserver, gemfile::ObserverRecordBytes({1, 1, 1})}}),
-       nullptr,
+       ".",
        {kUnsupportedFormatText}},
   };
 }
@@ -122,14 +134,10 @@ TEST_P(RefusedFiles, SayOnceWhatIsWrongWithTheNamedFile) {
   EXPECT_FALSE(f.document->LoadGemFile(path));
   EXPECT_TRUE(StateOf(*f.document) == before);
   ASSERT_EQ(f.messages.shown.size(), 1u);
-  if (c.says) {
-    const std::string& text = f.messages.shown[0].text;
-    EXPECT_EQ(text.rfind("\"stone.gem\" cannot be opened: ", 0), 0u) << text;
-    EXPECT_NE(text.find(c.says), std::string::npos) << text;
-    EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::kExclamation);
-  } else {
-    EXPECT_EQ(f.messages.Ids(), c.formatMessages);
-  }
+  std::string expected = std::string("\"stone.gem\" cannot be opened") + c.says;
+  for (int id : c.formatMessages) expected = OneMessage(expected, {FormatText(id)});
+  EXPECT_EQ(f.messages.shown[0].text, expected);
+  EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::kExclamation);
 }
 
 INSTANTIATE_TEST_SUITE_P(NotGemFiles, RefusedFiles, ::testing::ValuesIn(RefusedFileTable()));
@@ -140,6 +148,95 @@ TEST(GemFileOpening, AGoodFileSaysNothing) {
   EXPECT_TRUE(f.document->LoadGemFile(
       folder.Write("good.gem", Container({{kGemRecCutModelVersioned, BrilliantRecord()}}))));
   EXPECT_TRUE(f.messages.shown.empty());
+}
+
+// A material, a movie and a brilliant, each record whole.
+gemfile::GemContainerWriter MaterialMovieAndBrilliant() {
+  gemfile::GemContainerWriter writer;
+  writer.Add(kGemRecCrystalText, gemfile::MaterialRecord(CIsotropicCrystal()))
+      .Add(kGemRecMovie, gemfile::MovieRecord({}))
+      .Add(kGemRecCutModelVersioned, BrilliantRecord());
+  return writer;
+}
+
+// A material text the reader rejects, with bytes of its record left after it.
+Bytes RejectedMaterial() {
+  return gemfile::TextBytes(std::string("CRYST  1\r\nisotropic\r\n") + std::string(40, ' '));
+}
+
+Bytes CorruptedMovie() {
+  gemfile::MovieFields movie;
+  movie.tag = "MOVE";
+  return gemfile::MovieRecord(movie);
+}
+
+// The file cut inside its material record: the material is rejected, the
+// movie and the cut after it are missing. That the file is cut short comes
+// first, then each record's message once, however often it was given.
+TEST(GemFileOpening, AFileCutShortInsideARecordSaysSoInOneMessage) {
+  const gemfile::GemContainerWriter writer = MaterialMovieAndBrilliant();
+  Bytes file = writer.Write();
+  file.resize(writer.OffsetOf(0) + 20);
+  TestFolder folder;
+  DocumentFixture f;
+  const DocumentState before = StateOf(*f.document);
+  EXPECT_FALSE(f.document->LoadGemFile(folder.Write("stone.gem", file)));
+  EXPECT_TRUE(StateOf(*f.document) == before);
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text,
+            OneMessage("\"stone.gem\" cannot be opened: the file is cut short (it is shorter than its list of "
+                       "records says).",
+                       {FormatText(kUnsupportedFormatText), FormatText(kMovieCorruptedText)}));
+  // The movie's message is a stop.
+  EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::kStop);
+}
+
+TEST(GemFileOpening, TwoBadRecordsOfAFileThatCannotBeOpenedComeInOneMessage) {
+  gemfile::MovieFields newerMovie;
+  newerMovie.version = "0009";
+  const Bytes file = Container({{kGemRecCrystalText, RejectedMaterial()},
+                                {kGemRecMovie, gemfile::MovieRecord(newerMovie)},
+                                {kGemRecObserver, gemfile::ObserverRecordBytes({1, 1, 1})}});
+  TestFolder folder;
+  DocumentFixture f;
+  EXPECT_FALSE(f.document->LoadGemFile(folder.Write("stone.gem", file)));
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  // The material's 62000 and the reader's own for the missing cut show once.
+  EXPECT_EQ(f.messages.shown[0].text,
+            OneMessage("\"stone.gem\" cannot be opened.",
+                       {FormatText(kUnsupportedFormatText), FormatText(kMovieVersionUnsupportedText)}));
+  EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::kStop);
+}
+
+TEST(GemFileOpening, AFileThatOpensPastABadRecordNamesItInOneMessage) {
+  TestFolder folder;
+  DocumentFixture f;
+  EXPECT_TRUE(f.document->LoadGemFile(folder.Write(
+      "stone.gem", Container({{kGemRecMovie, CorruptedMovie()}, {kGemRecCutModelVersioned, BrilliantRecord()}}))));
+  ASSERT_TRUE(f.document->GetCutModel());
+  EXPECT_EQ(f.document->GetCutModel()->GetTypeId(), 268);
+  EXPECT_FALSE(f.document->GetMovie());
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, OneMessage("\"stone.gem\" was opened.", {FormatText(kMovieCorruptedText)}));
+  EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::kStop);
+}
+
+// Cut inside its brilliant, the file opens with its stored polyhedron.
+TEST(GemFileOpening, AFileThatOpensCutShortSaysSo) {
+  gemfile::GemContainerWriter writer;
+  writer.Add(kGemRecPolyhedron, gemfile::PolyhedronRecord(gemfile::UnitCube()))
+      .Add(kGemRecCutModelVersioned, BrilliantRecord());
+  Bytes file = writer.Write();
+  file.resize(writer.OffsetOf(1) + 30);
+  TestFolder folder;
+  DocumentFixture f;
+  EXPECT_TRUE(f.document->LoadGemFile(folder.Write("stone.gem", file)));
+  ASSERT_TRUE(f.document->GetCutModel());
+  EXPECT_EQ(f.document->GetCutModel()->GetTypeId(), 416);
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text,
+            "\"stone.gem\" was opened, but the file is cut short (it is shorter than its list of records says).");
+  EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::kExclamation);
 }
 
 // The peak resident memory of this process so far, in bytes.

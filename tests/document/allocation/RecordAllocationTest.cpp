@@ -103,11 +103,14 @@ TEST(RecordAllocation, AUserCutDefinitionOfGigabytesIsPassedOverAndTheFileOpens)
     EXPECT_TRUE(f.document->LoadGemFile(path.string()));
   }
   EXPECT_EQ(TestRegistry().Count(), cutsBefore);
+  // One message, which names the file that opened.
   ASSERT_EQ(f.messages.shown.size(), 1u);
-  EXPECT_EQ(
-      f.messages.shown[0].text,
-      "The user-cut definition in this file (4026531824 bytes) is far larger than a cut's definition can be: "
-      "it was passed over.");
+  std::string expected = "\"";
+  expected += path.filename().string();
+  expected +=
+      "\" was opened.\n\nThe user-cut definition in this file (4026531824 bytes) is far larger than a cut's "
+      "definition can be: it was passed over.";
+  EXPECT_EQ(f.messages.shown[0].text, expected);
   std::filesystem::remove(path);
 }
 
