@@ -54,7 +54,7 @@ protected:
   void TakeStoredBlock(STREAM* s, const Block& read, double diameter, bool buildable, AppraisalPart part) {
     if (!this->LoadSucceeded(s)) return;
     if (!buildable || !BuildsSound(read, diameter)) {
-      this->SetLoadStatus(DIAMOND::kLoadFailed);
+      this->RefuseStoredBlock();
       return;
     }
     const Block before = this->block_;

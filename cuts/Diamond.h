@@ -175,6 +175,11 @@ public:
   bool LastBuildSucceeded() const { return lastBuildSucceeded_; }
 
   int GetLoadStatus() const { return loadStatus_; }
+  // True after a load whose stored block came whole but that this cut
+  // cannot build: its own rules refuse the block, or its stone would break
+  // the build rule (it folds). The load status is then -1, as after a block
+  // of a form the cut does not know; this tells the two apart.
+  bool StoredBlockRefused() const { return storedBlockRefused_; }
   double Diameter() const { return diameter_; }
   double Mass() const { return mass_; }
   double RoundedMass() const { return roundedMass_; }
@@ -209,6 +214,11 @@ protected:
   template <class Cut, class Block>
   void AcceptLoadedBlock(STREAM* s, Block Cut::*member, const Block& block, double diameter);
   void SetLoadStatus(int status) { loadStatus_ = status; }
+  // A load refuses the whole stored block it was given (StoredBlockRefused).
+  void RefuseStoredBlock() {
+    storedBlockRefused_ = true;
+    loadStatus_ = kLoadFailed;
+  }
   // Called by InitVertex when it could not build the parameters it has.
   void SetBuildFailed() { lastBuildSucceeded_ = false; }
   // Called by InitVertex when its build checked the stone with
@@ -227,6 +237,7 @@ private:
 
   std::int32_t attributes_[3] = {3, 3, 0};
   int loadStatus_ = kLoadedAsStored;
+  bool storedBlockRefused_ = false;
   bool lastBuildSucceeded_ = true;
   bool buildChecked_ = false;
   HashTable* appraisals_ = nullptr;
@@ -253,7 +264,7 @@ void DIAMOND::AcceptLoadedBlock(STREAM* s, Block Cut::*member, const Block& bloc
   trial.diameter_ = diameter;
   trial.Recalculate();
   if (!trial.LastBuildSucceeded()) {
-    SetLoadStatus(kLoadFailed);
+    RefuseStoredBlock();
     return;
   }
   static_cast<Cut*>(this)->*member = block;

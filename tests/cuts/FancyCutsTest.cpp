@@ -198,6 +198,8 @@ TEST_P(FancyCutTest, StoredBlockThatCannotBeBuiltIsRefused) {
   cut->Load(&in);
   EXPECT_FALSE(in.Failed());
   EXPECT_EQ(cut->GetLoadStatus(), DIAMOND::kLoadFailed);
+  // The block came whole: it is its proportions that are refused.
+  EXPECT_TRUE(cut->StoredBlockRefused());
   EXPECT_EQ(Saved(*cut), before);
 }
 

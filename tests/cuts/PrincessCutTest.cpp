@@ -130,6 +130,7 @@ TEST(Prince, StoredForm) {
 
   const auto target = block_cut_checks::LoadedFrom<PRINCE>({saved.begin(), saved.begin() + 100});
   EXPECT_EQ(target->GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_FALSE(target->StoredBlockRefused());  // it did not come whole
   EXPECT_EQ(target->BlockValue(PRINCE::kRatio), 1.0);
 
   // A block the test refuses is not taken.
@@ -137,6 +138,7 @@ TEST(Prince, StoredForm) {
   bad[PRINCE::kRatio] = 0.5;
   const auto refused = block_cut_checks::LoadedFrom<PRINCE>(cut_test::Saved(PRINCE(bad)));
   EXPECT_EQ(refused->GetLoadStatus(), DIAMOND::kLoadFailed);
+  EXPECT_TRUE(refused->StoredBlockRefused());
   EXPECT_EQ(refused->BlockValue(PRINCE::kRatio), 1.0);
 }
 

@@ -150,6 +150,8 @@ TEST(RadiantCut, UnknownTagRestoresTheDefaultsAfterFourBytes) {
   in.Rewind();
   cut.Load(&in);
   EXPECT_EQ(cut.GetLoadStatus(), DIAMOND::kLoadFailed);
+  // A form of another layout, not a block the cut refuses.
+  EXPECT_FALSE(cut.StoredBlockRefused());
   EXPECT_EQ(in.Position(), 4u);
   EXPECT_EQ(Get(cut, 7), RADIANT::kDefaultBlock.w);
   EXPECT_EQ(cut.Diameter(), 7.0);
