@@ -43,6 +43,10 @@ inline constexpr const char* kFileNotOpenedText = "\"%s\" cannot be opened.";
 inline constexpr const char* kFileOpenedText = "\"%s\" was opened.";
 inline constexpr const char* kFileOpenedCutShortText =
     "\"%s\" was opened, but the file is cut short (it is shorter than its list of records says).";
+// Shown for a file without a cut when a cut record held a whole block that
+// its cut cannot build (the stone would fold, or the cut's rules refuse it).
+inline constexpr const char* kProportionsCannotBeBuiltText =
+    "The stone's proportions stored in this file cannot be built.";
 // Shown while a file is read, for a record passed over; "%s" is its size.
 inline constexpr const char* kHdrSettingsPassedOverText =
     "The HDR settings of this file (%s bytes) are far larger than such settings can be: they were passed over.";

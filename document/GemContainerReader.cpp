@@ -84,8 +84,10 @@ std::unique_ptr<DIAMOND> UserCutOfPolyhedron(POLYHEDRON& polyhedron) {
 }
 
 // The class-id cut before the versioned one before the type-id one, then
-// the stored polyhedron; none (62000 shown) without a cut that builds a
-// stone. A cut without facets is no stone, whichever record it came from.
+// the stored polyhedron; none without a cut that builds a stone: 62000
+// shown, or, when a cut record held a whole block that its cut refused,
+// that the stone's proportions cannot be built. A cut without facets is no
+// stone, whichever record it came from.
 std::unique_ptr<DIAMOND> ChooseCutModel(GemFileContents& contents) {
   std::unique_ptr<DIAMOND> cut = std::move(contents.classIdCut);
   if (!cut) cut = std::move(contents.versionedCut);
@@ -97,7 +99,11 @@ std::unique_ptr<DIAMOND> ChooseCutModel(GemFileContents& contents) {
     if (!cut->LastBuildSucceeded() || !cut->HasFiniteModel() || cut->facetCount == 0) cut.reset();
   }
   if (!cut) {
-    ShowDocumentMessage(kMsgUnsupportedFormat);
+    if (contents.blockRefused) {
+      ShowMessage(kProportionsCannotBeBuiltText, MessageIcon::kExclamation);
+    } else {
+      ShowDocumentMessage(kMsgUnsupportedFormat);
+    }
     return nullptr;
   }
   if (auto* user = dynamic_cast<USERDIAMOND*>(cut.get())) user->SetStoredParameters(contents.parameters);

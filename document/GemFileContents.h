@@ -70,6 +70,8 @@ struct GemFileContents {
   bool hdrRecordRead = false;
   // The file ends before the last record of its directory does.
   bool cutShort = false;
+  // A cut record held a whole block that its cut cannot build.
+  bool blockRefused = false;
   int counted = 0;
   // Why the file is not read, once a record or the directory decided so.
   GemReadFailure failure{GemReadFailure::kShownByReader, 0};

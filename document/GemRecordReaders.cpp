@@ -55,6 +55,14 @@ bool LoadedWhole(const DIAMOND& cut) {
   return cut.GetLoadStatus() != DIAMOND::kLoadFailed && cut.LastBuildSucceeded();
 }
 
+// Loads the cut from the scrambled rest of the record, and notes a whole
+// block the cut cannot build (a file without a cut then says so).
+template <class Load>
+void LoadCut(ArchiveReader& record, DIAMOND& cut, GemFileContents& contents, Load load) {
+  ReadScrambled(record, [&](STREAM& s) { load(cut, s); });
+  if (cut.StoredBlockRefused()) contents.blockRefused = true;
+}
+
 RecordOutcome ReadLightingRecordInto(ArchiveReader& record, GemFileContents& contents) {
   bool firstLineGood = false;
   std::unique_ptr<TestLight> lighting = ReadLightingRecord(record, firstLineGood);
@@ -107,7 +115,7 @@ RecordOutcome ReadCutModel(ArchiveReader& record, const RecordContext& context, 
   std::unique_ptr<DIAMOND> cut = CutOfType(context, typeId, contents);
   if (!cut) return RecordOutcome::kFail;
   ++contents.counted;
-  ReadScrambled(record, [&](STREAM& s) { cut->Load(&s); });
+  LoadCut(record, *cut, contents, [](DIAMOND& c, STREAM& s) { c.Load(&s); });
   if (LoadedWhole(*cut)) contents.typeIdCut = std::move(cut);
   return RecordOutcome::kGoOn;
 }
@@ -119,7 +127,7 @@ RecordOutcome ReadCutModelVersioned(ArchiveReader& record, const RecordContext& 
   std::unique_ptr<DIAMOND> cut = CutOfType(context, typeId, contents);
   if (!cut) return RecordOutcome::kFail;
   ++contents.counted;
-  ReadScrambled(record, [&](STREAM& s) { cut->LoadVersioned(&s); });
+  LoadCut(record, *cut, contents, [](DIAMOND& c, STREAM& s) { c.LoadVersioned(&s); });
   contents.versionedCut = std::move(cut);
   return RecordOutcome::kGoOn;
 }
@@ -156,7 +164,7 @@ RecordOutcome ReadClassIdCut(ArchiveReader& record, const RecordContext& context
   std::unique_ptr<DIAMOND> cut = context.registry ? context.registry->MakeCutByClassId(classId) : nullptr;
   if (cut && cut->IsVersioned()) {
     ++contents.counted;
-    ReadScrambled(record, [&](STREAM& s) { cut->LoadVersioned(&s); });
+    LoadCut(record, *cut, contents, [](DIAMOND& c, STREAM& s) { c.LoadVersioned(&s); });
     contents.classIdCut = std::move(cut);
     return RecordOutcome::kGoOn;
   }

@@ -359,10 +359,13 @@ TEST_F(ScrambleTableSetting, AnotherWritersFileOpensWithItsTableAndOnlyThen) {
   EXPECT_TRUE(report.contains("Table:\t\t55.0 %"));
 
   // Without the setting the file cannot be read: one message that names
-  // it, with the format's own, and the default brilliant stays.
+  // it, and the default brilliant stays. Unscrambled with our table, the
+  // brilliant's block comes whole but as values that build no stone.
   StartWith("[Settings]\n", theirs);
-  EXPECT_EQ(messages_.texts,
-            std::vector<std::string>{"\"theirs.gem\" cannot be opened.\n\n" + std::string(ResourceString(62000))});
+  EXPECT_EQ(
+      messages_.texts,
+      std::vector<std::string>{
+          "\"theirs.gem\" cannot be opened.\n\nThe stone's proportions stored in this file cannot be built."});
   EXPECT_NEAR(Parameter(7), 0.57, 1e-12);
   EXPECT_NEAR(Parameter(1), 6.0, 1e-12);
   EXPECT_EQ(app_->MainFrame()->windowTitle(), "Untitled - Velmora Travenmoor");

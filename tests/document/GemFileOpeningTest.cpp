@@ -2,6 +2,8 @@
 // about a file that is no gem file at all, and files with records far
 // larger than what is read of them.
 
+#include "cuts/Flanders.h"
+#include "cuts/Radiant.h"
 #include "tests/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +239,62 @@ TEST(GemFileOpening, AFileThatOpensCutShortSaysSo) {
   EXPECT_EQ(f.messages.shown[0].text,
             "\"stone.gem\" was opened, but the file is cut short (it is shorter than its list of records says).");
   EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::kExclamation);
+}
+
+constexpr double kDegree = 0.017453292519943295;
+constexpr const char* kProportionsText = "The stone's proportions stored in this file cannot be built.";
+
+// Stored blocks that another writer may make and that the cuts' own rules
+// refuse because the stones would fold: a Flanders of girdle ratio 0.9,
+// whose corner-edge peaks rise above the facets beside them, and a radiant
+// of pavilion 40 degrees, kites 0.7 long and a step of 52 degrees, whose
+// kite points stand above the side-middle triangles.
+struct FoldedStone {
+  const char* name;
+  Bytes file;
+};
+
+void PrintTo(const FoldedStone& c, std::ostream* os) { *os << c.name; }
+
+std::vector<FoldedStone> FoldedStoneTable() {
+  FLANDERS::Block flanders = FLANDERS::kDefaultBlock;
+  flanders.shape.q = 0.9;
+  RADIANT::Block radiant = RADIANT::kDefaultBlock;
+  radiant.P = 40 * kDegree;
+  radiant.m = 0.7;
+  radiant.Pw = 52 * kDegree;
+  return {
+      {"a Flanders of girdle ratio 0.9",
+       Container({{kGemRecCutModel, gemfile::CutModelRecord(FLANDERS(flanders))}})},
+      {"a radiant whose kites fold", Container({{kGemRecCutModel, gemfile::CutModelRecord(RADIANT(radiant))}})},
+  };
+}
+
+class FoldedStones : public ::testing::TestWithParam<FoldedStone> {};
+
+TEST_P(FoldedStones, SayThatTheirProportionsCannotBeBuilt) {
+  DocumentFixture f;
+  EXPECT_EQ(f.Open(GetParam().file), 0);
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, kProportionsText);
+  EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::kExclamation);
+
+  f.messages.Clear();
+  TestFolder folder;
+  EXPECT_FALSE(f.document->LoadGemFile(folder.Write("stone.gem", GetParam().file)));
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, OneMessage("\"stone.gem\" cannot be opened.", {kProportionsText}));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredBlocks, FoldedStones, ::testing::ValuesIn(FoldedStoneTable()));
+
+// A block of a layout the cut does not know may be a newer program's.
+TEST(GemFileOpening, ABlockOfAnotherLayoutIsNotSupported) {
+  Bytes storedForm = gemfile::TextBytes("CUT2");
+  for (int i = 0; i < 19; ++i) gemfile::AppendF64(storedForm, 0.5);
+  DocumentFixture f;
+  EXPECT_EQ(f.Open(Container({{kGemRecCutModel, gemfile::CutModelRecord(RADIANT::kTypeId, storedForm)}})), 0);
+  EXPECT_EQ(f.messages.Ids(), std::vector<int>{kUnsupportedFormatText});
 }
 
 // The peak resident memory of this process so far, in bytes.
