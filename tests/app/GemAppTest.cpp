@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QImage>
 #include <QFontMetricsF>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "app/HelpPages.h"
 #include "app/IniSettings.h"
 #include "app/MainFrame.h"
+#include "app/QtText.h"
 #include "app/res/DialogTemplates.h"
 #include "cuts/Brilliant.h"
 #include "document/GemDocument.h"
@@ -281,6 +283,55 @@ TEST_F(GemAppTest, AMalformedFileShowsWhyAndKeepsTheDocumentThatWasOpen) {
   ASSERT_EQ(messages_.texts.size(), 1u);
   EXPECT_NE(messages_.texts[0].find("missing.gem"), std::string::npos);
   EXPECT_EQ(app_->GetDocument()->GetCutModel(), cut);
+}
+
+// The message boxes shown while it lives, each closed as soon as it is up.
+class MessageBoxCloser {
+public:
+  struct Box {
+    QString title, text;
+    QMessageBox::Icon icon;
+  };
+  MessageBoxCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+      box->accept();
+    });
+    timer_.start(10);
+  }
+  std::vector<Box> boxes;
+
+private:
+  QTimer timer_;
+};
+
+// A file cut inside its material record, named on the command line: one
+// box, which names the file and says first that it is cut short, then what
+// the records said, each once.
+TEST_F(GemAppTest, ADamagedFileShowsOneMessageBoxThatNamesIt) {
+  gemfile::GemContainerWriter writer;
+  writer.Add(kGemRecCrystalText, gemfile::MaterialRecord(CIsotropicCrystal()))
+      .Add(kGemRecMovie, gemfile::MovieRecord({}))
+      .Add(kGemRecCutModelVersioned,
+           app_test::VersionedCutRecord(*app_test::Brilliant(0.55, 42.5 * kDegree, 7.0)));
+  gemfile::Bytes file = writer.Write();
+  file.resize(writer.OffsetOf(0) + 20);
+  const QString path = WriteFile("stone.gem", file);
+  options_.messageBoxes = true;
+  MessageBoxCloser closer;
+  Start({path});
+  ASSERT_EQ(closer.boxes.size(), 1u);
+  const MessageBoxCloser::Box& box = closer.boxes[0];
+  EXPECT_EQ(box.title, "Quillomet");
+  EXPECT_TRUE(box.text.startsWith(
+      "\"stone.gem\" cannot be opened: the file is cut short (it is shorter than its list of records says).\n\n"))
+      << box.text.toStdString();
+  EXPECT_EQ(box.text.count(ResourceText(62000)), 1);
+  EXPECT_EQ(box.text.count(ResourceText(62002)), 1);
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_EQ(app_->MainFrame()->windowTitle(), "Untitled - Velmora Travenmoor");
 }
 
 // Files of a writer whose scramble table is not ours open when the settings
