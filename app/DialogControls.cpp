@@ -12,6 +12,12 @@ namespace gem {
 
 QColor NearBlackOfRequest(int request) { return QColor(request, 0, 0); }
 
+void WidenWithinWindow(QWidget& control, int neededWidth) {
+  if (!control.parentWidget() || neededWidth <= control.width()) return;
+  const int room = control.parentWidget()->width() - control.x();
+  control.resize(std::min(neededWidth, std::max(room, control.width())), control.height());
+}
+
 DialogStatic::DialogStatic(const QString& text, Qt::Alignment alignment, QWidget* parent)
     : QFrame(parent), text_(text), alignment_(alignment), textColour_(NearBlackOfRequest(kStaticColourRequest)) {}
 
@@ -44,11 +50,9 @@ void DialogStatic::FitText() {
     if (needed > height()) resize(width(), needed);
     return;
   }
-  const int needed =
-      fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, height()), TextFlags(), text_).width() +
-      2 * frameWidth();
-  const int room = parentWidget()->width() - x();
-  if (needed > width()) resize(std::min(needed, std::max(room, width())), height());
+  WidenWithinWindow(
+      *this, fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, height()), TextFlags(), text_).width() +
+                 2 * frameWidth());
 }
 
 void DialogStatic::paintEvent(QPaintEvent* event) {

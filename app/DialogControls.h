@@ -29,6 +29,9 @@ public:
   void FitText();
   // Called when the control is clicked; none: clicks are not reported.
   void SetClicked(std::function<void()> clicked) { clicked_ = std::move(clicked); }
+  // How the text is drawn in the control's contents: its alignment, tabs
+  // expanded, on one line or wrapped.
+  int TextFlags() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -36,7 +39,6 @@ protected:
 
 private:
   bool IsOneLine() const;
-  int TextFlags() const;
 
   QString text_;
   Qt::Alignment alignment_;
@@ -62,6 +64,11 @@ private:
   QImage bitmap_;
   std::function<void()> clicked_;
 };
+
+// Widens control to neededWidth when it is narrower, keeping its left edge
+// and as far as its window allows: the fit of one-line texts of the
+// templates' controls.
+void WidenWithinWindow(QWidget& control, int neededWidth);
 
 // The text colour a static control of a dialog gets when its owner names
 // none: the colour value equal to the kind of control-colour request a
