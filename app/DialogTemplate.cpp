@@ -113,6 +113,7 @@ void BuildDialogControls(QWidget& window, std::span<const DialogControl> control
     widget->setEnabled(!(c.style & kStyleDisabled));
     widget->setVisible(!(c.style & kStyleHidden));
     if (auto* text = dynamic_cast<DialogStatic*>(widget)) text->FitText();
+    if (auto* button = dynamic_cast<CTrackLookButton*>(widget)) button->FitText();
     table->entries.push_back({widget, c.id, (c.style & kStyleGroup) != 0});
   }
 }

@@ -171,7 +171,7 @@ void CGemPerformanceView::SetResultLine(int buttonId, const char* format, int me
   if (!button) return;
   const DocumentEstimator* estimator = document_ ? document_->GetEstimator() : nullptr;
   const QualityResult result = estimator ? estimator->GetResult(measure, kOverallResult) : QualityResult{};
-  button->setText(QString::fromStdString(FormatCLocaleString(format, result.value, result.text.c_str())));
+  button->SetText(QString::fromStdString(FormatCLocaleString(format, result.value, result.text.c_str())));
   button->textColour = result.colour;
   button->update();
 }

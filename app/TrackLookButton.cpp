@@ -5,7 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "app/BitmapColours.h"
+#include "app/DialogControls.h"
 #include "app/WindowsColours.h"
 #include "app/res/Bitmaps.h"
 
@@ -36,8 +39,30 @@ bool CTrackLookButton::SetBitmaps(std::uint16_t normalId, std::uint16_t hoverId,
   const WindowsColour face = SystemWindowsColour(*this, SystemColour::kButtonFace);
   ReplaceBitmapColour(normal_, keyColour_, face);
   ReplaceBitmapColour(hover_, keyColour_, face);
+  FitText();
   update();
   return true;
+}
+
+void CTrackLookButton::SetLayout(std::uint32_t layout) {
+  layout_ = layout;
+  FitText();
+}
+
+void CTrackLookButton::SetText(const QString& text) {
+  setText(text);
+  FitText();
+}
+
+void CTrackLookButton::FitText() {
+  // Whichever bitmap the button shows, it has room for the widest.
+  const int bitmapWidth = std::max({normal_.width(), hover_.width(), disabledBitmap_.width()});
+  const int textWidth = fontMetrics().size(Qt::TextSingleLine, text()).width();
+  const bool beside = layout_ == kBitmapRight || layout_ == kBitmapLeft;
+  const int content = !beside           ? std::max(textWidth, bitmapWidth)
+                      : bitmapWidth > 0 ? textWidth + kBitmapGap + bitmapWidth
+                                        : textWidth;
+  WidenWithinWindow(*this, content + 2 * kInsetX);
 }
 
 bool CTrackLookButton::LoadBitmaps(std::uint16_t normalId, std::uint16_t hoverId, std::uint16_t disabledId) {

@@ -36,7 +36,14 @@ public:
   // a hover or disabled id of 0 leaves that one empty, another must load.
   // False at the first that fails (those loaded before it stay).
   bool LoadBitmaps(std::uint16_t normalId, std::uint16_t hoverId, std::uint16_t disabledId);
-  void SetLayout(std::uint32_t layout) { layout_ = layout; }
+  void SetLayout(std::uint32_t layout);
+  // The text, with the button widened to it (FitText).
+  void SetText(const QString& text);
+  // Widens the button, to the right and as far as its window allows, when
+  // its text and bitmap need more room than it has: the substitute faces
+  // are a little wider than the one the form was laid out for, and a result
+  // line is never cut short.
+  void FitText();
 
   // The text's colour; its owner writes it, the next drawing shows it.
   WindowsColour textColour;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +92,94 @@ void OnNextModal(std::function<void(QWidget*)> look) {
     look(modal);
     modal->close();
   });
+}
+
+// The window sizes the form is looked at in: the frame's default and a
+// window maximised on a 1920 x 1080 screen less a panel.
+constexpr QSize kWindowSizes[] = {{CMainFrame::kDefaultWidth, CMainFrame::kDefaultHeight}, {1920, 1050}};
+
+// A label's text: where it is drawn, in the form's coordinates, and the room
+// the label gives it there.
+struct LabelText {
+  QString text;
+  QRect ink;
+  QRect room;
+};
+
+QString WithoutTrailingBlanks(QString text) {
+  while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+  return text;
+}
+
+// A result line's text stands right of its bitmap in the line's content,
+// which is the line less its insets.
+LabelText TextOf(const CTrackLookButton& line) {
+  QRect room = line.rect().adjusted(CTrackLookButton::kInsetX, CTrackLookButton::kInsetY,
+                                    -CTrackLookButton::kInsetX, -CTrackLookButton::kInsetY);
+  const QImage& bitmap = line.isEnabled() ? line.NormalBitmap() : line.DisabledBitmap();
+  if (!bitmap.isNull()) room.setLeft(room.left() + bitmap.width() + CTrackLookButton::kBitmapGap);
+  const QString text = WithoutTrailingBlanks(line.text());
+  const QSize size = line.fontMetrics().size(Qt::TextSingleLine, text);
+  const QRect ink(room.left(), room.top() + (room.height() - size.height()) / 2, size.width(), size.height());
+  return {line.text(), ink.translated(line.pos()), room.translated(line.pos())};
+}
+
+LabelText TextOf(const DialogStatic& label) {
+  const QRect room = label.contentsRect();
+  // A label one line high keeps its text on that line; a taller one wraps.
+  const int flags = label.TextFlags();
+  QRect ink = label.fontMetrics().boundingRect(room.adjusted(0, 0, 0, QWIDGETSIZE_MAX / 2), flags,
+                                               WithoutTrailingBlanks(label.Text()));
+  // One line's glyphs reach from its ascent to its descent; the leading
+  // below them is only space to the next line.
+  if (flags & Qt::TextSingleLine) ink.setHeight(label.fontMetrics().height());
+  return {label.Text(), ink.translated(label.pos()), room.translated(label.pos())};
+}
+
+// What a control covers of the controls under it: a picture its bitmap, a
+// label its text (both are transparent elsewhere), any other control all of
+// itself.
+QRect CoverOf(const QWidget& control) {
+  if (const auto* picture = dynamic_cast<const DialogPicture*>(&control))
+    return QRect(control.pos(), picture->Bitmap().size()).intersected(control.geometry());
+  if (const auto* label = dynamic_cast<const DialogStatic*>(&control)) return TextOf(*label).ink;
+  return control.geometry();
+}
+
+// Every shown label of the form shows its whole text: the text fits the
+// label's room, the label lies inside the form, and no control stacked
+// above the label covers its text.
+void ExpectEveryLabelShowsItsWholeText(const QWidget& form) {
+  const QObjectList stacked = form.children();  // bottom first
+  for (int i = 0; i < stacked.size(); ++i) {
+    const auto* control = qobject_cast<const QWidget*>(stacked[i]);
+    if (!control || !control->isVisibleTo(&form)) continue;
+    LabelText label;
+    if (const auto* line = dynamic_cast<const CTrackLookButton*>(control)) label = TextOf(*line);
+    else if (const auto* text = dynamic_cast<const DialogStatic*>(control)) label = TextOf(*text);
+    else continue;
+    SCOPED_TRACE(testing::Message() << "control " << DialogControlId(control) << ", \"" << label.text.toStdString()
+                                    << "\" in " << QFontInfo(control->font()).family().toStdString());
+    EXPECT_LE(label.ink.width(), label.room.width());
+    EXPECT_LE(label.ink.height(), label.room.height());
+    EXPECT_TRUE(form.rect().contains(control->geometry()));
+    for (int j = i + 1; j < stacked.size(); ++j) {
+      const auto* above = qobject_cast<const QWidget*>(stacked[j]);
+      if (!above || !above->isVisibleTo(&form)) continue;
+      EXPECT_FALSE(CoverOf(*above).intersects(label.ink)) << "under control " << DialogControlId(above);
+    }
+  }
+}
+
+// Every result a measure can show: never computed, and each value from 0.00
+// to 2.00 (every grade band) graded and provisional.
+std::vector<QualityResult> EveryResult() {
+  std::vector<QualityResult> results(1);
+  for (int hundredths = 0; hundredths <= 200; ++hundredths) {
+    results.emplace_back().SetValue(hundredths / 100.0);
+    results.emplace_back().SetProvisionalValue(hundredths / 100.0);
+  }
+  return results;
 }
 
 class CutQualityFormTest : public ::testing::Test {
@@ -402,6 +491,60 @@ TEST_F(CutQualityFormTest, ExplainBrillianceOpensItsHelpPageBesideTheProgram) {
 void SavePicture(QWidget& widget, const char* name) {
   QDir().mkpath("screenshots");
   widget.grab().save(QString("screenshots/") + name);
+}
+
+TEST_F(CutQualityFormTest, EveryLabelShowsEachOfItsTextsWholeInTheDefaultAndAMaximisedWindow) {
+  CGemPerformanceView* form = ShowForm();
+  ASSERT_NE(form, nullptr);
+  // The face a desktop gives the form: Liberation Sans, or DejaVu Sans where
+  // it is missing (a run of its own names it).
+  const QString face = qEnvironmentVariable("GEM_TEST_DIALOG_FACE", QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(QFontInfo(form->Form()->font()).family(), face);
+  DocumentEstimator* estimator = app_->GetDocument()->GetEstimator();
+  ASSERT_NE(estimator, nullptr);
+  estimator->StopEstimation(true);
+  // The grade texts differ in width; the longest decides.
+  const std::vector<QualityResult> results = EveryResult();
+  for (const QSize& window : kWindowSizes) {
+    SCOPED_TRACE(testing::Message() << "window " << window.width() << " x " << window.height());
+    app_->MainFrame()->resize(window);
+    app_test::Pump(30);
+    ExpectEveryLabelShowsItsWholeText(*form->Form());
+    for (const QualityResult& result : results) {
+      for (int measure : {kLightReturnMono, kLightReturnStereo, kDarkZoneMono, kFishEye})
+        estimator->SetResult(measure, kOverallResult, result);
+      form->FillResults();
+      ExpectEveryLabelShowsItsWholeText(*form->Form());
+      if (HasFailure()) return;
+    }
+    // The status line with each of its texts, beside the bar while it runs.
+    for (bool running : {false, true})
+      for (bool interrupted : {false, true}) {
+        form->UpdateButtonStates(running, false, interrupted, 100);
+        ExpectEveryLabelShowsItsWholeText(*form->Form());
+      }
+    // For people to look at: the widest grade on every line, while the
+    // estimate runs.
+    QualityResult widest;
+    widest.SetValue(0.92);
+    for (int measure : {kLightReturnMono, kLightReturnStereo, kDarkZoneMono, kFishEye})
+      estimator->SetResult(measure, kOverallResult, widest);
+    form->FillResults();
+    form->UpdateButtonStates(true, false, false, 40);
+    SavePicture(*app_->MainFrame(),
+                window.width() > 1000 ? "cut-quality-labels-maximised.png" : "cut-quality-labels-default.png");
+  }
+  // The notice with the longest reason.
+  CIsotropicCrystal glass;
+  glass.SetRefraction(kMeanWavelength, 1.5);
+  ASSERT_TRUE(app_->OpenDocumentFile(WriteFile("glass.gem", StoneInMaterial(glass))));
+  form = dynamic_cast<CGemPerformanceView*>(app_->MainFrame()->ActiveView());
+  for (const QSize& window : kWindowSizes) {
+    app_->MainFrame()->resize(window);
+    app_test::Pump(30);
+    ASSERT_TRUE(form->Notice()->isVisibleTo(form->Form()));
+    ExpectEveryLabelShowsItsWholeText(*form->Form());
+  }
 }
 
 TEST_F(CutQualityFormTest, TheFormStandsInTheMiddleOfALargeViewAndScrollsInASmallOne) {
