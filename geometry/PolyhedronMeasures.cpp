@@ -16,6 +16,28 @@ double WidthAtDegrees(const POLYHEDRON& p, double degrees) {
   return w;
 }
 
+double WidthAboutOriginAtDegrees(const POLYHEDRON& p, double degrees) {
+  double w = 0;
+  PolyhedronWidthAboutOriginAtAngle(p, degrees * kRadiansPerDegree, &w);
+  return w;
+}
+
+// The smallest and the largest projection of the vertices onto
+// (cos angle, sin angle); both start at the first vertex's.
+struct Projection {
+  double lo, hi;
+};
+Projection ProjectVertices(const POLYHEDRON& p, double angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  double lo = p.vertices[0].x * c + p.vertices[0].y * s, hi = lo;
+  for (int i = 1; i < p.vertexCount; ++i) {
+    const double q = p.vertices[i].x * c + p.vertices[i].y * s;
+    if (q > hi) hi = q;
+    if (q < lo) lo = q;
+  }
+  return {lo, hi};
+}
+
 template <class T>
 bool Resize(GrowableArray<T>& array, std::int32_t newCapacity) {
   if (newCapacity < array.count || newCapacity < 0) return false;
@@ -34,14 +56,20 @@ bool PolyhedronWidthAtAngle(const POLYHEDRON& p, double angle, double* width) {
     *width = 0;
     return true;
   }
-  const double c = std::cos(angle), s = std::sin(angle);
-  double lo = p.vertices[0].x * c + p.vertices[0].y * s, hi = lo;
-  for (int i = 1; i < p.vertexCount; ++i) {
-    const double q = p.vertices[i].x * c + p.vertices[i].y * s;
-    if (q > hi) hi = q;
-    if (q < lo) lo = q;
+  const Projection q = ProjectVertices(p, angle);
+  *width = q.hi - q.lo;
+  return true;
+}
+
+bool PolyhedronWidthAboutOriginAtAngle(const POLYHEDRON& p, double angle, double* width) {
+  if (p.vertexCount < 2) {
+    *width = 0;
+    return true;
   }
-  *width = hi - lo;
+  // For an outline symmetric about the origin (lo == -hi) exactly its
+  // width hi - lo.
+  const Projection q = ProjectVertices(p, angle);
+  *width = 2.0 * std::max(q.hi, -q.lo);
   return true;
 }
 
@@ -88,6 +116,21 @@ bool MeasureWidthRange(const POLYHEDRON& p, double* minWidth, double* maxWidth) 
     hi = std::max(hi, WidthAtDegrees(p, j / 100.0 + hiAngle));
   }
   *minWidth = lo;
+  *maxWidth = hi;
+  return true;
+}
+
+bool MeasureWidthAboutOrigin(const POLYHEDRON& p, double* maxWidth) {
+  double hi = WidthAboutOriginAtDegrees(p, 0);
+  int hiAngle = 0;
+  for (int i = 1; i <= 179; ++i) {
+    const double w = WidthAboutOriginAtDegrees(p, i);
+    if (w > hi) {
+      hi = w;
+      hiAngle = i;
+    }
+  }
+  for (int j = -99; j <= 99; ++j) hi = std::max(hi, WidthAboutOriginAtDegrees(p, j / 100.0 + hiAngle));
   *maxWidth = hi;
   return true;
 }

@@ -7,7 +7,8 @@
 //
 // The width searches step in whole degrees and then refine in hundredths
 // about the coarse best angle; the evaluation sizes its reference brilliant
-// by the smallest width and the view fits its zoom to the largest.
+// by the smallest width and the view, centred on the origin, fits its zoom
+// to the largest width about the origin.
 
 #include "geometry/Plane.h"
 #include "geometry/Polyhedron.h"
@@ -24,6 +25,16 @@ bool PolyhedronWidthAtAngle(const POLYHEDRON& p, double angle, double* width);
 bool MeasureMinimumWidth(const POLYHEDRON& p, double* minWidth, double* widthAcross);
 // The smallest and the largest width.
 bool MeasureWidthRange(const POLYHEDRON& p, double* minWidth, double* maxWidth);
+// The width of the narrowest band about the origin across the direction
+// (cos angle, sin angle) that holds the top-view outline: twice the farther
+// of its two extremes from the origin; 0 with fewer than two vertices.
+// Always true.
+bool PolyhedronWidthAboutOriginAtAngle(const POLYHEDRON& p, double angle, double* width);
+// The largest width about the origin over all directions, searched as the
+// largest width is: twice the outline's farthest reach from the origin,
+// what a view centred on the origin must show. For an outline symmetric
+// about the origin it is the largest width.
+bool MeasureWidthAboutOrigin(const POLYHEDRON& p, double* maxWidth);
 
 // distance = -offset; inclination of the normal from +z in [0, pi]; azimuth
 // in [0, 2 pi), 0 within 0.001 degree of either pole. Exact inverses of each

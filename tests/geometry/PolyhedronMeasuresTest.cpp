@@ -88,6 +88,56 @@ TEST(Width, TurnedHexagonFlatToFlat) {
   EXPECT_NEAR(hi, 2, 1e-12);
 }
 
+TEST(WidthAboutOrigin, IsTwiceTheFarthestReachOfTheOutlineFromTheOrigin) {
+  struct Case {
+    const char* name;
+    std::vector<Vector3d> points;
+    double width;  // twice the farthest vertex's distance from the z axis
+  };
+  const Case cases[] = {
+      // Symmetric about the origin: the largest width, the diagonal.
+      {"a square about the origin", {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, 2 * std::sqrt(2.0)},
+      // The same square moved: its far corner (3, 2) decides.
+      {"the square moved off the origin", {{1, 0, 0}, {3, 0, 0}, {3, 2, 0}, {1, 2, 0}}, 2 * std::sqrt(13.0)},
+      // A point far out on one side only, as a pear's or a heart's: the
+      // largest width (5.5 across) does not see that it stands 4 away.
+      {"a kite with one long point", {{0, -4, 1}, {1.5, 0, 0}, {0, 1.5, -1}, {-1.5, 0, 0}}, 8},
+      {"one vertex", {{3, 4, 5}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const POLYHEDRON p = PointsOnly(c.points);
+    double width = -1;
+    ASSERT_TRUE(MeasureWidthAboutOrigin(p, &width));
+    // The search finds the farthest vertex's direction within a hundredth
+    // of a degree: within 1 - cos(0.005 degrees) of the reach.
+    EXPECT_LE(width, c.width + 1e-15);
+    EXPECT_GE(width, c.width * (1 - 4e-9));
+  }
+}
+
+TEST(WidthAboutOrigin, OfAnOutlineSymmetricAboutTheOriginIsItsLargestWidth) {
+  // A turned hexagon, point symmetric: each vertex has its mirror -v, so
+  // every band about the origin is exactly the band of the outline.
+  std::vector<Vector3d> hexagon;
+  for (int i = 0; i < 3; ++i) {
+    const double a = (60 * i + 0.37) * kPi / 180;
+    hexagon.push_back({std::cos(a), std::sin(a), 0.5});
+    hexagon.push_back({-std::cos(a), -std::sin(a), -0.5});
+  }
+  const POLYHEDRON p = PointsOnly(hexagon);
+  double lo, hi, aboutOrigin;
+  ASSERT_TRUE(MeasureWidthRange(p, &lo, &hi));
+  ASSERT_TRUE(MeasureWidthAboutOrigin(p, &aboutOrigin));
+  EXPECT_EQ(aboutOrigin, hi);
+  for (double degrees : {0.0, 13.0, 91.37}) {
+    double width, band;
+    PolyhedronWidthAtAngle(p, degrees * kPi / 180, &width);
+    PolyhedronWidthAboutOriginAtAngle(p, degrees * kPi / 180, &band);
+    EXPECT_EQ(band, width) << degrees;
+  }
+}
+
 struct AngleCase {
   Vector3d normal;
   double offset, distance, inclination, azimuth;
