@@ -27,7 +27,7 @@ namespace gem {
 namespace {
 
 // The half extent leaves a margin of a fifth around the stone's widest
-// top-view width.
+// top-view width about the origin, where the picture is centred.
 constexpr double kFitMargin = 1.2;
 constexpr int kRoundUpTo4 = 3;
 // The document's scene settings of the view kinds the picture is drawn for:
@@ -128,8 +128,10 @@ void CGemView::SelectRenderMode(bool checkLighting) {
 void CGemView::FitViewToStone() {
   const StoneBody* stone = document_.GetStoneBody();
   const POLYHEDRON* model = stone ? stone->CurrentPolyhedron() : nullptr;
-  double minWidth = 0.0, maxWidth = 0.0;
-  if (model && MeasureWidthRange(*model, &minWidth, &maxWidth) && maxWidth > 0.0) {
+  // About the origin, not across the outline: a heart's or a pear's point
+  // reaches further from the middle than half the stone's width.
+  double maxWidth = 0.0;
+  if (model && MeasureWidthAboutOrigin(*model, &maxWidth) && maxWidth > 0.0) {
     halfExtent_ = 0.5 * kFitMargin * maxWidth;
   }
 }

@@ -19,9 +19,15 @@
 #include "cuts/CutRegistry.h"
 #include "document/GemDocument.h"
 #include "geometry/Matrix3d.h"
+#include "geometry/PolyhedronMeasures.h"
 #include "geometry/SceneConverters.h"
 #include "optics/device/BitmapLayout.h"
+#include "cuts/UserDiamond.h"
+#include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ManyFacetStones.h"
+#include "tests/support/RegistryStones.h"
+#include "tests/support/UserCutBlockWriter.h"
 
 namespace gem {
 namespace {
@@ -353,6 +359,158 @@ TEST_F(PictureViewTest, MoviePacingAdvancesAtTwelveFramesPerSecond) {
   EXPECT_EQ(document_->GetMoviePath().currentFrame, before + 1);
   EXPECT_GE(timer.elapsed(), 80);  // one interval of 83 ms, less the first call's rounding
   document_->OnCommand(kCommandMovieStop);
+}
+
+// --- the picture fitted to the stone ---
+
+// The stones the picture must show whole: every cut of the registry, of
+// which a heart's and a pear's points reach further from the origin than
+// half their widths, and a scanned stone with such a point.
+struct StoneFile {
+  std::string name;
+  gemfile::Bytes file;
+};
+
+std::vector<StoneFile> StoneFiles() {
+  std::vector<StoneFile> files;
+  for (const NamedStone& stone : RegistryStones()) {
+    gemfile::GemContainerWriter writer;
+    writer.Add(kGemRecCutModelVersioned, app_test::VersionedCutRecord(*stone.cut));
+    files.push_back({stone.name, writer.Write()});
+  }
+  // Drawn out to one side into a pear's point.
+  ucw::Mesh scan = BumpyStoneMesh(9, 11);
+  for (ucw::Point& p : scan.vertices)
+    if (p[0] > 0) p[0] *= 2.0;
+  gemfile::GemContainerWriter writer;
+  writer.Add(kGemRecCutModel, gemfile::CutModelRecord(USERDIAMOND::kTypeId, ucw::Cut2(scan, 6.0)));
+  files.push_back({"a scanned stone with a point", writer.Write()});
+  return files;
+}
+
+// The window sizes: the frame's default, and maximised on a 1920 x 1080
+// screen less a panel.
+constexpr QSize kWindowSizes[] = {{CMainFrame::kDefaultWidth, CMainFrame::kDefaultHeight}, {1920, 1050}};
+
+// Where the stone's top-view outline falls in the view's window: the placed
+// stone seen along z in the orthographic box of the picture (the half
+// extent across its shorter side), the picture drawn from the window's top
+// left at its width rounded up to a multiple of 4.
+QRectF OutlineInWindow(const CGemView& view, const StoneBody& stone) {
+  const int pictureWidth = (view.width() + 3) / 4 * 4;
+  const double w = pictureWidth, h = view.height();
+  const double s = view.HalfExtent();
+  const double halfX = w < h ? s : s * w / h, halfY = w < h ? s * h / w : s;
+  const POLYHEDRON& model = *stone.CurrentPolyhedron();
+  double left = w, right = 0, top = h, bottom = 0;
+  for (int i = 0; i < model.vertexCount; ++i) {
+    const Vector3d& v = model.vertices[i];
+    const Vec3 placed = stone.placement.Apply(Vec3{v.x, v.y, v.z});
+    const double x = (placed.x + halfX) / (2 * halfX) * w, y = (halfY - placed.y) / (2 * halfY) * h;
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// No pixel of the picture's edge is the stone's: the edge is the
+// background the corner shows.
+bool EdgeIsBackground(const QImage& picture) {
+  constexpr int kBackgroundTolerance = 12;
+  const QRgb ground = picture.pixel(0, 0);
+  auto isGround = [&](int x, int y) {
+    return app_test::ColourDistance(picture.pixel(x, y), ground) < kBackgroundTolerance;
+  };
+  for (int x = 0; x < picture.width(); ++x)
+    if (!isGround(x, 0) || !isGround(x, picture.height() - 1)) return false;
+  for (int y = 0; y < picture.height(); ++y)
+    if (!isGround(0, y) || !isGround(picture.width() - 1, y)) return false;
+  return true;
+}
+
+// Every vertex of the top view has its mirror through the origin.
+bool IsSymmetricAboutTheOrigin(const POLYHEDRON& p) {
+  for (int i = 0; i < p.vertexCount; ++i) {
+    bool mirrored = false;
+    for (int j = 0; j < p.vertexCount && !mirrored; ++j)
+      mirrored = std::abs(p.vertices[i].x + p.vertices[j].x) < 1e-12 &&
+                 std::abs(p.vertices[i].y + p.vertices[j].y) < 1e-12;
+    if (!mirrored) return false;
+  }
+  return true;
+}
+
+class StoneInViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InstallMessageSink(&messages_);
+    ASSERT_TRUE(app_.InitInstance({}, app_test::TestStartOptions(folder_.filePath("settings.ini"), true)));
+  }
+  void TearDown() override { InstallMessageSink(nullptr); }
+  CGemView* Open(const StoneFile& stone) {
+    const QString path = folder_.filePath("stone.gem");
+    app_test::WriteBytes(path.toStdString(), stone.file);
+    if (!app_.OpenDocumentFile(path)) return nullptr;
+    return dynamic_cast<CGemView*>(app_.MainFrame()->ActiveView());
+  }
+
+  QTemporaryDir folder_;
+  app_test::RecordingSink messages_;
+  CGemApp app_;
+};
+
+TEST_F(StoneInViewTest, EveryStoneIsSeenWholeInTheDefaultAndAMaximisedWindow) {
+  int symmetric = 0;
+  for (const StoneFile& stone : StoneFiles()) {
+    SCOPED_TRACE(stone.name);
+    CGemView* view = Open(stone);
+    ASSERT_NE(view, nullptr);
+    const StoneBody& body = *app_.GetDocument()->GetStoneBody();
+    // A stone symmetric about the origin (the round brilliant among them)
+    // is fitted as before, to 0.6 x its largest width.
+    double least = 0.0, widest = 0.0;
+    ASSERT_TRUE(MeasureWidthRange(*body.CurrentPolyhedron(), &least, &widest));
+    if (IsSymmetricAboutTheOrigin(*body.CurrentPolyhedron())) {
+      ++symmetric;
+      EXPECT_DOUBLE_EQ(view->HalfExtent(), 0.5 * 1.2 * widest);
+    }
+    for (const QSize& window : kWindowSizes) {
+      SCOPED_TRACE(testing::Message() << "window " << window.width() << " x " << window.height());
+      app_.MainFrame()->resize(window);
+      app_test::Pump(20);
+      const QRectF outline = OutlineInWindow(*view, body);
+      EXPECT_GE(outline.left(), 0.0);
+      EXPECT_GE(outline.top(), 0.0);
+      EXPECT_LE(outline.right(), view->width());
+      EXPECT_LE(outline.bottom(), view->height());
+    }
+  }
+  EXPECT_GE(symmetric, 10);
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+TEST_F(StoneInViewTest, AHeartsAndAPearsPointsAreInThePicture) {
+  for (const StoneFile& stone : StoneFiles()) {
+    if (stone.name != "Heart" && stone.name != "Pear") continue;
+    SCOPED_TRACE(stone.name);
+    CGemView* view = Open(stone);
+    ASSERT_NE(view, nullptr);
+    for (const QSize& window : kWindowSizes) {
+      SCOPED_TRACE(testing::Message() << "window " << window.width() << " x " << window.height());
+      app_.MainFrame()->resize(window);
+      app_test::Pump(20);
+      view->grab();
+      QApplication::processEvents();
+      const QImage picture = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      app_test::SaveTestPicture(
+          picture, QString::fromStdString(stone.name) + "-" + QString::number(window.width()) + ".png");
+      // A stone, and nowhere does it reach the edge.
+      EXPECT_GT(app_test::CoverageOf(picture).share, 0.05);
+      EXPECT_TRUE(EdgeIsBackground(picture));
+    }
+  }
 }
 
 }  // namespace

@@ -119,11 +119,11 @@ struct HdrFrame {
   HdrFrame& operator=(const HdrFrame&) = delete;
 
   // The view fitted to the stone as the picture view fits it: its widest
-  // reach, with a margin.
+  // width about the origin, with a margin.
   double HalfExtent() const {
     constexpr double kFitMargin = 1.2;
-    double least = 0.0, widest = 0.0;
-    if (!MeasureWidthRange(*picture.body->CurrentPolyhedron(), &least, &widest)) return 0.0;
+    double widest = 0.0;
+    if (!MeasureWidthAboutOrigin(*picture.body->CurrentPolyhedron(), &widest)) return 0.0;
     return 0.5 * kFitMargin * widest;
   }
   // Begin (the first time), start, spectral mode, end: the frame the view
