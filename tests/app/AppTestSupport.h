@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QSize>
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +43,10 @@ inline constexpr BackgroundCase kBackgroundCases[] = {
     {kCommandBackgroundGrey, 128, "grey"},   {kCommandBackgroundDarkGrey, 64, "dark-grey"},
     {kCommandBackgroundBlack, 0, "black"},
 };
+
+// The sizes a window is looked at in: the frame's default, and maximised on
+// a 1920 x 1080 screen less a panel.
+inline constexpr QSize kWindowSizes[] = {{CMainFrame::kDefaultWidth, CMainFrame::kDefaultHeight}, {1920, 1050}};
 
 struct RecordingSink : MessageSink {
   std::vector<std::string> texts;

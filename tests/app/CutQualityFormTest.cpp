@@ -94,10 +94,6 @@ void OnNextModal(std::function<void(QWidget*)> look) {
   });
 }
 
-// The window sizes the form is looked at in: the frame's default and a
-// window maximised on a 1920 x 1080 screen less a panel.
-constexpr QSize kWindowSizes[] = {{CMainFrame::kDefaultWidth, CMainFrame::kDefaultHeight}, {1920, 1050}};
-
 // A label's text: where it is drawn, in the form's coordinates, and the room
 // the label gives it there.
 struct LabelText {
@@ -505,7 +501,7 @@ TEST_F(CutQualityFormTest, EveryLabelShowsEachOfItsTextsWholeInTheDefaultAndAMax
   estimator->StopEstimation(true);
   // The grade texts differ in width; the longest decides.
   const std::vector<QualityResult> results = EveryResult();
-  for (const QSize& window : kWindowSizes) {
+  for (const QSize& window : app_test::kWindowSizes) {
     SCOPED_TRACE(testing::Message() << "window " << window.width() << " x " << window.height());
     app_->MainFrame()->resize(window);
     app_test::Pump(30);
@@ -539,7 +535,7 @@ TEST_F(CutQualityFormTest, EveryLabelShowsEachOfItsTextsWholeInTheDefaultAndAMax
   glass.SetRefraction(kMeanWavelength, 1.5);
   ASSERT_TRUE(app_->OpenDocumentFile(WriteFile("glass.gem", StoneInMaterial(glass))));
   form = dynamic_cast<CGemPerformanceView*>(app_->MainFrame()->ActiveView());
-  for (const QSize& window : kWindowSizes) {
+  for (const QSize& window : app_test::kWindowSizes) {
     app_->MainFrame()->resize(window);
     app_test::Pump(30);
     ASSERT_TRUE(form->Notice()->isVisibleTo(form->Form()));

@@ -388,10 +388,6 @@ std::vector<StoneFile> StoneFiles() {
   return files;
 }
 
-// The window sizes: the frame's default, and maximised on a 1920 x 1080
-// screen less a panel.
-constexpr QSize kWindowSizes[] = {{CMainFrame::kDefaultWidth, CMainFrame::kDefaultHeight}, {1920, 1050}};
-
 // Where the stone's top-view outline falls in the view's window: the placed
 // stone seen along z in the orthographic box of the picture (the half
 // extent across its shorter side), the picture drawn from the window's top
@@ -476,7 +472,7 @@ TEST_F(StoneInViewTest, EveryStoneIsSeenWholeInTheDefaultAndAMaximisedWindow) {
       ++symmetric;
       EXPECT_DOUBLE_EQ(view->HalfExtent(), 0.5 * 1.2 * widest);
     }
-    for (const QSize& window : kWindowSizes) {
+    for (const QSize& window : app_test::kWindowSizes) {
       SCOPED_TRACE(testing::Message() << "window " << window.width() << " x " << window.height());
       app_.MainFrame()->resize(window);
       app_test::Pump(20);
@@ -497,7 +493,7 @@ TEST_F(StoneInViewTest, AHeartsAndAPearsPointsAreInThePicture) {
     SCOPED_TRACE(stone.name);
     CGemView* view = Open(stone);
     ASSERT_NE(view, nullptr);
-    for (const QSize& window : kWindowSizes) {
+    for (const QSize& window : app_test::kWindowSizes) {
       SCOPED_TRACE(testing::Message() << "window " << window.width() << " x " << window.height());
       app_.MainFrame()->resize(window);
       app_test::Pump(20);
