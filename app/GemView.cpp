@@ -414,8 +414,8 @@ void CGemView::DrawStoredMovieFrame(QPainter& painter) {
 // --- saving the picture ---
 
 void CGemView::OnSaveImage() {
-  // The writers' results are not shown: a file that cannot be created says
-  // so itself, and a failed write leaves what was there.
+  // The result is not shown again: a picture that cannot be saved says so
+  // itself, with the reason, and a failed write leaves what was there.
   if (const std::optional<ChosenPicture> chosen = ChoosePictureFile(this))
     SavePictureAs(chosen->path, chosen->selectedFilter);
 }

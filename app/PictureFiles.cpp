@@ -1,5 +1,6 @@
 #include "app/PictureFiles.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -8,8 +9,11 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs: the codes of the library's errors.
+#include <jerror.h>
 
 #include "app/ReplacingFile.h"
+#include "document/DocumentMessages.h"
 #include "optics/device/BitmapLayout.h"
 #include "platform/LittleEndian.h"
 #include "platform/Messages.h"
@@ -42,29 +46,49 @@ std::vector<unsigned char> BmpHeaders(std::uint32_t width, std::uint32_t height,
   return h;
 }
 
+// Every failed save says where and why, whatever the format and the step
+// that failed; the result is the writers' failure.
+constexpr char kUnsavedPictureText[] = "The picture cannot be saved in \"%s\": %s.";
+
+int ReportUnsavedPicture(const std::string& path, const std::string& reason) {
+  ShowMessage(FillTextArguments(kUnsavedPictureText, {path, reason}), MessageIcon::kExclamation);
+  return 0;
+}
+
+// The errno of a write that failed; a stream's error flag can be set
+// without one.
+int WriteError() { return errno != 0 ? errno : EIO; }
+
 struct JpegErrorExit {
   jpeg_error_mgr manager;  // first, so that the library's pointer is ours
   std::jmp_buf back;
+  int writeError;  // errno when the library could not write the file
+  char message[JMSG_LENGTH_MAX];
 };
 
-// The library's fatal-error exit: its message is formatted and dropped, and
-// control goes back to the writer instead of ending the program.
+// The library's fatal-error exit: control goes back to the writer instead of
+// ending the program, with the library's message, or the system's reason
+// when a write of the file failed (a full disk, the file-size limit).
 [[noreturn]] void ReturnToWriter(j_common_ptr info) {
-  char message[JMSG_LENGTH_MAX];
-  (*info->err->format_message)(info, message);
-  std::longjmp(reinterpret_cast<JpegErrorExit*>(info->err)->back, 1);
+  auto* error = reinterpret_cast<JpegErrorExit*>(info->err);
+  error->writeError = info->err->msg_code == JERR_FILE_WRITE ? WriteError() : 0;
+  (*info->err->format_message)(info, error->message);
+  std::longjmp(error->back, 1);
 }
 
-// Compresses the picture into file; false on a library error. Nothing here
-// has a destructor, so the jump back from the error exit skips none.
+// Compresses the picture into file; false on a library error, with its
+// reason. Nothing here has a destructor, so the jump back from the error
+// exit skips none.
 bool CompressJpeg(std::FILE* file, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
-                  int quality) {
+                  int quality, std::string& failure) {
   jpeg_compress_struct info;
-  JpegErrorExit error;
+  JpegErrorExit error{};
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = ReturnToWriter;
+  errno = 0;
   if (setjmp(error.back)) {
     jpeg_destroy_compress(&info);
+    failure = error.writeError != 0 ? FileErrorText(error.writeError) : std::string(error.message);
     return false;
   }
   jpeg_create_compress(&info);
@@ -99,27 +123,31 @@ int WriteBmpFile(const std::string& path, std::uint32_t width, std::uint32_t hei
   if (imageBytes > std::numeric_limits<std::uint32_t>::max() - kBmpFileHeaderBytes - kBmpInfoHeaderBytes ||
       width > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
       height > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-    return 0;
+    return ReportUnsavedPicture(path, FileErrorText(EFBIG));
   }
   ReplacingFile file(path);
-  if (!file.IsOpen()) return 0;
+  if (!file.IsOpen()) return ReportUnsavedPicture(path, FileErrorText(file.Error()));
   const std::vector<unsigned char> headers =
       BmpHeaders(width, height, static_cast<std::uint32_t>(imageBytes), pixelsPerMetre);
-  const bool written = std::fwrite(headers.data(), 1, headers.size(), file.Stream()) == headers.size() &&
-                       std::fwrite(pixels, 1, imageBytes, file.Stream()) == imageBytes;
-  return written && file.Commit() ? 1 : 0;
+  errno = 0;
+  if (std::fwrite(headers.data(), 1, headers.size(), file.Stream()) != headers.size() ||
+      std::fwrite(pixels, 1, imageBytes, file.Stream()) != imageBytes) {
+    return ReportUnsavedPicture(path, FileErrorText(WriteError()));
+  }
+  if (!file.Commit()) return ReportUnsavedPicture(path, FileErrorText(file.Error()));
+  return 1;
 }
 
 std::uint32_t WriteJpegFile(const std::string& path, const std::uint8_t* pixels, std::uint32_t width,
                             std::uint32_t height, int quality) {
   if (!pixels || width == 0 || height == 0) return 0;
   ReplacingFile file(path);
-  if (!file.IsOpen()) {
-    ShowMessage("JpegFile :\nCan't open " + path + "\n");
-    return 0;
-  }
-  if (!CompressJpeg(file.Stream(), pixels, width, height, quality)) return 0;
-  return file.Commit() ? 1 : 0;
+  if (!file.IsOpen()) return ReportUnsavedPicture(path, FileErrorText(file.Error()));
+  std::string failure;
+  if (!CompressJpeg(file.Stream(), pixels, width, height, quality, failure))
+    return ReportUnsavedPicture(path, failure);
+  if (!file.Commit()) return ReportUnsavedPicture(path, FileErrorText(file.Error()));
+  return 1;
 }
 
 std::uint32_t FlipImageRows(std::uint8_t* buffer, std::uint32_t rowBytes, int rows) {

@@ -20,15 +20,19 @@ namespace gem {
 inline constexpr std::uint32_t kSavedPicturePixelsPerMetre = 2835;
 inline constexpr int kSavedPictureJpegQuality = 95;
 
+// Either writer that fails to save a picture it was given says so in a
+// message: "The picture cannot be saved in "<path>": <reason>." with the
+// system's reason (no such folder, a full disk, the file-size limit) or the
+// JPEG library's.
+
 // 1 when the whole file was written, else 0 (nothing written: the target
 // untouched).
 int WriteBmpFile(const std::string& path, std::uint32_t width, std::uint32_t height, const std::uint8_t* pixels,
                  std::uint32_t pixelsPerMetre);
 
 // 1 on success, else 0. pixels: width x height pixels, 3 bytes each in red,
-// green, blue order, rows top first and width x 3 bytes apart. A file that
-// cannot be created shows "JpegFile :\nCan't open <path>\n"; a library error
-// fails silently.
+// green, blue order, rows top first and width x 3 bytes apart; nothing
+// written (the target untouched) when it fails.
 std::uint32_t WriteJpegFile(const std::string& path, const std::uint8_t* pixels, std::uint32_t width,
                             std::uint32_t height, int quality);
 

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 namespace gem {
@@ -88,11 +90,18 @@ void RemoveStaleTemporaries(const std::string& target) {
   closedir(directory);
 }
 
+std::string FileErrorText(int error) { return std::generic_category().message(error); }
+
 ReplacingFile::ReplacingFile(std::string target, Temporary kind) : target_(std::move(target)) {
-  if (target_.empty() || NameOf(target_).empty()) return;
+  if (target_.empty() || NameOf(target_).empty()) {
+    // No name, or the name of a folder ("pictures/").
+    error_ = target_.empty() ? ENOENT : EISDIR;
+    return;
+  }
   RemoveStaleTemporaries(target_);
   if (kind == Temporary::kUnnamedWherePossible && OpenUnnamed()) return;
-  OpenHidden();
+  // Where the unnamed file failed, the hidden one says why it fails too.
+  if (!OpenHidden()) error_ = errno;
 }
 
 ReplacingFile::~ReplacingFile() { Discard(); }
@@ -162,6 +171,7 @@ bool ReplacingFile::NameUnnamed(int fd) {
 bool ReplacingFile::Commit() {
   if (!stream_) return false;
   const int fd = fileno(stream_);
+  errno = 0;
   bool done =
       std::fflush(stream_) == 0 && !std::ferror(stream_) && fsync(fd) == 0 && fchmod(fd, NewFileMode()) == 0;
   if (done && temporary_.empty()) done = NameUnnamed(fd);
@@ -169,11 +179,15 @@ bool ReplacingFile::Commit() {
   // writer takes it for a stale one meanwhile.
   done = done && std::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!done) {
+    // A write that failed before (its error flag set) may have left errno
+    // to others since.
+    error_ = errno != 0 ? errno : EIO;
     Discard();
     return false;
   }
   temporary_.clear();
   const bool closed = std::fclose(stream_) == 0;
+  if (!closed) error_ = errno;
   stream_ = nullptr;
   return closed;
 }

@@ -32,6 +32,9 @@ public:
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   bool IsOpen() const { return stream_ != nullptr; }
+  // Why the file could not be made or committed (an errno value); 0 while
+  // nothing failed.
+  int Error() const { return error_; }
   // The stream to write through.
   std::FILE* Stream() const { return stream_; }
   const std::string& Target() const { return target_; }
@@ -56,6 +59,7 @@ private:
   std::string target_;
   std::string temporary_;
   std::FILE* stream_ = nullptr;
+  int error_ = 0;
 };
 
 // Removes the hidden files of earlier writes of target whose writer has
@@ -63,5 +67,9 @@ private:
 // Only regular files of the user's are touched: anything else of such a
 // name (a FIFO, a link, another user's file) is left alone, unopened.
 void RemoveStaleTemporaries(const std::string& target);
+
+// The system's text of an errno value, for a message that says why a file
+// could not be written.
+std::string FileErrorText(int error);
 
 }  // namespace gem

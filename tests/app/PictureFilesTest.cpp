@@ -172,18 +172,39 @@ TEST_F(PictureFiles, JpegFilesAreBaselineAtTheQualityAskedForAndDecodeCloseToThe
   }
 }
 
-TEST_F(PictureFiles, AJpegThatCannotBeCreatedSaysWhereAndWritesNothing) {
-  const std::string path = Path("no-such-folder") + "/picture.jpg";
-  const std::vector<std::uint8_t> rgb(4 * 4 * 3, 128);
-  EXPECT_EQ(WriteJpegFile(path, rgb.data(), 4, 4, 95), 0u);
-  EXPECT_EQ(messages_.texts, std::vector<std::string>{"JpegFile :\nCan't open " + path + "\n"});
+// What either writer says when the picture cannot be saved at path.
+std::string UnsavedText(const std::string& path, const char* reason) {
+  return "The picture cannot be saved in \"" + path + "\": " + reason + ".";
+}
+
+TEST_F(PictureFiles, APictureThatCannotBeCreatedSaysWhereAndWhyAndWritesNothing) {
+  // Places no one can write, root included: a folder that is not there, and
+  // one whose parent is a regular file.
+  std::ofstream(Path("a file")) << "not a folder";
+  struct Case {
+    const char* folder;
+    const char* reason;  // the system's text of ENOENT and ENOTDIR
+  };
+  const std::vector<std::uint8_t> bitmap = PatternBitmap(4, 4);
+  for (const Case& c : {Case{"no-such-folder", "No such file or directory"}, Case{"a file", "Not a directory"}}) {
+    for (const char* name : {"picture.bmp", "picture.jpg"}) {
+      SCOPED_TRACE(std::string(c.folder) + "/" + name);
+      const std::string path = Path(c.folder) + "/" + name;
+      messages_.texts.clear();
+      const bool written = std::string(name).ends_with("bmp") ? WriteBmpFile(path, 4, 4, bitmap.data(), 2835) == 1
+                                                              : WriteJpegFile(path, bitmap.data(), 4, 4, 95) == 1;
+      EXPECT_FALSE(written);
+      EXPECT_EQ(messages_.texts, std::vector<std::string>{UnsavedText(path, c.reason)});
+    }
+  }
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"a file"});
   // Nothing to write makes no file and no message.
   messages_.texts.clear();
   EXPECT_EQ(WriteJpegFile(Path("none.jpg"), nullptr, 4, 4, 95), 0u);
-  EXPECT_EQ(WriteJpegFile(Path("none.jpg"), rgb.data(), 0, 4, 95), 0u);
-  EXPECT_EQ(WriteBmpFile(Path("none.bmp"), 4, 0, rgb.data(), 2835), 0);
+  EXPECT_EQ(WriteJpegFile(Path("none.jpg"), bitmap.data(), 0, 4, 95), 0u);
+  EXPECT_EQ(WriteBmpFile(Path("none.bmp"), 4, 0, bitmap.data(), 2835), 0);
   EXPECT_TRUE(messages_.texts.empty());
-  EXPECT_TRUE(FolderNames().empty());
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"a file"});
 }
 
 // While alive, no file of this process may grow beyond limit bytes (writes
@@ -229,7 +250,9 @@ TEST_F(PictureFiles, AWriteThatFailsHalfWayLeavesTheFileTheUserHadAndNoPartOfThe
   std::vector<std::string> names = FolderNames();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"old.bmp", "old.jpg"}));
-  EXPECT_TRUE(messages_.texts.empty());
+  // Each failed save says so, as one on a full disk does: EFBIG's text.
+  EXPECT_EQ(messages_.texts, (std::vector<std::string>{UnsavedText(Path("old.bmp"), "File too large"),
+                                                       UnsavedText(Path("old.jpg"), "File too large")}));
 
   // Without the limit the same writes replace the old files.
   EXPECT_EQ(WriteBmpFile(Path("old.bmp"), width, height, noise.data(), 2835), 1);
