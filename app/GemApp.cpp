@@ -22,6 +22,7 @@
 #include "app/QtText.h"
 #include "app/RefiningStatus.h"
 #include "app/RenderWait.h"
+#include "app/ReplacingFile.h"
 #include "cuts/CutRegistry.h"
 #include "cuts/plugins/PluginCutSource.h"
 #include "document/GemDocument.h"
@@ -140,6 +141,9 @@ bool CGemApp::InitInstance(const QStringList& arguments, const AppStartOptions& 
   // 1. The program's own version, compiled in.
   version_ = ProgramVersion();
   adjustServices_ = options.adjustDocumentServices;
+  // A save beyond the file-size limit fails and says so instead of ending
+  // the program.
+  LetWritesPastTheFileSizeLimitFail();
   // 2. The settings, and the nine files opened last; what the settings
   // have to say about their file is shown in a message box already.
   if (options.messageBoxes) {

@@ -1,6 +1,7 @@
 #include "app/ReplacingFile.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -91,6 +92,8 @@ void RemoveStaleTemporaries(const std::string& target) {
 }
 
 std::string FileErrorText(int error) { return std::generic_category().message(error); }
+
+void LetWritesPastTheFileSizeLimitFail() { signal(SIGXFSZ, SIG_IGN); }
 
 ReplacingFile::ReplacingFile(std::string target, Temporary kind) : target_(std::move(target)) {
   if (target_.empty() || NameOf(target_).empty()) {

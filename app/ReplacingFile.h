@@ -72,4 +72,9 @@ void RemoveStaleTemporaries(const std::string& target);
 // could not be written.
 std::string FileErrorText(int error);
 
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, whose default
+// ends the program; ignored, the write fails with EFBIG and the save that
+// made it is reported as failed, as on a full disk.
+void LetWritesPastTheFileSizeLimitFail();
+
 }  // namespace gem

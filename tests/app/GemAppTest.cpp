@@ -13,10 +13,16 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -32,11 +38,13 @@
 #include "app/HelpPages.h"
 #include "app/IniSettings.h"
 #include "app/MainFrame.h"
+#include "app/PictureFiles.h"
 #include "app/QtText.h"
 #include "app/res/DialogTemplates.h"
 #include "cuts/Brilliant.h"
 #include "document/GemDocument.h"
 #include "document/OstravelStream.h"
+#include "optics/device/BitmapLayout.h"
 #include "optics/hdr/HdrModule.h"
 #include "platform/Messages.h"
 #include "platform/PostCommand.h"
@@ -431,6 +439,45 @@ TEST_F(ScrambleTableSetting, ABadValueIsExplainedOnceAndOurTableIsUsed) {
   EXPECT_EQ(CurrentScrambleTable(), kDefaultScrambleTable);
   // The program runs on and reads our files.
   EXPECT_NEAR(Parameter(7), 0.55, 1e-12);
+}
+
+// A save beyond the file-size limit (ulimit -f) of the program as it
+// started: in a child process of its own, which lowers the limit and saves a
+// picture larger than that over an older one. It fails and says so, as on a
+// full disk; the signal the limit raises by default would end it.
+TEST_F(GemAppTest, ASaveBeyondTheFileSizeLimitFailsAndSaysSoInsteadOfEndingTheProgram) {
+  std::signal(SIGXFSZ, SIG_DFL);
+  Start();
+  const std::string old = folder_.filePath("old.bmp").toStdString();
+  std::ofstream(old, std::ios::binary) << "the user's own picture";
+  int answer[2];
+  ASSERT_EQ(pipe(answer), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(answer[0]);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::vector<std::uint8_t> pixels(BitmapBytes(100, 100), 128);
+    const bool saved = WriteBmpFile(old, 100, 100, pixels.data(), kSavedPicturePixelsPerMetre) == 1;
+    const std::string said = messages_.texts.empty() ? std::string() : messages_.texts.back();
+    const bool told = write(answer[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    _exit(saved || !told ? 1 : 0);
+  }
+  close(answer[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t got; (got = read(answer[0], buffer, sizeof buffer)) > 0;) said.append(buffer, got);
+  close(answer[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(said, "The picture cannot be saved in \"" + old + "\": File too large.");
+  std::ifstream kept(old, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own picture");
 }
 
 TEST_F(GemAppTest, AFileThatCannotBeReadOnTheCommandLineLeavesTheProgramRunning) {
