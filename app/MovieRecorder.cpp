@@ -1,12 +1,14 @@
 #include "app/MovieRecorder.h"
 
 #include <QFont>
+#include <QImageReader>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
 #include "app/MovieFrameImage.h"
+#include "document/DocumentMessages.h"
 #include "document/GemDocument.h"
 #include "optics/device/BitmapLayout.h"
 
@@ -16,6 +18,24 @@ namespace {
 // The text and bar drawn over a picture while it is recorded into the movie.
 constexpr char kRecordingMark[] = "[REC]";
 constexpr int kRecordingFontPixels = 10;
+constexpr std::int64_t kShownBytesPerPixel = 4;  // the view's pictures are 32-bit
+constexpr std::int64_t kBytesPerMegabyte = std::int64_t{1} << 20;
+
+// The frame fitted to the view, as the picture is: the picture spans its
+// smaller side with the stone, and so did the frame when it was made; scaled
+// to match. None when the fitted frame would take more memory than a
+// picture may (Qt's limit for a picture it reads): a frame of an absurd
+// shape, such as 9,000,000 x 1 pixels, is no picture to show.
+std::optional<QSize> FittedFrameSize(QSize frame, QSize view) {
+  const std::int64_t viewSide = std::min(view.width(), view.height());
+  const std::int64_t frameSide = std::max(std::min(frame.width(), frame.height()), 1);
+  const std::int64_t width = frame.width() * viewSide / frameSide;
+  const std::int64_t height = frame.height() * viewSide / frameSide;
+  const std::int64_t largestPixels =
+      std::int64_t{QImageReader::allocationLimit()} * kBytesPerMegabyte / kShownBytesPerPixel;
+  if (width > largestPixels || height > largestPixels || width * height > largestPixels) return std::nullopt;
+  return QSize(static_cast<int>(width), static_cast<int>(height));
+}
 
 }  // namespace
 
@@ -35,6 +55,7 @@ void MovieRecorder::SetTimer(bool on, QSize pictureSize) {
   start_ = 0;
   frameOwed_ = false;
   recorded_.reset();
+  unshowableReported_ = false;
   CPath& path = document_.GetMoviePath();
   if (!document_.GetMovie()) {
     const auto width = static_cast<std::uint32_t>(std::max(pictureSize.width(), 0));
@@ -100,7 +121,7 @@ void MovieRecorder::RecordHdrFrame(HdrPicture& hdr, const HdrPicture::Request& r
   Record(hdr.HasPicture() ? hdr.Pixels() : nullptr, hdr.Width(), hdr.Height());
 }
 
-QImage MovieRecorder::StoredFrame(QSize viewSize, const QColor& background) const {
+QImage MovieRecorder::StoredFrame(QSize viewSize, const QColor& background) {
   CMovie* movie = document_.GetMovie();
   const CPath& path = document_.GetMoviePath();
   const std::int64_t index =
@@ -109,20 +130,32 @@ QImage MovieRecorder::StoredFrame(QSize viewSize, const QColor& background) cons
   QImage shown(viewSize, QImage::Format_RGB32);
   shown.fill(background);
   if (frame.isNull()) return shown;
-  // Fitted as the picture is: the picture spans its smaller side with the
-  // stone, and so did the frame when it was made; scaled to match, in the
-  // middle of the view. A frame of the view's own size stays as it is.
+  // In the middle of the view; a frame of the view's own size stays as it
+  // is.
+  const std::optional<QSize> fittedSize = FittedFrameSize(frame.size(), viewSize);
+  if (!fittedSize) {
+    ReportUnshowableMovie();
+    return shown;
+  }
+  const QSize fitted = *fittedSize;
   const int width = viewSize.width(), height = viewSize.height();
-  const int viewSide = std::min(width, height);
-  const int frameSide = std::min(frame.width(), frame.height());
-  const QSize fitted(frame.width() * viewSide / std::max(frameSide, 1),
-                     frame.height() * viewSide / std::max(frameSide, 1));
   {
     QPainter onto(&shown);
     onto.setRenderHint(QPainter::SmoothPixmapTransform);
     onto.drawImage(QRect(QPoint((width - fitted.width()) / 2, (height - fitted.height()) / 2), fitted), frame);
   }
   return shown;
+}
+
+void MovieRecorder::ReportUnshowableMovie() {
+  if (unshowableReported_) return;
+  unshowableReported_ = true;
+  // After the paint that found it: the message box would let other paints
+  // in. The movie stops, and the stone's picture comes back.
+  QTimer::singleShot(0, &timer_, [this] {
+    ShowDocumentMessage(kMsgMovieCorrupted);
+    if (document_.GetMoviePath().running) document_.OnMovieStop();
+  });
 }
 
 void MovieRecorder::DrawMarks(QPainter& painter, QSize viewSize, const QColor& barBackground) const {

@@ -66,8 +66,10 @@ public:
   void RecordHdrFrame(HdrPicture& hdr, const HdrPicture::Request& request);
 
   // The complete movie's current frame in a picture of the view's size, on
-  // the background, fitted as the picture is.
-  QImage StoredFrame(QSize viewSize, const QColor& background) const;
+  // the background, fitted as the picture is. A frame that cannot be fitted
+  // (larger than a picture may be) leaves the background alone; the movie
+  // then says it is corrupted, once per play, and stops.
+  QImage StoredFrame(QSize viewSize, const QColor& background);
 
   // The "[REC]" mark and the bar of the frames recorded, over a picture of
   // the view's size.
@@ -75,12 +77,14 @@ public:
 
 private:
   static std::uint32_t NowMilliseconds();
+  void ReportUnshowableMovie();
 
   CGemDoc& document_;
   QTimer timer_;
   std::uint32_t start_ = 0;  // the stopwatch's start tick
   bool frameOwed_ = false;
   std::optional<std::int32_t> recorded_;  // the movie frame recorded last
+  bool unshowableReported_ = false;       // in this play
 };
 
 }  // namespace gem

@@ -23,8 +23,11 @@
 #include "geometry/SceneConverters.h"
 #include "optics/device/BitmapLayout.h"
 #include "cuts/UserDiamond.h"
+#include "platform/Archive.h"
+#include "platform/Messages.h"
 #include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/GemRecordWriter.h"
 #include "tests/support/ManyFacetStones.h"
 #include "tests/support/RegistryStones.h"
 #include "tests/support/UserCutBlockWriter.h"
@@ -326,6 +329,34 @@ TEST_F(PictureViewTest, AStoredMovieOfSmallerFramesIsFittedToTheViewAsThePicture
   EXPECT_EQ(shown.pixel(30, 40), background);
   EXPECT_EQ(shown.pixel(170, 40), background);
   document_->OnCommand(kCommandMovieStop);
+}
+
+TEST_F(PictureViewTest, AStoredMovieOfFramesTooWideToShowSaysItIsCorruptedAndStops) {
+  // A frame of 9,000,000 x 1 pixels fitted to the view's smaller side would
+  // be 9,000,000 x 200 times as wide as the view is high: no picture to show.
+  gemfile::MovieFields fields;
+  fields.frameCount = 1;
+  fields.width = 9'000'000;
+  fields.height = 1;
+  ArchiveReader record = ArchiveReader::FromBytes(gemfile::MovieRecord(fields));
+  std::unique_ptr<CMovie> stored = LoadMovieRecord(record);
+  ASSERT_NE(stored, nullptr);
+  ASSERT_TRUE(stored->IsFromFile());
+  app_test::RecordingSink messages;
+  InstallMessageSink(&messages);
+  Shown();
+  document_->ReplaceMovie(std::move(stored));
+  document_->OnCommand(kCommandMoviePlay);
+  document_->ShowMovieFrame(0);
+  view_->grab();
+  // The background alone while the paint goes on; then the message, and
+  // the stone's picture once more.
+  EXPECT_EQ(CoverageOf(view_->ShownPicture()).share, 0.0);
+  QApplication::processEvents();
+  InstallMessageSink(nullptr);
+  EXPECT_EQ(messages.texts, std::vector<std::string>{"The movie data in this file is corrupted."});
+  EXPECT_FALSE(document_->GetMoviePath().running);
+  EXPECT_GT(CoverageOf(Shown()).colours, 200);
 }
 
 TEST_F(PictureViewTest, AResizeWhileTheMovieIsRecordedKeepsThePicturesAtTheMoviesSize) {
