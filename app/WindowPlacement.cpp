@@ -17,6 +17,27 @@ constexpr char kLastFolderKey[] = "Last Folder";
 constexpr char kGeometryKey[] = "Geometry";
 constexpr int kNoValue = -1;
 
+// What all the screens span together; without a screen, the room of the
+// largest window there may be.
+QRect DesktopRoom() {
+  QRect room;
+  for (const QScreen* screen : QGuiApplication::screens()) room |= screen->geometry();
+  return room.isEmpty() ? QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : room;
+}
+
+// The kept size and place, clamped to the screens before any arithmetic
+// (numbers as large as the settings may hold would overflow the rectangle's
+// own): the size no larger than the screens span, the place no farther off
+// them than beside them, so that a place on no screen stays on none.
+QRect ClampedToScreens(int left, int top, int width, int height) {
+  const QRect room = DesktopRoom();
+  width = std::min(width, room.width());
+  height = std::min(height, room.height());
+  left = std::clamp(left, room.left() - width, room.right() + 1);
+  top = std::clamp(top, room.top() - height, room.bottom() + 1);
+  return QRect(left, top, width, height);
+}
+
 }  // namespace
 
 void WindowPlacement::Load(const Settings& settings) {
@@ -24,8 +45,8 @@ void WindowPlacement::Load(const Settings& settings) {
   const int height = settings.GetInt(kSection, kHeightKey, kNoValue);
   geometry_.reset();
   if (width > 0 && height > 0) {
-    geometry_ =
-        QRect(settings.GetInt(kSection, kLeftKey, 0), settings.GetInt(kSection, kTopKey, 0), width, height);
+    geometry_ = ClampedToScreens(settings.GetInt(kSection, kLeftKey, 0), settings.GetInt(kSection, kTopKey, 0),
+                                 width, height);
   }
   lastFolder_ = QString::fromStdString(settings.GetText(kSection, kLastFolderKey, ""));
   const std::string state = settings.GetText(kSection, kGeometryKey, "");
