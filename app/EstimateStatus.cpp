@@ -1,5 +1,6 @@
 #include "app/EstimateStatus.h"
 
+#include "app/res/DialogTemplates.h"
 #include "platform/StringTable.h"
 #include "platform/strings/ShellStringIds.h"
 
@@ -10,8 +11,9 @@ constexpr int kDotPositions = 8;
 
 }  // namespace
 
-std::string EstimateStatus::Tick(bool estimateRunning) {
-  if (!estimateRunning) return std::string(ResourceString(kEstimateComputedString));
+std::string EstimateStatus::Tick(EstimateState state) {
+  if (state == EstimateState::kImpossible) return kCannotEstimateShortText;
+  if (state != EstimateState::kRunning) return std::string(ResourceString(kEstimateComputedString));
   const int width = tick_;
   tick_ = (tick_ + 1) % kDotPositions;
   std::string text(ResourceString(kEstimatingString));

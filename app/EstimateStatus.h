@@ -6,13 +6,22 @@
 
 namespace gem {
 
+// Where the document's estimate stands.
+enum class EstimateState {
+  kRunning,
+  kComputed,    // done, or nothing to estimate (no document)
+  kImpossible,  // the stone cannot be estimated (not a colourless diamond)
+};
+
 class EstimateStatus {
 public:
   // While an estimate runs: "estimating cut quality", a blank and a dot
   // that moves one place to the right per tick and jumps back every eight
   // ticks (right-aligned in a field of 0, 1, ..., 7 characters, so the
-  // first two ticks look the same). Otherwise "Cut quality computed".
-  std::string Tick(bool estimateRunning);
+  // first two ticks look the same). For a stone that cannot be estimated
+  // the cut-quality form's "Cannot estimate cut quality."; otherwise "Cut
+  // quality computed".
+  std::string Tick(EstimateState state);
 
 private:
   // Ticks spent while an estimate ran, kept modulo the eight positions of

@@ -214,8 +214,9 @@ void CGemApp::CreateFrame() {
     if (document_) document_->SetActiveView(dynamic_cast<DocumentView*>(view));
   });
   frame_->SetEstimateQuery([this] {
+    if (document_ && !document_->IsEstimatePossible()) return EstimateState::kImpossible;
     const DocumentEstimator* estimator = document_ ? document_->GetEstimator() : nullptr;
-    return estimator && estimator->IsRunning();
+    return estimator && estimator->IsRunning() ? EstimateState::kRunning : EstimateState::kComputed;
   });
   frame_->SetFileDropped([this](const QString& path) { OpenDocumentFile(path); });
   // Workers (the estimate's) post their commands to the main window; they

@@ -267,8 +267,8 @@ void CMainFrame::ShowRecentFiles(const RecentFileList& files) {
 void CMainFrame::UpdateCommandStates() { actions_->Update(); }
 
 void CMainFrame::OnEstimateTimer() {
-  const bool running = estimateRunning_ && estimateRunning_();
-  estimatePane_->setText(QString::fromStdString(estimateStatus_.Tick(running)));
+  const EstimateState state = estimateState_ ? estimateState_() : EstimateState::kComputed;
+  estimatePane_->setText(QString::fromStdString(estimateStatus_.Tick(state)));
   estimatePane_->repaint();
 }
 

@@ -50,8 +50,8 @@ public:
   // The factory must outlive the frame's use of it.
   void SetViewFactory(ViewFactory* factory) { viewFactory_ = factory; }
   void SetViewActivated(ViewActivated activated) { viewActivated_ = std::move(activated); }
-  // Whether the document's estimate runs (none: no document).
-  void SetEstimateQuery(std::function<bool()> running) { estimateRunning_ = std::move(running); }
+  // Where the document's estimate stands (none: no document).
+  void SetEstimateQuery(std::function<EstimateState()> state) { estimateState_ = std::move(state); }
   void SetFileDropped(std::function<void(const QString& path)> dropped) { fileDropped_ = std::move(dropped); }
 
   // Makes the first view, the picture; false when it cannot be made.
@@ -129,7 +129,7 @@ private:
   QPointer<ShellView> activeView_;
   ViewFactory* viewFactory_ = nullptr;
   ViewActivated viewActivated_;
-  std::function<bool()> estimateRunning_;
+  std::function<EstimateState()> estimateState_;
   std::function<void(const QString&)> fileDropped_;
 };
 

@@ -66,7 +66,7 @@ constexpr DialogControl kCutQualityForm[] = {
     {kProgressBar, K::kProgressBar, nullptr, 0, {40, 160, 173, 8}, kStyleNone},
     {kCannotEstimateNotice,
      K::kStaticText,
-     "Cannot estimate cut quality.",
+     kCannotEstimateShortText,
      0,
      {4, 155, 209, 32},
      kStyleCentred | kStyleHidden | kStyleSunken},

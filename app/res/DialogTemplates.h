@@ -44,6 +44,9 @@ inline constexpr int kExplainBrillianceLink = 1023;
 inline constexpr int kBrillianceHelpPicture = 1024;
 inline constexpr int kEstimateStatusLine = 1051;
 inline constexpr int kCannotEstimateNotice = 1027;
+// The notice's own text, until the form fills in the reason; the status bar
+// says it too.
+inline constexpr char kCannotEstimateShortText[] = "Cannot estimate cut quality.";
 
 // --- the "Fish eye" dialog ---
 inline constexpr int kFishEyeFirstPicture = 1044;  // starts the group of pictures

@@ -15,7 +15,7 @@ TEST(EstimateStatus, TheDotMovesOnePlacePerTickAndJumpsBackEveryEight) {
   std::string texts[10];
   for (int tick = 0; tick < 10; ++tick) {
     SCOPED_TRACE(tick);
-    texts[tick] = status.Tick(true);
+    texts[tick] = status.Tick(EstimateState::kRunning);
     EXPECT_EQ(texts[tick], head + expected[tick]);
   }
   // Width 7: the separating blank and six blanks of padding.
@@ -24,14 +24,19 @@ TEST(EstimateStatus, TheDotMovesOnePlacePerTickAndJumpsBackEveryEight) {
 
 TEST(EstimateStatus, WithoutARunningEstimateTheQualityIsComputed) {
   EstimateStatus status;
-  EXPECT_EQ(status.Tick(false), "Cut quality computed");
-  status.Tick(true);
-  status.Tick(true);
-  status.Tick(true);
-  EXPECT_EQ(status.Tick(false), "Cut quality computed");
+  EXPECT_EQ(status.Tick(EstimateState::kComputed), "Cut quality computed");
+  status.Tick(EstimateState::kRunning);
+  status.Tick(EstimateState::kRunning);
+  status.Tick(EstimateState::kRunning);
+  EXPECT_EQ(status.Tick(EstimateState::kComputed), "Cut quality computed");
   // The position carries on where it was: the count is of ticks spent while
   // an estimate ran.
-  EXPECT_EQ(status.Tick(true), "estimating cut quality   .");
+  EXPECT_EQ(status.Tick(EstimateState::kRunning), "estimating cut quality   .");
+}
+
+TEST(EstimateStatus, AStoneThatCannotBeEstimatedIsNotSaidToBeComputed) {
+  EstimateStatus status;
+  EXPECT_EQ(status.Tick(EstimateState::kImpossible), "Cannot estimate cut quality.");
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "cuts/Brilliant.h"
 #include "document/GemDocument.h"
 #include "document/OstravelStream.h"
+#include "optics/IsotropicCrystal.h"
 #include "optics/device/BitmapLayout.h"
 #include "optics/hdr/HdrModule.h"
 #include "platform/Messages.h"
@@ -478,6 +479,40 @@ TEST_F(GemAppTest, ASaveBeyondTheFileSizeLimitFailsAndSaysSoInsteadOfEndingThePr
   EXPECT_EQ(said, "The picture cannot be saved in \"" + old + "\": File too large.");
   std::ifstream kept(old, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own picture");
+}
+
+// A blue sapphire: corundum's refractive index, 1.77, and an absorption that
+// grows from blue to red.
+CIsotropicCrystal BlueSapphire() {
+  CIsotropicCrystal sapphire;
+  sapphire.SetName("Sapphire");
+  sapphire.SetRefraction(kMeanWavelength, 1.77);
+  sapphire.SetAbsorption(450, 0.02);
+  sapphire.SetAbsorption(650, 0.4);
+  return sapphire;
+}
+
+TEST_F(GemAppTest, TheStatusBarSaysAStoneThatCannotBeEstimatedIsNotEstimated) {
+  Start();
+  gemfile::GemContainerWriter writer;
+  writer.Add(kGemRecCrystalText, gemfile::MaterialRecord(BlueSapphire()));
+  writer.Add(kGemRecCutModelVersioned,
+             app_test::VersionedCutRecord(*app_test::Brilliant(0.57, 41 * kDegree, 6.0)));
+  ASSERT_TRUE(app_->OpenDocumentFile(WriteFile("sapphire.gem", writer.Write())));
+  ASSERT_FALSE(app_->GetDocument()->IsEstimatePossible());
+  app_->MainFrame()->OnEstimateTimer();
+  EXPECT_EQ(app_->MainFrame()->EstimatePane()->text(), "Cannot estimate cut quality.");
+  // The whole text is seen in the pane.
+  const QLabel* pane = app_->MainFrame()->EstimatePane();
+  EXPECT_LE(pane->fontMetrics().horizontalAdvance(pane->text()), pane->contentsRect().width());
+
+  // A colourless diamond once more: its estimate runs, then is computed.
+  ASSERT_TRUE(
+      app_->OpenDocumentFile(WriteFile("brilliant.gem", app_test::BrilliantGemFile(0.57, 41 * kDegree, 6.0))));
+  while (app_->GetDocument()->GetEstimator()->IsRunning())
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  app_->MainFrame()->OnEstimateTimer();
+  EXPECT_EQ(app_->MainFrame()->EstimatePane()->text(), "Cut quality computed");
 }
 
 TEST_F(GemAppTest, AFileThatCannotBeReadOnTheCommandLineLeavesTheProgramRunning) {

@@ -191,7 +191,7 @@ TEST_F(MainFrameTest, TheEstimatePaneSaysNoFileUntilTheFirstTickThenFollowsTheEs
   EXPECT_EQ(frame_->EstimatePane()->width(), 170);
   EXPECT_EQ(frame_->PromptPane()->text(), "Ready");
   bool running = true;
-  frame_->SetEstimateQuery([&] { return running; });
+  frame_->SetEstimateQuery([&] { return running ? EstimateState::kRunning : EstimateState::kComputed; });
   std::vector<std::string> texts;
   for (int tick = 0; tick < 3; ++tick) {
     frame_->OnEstimateTimer();
@@ -209,7 +209,7 @@ TEST_F(MainFrameTest, TheEstimatePaneSaysNoFileUntilTheFirstTickThenFollowsTheEs
 }
 
 TEST_F(MainFrameTest, TheFramesOwnTimerUpdatesTheEstimatePane) {
-  frame_->SetEstimateQuery([] { return true; });
+  frame_->SetEstimateQuery([] { return EstimateState::kRunning; });
   QElapsedTimer timer;
   timer.start();
   while (frame_->EstimatePane()->text() == "no file opened" && timer.elapsed() < 5000) Pump(20);
