@@ -15,18 +15,18 @@ QString PassesText(const char* text, bool refining, int passesMade, int passesTo
   return QString::fromLatin1(text).arg(passesMade).arg(passesToMake);
 }
 
-void ShowPrompt(const QWidget& view, const QString& text) {
+}  // namespace
+
+void ShowStatusPrompt(const QWidget& view, const QString& text) {
   if (auto* frame = dynamic_cast<CMainFrame*>(view.window())) frame->PromptPane()->setText(text);
 }
-
-}  // namespace
 
 QString RefiningStatusText(bool refining, int passesMade, int passesToMake) {
   return PassesText(kRefiningText, refining, passesMade, passesToMake);
 }
 
 void ShowRefiningStatus(const QWidget& view, bool refining, int passesMade, int passesToMake) {
-  ShowPrompt(view, RefiningStatusText(refining, passesMade, passesToMake));
+  ShowStatusPrompt(view, RefiningStatusText(refining, passesMade, passesToMake));
 }
 
 QString PausedRefiningStatusText(bool refining, int passesMade, int passesToMake) {
@@ -34,7 +34,7 @@ QString PausedRefiningStatusText(bool refining, int passesMade, int passesToMake
 }
 
 void ShowPausedRefiningStatus(const QWidget& view, bool refining, int passesMade, int passesToMake) {
-  ShowPrompt(view, PausedRefiningStatusText(refining, passesMade, passesToMake));
+  ShowStatusPrompt(view, PausedRefiningStatusText(refining, passesMade, passesToMake));
 }
 
 }  // namespace gem

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace gem {
 
+// Any text in the prompt pane of the main frame that holds the view.
+void ShowStatusPrompt(const QWidget& view, const QString& text);
+
 // "Refining: 3 of 16 passes" while refining: short enough for the prompt
 // pane of the program's default window.
 QString RefiningStatusText(bool refining, int passesMade, int passesToMake);
