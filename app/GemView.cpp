@@ -273,6 +273,9 @@ HdrPicture::FrameUse CGemView::HdrFrameUse() const {
 bool CGemView::IsRefiningInHdr() const { return hdr_->IsRefining() && TraceMode() == kHdrTrace; }
 
 void CGemView::ShowRefiningStatus() {
+  // A movie's frames are not refined: while it is shown the prompt tells
+  // the movie.
+  if (movie_.IsShown()) return ShowStatusPrompt(*this, movie_.StatusText());
   gem::ShowRefiningStatus(*this, IsRefiningInHdr(), hdr_->PassesMade(), hdr_->PassesToMake());
 }
 

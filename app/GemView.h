@@ -151,7 +151,8 @@ private:
   HdrPicture::FrameUse HdrFrameUse() const;
   // The HDR picture shown is still being refined.
   bool IsRefiningInHdr() const;
-  // The status bar's prompt: how far the HDR picture is refined, or "Ready".
+  // The status bar's prompt: how far the HDR picture is refined, or "Ready";
+  // while the movie is shown, its frame.
   void ShowRefiningStatus();
   // The last HDR picture ("Rendering..." before the first).
   void ShowHdrPicture(QPainter& painter);

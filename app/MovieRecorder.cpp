@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/MovieFrameImage.h"
+#include "app/MovieStatus.h"
 #include "document/DocumentMessages.h"
 #include "document/GemDocument.h"
 #include "optics/device/BitmapLayout.h"
@@ -81,6 +82,11 @@ bool MovieRecorder::IsShown() const {
 }
 
 bool MovieRecorder::IsRecorded() const { return IsShown() && !document_.GetMovie()->IsFromFile(); }
+
+QString MovieRecorder::StatusText() const {
+  const CPath& path = document_.GetMoviePath();
+  return MovieStatusText(IsRecorded(), path.currentFrame, path.lastFrame + 1);
+}
 
 bool MovieRecorder::IsCurrentFrameRecorded() const {
   return recorded_ && *recorded_ == document_.GetMoviePath().currentFrame;

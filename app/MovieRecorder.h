@@ -8,6 +8,7 @@
 // movie frame is the first picture of an HDR frame, made outside the paint.
 
 #include <QImage>
+#include <QString>
 #include <QObject>
 #include <QPainter>
 #include <QSize>
@@ -43,6 +44,9 @@ public:
 
   bool IsShown() const;
   bool IsRecorded() const;
+  // The status bar's prompt while the movie is shown: the frame recorded or
+  // played (MovieStatus.h).
+  QString StatusText() const;
 
   // The frame shown is still to be recorded: the movie waits for it.
   void Owe() { frameOwed_ = true; }

@@ -505,6 +505,7 @@ TEST_F(GemAppTest, TheStatusBarSaysAStoneThatCannotBeEstimatedIsNotEstimated) {
   // The whole text is seen in the pane.
   const QLabel* pane = app_->MainFrame()->EstimatePane();
   EXPECT_LE(pane->fontMetrics().horizontalAdvance(pane->text()), pane->contentsRect().width());
+  app_test::SaveTestPicture(app_->MainFrame()->grab().toImage(), "status-cannot-estimate.png");
 
   // A colourless diamond once more: its estimate runs, then is computed.
   ASSERT_TRUE(
@@ -513,6 +514,46 @@ TEST_F(GemAppTest, TheStatusBarSaysAStoneThatCannotBeEstimatedIsNotEstimated) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   app_->MainFrame()->OnEstimateTimer();
   EXPECT_EQ(app_->MainFrame()->EstimatePane()->text(), "Cut quality computed");
+}
+
+// While the movie is shown the prompt says which of its frames is recorded
+// or played, and the picture's own prompt comes back when it stops.
+TEST_F(GemAppTest, WhileTheMovieIsShownTheStatusBarSaysWhichFrameIsRecordedOrPlayed) {
+  Start();
+  auto* view = dynamic_cast<CGemView*>(app_->MainFrame()->ActiveView());
+  ASSERT_NE(view, nullptr);
+  view->resize(64, 40);
+  view->grab();
+  QApplication::processEvents();
+  view->grab();
+  const QLabel* prompt = app_->MainFrame()->PromptPane();
+  EXPECT_EQ(prompt->text(), "Ready");
+  CGemDoc* document = app_->GetDocument();
+  document->GetMoviePath().lastFrame = 3;
+  document->OnCommand(kCommandMoviePlay);
+  view->grab();
+  EXPECT_EQ(prompt->text(), "Recording: frame 1 of 4");
+  for (int frame = 0; frame < 3; ++frame) {
+    document->ShowMovieFrame(-1);
+    view->grab();
+    EXPECT_EQ(prompt->text(), QStringLiteral("Recording: frame %1 of 4").arg(frame + 1));
+  }
+  app_test::SaveTestPicture(app_->MainFrame()->grab().toImage(), "status-movie-recording.png");
+  // The longest of the texts is seen whole in the program's default window.
+  EXPECT_EQ(app_->MainFrame()->width(), CMainFrame::kDefaultWidth);
+  EXPECT_LE(prompt->fontMetrics().horizontalAdvance(QStringLiteral("Recording: frame 100 of 100")),
+            prompt->contentsRect().width());
+  // The last frame recorded completes the movie, which then plays.
+  document->ShowMovieFrame(-1);
+  view->grab();
+  ASSERT_TRUE(document->GetMovie()->IsFromFile());
+  EXPECT_EQ(prompt->text(), "Playing: frame 4 of 4");
+  document->ShowMovieFrame(1);
+  view->grab();
+  EXPECT_EQ(prompt->text(), "Playing: frame 2 of 4");
+  document->OnCommand(kCommandMovieStop);
+  view->grab();
+  EXPECT_EQ(prompt->text(), "Ready");
 }
 
 TEST_F(GemAppTest, AFileThatCannotBeReadOnTheCommandLineLeavesTheProgramRunning) {

@@ -718,6 +718,46 @@ TEST_F(PictureViewMockHdrTest, AMovieRecordedInHdrTakesTheFirstPictureOfEachFram
   }
 }
 
+// While the movie is recorded and played in HDR, the status bar tells the
+// movie's frame, not the refinement that waits meanwhile; the refinement's
+// prompt comes back when the movie stops.
+TEST_F(PictureViewMockHdrTest, TheStatusBarTellsTheMovieWhileItIsRecordedAndPlayed) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = kRefiningRenders;
+  ASSERT_TRUE(RunFrame());
+  CGemDoc* document = app_->GetDocument();
+  constexpr int kFrames = 4;
+  document->GetMoviePath().lastFrame = kFrames - 1;
+  document->OnCommand(kCommandMoviePlay);
+  CMovie* movie = document->GetMovie();
+  ASSERT_NE(movie, nullptr);
+  const QLabel* prompt = app_->MainFrame()->PromptPane();
+  const QRegularExpression recording(QStringLiteral("^Recording: frame (\\d+) of 4$"));
+  std::vector<int> framesSeen;
+  QTimer idle;  // stands for the program's idle time
+  idle.setInterval(0);
+  QObject::connect(&idle, &QTimer::timeout, [&] {
+    View()->AdvanceMovieOnIdle(1);
+    const QRegularExpressionMatch match = recording.match(prompt->text());
+    if (!movie->IsFromFile()) {
+      EXPECT_TRUE(match.hasMatch()) << prompt->text().toStdString();
+      if (match.hasMatch() && (framesSeen.empty() || framesSeen.back() != match.captured(1).toInt()))
+        framesSeen.push_back(match.captured(1).toInt());
+    }
+  });
+  idle.start();
+  ASSERT_TRUE(WaitFor([&] { return movie->IsFromFile(); }));
+  idle.stop();
+  EXPECT_EQ(framesSeen, (std::vector<int>{1, 2, 3, 4}));
+  document->ShowMovieFrame(2);
+  Grab();
+  EXPECT_EQ(prompt->text(), QStringLiteral("Playing: frame 3 of 4"));
+  document->OnCommand(kCommandMovieStop);
+  ASSERT_TRUE(WaitForFrames(View()->HdrFramesMade()));
+  Grab();
+  EXPECT_TRUE(prompt->text().startsWith(QStringLiteral("Refining: "))) << prompt->text().toStdString();
+}
+
 }  // namespace
 }  // namespace gem
 
