@@ -171,12 +171,12 @@ bool ReplacingFile::NameUnnamed(int fd) {
   return false;
 }
 
-bool ReplacingFile::Commit() {
+bool ReplacingFile::Commit(std::optional<mode_t> permissions) {
   if (!stream_) return false;
   const int fd = fileno(stream_);
   errno = 0;
-  bool done =
-      std::fflush(stream_) == 0 && !std::ferror(stream_) && fsync(fd) == 0 && fchmod(fd, NewFileMode()) == 0;
+  bool done = std::fflush(stream_) == 0 && !std::ferror(stream_) && fsync(fd) == 0 &&
+              fchmod(fd, permissions.value_or(NewFileMode())) == 0;
   if (done && temporary_.empty()) done = NameUnnamed(fd);
   // Renamed while the file is still open and locked, so that no other
   // writer takes it for a stale one meanwhile.

@@ -12,7 +12,10 @@
 // the target (".<name>.XXXXXX"), locked while its writer lives: the next
 // write of the same target removes such files whose writer has gone.
 
+#include <sys/types.h>
+
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace gem {
@@ -42,9 +45,10 @@ public:
   const std::string& TemporaryPath() const { return temporary_; }
 
   // Flushes the bytes to disk, gives the file the permissions a new file of
-  // the user's gets and puts it in the target's place. False (and the
-  // temporary file removed, the target untouched) when any step fails.
-  bool Commit();
+  // the user's gets (or those given) and puts it in the target's place.
+  // False (and the temporary file removed, the target untouched) when any
+  // step fails.
+  bool Commit(std::optional<mode_t> permissions = std::nullopt);
 
 private:
   bool OpenUnnamed();
