@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/IniSettings.h"
+#include "app/IniText.h"
 #include "platform/Messages.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -352,6 +353,31 @@ TEST(IniSettings, ASaveKeepsWhatAnotherCopyOfTheProgramSavedMeanwhile) {
   const IniSettings again(path);
   EXPECT_EQ(again.GetInt("Window", "Width", 0), 640);
   EXPECT_EQ(again.GetInt("Window", "Height", 0), 480);
+}
+
+// Any bytes at all parse, and what they give is written so that it reads
+// back the same: the text written is a fixed point of reading and writing.
+TEST(IniText, AnyTextReadsAndWhatIsWrittenOfItReadsBackTheSame) {
+  static constexpr std::string_view kPieces[] = {
+      "[",    "]",    "=",           "\n", "\r\n", ";",       "\"",       "\\",
+      "\\x",  "\\0",  ",",           " ",  "\t",   "%",       "%U",       "%E9",
+      "@",    "@@",   "@ByteArray(", ")",  "Key",  "Section", "\xC3\xA9", "\xF0\x9F\x98\x80",
+      "\xFF", "\x01", "41",          "7",  "/"};
+  std::mt19937 random(48);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int pieces = static_cast<int>(random() % 60);
+    for (int i = 0; i < pieces; ++i) {
+      if (random() % 4 == 0) {
+        text += static_cast<char>(random());
+      } else {
+        text += kPieces[random() % std::size(kPieces)];
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const std::string written = IniText::Parse(text).Serialize();
+    EXPECT_EQ(IniText::Parse(written).Serialize(), written);
+  }
 }
 
 }  // namespace
