@@ -12,6 +12,9 @@
 #include <QImage>
 #include <QSize>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -139,6 +142,23 @@ inline long long SwitchViewWhileRunning(CGemApp& app, int command) {
 
 // Writes the picture to $GEM_TEST_PICTURES/name when that folder is named,
 // to look at.
+// Runs work in a child process that an alarm ends, so that work which
+// blocks (a FIFO opened for reading waits for a writer) shows as a failure
+// rather than a test that never ends. True when the child's work returned
+// true and the child exited by itself.
+inline bool RunsWithoutHanging(const std::function<bool()>& work) {
+  constexpr unsigned kSecondsAllowed = 20;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    alarm(kSecondsAllowed);
+    _exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 inline void SaveTestPicture(const QImage& image, const QString& name) {
   const QString folder = qEnvironmentVariable("GEM_TEST_PICTURES");
   if (!folder.isEmpty()) image.save(folder + "/" + name);

@@ -344,21 +344,10 @@ TEST_F(PictureFiles, TheHiddenFileOfAWriteInProgressStaysWhileAnotherWriteOfTheP
   EXPECT_EQ(std::string(written.begin(), written.end()), "complete");
 }
 
-// Saves a small picture to target in a child process that an alarm ends, so
-// that a save which blocks shows as a failure rather than a test that never
-// ends. True when the child saved and exited by itself.
+// Saves a small picture to target in a child process that an alarm ends.
 bool SavesWithoutHanging(const std::string& target) {
-  constexpr unsigned kSecondsAllowed = 20;
   const std::vector<std::uint8_t> bitmap = PatternBitmap(4, 2);
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    alarm(kSecondsAllowed);
-    _exit(WriteBmpFile(target, 4, 2, bitmap.data(), 2835) == 1 ? 0 : 1);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return app_test::RunsWithoutHanging([&] { return WriteBmpFile(target, 4, 2, bitmap.data(), 2835) == 1; });
 }
 
 TEST_F(PictureFiles, ASaveLeavesHiddenNamesThatAreNoRegularFileOfTheUsersUnopenedAndInPlace) {

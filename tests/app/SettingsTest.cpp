@@ -133,22 +133,6 @@ TEST(IniSettings, SettingsThatCannotBeWrittenSaySoOnceWithWhyWhenTheSaveFails) {
   EXPECT_EQ(messages.texts.size(), 1u);
 }
 
-// Runs work in a child process that an alarm ends, so that work which
-// blocks shows as a failure rather than a test that never ends. True when
-// the child returned true and exited by itself.
-bool RunsWithoutHanging(const std::function<bool()>& work) {
-  constexpr unsigned kSecondsAllowed = 20;
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    alarm(kSecondsAllowed);
-    _exit(work() ? 0 : 1);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Something other than a regular file where the settings file should be:
 // the program starts at once with its defaults, says once that the settings
 // are not kept and why, and never opens or replaces what is there.
@@ -187,7 +171,7 @@ TEST(IniSettings, WhatIsNoRegularFileIsNeitherReadNorWrittenAndTheStartDoesNotWa
     QTemporaryDir folder;
     const std::string path = folder.filePath("settings.ini").toStdString();
     ASSERT_TRUE(c.make(path, folder.path().toStdString()));
-    const bool started = RunsWithoutHanging([&] {
+    const bool started = app_test::RunsWithoutHanging([&] {
       app_test::RecordingSink messages;
       InstallMessageSink(&messages);
       bool told = false;
