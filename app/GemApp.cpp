@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "app/IniSettings.h"
 #include "app/MainFrame.h"
 #include "app/MessageBoxSink.h"
+#include "app/PictureInUse.h"
 #include "app/QtText.h"
 #include "app/RefiningStatus.h"
 #include "app/RenderWait.h"
@@ -273,12 +273,10 @@ bool CGemApp::OnIdle(int count) {
 }
 
 bool CGemApp::OpenDocumentFile(const QString& path) {
-  // A file opened while an HDR frame is being made waits until the frame
-  // has ended: the frame still uses the stone the file would replace.
-  if (CGemView::IsHdrFrameRunningIn(frame_ ? frame_->ActiveView() : nullptr)) {
-    QTimer::singleShot(kHdrFrameWaitMilliseconds, frame_.get(), [this, path] { OpenDocumentFile(path); });
+  // The picture in the making still uses the stone the file would replace.
+  if (frame_ &&
+      PutOffWhilePictureInUse(frame_->ActiveView(), frame_.get(), [this, path] { OpenDocumentFile(path); }))
     return true;
-  }
   const QFileInfo file(path);
   if (!file.isFile() || !file.isReadable()) {
     ShowMessage(

@@ -79,8 +79,6 @@ public:
   // document's stone; false when it cannot be read (the open document then
   // stays as it was).
   bool OpenDocumentFile(const QString& path);
-  // How often a file opened during an HDR frame asks again.
-  static constexpr int kHdrFrameWaitMilliseconds = 50;
   // A new document holding the default brilliant.
   void NewDocument();
   // Who chooses the file of File > Open (a file dialog unless set), given

@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "app/CommandIds.h"
-#include "app/GemApp.h"
 #include "app/GroundColour.h"
 #include "app/IniSettings.h"
+#include "app/PictureInUse.h"
 #include "app/RefiningStatus.h"
 #include "app/SavePictureDialog.h"
 #include "app/SavePictureName.h"
@@ -436,14 +436,12 @@ bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
 }
 
 bool CGemView::SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter) {
-  if (hdr_->IsRunning()) {
-    // Asked for from the messages a running HDR frame lets in: the frame
-    // holds the renderer and the bitmap, so the picture is made and written
-    // once it has ended.
-    QTimer::singleShot(CGemApp::kHdrFrameWaitMilliseconds, this,
-                       [this, chosenPath, selectedFilter] { SavePictureAs(chosenPath, selectedFilter); });
+  // Asked for from the messages a running HDR frame lets in: the frame
+  // holds the renderer and the bitmap, so the picture is made and written
+  // once it has ended.
+  if (PutOffWhilePictureInUse(this, this,
+                              [this, chosenPath, selectedFilter] { SavePictureAs(chosenPath, selectedFilter); }))
     return true;
-  }
   const PictureTarget target = SavePictureTarget(chosenPath, selectedFilter);
   const int width = RoundDown4(client_.width());
   const int height = client_.height();

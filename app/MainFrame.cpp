@@ -14,10 +14,10 @@
 #include <QWhatsThis>
 
 #include "app/CommandIds.h"
-#include "app/GemApp.h"
 #include "app/GemView.h"
 #include "app/IniSettings.h"
 #include "app/PictureHdrSwitch.h"
+#include "app/PictureInUse.h"
 #include "app/QtText.h"
 #include "app/RecentFileList.h"
 #include "app/res/Icons.h"
@@ -163,11 +163,8 @@ bool CMainFrame::CreateFirstView() {
 void CMainFrame::SwitchView(int id) {
   if (!activeView_ || id == currentViewCommand_) return;
   // The picture view is not replaced while its HDR frame runs: the frame
-  // draws into the view's bitmap. The switch comes when the frame ends.
-  if (CGemView::IsHdrFrameRunningIn(activeView_)) {
-    QTimer::singleShot(CGemApp::kHdrFrameWaitMilliseconds, this, [this, id] { SwitchView(id); });
-    return;
-  }
+  // draws into the view's bitmap.
+  if (PutOffWhilePictureInUse(activeView_, this, [this, id] { SwitchView(id); })) return;
   const bool pictureToolbar = id == kCommandViewPicture;
   if (id != kCommandViewPicture && id != kCommandViewReport && id != kCommandViewQuality) return;
   currentViewCommand_ = id;
