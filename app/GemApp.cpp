@@ -232,6 +232,10 @@ void CGemApp::DestroyFrame() {
   frame_.reset();
 }
 
+bool CGemApp::PutOffWhilePictureInUse(std::function<void()> again) {
+  return frame_ && gem::PutOffWhilePictureInUse(frame_->ActiveView(), frame_.get(), std::move(again));
+}
+
 void CGemApp::SaveSettings() {
   if (!settings_) return;
   recentFiles_.Save(*settings_);
@@ -273,10 +277,7 @@ bool CGemApp::OnIdle(int count) {
 }
 
 bool CGemApp::OpenDocumentFile(const QString& path) {
-  // The picture in the making still uses the stone the file would replace.
-  if (frame_ &&
-      PutOffWhilePictureInUse(frame_->ActiveView(), frame_.get(), [this, path] { OpenDocumentFile(path); }))
-    return true;
+  if (PutOffWhilePictureInUse([this, path] { OpenDocumentFile(path); })) return true;
   const QFileInfo file(path);
   if (!file.isFile() || !file.isReadable()) {
     ShowMessage(
@@ -296,6 +297,7 @@ bool CGemApp::OpenDocumentFile(const QString& path) {
 }
 
 void CGemApp::NewDocument() {
+  if (PutOffWhilePictureInUse([this] { NewDocument(); })) return;
   // The new document takes the old one's place; the view shown is made
   // anew for it before the old document goes.
   std::unique_ptr<CGemDoc> old = std::move(document_);
@@ -317,6 +319,8 @@ void CGemApp::AfterDocumentChanged(const QString& title) {
 }
 
 void CGemApp::OnFileOpen() {
+  // The dialog comes once the save that waits has been cancelled.
+  if (PutOffWhilePictureInUse([this] { OnFileOpen(); })) return;
   const QString folder = placement_.LastFolder();
   const QString path = chooseFile_ ? chooseFile_(folder) : ChooseFileToOpen(frame_.get(), folder);
   if (!path.isEmpty()) OpenDocumentFile(path);
@@ -325,7 +329,8 @@ void CGemApp::OnFileOpen() {
 void CGemApp::OnOpenRecentFile(int id) {
   const int index = id - kCommandRecentFileFirst;
   if (index < 0 || index >= recentFiles_.Size()) return;
-  // A recent file that no longer opens leaves the list.
+  // Put off as a whole: a recent file that no longer opens leaves the list.
+  if (PutOffWhilePictureInUse([this, id] { OnOpenRecentFile(id); })) return;
   if (!OpenDocumentFile(QString::fromStdString(recentFiles_.At(index)))) {
     recentFiles_.Remove(index);
     if (settings_) recentFiles_.Save(*settings_);

@@ -14,7 +14,9 @@
 // once, without waiting for the picture.
 //
 // It is the last target of the command routing: New, Open, the recent
-// files, About and Exit.
+// files, About and Exit. What would replace the document while the picture
+// view's HDR picture is in use (a save waits for its refinement) comes once
+// the picture is free (PictureInUse.h).
 
 #include <QString>
 #include <QStringList>
@@ -99,6 +101,9 @@ private:
   void OnOpenRecentFile(int id);
   void OnAppAbout();
   void AfterDocumentChanged(const QString& title);
+  // True when the picture of the view shown is in use: the action, which
+  // would replace the document, comes later (PictureInUse.h).
+  bool PutOffWhilePictureInUse(std::function<void()> again);
   // The recent files and the window's size and place, written out.
   void SaveSettings();
   // Ends the program during an HDR picture that cannot be cut short.

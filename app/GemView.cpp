@@ -436,11 +436,12 @@ bool CGemView::RenderToImage(int width, int height, std::uint8_t* pixels) {
 }
 
 bool CGemView::SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter) {
-  // Asked for from the messages a running HDR frame lets in: the frame
-  // holds the renderer and the bitmap, so the picture is made and written
-  // once it has ended.
-  if (PutOffWhilePictureInUse(this, this,
-                              [this, chosenPath, selectedFilter] { SavePictureAs(chosenPath, selectedFilter); }))
+  // Asked for from the messages a running HDR frame or another save's wait
+  // lets in: the picture in hand holds the renderer and the bitmap, so this
+  // picture is made and written once that one is done.
+  if (PutOffWhilePictureInUse(
+          this, this, [this, chosenPath, selectedFilter] { SavePictureAs(chosenPath, selectedFilter); },
+          SavesWait::kKept))
     return true;
   const PictureTarget target = SavePictureTarget(chosenPath, selectedFilter);
   const int width = RoundDown4(client_.width());

@@ -94,9 +94,11 @@ public:
   // dialog's selected filter; false when no picture could be made or
   // written. During the refinement of an HDR picture the refinement is
   // finished first, its progress shown, and the refined picture written;
-  // Esc cancels the save (false, nothing written). Asked for while an HDR
-  // frame runs (from a message box of the library), the save is taken
-  // (true) and made once the frame has ended.
+  // Esc cancels the save (false, nothing written), and so does whatever
+  // would replace the document or the view meanwhile (PictureInUse.h).
+  // Asked for while an HDR frame runs (from a message box of the library)
+  // or another save waits, the save is taken (true) and made once that one
+  // is done.
   bool SavePictureAs(const std::string& chosenPath, PictureFormat selectedFilter = PictureFormat::kJpeg);
   // Turns the stone as dragging the mouse by (dx, dy) pixels does.
   void TurnStone(int dx, int dy);
@@ -110,6 +112,9 @@ public:
   bool IsHdrFrameRunning() const { return hdr_->IsRunning(); }
   // The same of the view the frame shows, when it is a picture view.
   static bool IsHdrFrameRunningIn(const QWidget* view);
+  // Ends a save's wait for the refinement as Esc does (the save is not
+  // written); nothing when no save waits.
+  void CancelSaveWait() { hdr_->CancelFinishing(); }
   // The HDR frames this view has made for its paints.
   int HdrFramesMade() const { return hdr_->FramesMade(); }
   // The HDR picture shown is being refined in the background, and how far.

@@ -238,15 +238,16 @@ bool HdrPicture::CopyRefined(const Request& request, int width, int height, std:
 bool HdrPicture::FinishRefinement() {
   if (!IsRefining()) return true;
   const RunningFrame finishing(finishing_);
+  finishCancelled_ = false;
   CLongOperation wait(QString::fromLatin1(kPleaseWaitText), true);
   const CancelWatch cancel;
-  while (IsRefining() && !cancel.Cancelled()) {
+  while (IsRefining() && !cancel.Cancelled() && !finishCancelled_) {
     RenderSlice(viewer_.request());
     emit PictureReady();
     wait.SetPos(passesToMake_ > 0 ? kPercent * passesMade_ / passesToMake_ : 0);
     PumpPendingMessages();
   }
-  return !cancel.Cancelled();
+  return !cancel.Cancelled() && !finishCancelled_;
 }
 
 // The scene traces for the renderer, and the bitmap has the size asked for.

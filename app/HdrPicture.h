@@ -131,12 +131,17 @@ public:
   // cancelled.
   bool CopyRefined(const Request& request, int width, int height, std::uint8_t* pixels);
   // Refines the picture to its end in slices while the caller waits: the
-  // status bar shows the wait and its progress, the window answers between
-  // the slices (whatever would free what the picture uses waits, as for a
-  // frame), and Esc cancels (false; the refinement goes on later). So
-  // does the program's quit, which then goes on at once instead of after
-  // the whole refinement.
+  // status bar shows the wait and its progress, and the window answers
+  // between the slices. Esc cancels (false; the refinement goes on later).
+  // So does the program's quit, which then goes on at once instead of
+  // after the whole refinement, and CancelFinishing.
   bool FinishRefinement();
+  // Ends the wait of FinishRefinement as Esc does, after the slice in hand;
+  // nothing when no wait runs. Whatever would replace the document or the
+  // view calls it, and comes once the wait has returned (PictureInUse.h).
+  void CancelFinishing() {
+    if (finishing_) finishCancelled_ = true;
+  }
 
   bool HasPicture() const { return status_ != Status::kNone && !bitmap_.empty(); }
   // The last picture, rows bottom-up (BitmapLayout.h).
@@ -202,6 +207,7 @@ private:
   std::uint64_t changesWhenParked_ = 0;  // the document's picture changes
   bool running_ = false;
   bool finishing_ = false;
+  bool finishCancelled_ = false;
 };
 
 }  // namespace gem

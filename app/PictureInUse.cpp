@@ -6,8 +6,10 @@
 
 namespace gem {
 
-bool PutOffWhilePictureInUse(QWidget* view, QObject* context, std::function<void()> again) {
-  if (!CGemView::IsHdrFrameRunningIn(view)) return false;
+bool PutOffWhilePictureInUse(QWidget* view, QObject* context, std::function<void()> again, SavesWait wait) {
+  auto* picture = dynamic_cast<CGemView*>(view);
+  if (!picture || !picture->IsHdrFrameRunning()) return false;
+  if (wait == SavesWait::kCancelled) picture->CancelSaveWait();
   QTimer::singleShot(kPutOffMilliseconds, context, std::move(again));
   return true;
 }

@@ -17,12 +17,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +37,9 @@
 #include "app/CommandIds.h"
 #include "app/GemApp.h"
 #include "app/GemView.h"
+#include "app/IniSettings.h"
 #include "app/MainFrame.h"
+#include "app/WindowPlacement.h"
 #include "document/GemDocument.h"
 #include "document/Movie.h"
 #include "optics/hdr/HdrModule.h"
@@ -421,6 +425,140 @@ TEST_F(PictureViewMockHdrTest, AQuitDuringTheSavesWaitCancelsTheSaveAndGoesOn) {
   EXPECT_LT(script.slicesRendered, kRefiningRenders);
   EXPECT_TRUE(View()->IsHdrRefining());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// What the program shows of what the user changes, before a command during
+// the save's wait and after it.
+struct ProgramState {
+  QString title;
+  int view = 0;
+  bool shown = false;
+};
+
+ProgramState StateOf(CGemApp& app) {
+  ProgramState state;
+  CMainFrame* frame = app.MainFrame();
+  state.title = frame->windowTitle();
+  state.view = frame->CurrentViewCommand();
+  state.shown = frame->isVisible();
+  return state;
+}
+
+// A command the user gives while a save waits for the refinement: how it
+// is given (file: the other stone's gem file, also the second of the recent
+// files), and whether it took effect, from what the program showed before.
+struct CommandDuringTheWait {
+  const char* name;
+  std::function<void(CGemApp& app, const QString& file)> give;
+  std::function<bool(const ProgramState& before, const ProgramState& after)> tookEffect;
+};
+
+void Trigger(CGemApp& app, int command) { app.MainFrame()->Actions().Action(command)->trigger(); }
+void KeyClick(CGemApp& app, Qt::Key key) { QTest::keyClick(app.MainFrame(), key, Qt::ControlModifier); }
+bool ShowsTheOtherStone(const ProgramState&, const ProgramState& after) {
+  return after.title.startsWith(QStringLiteral("second.gem"));
+}
+
+void DropFile(CGemApp& app, const QString& file) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(file)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(app.MainFrame(), &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(app.MainFrame(), &drop);
+}
+
+const CommandDuringTheWait kCommandsDuringTheWait[] = {
+    {"New", [](CGemApp& app, const QString&) { KeyClick(app, Qt::Key_N); },
+     [](const ProgramState&, const ProgramState& after) {
+       return after.title.startsWith(QStringLiteral("Untitled"));
+     }},
+    {"Open",
+     [](CGemApp& app, const QString& file) {
+       app.SetOpenFileChooser([file](const QString&) { return file; });
+       KeyClick(app, Qt::Key_O);
+     },
+     ShowsTheOtherStone},
+    {"ADrop", [](CGemApp& app, const QString& file) { DropFile(app, file); }, ShowsTheOtherStone},
+    {"ARecentFile", [](CGemApp& app, const QString&) { app.MainFrame()->RecentFileActions().at(1)->trigger(); },
+     ShowsTheOtherStone},
+    {"AViewSwitch", [](CGemApp& app, const QString&) { Trigger(app, kCommandViewReport); },
+     [](const ProgramState&, const ProgramState& after) { return after.view == kCommandViewReport; }},
+    {"Exit", [](CGemApp& app, const QString&) { KeyClick(app, Qt::Key_Q); },
+     [](const ProgramState&, const ProgramState& after) { return !after.shown; }},
+    {"TheWindowClosed", [](CGemApp& app, const QString&) { app.MainFrame()->close(); },
+     [](const ProgramState&, const ProgramState& after) { return !after.shown; }},
+};
+
+void PrintTo(const CommandDuringTheWait& command, std::ostream* out) { *out << command.name; }
+
+class CommandDuringTheSavesWaitTest : public PictureViewMockHdrTest,
+                                      public ::testing::WithParamInterface<CommandDuringTheWait> {};
+
+// Whatever the user does while a save waits for the refinement that would
+// free what the wait uses (another document, another view, the quit) ends
+// the wait after the slice in hand: the save is cancelled, nothing is freed
+// under it, and the command takes effect at once. The program goes on and,
+// at its end, keeps the window's size and place.
+TEST_P(CommandDuringTheSavesWaitTest, EndsTheWaitAndTakesEffect) {
+  const CommandDuringTheWait& command = GetParam();
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = kRefiningRenders;
+  const QString first = folder_.filePath("first.gem");
+  const QString second = folder_.filePath("second.gem");
+  app_test::WriteBytes(first.toStdString(),
+                       app_test::BrilliantGemFile(0.55, 40.5 * std::numbers::pi / 180.0, 6.5));
+  app_test::WriteBytes(second.toStdString(), app_test::BrilliantGemFile(0.62, 41 * std::numbers::pi / 180.0, 6.5));
+  // The recent files: the stone shown, then the other one.
+  ASSERT_TRUE(app_->OpenDocumentFile(second));
+  ASSERT_TRUE(app_->OpenDocumentFile(first));
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(View()->IsHdrRefining());
+  CMainFrame* frame = app_->MainFrame();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  const ProgramState before = StateOf(*app_);
+  QTimer::singleShot(150, frame, [&] { command.give(*app_, second); });
+  const QString file = folder_.filePath("saved.bmp");
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_FALSE(View()->SavePictureAs(file.toStdString()));
+  EXPECT_LT(timer.elapsed(), kAnswerBoundMilliseconds);
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_LT(script.slicesRendered, kRefiningRenders);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(app_test::WaitFor([&] { return command.tookEffect(before, StateOf(*app_)); }, 2000));
+  EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+  const QSize size = frame->size();
+  app_->ExitInstance();
+  const IniSettings kept(folder_.filePath("settings.ini"));
+  EXPECT_EQ(kept.GetInt(WindowPlacement::kSection, "Width", 0), size.width());
+  EXPECT_EQ(kept.GetInt(WindowPlacement::kSection, "Height", 0), size.height());
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommand, CommandDuringTheSavesWaitTest, ::testing::ValuesIn(kCommandsDuringTheWait),
+                         [](const ::testing::TestParamInfo<CommandDuringTheWait>& each) {
+                           return each.param.name;
+                         });
+
+// Another save asked for during the save's wait waits for it: the first
+// is written whole, then the second.
+TEST_F(PictureViewMockHdrTest, ASaveAskedForDuringTheSavesWaitComesAfterIt) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = 20;
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(View()->IsHdrRefining());
+  const QString first = folder_.filePath("first.bmp");
+  const QString second = folder_.filePath("second.bmp");
+  bool secondTaken = false;
+  QTimer::singleShot(150, View(), [&] { secondTaken = View()->SavePictureAs(second.toStdString()); });
+  ASSERT_TRUE(View()->SavePictureAs(first.toStdString()));
+  EXPECT_TRUE(secondTaken);
+  EXPECT_EQ(script.slicesRendered, script.refiningRenders);
+  EXPECT_TRUE(QFile::exists(first));
+  EXPECT_FALSE(QFile::exists(second));
+  EXPECT_TRUE(WaitFor([&] { return QFile::exists(second); }));
 }
 
 // A first picture that takes long (as at a large size) is made while the
