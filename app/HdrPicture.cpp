@@ -241,13 +241,23 @@ bool HdrPicture::FinishRefinement() {
   finishCancelled_ = false;
   CLongOperation wait(QString::fromLatin1(kPleaseWaitText), true);
   const CancelWatch cancel;
-  while (IsRefining() && !cancel.Cancelled() && !finishCancelled_) {
+  // A change to the picture meanwhile (another lighting, the stone turned,
+  // another size) ends the wait too: the picture waited for is not the one
+  // shown any more, and the change is shown at once.
+  const auto ended = [&] { return cancel.Cancelled() || finishCancelled_ || IsDueForViewer(); };
+  while (IsRefining() && !ended()) {
     RenderSlice(viewer_.request());
     emit PictureReady();
     wait.SetPos(passesToMake_ > 0 ? kPercent * passesMade_ / passesToMake_ : 0);
     PumpPendingMessages();
   }
-  return !cancel.Cancelled() && !finishCancelled_;
+  return !ended();
+}
+
+bool HdrPicture::IsDueForViewer() const {
+  if (!viewer_.request) return true;
+  const Request request = viewer_.request();
+  return IsDue(request.width, request.height);
 }
 
 // The scene traces for the renderer, and the bitmap has the size asked for.

@@ -134,7 +134,8 @@ public:
   // status bar shows the wait and its progress, and the window answers
   // between the slices. Esc cancels (false; the refinement goes on later).
   // So does the program's quit, which then goes on at once instead of
-  // after the whole refinement, and CancelFinishing.
+  // after the whole refinement, CancelFinishing, and a change to the
+  // picture meanwhile (IsDueForViewer).
   bool FinishRefinement();
   // Ends the wait of FinishRefinement as Esc does, after the slice in hand;
   // nothing when no wait runs. Whatever would replace the document or the
@@ -175,6 +176,9 @@ private:
   // The refinement goes on only while the user sees the picture: not while
   // a menu or a dialog is open, the stone is turned or a movie plays.
   bool IsShownForRefining() const;
+  // A frame is due at the size of the view showing the picture; parked,
+  // there is none to show.
+  bool IsDueForViewer() const;
 
   bool Prepare(const Request& request);
   Status Render(const Request& request, bool trace);

@@ -13,6 +13,11 @@
 //   the save is cancelled and nothing is written, as with Esc, and the
 //   command follows as soon as the wait has returned, after the slice in
 //   hand. During a frame it follows once the frame has ended.
+// - What changes the picture (a lighting, rotation or background preset,
+//   the HDR switch, the stone turned, the window resized) runs at once,
+//   between two slices as it does during the refinement in the background,
+//   and ends a save's wait as well: the picture the save waited for is not
+//   the one shown any more (HdrPicture::FinishRefinement).
 // - Another save waits for the picture, and the save in hand goes on.
 // - The program's quit (Exit, the main window closed) ends a save's wait
 //   and goes on at once (HdrPicture::FinishRefinement); during a frame's

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -27,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -44,6 +46,7 @@
 #include "document/Movie.h"
 #include "optics/hdr/HdrModule.h"
 #include "platform/Messages.h"
+#include "platform/strings/LightingPresetIds.h"
 #include "tests/app/AppTestFiles.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/hdrmock/MockHdrModule.h"
@@ -61,6 +64,11 @@ constexpr int kRefiningRenders = 200;
 // How long an action during the refinement may wait, generously: the
 // refinement alone would take seconds.
 constexpr long long kAnswerBoundMilliseconds = 500;
+// How long a save's wait may go on once a command has ended it: the slice
+// in hand and what the command draws meanwhile (a change of size draws a
+// traced picture of the new size, slow on a loaded machine), a third of
+// the whole refinement.
+constexpr long long kWaitEndedBoundMilliseconds = kRefiningRenders * HdrPicture::kSliceMilliseconds / 3;
 constexpr int kWaitMilliseconds = 30000;
 
 bool WaitFor(const std::function<bool()>& condition) { return app_test::WaitFor(condition, kWaitMilliseconds); }
@@ -432,6 +440,11 @@ TEST_F(PictureViewMockHdrTest, AQuitDuringTheSavesWaitCancelsTheSaveAndGoesOn) {
 struct ProgramState {
   QString title;
   int view = 0;
+  int lighting = 0;
+  std::uint32_t background = 0;
+  Quat rotation{};
+  bool hdrDisabled = false;
+  int viewWidth = 0;
   bool shown = false;
 };
 
@@ -440,8 +453,19 @@ ProgramState StateOf(CGemApp& app) {
   CMainFrame* frame = app.MainFrame();
   state.title = frame->windowTitle();
   state.view = frame->CurrentViewCommand();
+  state.lighting = app.GetDocument()->GetLightingPreset();
+  state.rotation = app.GetDocument()->GetStoneBody()->placement.rotation;
+  if (const auto* view = dynamic_cast<CGemView*>(frame->ActiveView())) {
+    state.background = view->GetBackground();
+    state.hdrDisabled = view->IsHdrDisabled();
+    state.viewWidth = view->width();
+  }
   state.shown = frame->isVisible();
   return state;
+}
+
+bool Turned(const Quat& a, const Quat& b) {
+  return std::abs(a.w - b.w) + std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) > 1e-9;
 }
 
 // A command the user gives while a save waits for the refinement: how it
@@ -468,6 +492,19 @@ void DropFile(CGemApp& app, const QString& file) {
   QApplication::sendEvent(app.MainFrame(), &drop);
 }
 
+// The stone turned with the mouse, as far as a drag of (dx, dy) turns it.
+void DragTheStone(CGemApp& app, int dx, int dy) {
+  QWidget* view = app.MainFrame()->ActiveView();
+  const QPointF from(view->width() / 2.0, view->height() / 2.0);
+  const QPointF to = from + QPointF(dx, dy);
+  QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, view->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  for (QMouseEvent* event : {&press, &move, &release}) QApplication::sendEvent(view, event);
+}
+
 const CommandDuringTheWait kCommandsDuringTheWait[] = {
     {"New", [](CGemApp& app, const QString&) { KeyClick(app, Qt::Key_N); },
      [](const ProgramState&, const ProgramState& after) {
@@ -484,6 +521,29 @@ const CommandDuringTheWait kCommandsDuringTheWait[] = {
      ShowsTheOtherStone},
     {"AViewSwitch", [](CGemApp& app, const QString&) { Trigger(app, kCommandViewReport); },
      [](const ProgramState&, const ProgramState& after) { return after.view == kCommandViewReport; }},
+    {"ALightingPreset", [](CGemApp& app, const QString&) { Trigger(app, kCommandLightingDisco); },
+     [](const ProgramState&, const ProgramState& after) { return after.lighting == kDiscoLightingText; }},
+    {"ABackground", [](CGemApp& app, const QString&) { Trigger(app, kCommandBackgroundBlack); },
+     [](const ProgramState& before, const ProgramState& after) {
+       return before.background != 0 && after.background == 0;
+     }},
+    {"ARotationPreset", [](CGemApp& app, const QString&) { Trigger(app, kCommandBottomView); },
+     [](const ProgramState& before, const ProgramState& after) {
+       return Turned(before.rotation, after.rotation);
+     }},
+    {"TheStoneTurned", [](CGemApp& app, const QString&) { DragTheStone(app, 40, 10); },
+     [](const ProgramState& before, const ProgramState& after) {
+       return Turned(before.rotation, after.rotation);
+     }},
+    {"TheHdrSwitch", [](CGemApp& app, const QString&) { Trigger(app, kCommandDisableHdr); },
+     [](const ProgramState& before, const ProgramState& after) {
+       return !before.hdrDisabled && after.hdrDisabled;
+     }},
+    {"TheWindowResized",
+     [](CGemApp& app, const QString&) { app.MainFrame()->resize(app.MainFrame()->size() + QSize(40, 0)); },
+     [](const ProgramState& before, const ProgramState& after) {
+       return after.viewWidth == before.viewWidth + 40;
+     }},
     {"Exit", [](CGemApp& app, const QString&) { KeyClick(app, Qt::Key_Q); },
      [](const ProgramState&, const ProgramState& after) { return !after.shown; }},
     {"TheWindowClosed", [](CGemApp& app, const QString&) { app.MainFrame()->close(); },
@@ -496,10 +556,11 @@ class CommandDuringTheSavesWaitTest : public PictureViewMockHdrTest,
                                       public ::testing::WithParamInterface<CommandDuringTheWait> {};
 
 // Whatever the user does while a save waits for the refinement that would
-// free what the wait uses (another document, another view, the quit) ends
-// the wait after the slice in hand: the save is cancelled, nothing is freed
-// under it, and the command takes effect at once. The program goes on and,
-// at its end, keeps the window's size and place.
+// free or change what the wait uses (another document, another view,
+// another lighting, background, placement or size, the HDR switch, the
+// quit) ends the wait after the slice in hand: the save is cancelled,
+// nothing is freed under it, and the command takes effect at once. The
+// program goes on and, at its end, keeps the window's size and place.
 TEST_P(CommandDuringTheSavesWaitTest, EndsTheWaitAndTakesEffect) {
   const CommandDuringTheWait& command = GetParam();
   mock_hdr::Script& script = mock_hdr::TheScript();
@@ -523,7 +584,7 @@ TEST_P(CommandDuringTheSavesWaitTest, EndsTheWaitAndTakesEffect) {
   QElapsedTimer timer;
   timer.start();
   EXPECT_FALSE(View()->SavePictureAs(file.toStdString()));
-  EXPECT_LT(timer.elapsed(), kAnswerBoundMilliseconds);
+  EXPECT_LT(timer.elapsed(), kWaitEndedBoundMilliseconds);
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_LT(script.slicesRendered, kRefiningRenders);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
