@@ -1,5 +1,6 @@
 #include "app/HdrPicture.h"
 #include "app/HostServices.h"
+#include "app/RefiningStatus.h"
 
 #include <QApplication>
 #include <QImage>
@@ -30,8 +31,6 @@ constexpr char kFailedText[] = "N/A";
 constexpr int kOutOfMemoryTextLeft = -90;
 constexpr int kFailedTextLeft = -10;
 constexpr int kFailureTextTop = -8;
-// The progress bar's full range.
-constexpr int kPercent = 100;
 
 // The picture of a failed frame: the bitmap (rows bottom-up) becomes black
 // with the failure's text in white. The text is part of the bitmap, so a
@@ -239,7 +238,8 @@ bool HdrPicture::FinishRefinement() {
   if (!IsRefining()) return true;
   const RunningFrame finishing(finishing_);
   finishCancelled_ = false;
-  CLongOperation wait(QString::fromLatin1(kPleaseWaitText), true);
+  CLongOperation wait(SaveWaitStatusText(passesMade_, passesToMake_), true);
+  ShowSaveWaitStatus(wait, passesMade_, passesToMake_);
   const CancelWatch cancel;
   // A change to the picture meanwhile (another lighting, the stone turned,
   // another size) ends the wait too: the picture waited for is not the one
@@ -248,7 +248,7 @@ bool HdrPicture::FinishRefinement() {
   while (IsRefining() && !ended()) {
     RenderSlice(viewer_.request());
     emit PictureReady();
-    wait.SetPos(passesToMake_ > 0 ? kPercent * passesMade_ / passesToMake_ : 0);
+    ShowSaveWaitStatus(wait, passesMade_, passesToMake_);
     PumpPendingMessages();
   }
   return !ended();

@@ -3,13 +3,17 @@
 // far the picture is refined while the refinement goes on, and the status
 // bar's own "Ready" once it is done (or when nothing is refined). While
 // another view is shown, the picture view's picture is kept with its
-// refinement paused: the prompt says how far it got, not "Ready".
+// refinement paused: the prompt says how far it got, not "Ready". A save
+// that waits for the refinement to end says so in the status bar's message
+// meanwhile, with the passes made.
 
 #include <QString>
 
 class QWidget;
 
 namespace gem {
+
+class CLongOperation;
 
 // Any text in the prompt pane of the main frame that holds the view.
 void ShowStatusPrompt(const QWidget& view, const QString& text);
@@ -23,5 +27,11 @@ void ShowRefiningStatus(const QWidget& view, bool refining, int passesMade, int 
 // (as short as the refining text); "Ready" when it is not refining.
 QString PausedRefiningStatusText(bool refining, int passesMade, int passesToMake);
 void ShowPausedRefiningStatus(const QWidget& view, bool refining, int passesMade, int passesToMake);
+// "Refining to save: 3 of 16" while a save waits for the refinement: what
+// the wait is for and how far it is, as short as the refining text.
+QString SaveWaitStatusText(int passesMade, int passesToMake);
+// That text as the message of the save's wait, and the passes' share in
+// its progress bar.
+void ShowSaveWaitStatus(CLongOperation& wait, int passesMade, int passesToMake);
 
 }  // namespace gem

@@ -358,8 +358,10 @@ TEST_F(PictureViewMockHdrTest, TheStatusBarShowsTheRefiningPassesAndReadyOnlyWhe
 }
 
 // A save during the refinement holds the refined picture: the save finishes
-// the refinement first, with "Please wait..." and the passes' progress in
-// the status bar, and makes no new frame.
+// the refinement first, and makes no new frame. Meanwhile the status bar
+// says what the save waits for and how far it is: the passes made of
+// those to make, and their share in the progress bar, which leaves room
+// for the text when all are made.
 TEST_F(PictureViewMockHdrTest, ASaveDuringTheRefinementFinishesItAndWritesTheRefinedPicture) {
   mock_hdr::Script& script = mock_hdr::TheScript();
   script.refiningRenders = 20;
@@ -370,19 +372,28 @@ TEST_F(PictureViewMockHdrTest, ASaveDuringTheRefinementFinishesItAndWritesTheRef
   QStatusBar* status = app_->MainFrame()->statusBar();
   QString messageDuringTheSave;
   int progressDuringTheSave = -1;
+  int barLeftDuringTheSave = -1;
+  int passesDuringTheSave = -1;
   QTimer::singleShot(300, [&] {
     messageDuringTheSave = status->currentMessage();
-    if (const auto* bar = status->findChild<QProgressBar*>()) progressDuringTheSave = bar->value();
+    passesDuringTheSave = View()->HdrPassesMade();
+    if (const auto* bar = status->findChild<QProgressBar*>()) {
+      progressDuringTheSave = bar->value();
+      barLeftDuringTheSave = bar->x();
+    }
   });
   const QString file = folder_.filePath("refined.bmp");
   ASSERT_TRUE(View()->SavePictureAs(file.toStdString()));
   EXPECT_FALSE(View()->IsHdrRefining());
   EXPECT_EQ(script.slicesRendered, script.refiningRenders);
   EXPECT_EQ(View()->HdrFramesMade(), made);
-  EXPECT_EQ(messageDuringTheSave, QStringLiteral("Please wait..."));
-  // 300 ms into 600 ms of slices: some of the passes, not all.
-  EXPECT_GT(progressDuringTheSave, 0);
-  EXPECT_LT(progressDuringTheSave, 100);
+  // 300 ms into 600 ms of slices: some of the 21 passes, not all.
+  EXPECT_GT(passesDuringTheSave, 1);
+  EXPECT_LT(passesDuringTheSave, 21);
+  EXPECT_EQ(messageDuringTheSave, QStringLiteral("Refining to save: %1 of 21").arg(passesDuringTheSave));
+  EXPECT_EQ(progressDuringTheSave, 100 * passesDuringTheSave / 21);
+  const QFontMetrics metrics(status->font());
+  EXPECT_GT(barLeftDuringTheSave, metrics.horizontalAdvance(QStringLiteral("Refining to save: 21 of 21")));
   const QImage saved(file);
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.pixel(saved.width() / 2, saved.height() / 2), qRgb(90, 160, 30));

@@ -10,11 +10,14 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <set>
 
@@ -189,6 +192,32 @@ TEST(ProgramOnADisplay, OpensAFileShowsTheStoneSwitchesViewsTurnsTheStoneAndSave
   const Coverage profile = CoverageOf(side);
   EXPECT_GT(profile.colours, 100);
   EXPECT_NEAR(profile.centreX, 0.5, 0.05);
+
+#ifdef GEM_TEST_HDR_LIBRARY_BESIDE
+  // A save while the picture is refined waits for the refinement, and the
+  // status bar says what it waits for and how far it is, whole in the
+  // window's default width.
+  {
+    const int made = picture->HdrFramesMade();
+    app.Router().Route(kCommandSideViewTableDown);
+    ASSERT_TRUE(app_test::WaitFor([&] { return picture->HdrFramesMade() > made && !picture->IsHdrFrameRunning(); },
+                                  60000));
+    QStatusBar* status = frame->statusBar();
+    QString message;
+    QImage during;
+    QTimer::singleShot(100, frame, [&] {
+      message = status->currentMessage();
+      during = FromScreen(frame);
+    });
+    EXPECT_TRUE(picture->IsHdrRefining());
+    ASSERT_TRUE(picture->SavePictureAs(folder.filePath("refined.bmp").toStdString()));
+    during.save(OutputFolder() + "/save-wait.png");
+    std::printf("the save's wait said \"%s\"\n", qPrintable(message));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Refining to save: "))) << message.toStdString();
+    const QFontMetrics metrics(status->font());
+    EXPECT_LT(metrics.horizontalAdvance(message), frame->EstimatePane()->x());
+  }
+#endif
 
   // Saved pictures decode to what the window shows (its width is a
   // multiple of 4, so the saved picture is the whole view).
