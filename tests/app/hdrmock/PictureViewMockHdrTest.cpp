@@ -614,6 +614,28 @@ INSTANTIATE_TEST_SUITE_P(EachCommand, CommandDuringTheSavesWaitTest, ::testing::
                            return each.param.name;
                          });
 
+// A new document asked for while a frame's first picture is made (by a
+// timer: the user's input waits for the picture) comes once the frame has
+// ended: the picture's thread draws into the view's bitmap meanwhile.
+TEST_F(PictureViewMockHdrTest, ANewDocumentDuringAFirstPictureComesOnceItIsMade) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.firstPictureMilliseconds = 600;
+  const QString file = folder_.filePath("first.gem");
+  app_test::WriteBytes(file.toStdString(), app_test::BrilliantGemFile(0.55, 40.5 * std::numbers::pi / 180.0, 6.5));
+  ASSERT_TRUE(app_->OpenDocumentFile(file));
+  ASSERT_TRUE(WaitForFrames(View()->HdrFramesMade() + 1));
+  const int firstPictures = script.firstPicturesMade;
+  bool duringTheFrame = false;
+  QTimer::singleShot(150, app_->MainFrame(), [&] {
+    duringTheFrame = View()->IsHdrFrameRunning();
+    app_->NewDocument();
+  });
+  View()->InvalidatePicture(kRedrawPicture);
+  EXPECT_TRUE(WaitFor([&] { return app_->MainFrame()->windowTitle().startsWith(QStringLiteral("Untitled")); }));
+  EXPECT_TRUE(duringTheFrame);
+  EXPECT_GE(script.firstPicturesMade, firstPictures + 1);
+}
+
 // Another save asked for during the save's wait waits for it: the first
 // is written whole, then the second.
 TEST_F(PictureViewMockHdrTest, ASaveAskedForDuringTheSavesWaitComesAfterIt) {
