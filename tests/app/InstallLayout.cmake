@@ -2,7 +2,7 @@
 # expects: the command, the program's own folder with its "Cuttings" and
 # "help" folders (the help pages in it), the HDR library and the observer's picture beside the
 # program, the desktop entry naming the installed
-# command, the ".gem" file type and the icon.
+# command, the ".gem" file type, the icon and the example stones.
 #   cmake -DBUILD=<build folder> -DPREFIX=<empty folder> -P InstallLayout.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE result OUTPUT_QUIET)
@@ -55,6 +55,22 @@ endforeach()
 if(NOT EXISTS ${PREFIX}/share/icons/hicolor/scalable/apps/quillomet.svg)
   message(FATAL_ERROR "missing: the icon")
 endif()
+# Every example stone of the build, as it is there.
+file(GLOB examples RELATIVE ${BUILD}/examples ${BUILD}/examples/*.gem)
+if(NOT examples)
+  message(FATAL_ERROR "the build has no example stones in ${BUILD}/examples")
+endif()
+foreach(example ${examples})
+  set(installed ${PREFIX}/share/quillomet/examples/${example})
+  if(NOT EXISTS ${installed})
+    message(FATAL_ERROR "missing example stone: ${installed}")
+  endif()
+  file(SHA256 ${installed} installedHash)
+  file(SHA256 ${BUILD}/examples/${example} builtHash)
+  if(NOT installedHash STREQUAL builtHash)
+    message(FATAL_ERROR "the installed ${example} is not the one the build made")
+  endif()
+endforeach()
 # The desktop's databases of file types and of the programs that open them
 # were brought up to date where their tools are installed.
 find_program(update_mime update-mime-database)
