@@ -2,7 +2,8 @@
 # expects: the command, the program's own folder with its "Cuttings" and
 # "help" folders (the help pages in it), the HDR library and the observer's picture beside the
 # program, the desktop entry naming the installed
-# command, the ".gem" file type, the icon and the example stones.
+# command, the ".gem" file type with its icon, the program's icon, the
+# example stones, and that the desktop finds the program for the file type.
 #   cmake -DBUILD=<build folder> -DPREFIX=<empty folder> -P InstallLayout.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE result OUTPUT_QUIET)
@@ -55,6 +56,11 @@ endforeach()
 if(NOT EXISTS ${PREFIX}/share/icons/hicolor/scalable/apps/quillomet.svg)
   message(FATAL_ERROR "missing: the icon")
 endif()
+# The file type's icon, under the name the desktop gives it (the type with
+# its slash as a dash).
+if(NOT EXISTS ${PREFIX}/share/icons/hicolor/scalable/mimetypes/application-x-quillomet-gem.svg)
+  message(FATAL_ERROR "missing: the icon of the file type")
+endif()
 # Every example stone of the build, as it is there.
 file(GLOB examples RELATIVE ${BUILD}/examples ${BUILD}/examples/*.gem)
 if(NOT examples)
@@ -80,5 +86,30 @@ endif()
 find_program(update_desktop update-desktop-database)
 if(update_desktop AND NOT EXISTS ${PREFIX}/share/applications/mimeinfo.cache)
   message(FATAL_ERROR "update-desktop-database was not run on ${PREFIX}/share/applications")
+endif()
+if(update_mime)
+  file(READ ${PREFIX}/share/mime/globs2 globs)
+  string(FIND "${globs}" ":application/x-quillomet-gem:*.gem" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the file type's database lacks the pattern *.gem:\n${globs}")
+  endif()
+endif()
+# The desktop finds the program for a ".gem" file: asked as a desktop that
+# knows only this prefix (its data folders, an empty folder of settings,
+# no desktop session to ask instead), xdg-mime names its desktop entry.
+find_program(xdg_mime xdg-mime)
+if(xdg_mime)
+  set(settings ${PREFIX}/no-settings)
+  file(MAKE_DIRECTORY ${settings})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_CURRENT_DESKTOP --unset=DESKTOP_SESSION
+                          --unset=GNOME_DESKTOP_SESSION_ID --unset=KDE_FULL_SESSION --unset=KDE_SESSION_VERSION
+                          --unset=MATE_DESKTOP_SESSION_ID --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                          XDG_DATA_HOME=${PREFIX}/share XDG_DATA_DIRS=${PREFIX}/share
+                          XDG_CONFIG_HOME=${settings} XDG_CONFIG_DIRS=${settings}
+                          ${xdg_mime} query default application/x-quillomet-gem
+                  OUTPUT_VARIABLE opener OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+  if(NOT opener STREQUAL "quillomet.desktop")
+    message(FATAL_ERROR "xdg-mime finds \"${opener}\" (${result}) for a .gem file, not quillomet.desktop")
+  endif()
 endif()
 file(REMOVE_RECURSE ${PREFIX})
