@@ -7,6 +7,8 @@
 //     facets at its own placement.
 //   BumpyStoneMesh: not convex, a closed surface of triangles over a sphere
 //     of radius 3 mm whose radius rises and falls by a quarter in bumps.
+//   BumpyUserCutModel: that surface as a stored user cut's model, of any
+//     size.
 
 #include <cmath>
 #include <cstdint>
@@ -47,34 +49,61 @@ inline std::unique_ptr<DIAMOND> EllipsoidUserCut(int facets) {
 }
 
 // rings - 1 circles of `segments` vertices between two poles: 2 segments
-// (rings - 1) triangles, counter-clockwise seen from outside.
-inline ucw::Mesh BumpyStoneMesh(int rings, int segments) {
-  ucw::Mesh mesh;
+// (rings - 1) triangles, counter-clockwise seen from outside. Each loop is
+// closed and handed to addLoop; each vertex to addVertex.
+template <class AddVertex, class AddLoop>
+void BuildBumpyStone(int rings, int segments, AddVertex addVertex, AddLoop addLoop) {
   auto radius = [](double theta, double phi) {
     return 3.0 * (1.0 + 0.25 * std::sin(4.0 * theta) * std::cos(5.0 * phi));
   };
-  mesh.vertices.push_back({0.0, 0.0, 3.0});
+  addVertex(ucw::Point{0.0, 0.0, 3.0});
   for (int k = 1; k < rings; ++k) {
     const double theta = std::numbers::pi * k / rings;
     for (int j = 0; j < segments; ++j) {
       const double phi = 2.0 * std::numbers::pi * j / segments;
       const double r = radius(theta, phi);
-      mesh.vertices.push_back(
-          {r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)});
+      addVertex(ucw::Point{r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi),
+                           r * std::cos(theta)});
     }
   }
-  mesh.vertices.push_back({0.0, 0.0, -3.0});
-  const auto south = static_cast<std::uint16_t>(mesh.vertices.size() - 1);
-  auto at = [segments](int k, int j) { return static_cast<std::uint16_t>(1 + (k - 1) * segments + j % segments); };
+  addVertex(ucw::Point{0.0, 0.0, -3.0});
+  const int south = 1 + (rings - 1) * segments;
+  auto at = [segments](int k, int j) { return 1 + (k - 1) * segments + j % segments; };
   for (int j = 0; j < segments; ++j) {
-    mesh.loops.push_back({0, at(1, j), at(1, j + 1), 0});
+    addLoop(0, at(1, j), at(1, j + 1));
     for (int k = 1; k + 1 < rings; ++k) {
-      mesh.loops.push_back({at(k, j), at(k + 1, j), at(k + 1, j + 1), at(k, j)});
-      mesh.loops.push_back({at(k, j), at(k + 1, j + 1), at(k, j + 1), at(k, j)});
+      addLoop(at(k, j), at(k + 1, j), at(k + 1, j + 1));
+      addLoop(at(k, j), at(k + 1, j + 1), at(k, j + 1));
     }
-    mesh.loops.push_back({at(rings - 1, j), south, at(rings - 1, j + 1), at(rings - 1, j)});
+    addLoop(at(rings - 1, j), south, at(rings - 1, j + 1));
   }
+}
+
+inline ucw::Mesh BumpyStoneMesh(int rings, int segments) {
+  ucw::Mesh mesh;
+  BuildBumpyStone(
+      rings, segments, [&](const ucw::Point& p) { mesh.vertices.push_back(p); },
+      [&](int a, int b, int c) {
+        const auto i = [](int v) { return static_cast<std::uint16_t>(v); };
+        mesh.loops.push_back({i(a), i(b), i(c), i(a)});
+      });
   return mesh;
+}
+
+// The bumpy stone as the model of a user cut used as it is, built at its
+// own size (scale and diameter 6 mm), with 32-bit indices: it may have more
+// points and facets than a stone can hold.
+inline ucw::UserCutFields BumpyUserCutModel(int rings, int segments) {
+  ucw::UserCutFields f;
+  BuildBumpyStone(
+      rings, segments, [&](const ucw::Point& p) { f.points.push_back(p); },
+      [&](int a, int b, int c) {
+        const auto i = [](int v) { return static_cast<std::uint32_t>(v); };
+        f.loops.push_back({i(a), i(b), i(c), i(a)});
+      });
+  f.values[0] = 6.0;
+  f.diameter = 6.0;
+  return f;
 }
 
 }  // namespace gem
