@@ -1,8 +1,9 @@
 // The stored form of the user cut: layout "CUT5" written, "CUT1" to "CUT5"
 // read. Every count comes from the file, so each is checked against the
-// bytes that remain before a list is sized, and the model read is checked as
-// a whole before the cut adopts it; a block that fails either way leaves the
-// cut as it was, with load status -1.
+// bytes that remain before a list is sized (and a count of points or facets
+// against what a stone can hold), and the model read is checked as a whole
+// before the cut adopts it; a block that fails either way leaves the cut as
+// it was, with load status -1.
 
 #include "cuts/UserDiamond.h"
 
@@ -61,9 +62,15 @@ bool ReadDoubleList(STREAM* s, std::vector<double>* list) {
   return !s->Failed();
 }
 
+// A count of points or facets is refused as it is read when it is more
+// than a stone can hold: nothing is allocated, read or built for it.
+bool ReadModelCount(STREAM* s, std::int64_t elementBytes, std::size_t* count) {
+  return ReadCount(s, elementBytes, count) && *count <= kMostFacetModelCount;
+}
+
 bool ReadPoints(STREAM* s, std::vector<Vector3d>* points) {
   std::size_t n = 0;
-  if (!ReadCount(s, 24, &n)) return false;
+  if (!ReadModelCount(s, 24, &n)) return false;
   points->resize(n);
   for (Vector3d& p : *points) {
     p.x = ReadF64(s);
@@ -73,12 +80,14 @@ bool ReadPoints(STREAM* s, std::vector<Vector3d>* points) {
   return !s->Failed();
 }
 
-bool ReadLoops(STREAM* s, std::vector<FacetLoop>* loops) {
+// A loop runs through each of the points at most once and repeats its
+// first: one longer is refused before it is read.
+bool ReadLoops(STREAM* s, std::size_t points, std::vector<FacetLoop>* loops) {
   std::size_t n = 0;
-  if (!ReadCount(s, 4, &n)) return false;
+  if (!ReadModelCount(s, 4, &n)) return false;
   loops->resize(n);
   for (FacetLoop& loop : *loops)
-    if (!ReadIndexList(s, &loop)) return false;
+    if (!ReadIndexList(s, &loop) || loop.size() > points + 1) return false;
   return true;
 }
 
@@ -247,10 +256,10 @@ bool USERDIAMOND::LoadModelLayout(STREAM* s, int layout) {
   m.girdleThickness = ReadF64(s);
   if (layout >= 4)
     for (double& r : m.reserved) r = ReadF64(s);
-  if (s->Failed() || !ReadPoints(s, &m.points) || !ReadLoops(s, &m.loops) || !ReadIndexList(s, &m.crownFacets) ||
-      !ReadIndexList(s, &m.pavilionFacets) || !ReadIndexList(s, &m.girdleFacets) ||
-      !ReadIndexSet(s, &m.crownVertices) || !ReadIndexSet(s, &m.pavilionVertices) ||
-      !ReadIndexSet(s, &m.girdleVertices))
+  if (s->Failed() || !ReadPoints(s, &m.points) || !ReadLoops(s, m.points.size(), &m.loops) ||
+      !ReadIndexList(s, &m.crownFacets) || !ReadIndexList(s, &m.pavilionFacets) ||
+      !ReadIndexList(s, &m.girdleFacets) || !ReadIndexSet(s, &m.crownVertices) ||
+      !ReadIndexSet(s, &m.pavilionVertices) || !ReadIndexSet(s, &m.girdleVertices))
     return false;
   if (layout >= 4) {
     if (!ReadIndexList(s, &m.zoneCodes) || !ReadNames(s, &m.names)) return false;
@@ -272,7 +281,9 @@ bool USERDIAMOND::LoadModelLayout(STREAM* s, int layout) {
   }
   // Loops stored running inward, or some each way, bound the same closed
   // surface once they agree and face outward; a surface that is not closed
-  // is left as stored, for the model check to judge.
+  // is left as stored, for the model check to judge. A model larger than a
+  // stone can be is not worth the work.
+  if (UserModelTooLarge(m)) return false;
   OrientClosedSurface(m.points, m.loops);
   // The offset lists, like the zone codes and names, are taken as long as
   // they are stored: a facet past the end of one has no offset.

@@ -8,8 +8,6 @@ namespace gem {
 
 namespace {
 
-constexpr std::size_t kMaxIndex = 0xFFFF;  // counts and indices of the facet model are 16-bit
-
 bool LoopIsSound(const FacetLoop& loop, std::size_t pointCount) {
   if (loop.size() < 4 || loop.front() != loop.back()) return false;
   std::set<int> corners;
@@ -64,7 +62,7 @@ ModelFault CheckUserMesh(const std::vector<Vector3d>& points, const std::vector<
                          bool closedSurface) {
   const std::size_t v = points.size();
   const std::size_t f = loops.size();
-  if (v > kMaxIndex || f > kMaxIndex) return ModelFault::kTooLarge;
+  if (v > kMostFacetModelCount || f > kMostFacetModelCount) return ModelFault::kTooLarge;
   for (const Vector3d& p : points)
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return ModelFault::kNotFinite;
   for (const FacetLoop& loop : loops)
@@ -76,19 +74,29 @@ ModelFault CheckUserMesh(const std::vector<Vector3d>& points, const std::vector<
   if (!closedSurface || f == 0) return ModelFault::kModelOk;
   const long edges = ClosedMeshEdgeCount(loops);
   if (edges < 0) return ModelFault::kOpenMesh;
-  if (static_cast<std::size_t>(edges) > kMaxIndex) return ModelFault::kTooLarge;
+  if (static_cast<std::size_t>(edges) > kMostFacetModelCount) return ModelFault::kTooLarge;
   return ModelFault::kModelOk;
 }
 
-ModelFault CheckUserModel(const UserModel& m) {
-  const std::size_t v = m.points.size();
+bool UserModelTooLarge(const UserModel& m) {
   const std::size_t f = m.loops.size();
-  if (v > kMaxIndex || f > kMaxIndex) return ModelFault::kTooLarge;
+  if (m.points.size() > kMostFacetModelCount || f > kMostFacetModelCount) return true;
   // Every facet has three edges or more and every edge two facets, so a
   // stone of more facets than this has more edges than its 16-bit counts
   // hold: a convex fit of them would be cut out of the cube plane by plane
   // only to be refused.
-  if (m.convexFit && f > 2 * kMaxIndex / 3) return ModelFault::kTooLarge;
+  if (m.convexFit) return f > 2 * kMostFacetModelCount / 3;
+  // Used as it is, the stone's edges are the loops' edges, each run once
+  // each way.
+  std::size_t runs = 0;
+  for (const FacetLoop& loop : m.loops) runs += loop.empty() ? 0 : loop.size() - 1;
+  return runs > 2 * kMostFacetModelCount;
+}
+
+ModelFault CheckUserModel(const UserModel& m) {
+  if (UserModelTooLarge(m)) return ModelFault::kTooLarge;
+  const std::size_t v = m.points.size();
+  const std::size_t f = m.loops.size();
   if (!ValuesFinite(m)) return ModelFault::kNotFinite;
   if (!IndicesBelow(m.crownFacets, f) || !IndicesBelow(m.pavilionFacets, f) || !IndicesBelow(m.girdleFacets, f) ||
       !IndicesBelow(m.crownVertices, v) || !IndicesBelow(m.pavilionVertices, v) ||

@@ -11,6 +11,7 @@
 #include "geometry/Plane.h"
 #include "geometry/Vector3d.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -31,6 +32,10 @@ struct NamingSettings {
 
   bool operator==(const NamingSettings&) const = default;
 };
+
+// The facet model's counts (points, edges, facets) and indices are 16-bit:
+// none may exceed this.
+inline constexpr std::size_t kMostFacetModelCount = 0xFFFF;
 
 // Zone codes of the facets.
 enum UserZone : int { kZoneNone = 0, kZoneGirdle = 1, kZoneCrown = 2, kZonePavilion = 3 };
@@ -86,6 +91,10 @@ ModelFault CheckUserMesh(const std::vector<Vector3d>& points, const std::vector<
 // convex-fit is rebuilt from its own mesh and must be a closed surface
 // without holes; a convex-fit model is rebuilt from its facet planes only.
 ModelFault CheckUserModel(const UserModel& model);
+
+// The first of those checks, and a cheap one: whether the model has more
+// points or facets than a stone can hold, or, used as it is, more edges.
+bool UserModelTooLarge(const UserModel& model);
 
 // The number of edges of a closed, consistently oriented surface, or -1
 // when some edge is not in exactly two facets running opposite ways.

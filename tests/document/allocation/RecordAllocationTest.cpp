@@ -1,11 +1,14 @@
 // A record whose reading needs more memory than the program can have: the
 // load fails with a message, and the program goes on; a record of a kind
-// that cannot sensibly be that large is passed over unread. This program
-// replaces operator new so that a test can limit what one allocation may
-// take.
+// that cannot sensibly be that large is passed over unread; a user cut of
+// more points or facets than a stone can hold is refused before memory is
+// taken for them. This program replaces operator new so that a test can
+// limit what one allocation may take and count what the allocations take.
 
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/support/ManyFacetStones.h"
 #include "tests/support/ReplacedOperatorNew.h"
+#include "tests/support/UserCutBlockWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,9 @@ namespace {
 
 // 0: no limit.
 std::atomic<std::size_t> g_allocationLimit{0};
+// What the allocations took while they are counted.
+std::atomic<bool> g_countingAllocations{false};
+std::atomic<std::size_t> g_allocatedBytes{0};
 
 }  // namespace
 
@@ -27,6 +33,7 @@ std::atomic<std::size_t> g_allocationLimit{0};
 void* TestAllocation(std::size_t size) {
   const std::size_t limit = g_allocationLimit.load(std::memory_order_relaxed);
   if (limit != 0 && size > limit) return nullptr;
+  if (g_countingAllocations.load(std::memory_order_relaxed)) g_allocatedBytes += size;
   return std::malloc(size ? size : 1);
 }
 
@@ -43,6 +50,17 @@ struct AllocationLimit {
 };
 
 constexpr std::size_t kLimit = std::size_t{256} << 20;
+
+// The bytes all allocations take while it lives (freed or not).
+class AllocationCount {
+public:
+  AllocationCount() {
+    g_allocatedBytes = 0;
+    g_countingAllocations = true;
+  }
+  ~AllocationCount() { g_countingAllocations = false; }
+  std::size_t Bytes() const { return g_allocatedBytes; }
+};
 
 // A gem file whose first record (of that kind) starts with the payload and
 // is of size bytes, the rest a hole of the file; then a cut that would open.
@@ -112,6 +130,49 @@ TEST(RecordAllocation, AUserCutDefinitionOfGigabytesIsPassedOverAndTheFileOpens)
       "definition can be: it was passed over.";
   EXPECT_EQ(f.messages.shown[0].text, expected);
   std::filesystem::remove(path);
+}
+
+// A user cut in its own layout whose model has more points or facets than
+// the 16-bit counts of a stone hold: refused with the message of a file
+// whose cut cannot be used, as soon as the count is read. What memory it
+// takes is the record, read whole before its cut is, and the points that
+// come before a count of facets.
+TEST(RecordAllocation, AUserCutOfMorePointsOrFacetsThanAStoneHoldsIsRefusedAsItsCountsAreRead) {
+  struct Case {
+    const char* name;
+    ucw::UserCutFields model;
+    bool pointsRead;
+  };
+  std::vector<Case> cases;
+  // A closed surface of 100,000 triangles on 50,002 points.
+  cases.push_back({"100,000 facets", BumpyUserCutModel(201, 250), true});
+  // A closed surface of 24 triangles among 100,000 points.
+  cases.push_back({"100,000 points", BumpyUserCutModel(3, 6), false});
+  cases.back().model.points.resize(100000, {0.0, 0.0, 0.0});
+  // A count of 5,000,000 facets before 24 triangles, with 20 MB after
+  // them: the bytes 5,000,000 loop counts would take.
+  cases.push_back({"5,000,000 facets declared", BumpyUserCutModel(3, 6), true});
+  cases.back().model.counts.loops = 5000000;
+  cases.back().model.distance.resize(2500000, 0.0);
+
+  TestRegistry();  // made once, before the documents' message recorders
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes record = gemfile::CutModelRecord(USERDIAMOND::kTypeId, ucw::Cut5(c.model));
+    const Bytes file = Container({{kGemRecCutModel, record}});
+    DocumentFixture f;
+    const DocumentState before = StateOf(*f.document);
+    std::size_t allocated = 0;
+    {
+      AllocationCount count;
+      EXPECT_EQ(f.Open(file), 0);
+      allocated = count.Bytes();
+    }
+    const std::size_t points = c.pointsRead ? c.model.points.size() * sizeof(Vector3d) : 0;
+    EXPECT_LT(allocated, record.size() + points + (std::size_t{64} << 10));
+    EXPECT_EQ(f.messages.Ids(), std::vector<int>{kUnsupportedFormatText});
+    EXPECT_EQ(f.document->GetCutModel(), before.cut);
+  }
 }
 
 }  // namespace
