@@ -1,18 +1,24 @@
 // The document with the program's own cut-quality estimator: what opening
 // a file starts, what the estimate then shows, and how a running estimate
-// ends when the stone is replaced or the document goes.
+// ends when the stone is replaced or the document goes; and stones stored
+// as user cuts by another writer, estimated as the stones they are.
 
+#include "cuts/Brilliant.h"
 #include "platform/PostCommand.h"
 #include "quality/CalcGemPerformance.h"
 #include "quality/EstimationWorkers.h"
 #include "quality/ReferenceBrilliant.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/support/ManyFacetStones.h"
+#include "tests/support/UserCutBlockWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -155,6 +161,72 @@ TEST(DocumentEstimate, ADocumentThatGoesStopsItsEstimateFirst) {
   d.document.reset();
   WaitForEstimationWorkers();
   EXPECT_EQ(RunningEstimationWorkers(), 0);
+}
+
+// Every result line the cut-quality form shows (the four measures, each
+// overall and of both passes, whole crown and table only) of the estimate
+// of the file's stone, once it has ended.
+struct ResultLine {
+  int measure, result;
+  QualityResult value;
+};
+std::vector<ResultLine> EstimateOf(const Bytes& file) {
+  EstimatingDocument d;
+  EXPECT_EQ(d.Open(file), 2);
+  EXPECT_TRUE(d.document->IsEstimatePossible());
+  d.WaitUntilEstimated();
+  std::vector<ResultLine> lines;
+  for (int m : {kLightReturnMono, kLightReturnStereo, kDarkZoneMono, kFishEye})
+    for (int r = kOverallResult; r <= kSecondPassTableOnly; ++r)
+      lines.push_back({m, r, d.document->GetEstimator()->GetResult(m, r)});
+  return lines;
+}
+
+Bytes UserCutFile(const ucw::UserCutFields& model) {
+  return Container({{kGemRecCrystalText, gemfile::MaterialRecord(CIsotropicCrystal())},
+                    {kGemRecCutModel, gemfile::CutModelRecord(USERDIAMOND::kTypeId, ucw::Cut5(model))}});
+}
+
+// A stone whose answer is known: the default brilliant's own facet model
+// (122 facets, in its own frame, table toward -z), stored as a user cut
+// used as it is, is the same stone and grades as the brilliant within 1 %
+// on every line.
+TEST(UserCutEstimate, TheBrilliantStoredAsAUserCutGradesAsTheBrilliant) {
+  std::unique_ptr<DIAMOND> brilliant = TestRegistry().MakeCutByTypeId(BRILLIANT::kTypeId);
+  brilliant->Recalculate();
+  const std::vector<ResultLine> expected =
+      EstimateOf(Container({{kGemRecCrystalText, gemfile::MaterialRecord(CIsotropicCrystal())},
+                            {kGemRecCutModelVersioned, gemfile::CutModelVersionedRecord(*brilliant)}}));
+  const std::vector<ResultLine> got =
+      EstimateOf(UserCutFile(UserCutModelOf(*brilliant, brilliant->Diameter(), false)));
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "measure " << got[i].measure << ", result " << got[i].result);
+    EXPECT_EQ(got[i].value.state, expected[i].value.state);
+    EXPECT_NEAR(got[i].value.value, expected[i].value.value, 0.01 * std::fabs(expected[i].value.value));
+  }
+}
+
+// A round stone as a scanner gives it, of the reference's proportions: its
+// facet planes tilted by about a tenth of a degree, its girdle of 520 small
+// facets (577 facets in all: its tiny culet is lost among the tilted
+// pavilion mains), stored as a convex-fit user cut whose cut parameters are
+// its measured heights. It grades as the reference does, as a brilliant
+// near the reference's proportions does: "[Very Good]" light return and
+// dark zone, and no girdle seen in the table.
+TEST(UserCutEstimate, AScannedRoundStoneOfTheReferenceProportionsGradesNearTheReference) {
+  const std::unique_ptr<DIAMOND> reference = CreateReferenceBrilliant(TestRegistry());
+  const std::unique_ptr<POLYHEDRON> scanned = ScannedRoundStone(*reference, 520, 0.1 * std::numbers::pi / 180.0);
+  ASSERT_EQ(scanned->facetCount, 577);
+  const std::vector<ResultLine> lines =
+      EstimateOf(UserCutFile(UserCutModelOf(*scanned, reference->Diameter(), true)));
+  for (const ResultLine& line : lines) {
+    if (line.result != kOverallResult) continue;
+    SCOPED_TRACE(testing::Message() << "measure " << line.measure);
+    EXPECT_EQ(line.value.state, kComputed);
+    if (line.measure == kFishEye) EXPECT_EQ(line.value.value, 1.0);
+    else EXPECT_EQ(line.value.text, "[Very Good]") << line.value.value;
+  }
 }
 
 }  // namespace
