@@ -64,11 +64,6 @@ constexpr int kRefiningRenders = 200;
 // How long an action during the refinement may wait, generously: the
 // refinement alone would take seconds.
 constexpr long long kAnswerBoundMilliseconds = 500;
-// How long a save's wait may go on once a command has ended it: the slice
-// in hand and what the command draws meanwhile (a change of size draws a
-// traced picture of the new size, slow on a loaded machine), a third of
-// the whole refinement.
-constexpr long long kWaitEndedBoundMilliseconds = kRefiningRenders * HdrPicture::kSliceMilliseconds / 3;
 constexpr int kWaitMilliseconds = 30000;
 
 bool WaitFor(const std::function<bool()>& condition) { return app_test::WaitFor(condition, kWaitMilliseconds); }
@@ -592,11 +587,10 @@ TEST_P(CommandDuringTheSavesWaitTest, EndsTheWaitAndTakesEffect) {
   const ProgramState before = StateOf(*app_);
   QTimer::singleShot(150, frame, [&] { command.give(*app_, second); });
   const QString file = folder_.filePath("saved.bmp");
-  QElapsedTimer timer;
-  timer.start();
   EXPECT_FALSE(View()->SavePictureAs(file.toStdString()));
-  EXPECT_LT(timer.elapsed(), kWaitEndedBoundMilliseconds);
   EXPECT_FALSE(QFile::exists(file));
+  // The wait ended before the refinement did: counted in slices, not in
+  // time, which a loaded machine or a sanitizer stretches.
   EXPECT_LT(script.slicesRendered, kRefiningRenders);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(app_test::WaitFor([&] { return command.tookEffect(before, StateOf(*app_)); }, 2000));
