@@ -3,12 +3,11 @@
 //
 // An item carries its own links (so it sits in at most one list at a time)
 // and one info word that its users fill with an index, a tag, a small state
-// number, the bits of a float weight or a pointer. The word is pointer-wide;
-// integer and float values are stored sign-extended from 32 bits so that the
-// unset marker -123456789 (bit pattern 0xF8A432EB in its low 32 bits) and
-// equality tests on 32-bit values behave as on a 32-bit word.
+// number or a pointer. The word is pointer-wide; integer values are stored
+// sign-extended from 32 bits so that the unset marker -123456789 (bit
+// pattern 0xF8A432EB in its low 32 bits) and equality tests on 32-bit values
+// behave as on a 32-bit word.
 
-#include <bit>
 #include <cstdint>
 
 namespace gem {
@@ -34,10 +33,6 @@ public:
   // Integer view of the info word (index, tag, state).
   std::int32_t Info() const { return static_cast<std::int32_t>(info_); }
   void SetInfo(std::int32_t value) { info_ = value; }
-
-  // The bits of a 32-bit float weight.
-  float InfoFloat() const { return std::bit_cast<float>(Info()); }
-  void SetInfoFloat(float weight) { SetInfo(std::bit_cast<std::int32_t>(weight)); }
 
   // A pointer kept in the info word.
   template <class T>

@@ -17,12 +17,6 @@ bool DovrelList::Forward() {
   return true;
 }
 
-bool DovrelList::Backward() {
-  if (!cursor_ || !cursor_->prev_) return false;
-  cursor_ = cursor_->prev_;
-  return true;
-}
-
 void DovrelList::Clear() {
   DovrelItem* item = first_;
   // Emptied first, so that an item destructor looking at its list sees a

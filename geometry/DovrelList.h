@@ -45,12 +45,11 @@ public:
   bool IsEmpty() const { return cursor_ == nullptr; }
 
   // Cursor placement. SetCurrent expects an item of this list (or null on an
-  // empty list); Forward/Backward return false, cursor unchanged, at the ends.
+  // empty list); Forward returns false, cursor unchanged, at the end.
   void SetCurrent(DovrelItem* item) { cursor_ = item; }
   void GoFirst() { cursor_ = first_; }
   void GoLast() { cursor_ = last_; }
   bool Forward();
-  bool Backward();
 
   void Clear();
 

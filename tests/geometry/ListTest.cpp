@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,14 +153,11 @@ TEST(ListCursorRules, EveryMovingOperationLeavesTheCursorsAsDocumented) {
   }
 }
 
-TEST(ListInfoWord, KeepsTheUnsetMarkerFloatBitsAndPointers) {
+TEST(ListInfoWord, KeepsTheUnsetMarkerAndPointers) {
   Named item('a');
   EXPECT_EQ(item.Info(), -123456789);
   EXPECT_EQ(static_cast<std::uint32_t>(item.Info()), 0xF8A432EBu);
   EXPECT_TRUE(InfoEQ(-123456789).Check(item));
-  item.SetInfoFloat(0.75f);
-  EXPECT_EQ(item.InfoFloat(), 0.75f);
-  EXPECT_EQ(static_cast<std::uint32_t>(item.Info()), std::bit_cast<std::uint32_t>(0.75f));
   int target = 0;
   item.SetInfoPointer(&target);
   EXPECT_EQ(item.InfoPointer<int>(), &target);
