@@ -74,7 +74,6 @@ public:
   double LuminanceAdaptation() const { return fl_; }  // FL
   double BackgroundInduction() const { return n_; }   // n
   Vec3 CorrespondingTestWhite() const { return correspondingTestWhite_; }
-  Vec3 CorrespondingBackground() const { return correspondingBackground_; }
 
   // The eccentricity, the hue quadrature and the segment (0..3) of a hue
   // angle in degrees, by the unique-hue table.
