@@ -27,8 +27,6 @@ public:
   bool DoSetParameter(int, double*) override { return false; }
   bool IsCorrect() const override { return true; }
 
-  bool Flag() const { return flag_; }
-
 private:
   bool flag_ = true;
 };

@@ -55,7 +55,6 @@ public:
 
   // Loads the library at path; false when it cannot be loaded.
   bool Load(const std::string& path);
-  bool IsLoaded() const { return library_.IsOpen(); }
 
   // Registers the user cut defined by the file folder + file: the entry's
   // index, or -1 (no library, no "CutGenLoadNewCut", a definition the
