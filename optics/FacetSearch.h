@@ -66,7 +66,6 @@ public:
   // How the facets were sorted (for tests and benchmarks).
   bool HasTree() const { return built_; }
   std::uint32_t IndexedCount() const { return indexedCount_; }
-  std::uint32_t AlwaysTestedCount() const { return alwaysTested_.Count(); }
 
 private:
   struct Node {

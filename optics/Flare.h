@@ -49,10 +49,9 @@ public:
   int Count() const { return count_; }
   double Azimuth() const { return azimuth_; }
   double Elevation() const { return elevation_; }
-  // The disc directions placed, current and as placed; the first Count()
-  // of them are in use.
+  // The disc directions placed, as the transforms left them; the first
+  // Count() of them are in use.
   const std::vector<Vec3>& Directions() const { return directions_; }
-  const std::vector<Vec3>& InitialDirections() const { return initialDirections_; }
 
 private:
   void DiscsResized() override;

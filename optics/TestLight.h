@@ -133,7 +133,6 @@ public:
   double EdgeWidth() const { return edgeWidth_; }
   double Sharpness() const { return sharpness_; }
   double ObserverRadiance() const { return observerRadiance_; }
-  double ObserverAspect() const { return observerAspect_; }
   // The lighting's own observer disc (0 = none); see GetObserverSize.
   double OwnObserverSize() const { return observerSize_; }
   double ObserverDistance() const { return observerDistance_; }

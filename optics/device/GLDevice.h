@@ -30,8 +30,6 @@ public:
   // Any other mode than the four above draws without colour calls.
   explicit GLDevice(std::int32_t channelMode = kColoursUnchanged) : channelMode_(channelMode) {}
 
-  std::int32_t GetChannelMode() const { return channelMode_; }
-
   void ClearColor(float r, float g, float b, float a) override;
   void ClearColorBuffer() override;
   void ClearDepthBuffer() override;

@@ -67,8 +67,6 @@ RecordWord* NewBlock() { return new RecordWord[kPictureBlockWords](); }  // zero
 
 }  // namespace
 
-int PictureRecordWords(std::uint32_t opcode) { return opcode < kOpcodeCount ? kRecordWords[opcode] : 0; }
-
 Picture::Picture() : firstBlock_(NewBlock()), writePosition_(firstBlock_), currentBlock_(firstBlock_) {}
 
 Picture::~Picture() {

@@ -69,9 +69,6 @@ enum PictureOpcode : std::uint32_t {
   kOpContinuation = 39,  // the rest of the recording is in the block named
 };
 
-// Words of a record, by opcode (the continuation included).
-int PictureRecordWords(std::uint32_t opcode);
-
 // One recorded word: a 32-bit float, a 32-bit code, or a pointer.
 class RecordWord {
 public:
