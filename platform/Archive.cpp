@@ -106,13 +106,6 @@ std::uint32_t ArchiveReader::ReadU32() {
 
 std::int32_t ArchiveReader::ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
 
-float ArchiveReader::ReadF32() {
-  const std::uint32_t bits = ReadU32();
-  float v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
 double ArchiveReader::ReadF64() {
   unsigned char b[8];
   FillField(b, 8);
@@ -264,12 +257,6 @@ void ArchiveWriter::WriteU8(std::uint8_t v) { WriteLE(v, 1); }
 void ArchiveWriter::WriteU16(std::uint16_t v) { WriteLE(v, 2); }
 void ArchiveWriter::WriteU32(std::uint32_t v) { WriteLE(v, 4); }
 void ArchiveWriter::WriteI32(std::int32_t v) { WriteLE(static_cast<std::uint32_t>(v), 4); }
-
-void ArchiveWriter::WriteF32(float v) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  WriteLE(bits, 4);
-}
 
 void ArchiveWriter::WriteF64(double v) {
   std::uint64_t bits;

@@ -47,7 +47,6 @@ public:
   std::uint16_t ReadU16();
   std::uint32_t ReadU32();
   std::int32_t ReadI32();
-  float ReadF32();
   double ReadF64();
 
   // Reads one line of text without its line end ("\n" or "\r\n"), at most
@@ -71,7 +70,6 @@ public:
   // taken as 0.
   void SetBound(std::int64_t size);
   void ClearBound() { bounded_ = false; }
-  bool Bounded() const { return bounded_; }
 
   // Reads the next `size` bytes whole into a new memory reader; when fewer
   // remain, the block holds only those (compare its Size() with `size`).
@@ -122,7 +120,6 @@ public:
   void WriteU16(std::uint16_t v);
   void WriteU32(std::uint32_t v);
   void WriteI32(std::int32_t v);
-  void WriteF32(float v);
   void WriteF64(double v);
 
   // Bytes written so far.

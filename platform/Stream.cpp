@@ -26,16 +26,8 @@ void WriteLE(STREAM* s, std::uint64_t v) {
 
 std::uint8_t ReadU8(STREAM* s) { return static_cast<std::uint8_t>(ReadLE<1>(s)); }
 std::uint16_t ReadU16(STREAM* s) { return static_cast<std::uint16_t>(ReadLE<2>(s)); }
-std::int16_t ReadI16(STREAM* s) { return static_cast<std::int16_t>(ReadU16(s)); }
 std::uint32_t ReadU32(STREAM* s) { return static_cast<std::uint32_t>(ReadLE<4>(s)); }
 std::int32_t ReadI32(STREAM* s) { return static_cast<std::int32_t>(ReadU32(s)); }
-
-float ReadF32(STREAM* s) {
-  std::uint32_t bits = ReadU32(s);
-  float v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
 
 double ReadF64(STREAM* s) {
   std::uint64_t bits = ReadLE<8>(s);
@@ -46,15 +38,8 @@ double ReadF64(STREAM* s) {
 
 void WriteU8(STREAM* s, std::uint8_t v) { WriteLE<1>(s, v); }
 void WriteU16(STREAM* s, std::uint16_t v) { WriteLE<2>(s, v); }
-void WriteI16(STREAM* s, std::int16_t v) { WriteLE<2>(s, static_cast<std::uint16_t>(v)); }
 void WriteU32(STREAM* s, std::uint32_t v) { WriteLE<4>(s, v); }
 void WriteI32(STREAM* s, std::int32_t v) { WriteLE<4>(s, static_cast<std::uint32_t>(v)); }
-
-void WriteF32(STREAM* s, float v) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  WriteLE<4>(s, bits);
-}
 
 void WriteF64(STREAM* s, double v) {
   std::uint64_t bits;

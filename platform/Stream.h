@@ -47,18 +47,14 @@ private:
 // Little-endian fields, one at a time; files are never read as struct images.
 std::uint8_t ReadU8(STREAM* s);
 std::uint16_t ReadU16(STREAM* s);
-std::int16_t ReadI16(STREAM* s);
 std::uint32_t ReadU32(STREAM* s);
 std::int32_t ReadI32(STREAM* s);
-float ReadF32(STREAM* s);
 double ReadF64(STREAM* s);
 
 void WriteU8(STREAM* s, std::uint8_t v);
 void WriteU16(STREAM* s, std::uint16_t v);
-void WriteI16(STREAM* s, std::int16_t v);
 void WriteU32(STREAM* s, std::uint32_t v);
 void WriteI32(STREAM* s, std::int32_t v);
-void WriteF32(STREAM* s, float v);
 void WriteF64(STREAM* s, double v);
 
 // Four-character tags ("CUT1", "APD1", "POL1") are the bytes of a

@@ -17,7 +17,6 @@ TEST(Archive, FieldsRoundTripLittleEndian) {
   out.WriteI32(-2);
   out.WriteU16(0xBEEF);
   out.WriteF64(1.0);
-  out.WriteF32(-0.5f);
   out.WriteU8(7);
   EXPECT_EQ(std::vector<std::uint8_t>(out.Bytes().begin(), out.Bytes().begin() + 4),
             (std::vector<std::uint8_t>{0x44, 0x33, 0x22, 0x11}));
@@ -27,7 +26,6 @@ TEST(Archive, FieldsRoundTripLittleEndian) {
   EXPECT_EQ(in.ReadI32(), -2);
   EXPECT_EQ(in.ReadU16(), 0xBEEF);
   EXPECT_EQ(in.ReadF64(), 1.0);
-  EXPECT_EQ(in.ReadF32(), -0.5f);
   EXPECT_EQ(in.ReadU8(), 7);
   EXPECT_TRUE(in.AtEnd());
   EXPECT_FALSE(in.Failed());

@@ -9,7 +9,7 @@ namespace {
 TEST(Stream, FieldsAreLittleEndian) {
   MemoryStream s;
   WriteU32(&s, 0x11223344u);
-  WriteI16(&s, -2);
+  WriteU16(&s, 0xFFFE);
   WriteF64(&s, 1.0);
   const std::vector<std::uint8_t> expected = {0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
   EXPECT_EQ(s.Bytes(), expected);
