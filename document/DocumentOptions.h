@@ -79,8 +79,6 @@ public:
   // A diameter after SetViewDistance or a write of "Obsrver0", the radius
   // after a read of one.
   double ObserverValue() const { return observerValue_; }
-  double ObserverAngle() const { return observerAngle_; }
-  double ViewingDistance() const { return viewingDistance_; }
 
 private:
   // The record of the current settings of the scene and the stone.

@@ -77,9 +77,8 @@ public:
   bool IsFromFile() const { return fromFile_ != 0; }
   void SetFromFile(bool fromFile) { fromFile_ = fromFile ? 1 : 0; }
   const MovieBitmapHeader& BitmapHeader() const { return header_; }
-  // The 8-bit movie's palette room of the bitmap header and its frame
-  // conversion buffer (width x height x 3 bytes); empty for 24 bits.
-  std::vector<std::uint8_t>& HeaderPalette() { return headerPalette_; }
+  // The 8-bit movie's frame conversion buffer (width x height x 3 bytes);
+  // empty for 24 bits.
   std::vector<std::uint8_t>& ConversionBuffer() { return conversion_; }
 
   // All frame bytes, for reading them in one piece.
