@@ -82,10 +82,6 @@ enum CommandId : int {
   kCommandDisableHdr = 32832,
 };
 
-constexpr bool IsRecentFileCommand(int id) {
-  return id >= kCommandRecentFileFirst && id <= kCommandRecentFileLast;
-}
-
 constexpr bool IsLightingCommand(int id) { return id >= kCommandLightingFirst && id <= kCommandLightingLast; }
 
 }  // namespace gem

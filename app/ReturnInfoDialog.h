@@ -42,7 +42,6 @@ public:
   DialogStatic* Cell(int result) const { return cells_[static_cast<std::size_t>(result)]; }
   DialogStatic* Link() const { return link_; }
   QString FirstZoneText() const { return firstZone_; }
-  QString SecondZoneText() const { return secondZone_; }
   // Opens the measure's help page (the link and the help picture).
   void OpenMeasureHelp() const;
 

@@ -51,9 +51,6 @@ public:
   // What the drawing goes by, for the owner and for tests.
   int GetLook() const { return look_; }
   bool IsHovered() const { return hovered_; }
-  bool IsMouseDown() const { return mouseDown_; }
-  bool IsTracking() const { return tracking_; }
-  std::uint32_t GetLayout() const { return layout_; }
   const QImage& NormalBitmap() const { return normal_; }
   const QImage& HoverBitmap() const { return hover_; }
   const QImage& DisabledBitmap() const { return disabledBitmap_; }

@@ -370,8 +370,6 @@ QPixmap Render(Painter paint, QSize size, double scale) {
 
 }  // namespace
 
-bool HasCommandImage(int commandId) { return FindPainter(commandId) != nullptr; }
-
 QPixmap CommandPixmap(int commandId, QSize size) {
   const Painter paint = FindPainter(commandId);
   return paint ? Render(paint, size, 1.0) : QPixmap();

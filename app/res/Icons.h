@@ -13,7 +13,6 @@ namespace gem {
 // with two device pixels per point); a null icon for a command without one.
 QIcon CommandIcon(int commandId, QSize size);
 QPixmap CommandPixmap(int commandId, QSize size);
-bool HasCommandImage(int commandId);
 
 // The program's icon: a cut brilliant seen from the side.
 QIcon ApplicationIcon();
