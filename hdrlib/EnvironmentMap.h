@@ -58,8 +58,6 @@ public:
   // of small lights); false when memory runs out (the map is then empty).
   bool Build(IOVLighting& lighting, const EnvironmentRequest& request);
   bool Empty() const { return texels_.empty(); }
-  int SampleCount() const { return samples_; }
-  int FaceSize() const { return size_; }
   // Texels refined into kFine x kFine finer ones.
   int RefinedTexels() const { return refinedCount_; }
 

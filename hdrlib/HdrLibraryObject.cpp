@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "hdrlib/HdrDataBlock.h"
 #include "hdrlib/HdrRenderer.h"
@@ -64,10 +65,6 @@ void HdrLibraryObject::SetHostServices(IGUI* services) {
   if (services) services->AddRef();
   if (services_) services_->Release();
   services_ = services;
-}
-
-void HdrLibraryObject::Warn(const std::string& text) const {
-  if (services_) services_->Warning("%s", text.c_str());
 }
 
 }  // namespace gem::hdr

@@ -3,7 +3,6 @@
 // through the module's export. It makes the library's other objects, keeps
 // the host services and knows which documents' HDR data are attached.
 
-#include <string>
 #include <vector>
 
 #include "optics/hdr/HdrInterfaces.h"
@@ -30,8 +29,6 @@ public:
   IHDRData* DataOf(const IHdrRenderer* renderer) const;
   // A document's data goes (with its scene object).
   void Detach(IHDRData* data);
-  // Shows a warning through the host services, when there are some.
-  void Warn(const std::string& text) const;
 
 private:
   HdrLibraryObject() = default;

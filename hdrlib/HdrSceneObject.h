@@ -28,7 +28,6 @@ public:
   IHDRData* Data() const { return data_; }
   const HdrSettings& Settings() const { return settings_; }
   void SetSettings(const HdrSettings& settings);
-  double LightingValue() const { return lightingValue_; }
   // The radius of the environment's sphere in mm (0: infinitely far).
   double EnvironmentRadius() const;
   const HdrImage* Observer() const { return observer_; }
