@@ -21,10 +21,4 @@ struct ParamDescriptor {
 
 using ParamDescriptorList = std::vector<ParamDescriptor>;
 
-class DIAMOND;
-
-// The whole parameter list of a plug-in cut (DIAMOND::GetParameterList
-// gives its first descriptor); null for a cut that is not a plug-in cut.
-const ParamDescriptorList* ParameterListOf(const DIAMOND& cut);
-
 }  // namespace gem

@@ -1,8 +1,6 @@
 #include "cuts/plugins/PluginSupport.h"
 
 #include "cuts/ParameterVocabulary.h"
-#include "cuts/plugins/CutGenDiamond.h"
-#include "cuts/plugins/DiamondUID.h"
 #include "geometry/Quaternion.h"
 #include "platform/Messages.h"
 
@@ -72,12 +70,6 @@ Placement PluginPlacement(const DIAMOND& cut) {
   const Vector3d xAxis(1.0, 0.0, 0.0);
   const Quaternion turn = RotationBetween(cut.facets[0].plane.normal, up, &xAxis);
   return Placement(turn, ZeroVector3d, 1.0, 0);
-}
-
-const ParamDescriptorList* ParameterListOf(const DIAMOND& cut) {
-  if (const auto* first = dynamic_cast<const DiamondUID*>(&cut)) return &first->Parameters();
-  if (const auto* gen = dynamic_cast<const CutGenCut*>(&cut)) return &gen->Parameters();
-  return nullptr;
 }
 
 }  // namespace gem

@@ -85,7 +85,6 @@ TEST_F(FirstFamily, ParameterListFromTheLibrary) {
     EXPECT_EQ(list[i].displayUnitClass, cubeList[i].unit);
   }
   EXPECT_EQ(cube->GetParameterList(), &list[0]);
-  EXPECT_EQ(ParameterListOf(*cube), &list);
   EXPECT_EQ(box->Parameters().size(), 3u);
   EXPECT_EQ(box->Parameters()[2].name, "m2");
   EXPECT_EQ(messages.texts, (std::vector<std::string>{"Error in 'TestCube::GetParameter()'",
