@@ -30,12 +30,6 @@ id_t CallingThread() { return static_cast<id_t>(syscall(SYS_gettid)); }
 
 }  // namespace
 
-void LowerCurrentThreadPriority() {
-  const id_t thread = CallingThread();
-  if (const std::optional<int> nice = NiceOf(thread))
-    (void)setpriority(PRIO_PROCESS, thread, std::min(*nice + kLowerPriorityBy, kLowestPriority));
-}
-
 void LowerCurrentThreadBelowProgram() {
   const id_t thread = CallingThread();
   const std::optional<int> nice = NiceOf(thread), program = NiceOf(static_cast<id_t>(getpid()));

@@ -6,14 +6,11 @@
 
 namespace gem {
 
-// Lowers the calling thread's priority by a few steps (never below the
-// lowest). A failure only costs responsiveness and is ignored.
-void LowerCurrentThreadPriority();
-
-// Sets the calling thread to run as far below the program's main thread
-// as LowerCurrentThreadPriority lowers it once, unless it runs lower
-// already: a thread made by a lowered one starts lowered (Linux threads
-// inherit the priority) and is not lowered twice.
+// Sets the calling thread to run a few steps below the program's main
+// thread (never below the lowest priority), unless it runs lower already:
+// a thread made by a lowered one starts lowered (Linux threads inherit the
+// priority) and is not lowered twice. A failure only costs responsiveness
+// and is ignored.
 void LowerCurrentThreadBelowProgram();
 
 }  // namespace gem

@@ -1,5 +1,5 @@
-// The calling thread's priority, lowered by a few nice steps: its own, not
-// the process's or another thread's.
+// The calling thread's priority, lowered a few nice steps below the
+// program's main thread: its own, not the process's or another thread's.
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,6 @@ namespace gem {
 namespace {
 
 int NiceOfThisThread() { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }
-
-TEST(ThreadPriority, LowersTheCallingThreadOnlyByFiveNiceStepsAtMostToTheLowest) {
-  const int mainBefore = NiceOfThisThread();
-  int before = 0, once = 0, many = 0;
-  std::thread([&] {
-    before = NiceOfThisThread();
-    LowerCurrentThreadPriority();
-    once = NiceOfThisThread();
-    for (int i = 0; i < 5; ++i) LowerCurrentThreadPriority();
-    many = NiceOfThisThread();
-  }).join();
-  EXPECT_EQ(once, std::min(before + 5, 19));
-  EXPECT_EQ(many, 19);
-  EXPECT_EQ(NiceOfThisThread(), mainBefore);
-}
 
 // Below the main thread once, however often asked and from however low a
 // thread it is made.
@@ -51,6 +36,7 @@ TEST(ThreadPriority, BelowTheProgramIsFiveStepsBelowTheMainThreadOnce) {
   EXPECT_EQ(first, lowered);
   EXPECT_EQ(again, lowered);
   EXPECT_EQ(made, lowered);
+  EXPECT_EQ(NiceOfThisThread(), program);  // the thread's own, not the process's
 }
 
 }  // namespace
