@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,110 @@ TEST(AreaBorders, SharedStretchesOfZoneEdgesBecomeBordersOfBothAreas) {
       EXPECT_NEAR(got.endPoint.x, want.end.x, 1e-8);
       EXPECT_NEAR(got.endPoint.y, want.end.y, 1e-8);
     }
+  }
+}
+
+// One call of the matching step on an open list built by hand: the open
+// edges (newest first) are written "area:(x,y)->(x,y)", the borders
+// "area1|area2:(x,y)->(x,y)".
+struct Edge {
+  char area;
+  Vector2d start, end;
+};
+
+struct MatchCase {
+  const char* name;
+  std::vector<Edge> open;
+  std::vector<std::string> borders;
+  std::vector<std::string> openAfter;
+  std::uint32_t spareAfter;
+};
+
+// "label:(x,y)->(x,y)", the points' coordinates as whole numbers.
+std::string SegmentText(const std::string& label, const Vector2d& start, const Vector2d& end) {
+  std::ostringstream text;
+  text << label << ":(" << start.x << "," << start.y << ")->(" << end.x << "," << end.y << ")";
+  return text.str();
+}
+
+TEST(AreaBorders, MatchingTheNewestOpenEdgeFollowsItsPartners) {
+  const std::vector<MatchCase> cases = {
+      {"an edge whose ends meet goes to spare alone",
+       {{'a', {1, 1}, {1, 1}}, {'b', {1, 1}, {0, 0}}},
+       {},
+       {"b:(1,1)->(0,0)"},
+       1},
+      {"the exact reverse of another area's edge closes both",
+       {{'a', {1, 0}, {1, 1}}, {'c', {5, 5}, {6, 6}}, {'b', {1, 1}, {1, 0}}},
+       {"a|b:(1,0)->(1,1)"},
+       {"c:(5,5)->(6,6)"},
+       2},
+      {"the exact reverse of the same area's edge closes both without a border",
+       {{'a', {1, 0}, {1, 1}}, {'a', {1, 1}, {1, 0}}},
+       {},
+       {},
+       2},
+      {"within an edge that starts at its end: that edge keeps the rest and comes first",
+       {{'a', {1, 0}, {2, 0}}, {'c', {5, 5}, {6, 6}}, {'b', {2, 0}, {0, 0}}},
+       {"a|b:(1,0)->(2,0)"},
+       {"b:(1,0)->(0,0)", "c:(5,5)->(6,6)"},
+       1},
+      {"over a shorter edge that starts at its end: the new edge keeps the rest",
+       {{'a', {0, 0}, {2, 0}}, {'b', {2, 0}, {1, 0}}},
+       {"a|b:(1,0)->(2,0)"},
+       {"a:(0,0)->(1,0)"},
+       1},
+      {"within an edge that ends at its start: that edge keeps the rest and comes first",
+       {{'a', {1, 0}, {2, 0}}, {'c', {5, 5}, {6, 6}}, {'b', {3, 0}, {1, 0}}},
+       {"a|b:(1,0)->(2,0)"},
+       {"b:(3,0)->(2,0)", "c:(5,5)->(6,6)"},
+       1},
+      {"over a shorter edge that ends at its start: the new edge keeps the rest",
+       {{'a', {1, 0}, {3, 0}}, {'b', {2, 0}, {1, 0}}},
+       {"a|b:(1,0)->(2,0)"},
+       {"a:(2,0)->(3,0)"},
+       1},
+      {"the rest of a shortened edge matches a third area",
+       {{'a', {0, 0}, {3, 0}}, {'b', {3, 0}, {2, 0}}, {'c', {2, 0}, {0, 0}}},
+       {"a|b:(2,0)->(3,0)", "a|c:(0,0)->(2,0)"},
+       {},
+       3},
+      {"edges of one area running along each other stay as they are",
+       {{'a', {1, 0}, {2, 0}}, {'a', {2, 0}, {0, 0}}},
+       {},
+       {"a:(1,0)->(2,0)", "a:(2,0)->(0,0)"},
+       0},
+      {"an edge that turns away at a common end is passed over",
+       {{'a', {0, 0}, {1, 0}}, {'b', {1, 0}, {1, 1}}},
+       {},
+       {"a:(0,0)->(1,0)", "b:(1,0)->(1,1)"},
+       0},
+  };
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColorArea areas[3];
+    auto areaOf = [&](char name) { return &areas[name - 'a']; };
+    auto nameOf = [&](const ColorArea* area) { return static_cast<char>('a' + (area - areas)); };
+    OList open, spare;
+    for (const Edge& e : c.open) {
+      auto* edge = new Otrezok(e.start, e.end);
+      edge->SetInfoPointer(areaOf(e.area));
+      open.AddLast(edge);
+    }
+    open.GoFirst();
+    ColorAreaBorderList borders;
+    MatchAreaSegment(open, spare, borders);
+
+    std::vector<std::string> gotBorders, gotOpen;
+    for (const ColorAreaBorder* b = borders.First(); b; b = ColorAreaBorderList::NextOf(b)) {
+      gotBorders.push_back(SegmentText({nameOf(b->area1), '|', nameOf(b->area2)}, b->startPoint, b->endPoint));
+      EXPECT_EQ(b->length, Length(b->endPoint - b->startPoint));
+    }
+    for (const Otrezok* e = open.First(); e; e = OList::NextOf(e))
+      gotOpen.push_back(SegmentText({nameOf(AreaOfEdge(*e))}, e->start, e->end));
+    EXPECT_EQ(gotBorders, c.borders);
+    EXPECT_EQ(gotOpen, c.openAfter);
+    EXPECT_EQ(spare.Count(), c.spareAfter);
   }
 }
 
