@@ -32,7 +32,10 @@ TEST(ColourConversions, KriesAdaptation) {
   EXPECT_NEAR(out[2], 0.5, 1e-15);
 }
 
-TEST(ColourConversions, RgbToHsv) {
+// The boundary searches of the false-colour palettes measure a display
+// colour by its HSV saturation and its largest component (the HSV value
+// before scaling).
+TEST(ColourConversions, RgbToHsvAndTheBoundarySearchMeasures) {
   struct Case {
     double r, g, b, h, s, v;
   };
@@ -48,7 +51,11 @@ TEST(ColourConversions, RgbToHsv) {
     EXPECT_NEAR(out[0], c.h, 1e-12) << c.r << " " << c.g << " " << c.b;
     EXPECT_NEAR(out[1], c.s, 1e-12);
     EXPECT_NEAR(out[2], c.v, 1e-12);
+    EXPECT_NEAR(HsvSaturation(c.r, c.g, c.b), c.s, 1e-12);
+    EXPECT_NEAR(MaxComponent(c.r, c.g, c.b), c.v * 255, 1e-12);
   }
+  EXPECT_DOUBLE_EQ(HsvSaturation(0.2, 0.6, 0.3), 2.0 / 3);  // (max - min) / max, in any order
+  EXPECT_EQ(MaxComponent(-3, -1, -2), -1.0);
 }
 
 TEST(ColourConversions, LuvOfKnownColours) {
