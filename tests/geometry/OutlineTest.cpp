@@ -109,15 +109,35 @@ TEST(Outline, LineChordsPlainAndSpareFormsAgree) {
   }
 }
 
-TEST(Outline, SegmentPartsInsideComeInReverseOrder) {
+TEST(Outline, SegmentPartsInsideComeInReverseOrderInBothForms) {
   const Vector2d u[8] = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
   ZOList cup(8, u);
+  const std::vector<Seg> across = {{{2, 2}, {3, 2}}, {{0, 2}, {1, 2}}};
   OList parts;
   SegmentPartsInside(cup, Otrezok({-1, 2}, {4, 2}), parts);
-  EXPECT_EQ(Segments(parts), (std::vector<Seg>{{{2, 2}, {3, 2}}, {{0, 2}, {1, 2}}}));
+  EXPECT_EQ(Segments(parts), across);
   OList none;
   SegmentPartsInside(cup, Otrezok({1, 1}, {1, 1}), none);
   EXPECT_TRUE(none.IsEmpty());
+
+  // The spare form: the same pieces, made from the spare's items; what the
+  // plain form deletes goes back to the spare, so a second run with the
+  // stocked spare makes no new segment.
+  OList spare, recycled;
+  SegmentPartsInsideToSpare(cup, Otrezok({-1, 2}, {4, 2}), recycled, spare);
+  EXPECT_EQ(Segments(recycled), across);
+  const std::uint32_t stock = spare.Count() + recycled.Count();
+  recycled.MoveAllToLast(spare);
+  SegmentPartsInsideToSpare(cup, Otrezok({-1, 2}, {4, 2}), recycled, spare);
+  EXPECT_EQ(Segments(recycled), across);
+  EXPECT_EQ(spare.Count() + recycled.Count(), stock);
+  // A segment that ends inside a chord: the chord is cut to it, and the
+  // chord beyond the segment goes back to the spare.
+  OList inside;
+  recycled.MoveAllToLast(spare);
+  SegmentPartsInsideToSpare(cup, Otrezok({0.5, 2}, {1.5, 2}), inside, spare);
+  EXPECT_EQ(Segments(inside), (std::vector<Seg>{{{0.5, 2}, {1, 2}}}));
+  EXPECT_EQ(spare.Count() + inside.Count(), stock);
 }
 
 struct SquareSpec {
