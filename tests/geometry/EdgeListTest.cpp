@@ -142,6 +142,42 @@ TEST(EdgeList, ChainClosedLoopFromShuffledEdges) {
   EXPECT_TRUE(none.IsEmpty());
 }
 
+TEST(EdgeList, SplittingAnEdgeInsertsItsFarPartAfterItFromTheSpare) {
+  RList square, spare;
+  Fill(square, kSquare);
+  square.SetCurrent(RList::NextOf(square.First()));  // (1,0,0) -> (1,1,0)
+  square.Current()->SetInfo(7);
+  auto* kept = new Rebro({9, 9, 9}, {9, 9, 9});
+  kept->SetInfo(3);
+  spare.AddLast(kept);
+  spare.AddLast(new Rebro);
+
+  SplitEdgeAt(square, 0.25, spare);
+  EXPECT_EQ(square.Current(), kept);  // the spare's first edge, now current
+  EXPECT_EQ(spare.Count(), 1u);
+  EXPECT_EQ(Edges(square), (std::vector<Edge>{{{0, 0, 0}, {1, 0, 0}},
+                                              {{1, 0, 0}, {1, 0.25, 0}},
+                                              {{1, 0.25, 0}, {1, 1, 0}},
+                                              {{1, 1, 0}, {0, 1, 0}},
+                                              {{0, 1, 0}, {0, 0, 0}}}));
+  EXPECT_TRUE(IsClosed(square));
+  EXPECT_EQ(kept->Info(), 3);  // each edge keeps its own info word
+  EXPECT_EQ(RList::PrevOf(kept)->Info(), 7);
+
+  // With an empty spare the far part is a new edge, marked as carrying no
+  // information yet.
+  RList line, none;
+  Fill(line, {{0, 0, 0}, {4, 0, 0}});
+  line.GoFirst();
+  SplitEdgeAt(line, 0.5, none);
+  EXPECT_EQ(line.Count(), 3u);
+  EXPECT_EQ(line.Current(), RList::NextOf(line.First()));
+  EXPECT_EQ(line.Current()->start, (Vec3{2, 0, 0}));
+  EXPECT_EQ(line.Current()->end, (Vec3{4, 0, 0}));
+  EXPECT_EQ(line.First()->end, (Vec3{2, 0, 0}));
+  EXPECT_EQ(line.Current()->Info(), -123456789);
+}
+
 TEST(EdgeList, RefineSplitsAtTheFeetOfThePerpendiculars) {
   RList square, spare;
   Fill(square, kSquare);
