@@ -160,6 +160,43 @@ TEST(PresetLoading, ATextThatCannotBeLoadedChangesNothingButThePreset) {
   EXPECT_EQ(doc.GetLightingPreset(), 0);
 }
 
+// A whole lighting text, first line included, replaces the scene's
+// lighting; a text whose first line does not name a lighting format, or
+// whose lines cannot be read, leaves the lighting as it was.
+TEST(LightingText, ADocumentTakesAWholeTextOrKeepsItsLighting) {
+  DocumentFixture f;
+  CGemDoc& doc = *f.document;
+  std::unique_ptr<TestLight> disco = LoadLightingPresetObject(kDiscoLightingText);
+  disco->SetLightIntensity(0, 0.123);  // a lighting no preset has
+  const Bytes text = gemfile::LightingTextRecord(*disco);
+  const std::string whole(text.begin(), text.end());
+
+  const TestLight* before = doc.GetTestLight();
+  ArchiveReader good = ArchiveReader::FromBytes(text);
+  ASSERT_TRUE(doc.ReadLightingText(good));
+  ASSERT_NE(doc.GetTestLight(), before);
+  EXPECT_EQ(doc.GetScene()->GetLighting(), doc.GetTestLight());
+  double intensity = 0.0;
+  doc.GetTestLight()->GetLightIntensity(0, intensity);
+  EXPECT_EQ(intensity, 0.123);
+
+  const std::string firstLineEnd = whole.substr(whole.find('\n'));
+  const std::vector<std::pair<const char*, std::string>> refused = {
+      {"empty", ""},
+      {"another format's name", "lightning 4" + firstLineEnd},
+      {"no version number", "lighting x" + firstLineEnd},
+      {"only the first line", "lighting 4\n"},
+  };
+  for (const auto& [name, bad] : refused) {
+    SCOPED_TRACE(name);
+    const TestLight* kept = doc.GetTestLight();
+    ArchiveReader in = ArchiveReader::FromString(bad);
+    EXPECT_FALSE(doc.ReadLightingText(in));
+    EXPECT_EQ(doc.GetTestLight(), kept);
+    EXPECT_EQ(doc.GetScene()->GetLighting(), kept);
+  }
+}
+
 // A file with its own lighting (the disco text) and a brilliant.
 Bytes FileWithOwnLighting() {
   std::unique_ptr<TestLight> disco = LoadLightingPresetObject(kDiscoLightingText);
