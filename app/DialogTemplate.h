@@ -61,8 +61,6 @@ public:
   explicit DialogUnits(const QFont& font);
   QRect ToPixels(const DluRect& r) const;
   QSize ToPixels(int width, int height) const;
-  int BaseWidth() const { return baseWidth_; }
-  int BaseHeight() const { return baseHeight_; }
 
 private:
   int baseWidth_;
