@@ -305,18 +305,21 @@ void CGemView::RenderGLFrame(int sceneSettings) {
   if (!scene) return;
   document_.ApplyViewSceneSettings(sceneSettings);
   DrawContext context;
-  context.flags = pending_;
   context.colourMode = kRgbColourCode;
-  const std::uint32_t background = GetBackground();
-  for (int i = 0; i < 3; ++i) context.background[i] = static_cast<float>((background >> (8 * i)) & 0xFF) / 255.0f;
-  scene->SetDisplayMode(kColourDisplayMode);
   if (scene->GetTraceMode() == kHdrTrace) {
     // The traced samples go to the HDR renderer: the stone layer is made
-    // anew into the picture the renderer has drawn, without clearing it.
+    // anew into the picture the renderer has drawn, without clearing it, so
+    // nothing is drawn here. This ray pass runs on the thread of the HDR
+    // frame's first picture: it reads nothing of the view.
     context.flags = DrawContext::kRebuildList | DrawContext::kKeepBuffers;
+    scene->SetDisplayMode(kColourDisplayMode);
     document_.Draw(context);
     return;
   }
+  context.flags = pending_;
+  const std::uint32_t background = GetBackground();
+  for (int i = 0; i < 3; ++i) context.background[i] = static_cast<float>((background >> (8 * i)) & 0xFF) / 255.0f;
+  scene->SetDisplayMode(kColourDisplayMode);
   document_.Draw(context);
   glFlush();
 }
