@@ -305,28 +305,28 @@ int HdrPicture::RunFrameSequence(const Request& request, bool trace) {
   stone->SortFacetsFrom(kEyeSide);
   data->SetRenderer(renderer_);
   RunningFrame running(running_);
-  int result = kHdrRenderDone;
+  int result = kHdrRenderNotReady;
   if (trace) {
-    const Similarity cameraB = data->GetCameraB();
-    data->SetCameraA(ToSimilarity(stone->placement));
-    result = renderer_->Begin(request.width, request.height);
-    if (result == kHdrRenderDone) {
-      result = renderer_->Command(kHdrCommandStartFrame, 0, 0);
-      if (result == 0) TraceForRenderer(request);
-      renderer_->Command(kHdrCommandEndFrame, 0, 0);
-    }
-    data->SetCameraB(cameraB);
+    renderWait_.Run([&] { result = TraceAndRender(request, *data, *stone); });
+  } else {
+    result = renderer_->Render(data->GetRenderFactor(), bitmap_.data());
   }
-  if (result == kHdrRenderDone) result = RenderPicture(data->GetRenderFactor(), trace);
   data->SetRenderer(nullptr);
   stone->UseSourcePolyhedron();
   return result;
 }
 
-int HdrPicture::RenderPicture(double factor, bool firstPicture) {
-  if (!firstPicture) return renderer_->Render(factor, bitmap_.data());
-  int result = kHdrRenderNotReady;
-  renderWait_.Run([this, factor, &result] { result = renderer_->Render(factor, bitmap_.data()); });
+int HdrPicture::TraceAndRender(const Request& request, CHDRData& data, const StoneBody& stone) {
+  const Similarity cameraB = data.GetCameraB();
+  data.SetCameraA(ToSimilarity(stone.placement));
+  int result = renderer_->Begin(request.width, request.height);
+  if (result == kHdrRenderDone) {
+    result = renderer_->Command(kHdrCommandStartFrame, 0, 0);
+    if (result == 0) TraceForRenderer(request);
+    renderer_->Command(kHdrCommandEndFrame, 0, 0);
+  }
+  data.SetCameraB(cameraB);
+  if (result == kHdrRenderDone) result = renderer_->Render(data.GetRenderFactor(), bitmap_.data());
   return result;
 }
 

@@ -11,10 +11,11 @@
 // the first picture. The renderer renders in slices (kHdrCommandRenderSlice):
 // a frame returns with the first picture, and each later slice refines it
 // for a short while, so that the message loop handles its messages between
-// them. A frame's first picture cannot be cut short and takes long at a
-// large size: it is made on a thread of its own while the window paints and
-// the user's input waits (RenderWait.h). What is rendered goes into the
-// bitmap (a failure as its text).
+// them. A frame's first picture cannot be cut short, and it takes long at a
+// large size or for a stone of many facets: the whole of it, the ray pass
+// included, is made on a thread of its own while the window paints and the
+// user's input waits (RenderWait.h). What is rendered goes into the bitmap
+// (a failure as its text).
 //
 // The view's paint asks for the picture (OnPaint) and shows the last one;
 // frames and slices are made outside the paint, from the message loop, by
@@ -38,6 +39,8 @@ class QWidget;
 namespace gem {
 
 class CGemDoc;
+class CHDRData;
+class StoneBody;
 
 class HdrPicture : public QObject {
   Q_OBJECT
@@ -59,7 +62,9 @@ public:
 
   // The picture to make: the bitmap's size (the width a multiple of 4), the
   // view's half extent, and the ray pass (the scene drawn with the renderer
-  // as its receiver).
+  // as its receiver). The ray pass runs on the first picture's thread: it
+  // reads and changes the document only, never a widget, and draws through
+  // no OpenGL context.
   struct Request {
     int width = 0;
     int height = 0;
@@ -184,10 +189,12 @@ private:
   Status Render(const Request& request, bool trace);
   // The library's frame sequence; 0, kHdrRenderRefining or the failing code.
   int RunFrameSequence(const Request& request, bool trace);
-  // The renderer's Render. A frame's first picture is made whole, however
-  // long that takes at a large size: it is made off this thread while the
-  // window answers (RenderWait.h). A slice returns within its time.
-  int RenderPicture(double factor, bool firstPicture);
+  // A frame's first picture: the stone traced for the renderer, and the
+  // picture made whole. However long that takes (the ray pass of a stone of
+  // many facets, the picture at a large size), it is made off this thread
+  // while the window answers (RenderWait.h); a slice returns within its
+  // time, on this thread.
+  int TraceAndRender(const Request& request, CHDRData& data, const StoneBody& stone);
   void TraceForRenderer(const Request& request);
   // The scene and the HDR data let go of the renderer and the receiver.
   void Detach();

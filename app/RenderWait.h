@@ -1,8 +1,8 @@
 #pragma once
 // Waiting for a long call of the HDR library (the first picture of a
-// frame, which cannot be cut short) without freezing the program: the call
-// runs on a thread of its own while the user-interface thread goes on
-// handling its messages. Meanwhile the windows paint (the picture view
+// frame, its ray pass included, which cannot be cut short) without
+// freezing the program: the call runs on a thread of its own while the
+// user-interface thread goes on handling its messages. Meanwhile the windows paint (the picture view
 // shows its last picture), but the user's input waits: keys, clicks, drops
 // and shortcuts are held and handed on, in their order, once the call has
 // ended, so that nothing changes the document the call reads.

@@ -68,7 +68,13 @@ public:
     if (slicesLeft_ == 0) return Draw(pixels, script.refinedColour, kHdrRenderDone);
     return Draw(pixels, script.colour, kHdrRenderRefining);
   }
-  void ReceiveSamples(int, SampleGrid*, int, std::uint32_t) override { ++TheScript().sampleGrids; }
+  void ReceiveSamples(int, SampleGrid*, int, std::uint32_t) override {
+    Script& script = TheScript();
+    if (!gridOfFrame_) std::this_thread::sleep_for(std::chrono::milliseconds(script.rayPassMilliseconds));
+    gridOfFrame_ = true;
+    ++script.sampleGrids;
+    script.samplesThread = std::this_thread::get_id();
+  }
   int Command(int code, int value, int) override {
     // Questions, not calls of the frame, and not logged: the first picture
     // is a pass, and so is each refining Render.
@@ -78,6 +84,7 @@ public:
     if (code == kHdrCommandSpectralMode) call.append(" ").append(std::to_string(value));
     Log(call);
     if (code == kHdrCommandRenderSlice) sliceMilliseconds_ = TheScript().sliceMilliseconds = value;
+    if (code == kHdrCommandStartFrame) gridOfFrame_ = false;
     if (code == kHdrCommandEndFrame) frameEnded_ = true;
     return code == kHdrCommandStartFrame ? TheScript().startFrameResult : 0;
   }
@@ -93,7 +100,8 @@ private:
 
   int width_ = 0, height_ = 0;
   int sliceMilliseconds_ = 0;
-  bool frameEnded_ = false;  // the next Render makes a frame's first picture
+  bool frameEnded_ = false;   // the next Render makes a frame's first picture
+  bool gridOfFrame_ = false;  // a grid came since the frame started
   int slicesLeft_ = 0;
 };
 

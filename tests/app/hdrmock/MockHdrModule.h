@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "optics/hdr/HdrInterfaces.h"
@@ -31,6 +32,11 @@ struct Script {
   // calls Render on), and the first pictures made.
   int firstPictureMilliseconds = 0;
   int firstPicturesMade = 0;
+  // How long the first sample grid of a frame takes to receive (a ray pass
+  // that takes long, as for a stone of many facets), and the thread the
+  // last grid came on.
+  int rayPassMilliseconds = 0;
+  std::thread::id samplesThread;
   // The picture's colour, blue, green, red as in the bitmap, and its colour
   // once refined.
   std::uint8_t colour[3] = {200, 120, 40};

@@ -34,6 +34,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CommandIds.h"
@@ -649,42 +650,61 @@ TEST_F(PictureViewMockHdrTest, ASaveAskedForDuringTheSavesWaitComesAfterIt) {
   EXPECT_TRUE(WaitFor([&] { return QFile::exists(second); }));
 }
 
-// A first picture that takes long (as at a large size) is made while the
-// window answers: it paints, showing the last picture, and the user's keys
-// wait for the picture, then come in their order.
+// A first picture that takes long is made while the window answers: it
+// paints, showing the last picture, and the user's keys wait for the
+// picture, then come in their order. Whichever part of the frame takes
+// long: the renderer's first picture (as at a large size), or the ray pass
+// that hands it the samples (as for a stone of many facets), which runs
+// off the user-interface thread with the rest of the frame.
 TEST_F(PictureViewMockHdrTest, WhileALongFirstPictureIsMadeTheWindowPaintsAndTheKeysWaitForIt) {
-  mock_hdr::Script& script = mock_hdr::TheScript();
-  script.firstPictureMilliseconds = 600;
-  const int made = View()->HdrFramesMade();
-  const int firstPictures = script.firstPicturesMade;
-  const QImage before = View()->ShownPicture();
-  ArrivalLog log(View(), [this] { return View()->IsHdrFrameRunning(); });
-  bool timerDuringTheFrame = false;
-  QImage shownDuringTheFrame;
-  QTimer::singleShot(150, View(), [&] {
-    timerDuringTheFrame = View()->IsHdrFrameRunning();
-    View()->repaint();
-    shownDuringTheFrame = View()->ShownPicture();
-    QTest::keyClick(View(), Qt::Key_Left);
-    QTest::keyClick(View(), Qt::Key_Right);
-  });
-  View()->InvalidatePicture(kRedrawPicture);
-  ASSERT_TRUE(WaitForFrames(made + 1));
-  EXPECT_TRUE(timerDuringTheFrame);
-  EXPECT_EQ(script.firstPicturesMade, firstPictures + 1);
-  EXPECT_EQ(shownDuringTheFrame, before);
-  std::vector<int> keys;
-  bool paintedDuringTheFrame = false;
-  for (const ArrivalLog::Arrival& arrival : log.arrivals) {
-    if (arrival.type == QEvent::Paint) paintedDuringTheFrame |= arrival.duringTheFrame;
-    if (arrival.type != QEvent::KeyPress) continue;
-    EXPECT_FALSE(arrival.duringTheFrame);
-    keys.push_back(arrival.key);
+  struct Case {
+    const char* name;
+    int firstPictureMilliseconds;
+    int rayPassMilliseconds;
+  };
+  const Case cases[] = {
+      {"the renderer's first picture takes long", 600, 0},
+      {"the ray pass takes long", 0, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mock_hdr::Script& script = mock_hdr::TheScript();
+    script.firstPictureMilliseconds = c.firstPictureMilliseconds;
+    script.rayPassMilliseconds = c.rayPassMilliseconds;
+    script.samplesThread = {};
+    const int made = View()->HdrFramesMade();
+    const int firstPictures = script.firstPicturesMade;
+    const QImage before = View()->ShownPicture();
+    ArrivalLog log(View(), [this] { return View()->IsHdrFrameRunning(); });
+    bool timerDuringTheFrame = false;
+    QImage shownDuringTheFrame;
+    QTimer::singleShot(150, View(), [&] {
+      timerDuringTheFrame = View()->IsHdrFrameRunning();
+      View()->repaint();
+      shownDuringTheFrame = View()->ShownPicture();
+      QTest::keyClick(View(), Qt::Key_Left);
+      QTest::keyClick(View(), Qt::Key_Right);
+    });
+    View()->InvalidatePicture(kRedrawPicture);
+    ASSERT_TRUE(WaitForFrames(made + 1));
+    EXPECT_TRUE(timerDuringTheFrame);
+    EXPECT_EQ(script.firstPicturesMade, firstPictures + 1);
+    EXPECT_EQ(shownDuringTheFrame, before);
+    EXPECT_NE(script.samplesThread, std::thread::id());
+    EXPECT_NE(script.samplesThread, std::this_thread::get_id());
+    std::vector<int> keys;
+    bool paintedDuringTheFrame = false;
+    for (const ArrivalLog::Arrival& arrival : log.arrivals) {
+      if (arrival.type == QEvent::Paint) paintedDuringTheFrame |= arrival.duringTheFrame;
+      if (arrival.type != QEvent::KeyPress) continue;
+      EXPECT_FALSE(arrival.duringTheFrame);
+      keys.push_back(arrival.key);
+    }
+    EXPECT_TRUE(paintedDuringTheFrame);
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Left, Qt::Key_Right}));
+    EXPECT_EQ(View()->HdrFramesMade(), made + 1);
+    EXPECT_TRUE(messages_.texts.empty());
   }
-  EXPECT_TRUE(paintedDuringTheFrame);
-  EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Left, Qt::Key_Right}));
-  EXPECT_EQ(View()->HdrFramesMade(), made + 1);
-  EXPECT_TRUE(messages_.texts.empty());
 }
 
 // What the program was doing when it ended at a quit: the first pictures
