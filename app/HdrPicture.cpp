@@ -190,8 +190,7 @@ void HdrPicture::RefineNow() {
     return;
   }
   if (!IsShownForRefining() || IsRunning()) {
-    // Held at the end of its last band of rows until the picture is seen
-    // again.
+    // Held where its last slice ended until the picture is seen again.
     AskForRefinement(kHeldRefinementCheckMilliseconds);
     return;
   }

@@ -98,7 +98,7 @@ int HdrRendererImpl::Begin(int width, int height) {
   camera_.height = height;
   begun_ = true;
   passesDone_ = 0;
-  bandsDone_.clear();
+  bandsTraced_.clear();
   return kHdrRenderDone;
 }
 
@@ -109,7 +109,7 @@ int HdrRendererImpl::Command(int code, int value, int) {
       if (!begun_) return 1;
       frameOpen_ = true;
       gridsReceived_ = 0;
-      outlineVertices_.clear(), outlineEnds_.clear();
+      ForgetKeptOutlines();
       std::fill(edges_.begin(), edges_.end(), 0);
       return 0;
     case kHdrCommandSpectralMode:
@@ -140,20 +140,31 @@ void HdrRendererImpl::ReceiveSamples(int, SampleGrid* grid, int, std::uint32_t) 
 // The outline is only kept here: it is drawn into the edges once the frame
 // has placed its camera, and only before the first pass that reads the
 // edges (the refining ones), so the pass's thread, which hands over the
-// grids one by one, spends no time on it before the first picture.
+// grids one by one, spends no time on it before the first picture. A stone
+// of many facets has many regions: a slice marks what its time allows.
 void HdrRendererImpl::KeepOutline(const SampleGrid& grid) {
   if (!grid.vertices || grid.vertexCount < 3 || grid.vertexCount > static_cast<std::uint32_t>(grid.width)) return;
   outlineVertices_.insert(outlineVertices_.end(), grid.vertices, grid.vertices + grid.vertexCount);
   outlineEnds_.push_back(outlineVertices_.size());
 }
 
-void HdrRendererImpl::MarkKeptOutlines() {
-  std::size_t first = 0;
-  for (const std::size_t end : outlineEnds_) {
+bool HdrRendererImpl::MarkKeptOutlines(SliceClock::time_point deadline) {
+  const bool timed = deadline != SliceClock::time_point::max();
+  while (outlinesMarked_ < outlineEnds_.size()) {
+    const std::size_t first = outlinesMarked_ == 0 ? 0 : outlineEnds_[outlinesMarked_ - 1];
+    const std::size_t end = outlineEnds_[outlinesMarked_];
     MarkOutline(std::span<const Vec3>(outlineVertices_).subspan(first, end - first));
-    first = end;
+    ++outlinesMarked_;
+    if (timed && SliceNow() >= deadline) break;
   }
+  if (outlinesMarked_ < outlineEnds_.size()) return false;
+  ForgetKeptOutlines();
+  return true;
+}
+
+void HdrRendererImpl::ForgetKeptOutlines() {
   outlineVertices_.clear(), outlineEnds_.clear();
+  outlinesMarked_ = 0;
 }
 
 void HdrRendererImpl::MarkOutline(std::span<const Vec3> outline) {
@@ -293,7 +304,7 @@ bool HdrRendererImpl::MakeFrame(const FrameSource& source) {
   std::fill(firstSums_.begin(), firstSums_.end(), 0.0f);
   std::fill(weights_.begin(), weights_.end(), 0.0f);
   passesDone_ = 0;
-  bandsDone_.clear();
+  bandsTraced_.clear();
   return true;
 }
 
@@ -372,27 +383,53 @@ bool HdrRendererImpl::PrepareEnvironment(const FrameSource& source) {
   return environment_.Build(*source.lighting, source.environment);
 }
 
-// One pass over the picture, on the workers, a band of rows at a time; no
-// band is begun after the deadline. The bands a stopped pass traced are
-// kept, and the next call traces the others.
+// One pass over the picture, on the workers, a band of rows at a time. The
+// clock is read after every pixel: once the deadline has passed, every
+// worker ends at the pixel in hand, so that a slice outlasts its time by a
+// pixel's trace however long a band takes (a band of a stone of many
+// facets, whose pixels are on region edges and take several samples, may
+// take far longer than a slice). What a stopped pass traced is kept, to
+// the pixel, and the next call traces the rest.
 bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
-  if (pass > 0) MarkKeptOutlines();
+  if (pass > 0 && !MarkKeptOutlines(deadline)) return false;
   const int pieces = Bands();
-  bandsDone_.resize(static_cast<std::size_t>(pieces), 0);
+  bandsTraced_.resize(static_cast<std::size_t>(pieces), 0);
   std::atomic<bool> stopped{false};
   RunOnWorkers(pieces, workers_, [&](int piece) {
-    std::uint8_t& done = bandsDone_[static_cast<std::size_t>(piece)];
-    if (done) return;
-    if (stopped.load(std::memory_order_relaxed) || SliceClock::now() >= deadline) {
-      stopped.store(true, std::memory_order_relaxed);
-      return;
-    }
-    TraceRows(pass, piece * kRowsPerPiece, std::min(camera_.height, (piece + 1) * kRowsPerPiece));
-    done = 1;
+    int& traced = bandsTraced_[static_cast<std::size_t>(piece)];
+    if (traced >= BandPixels(piece) || stopped.load(std::memory_order_relaxed)) return;
+    traced = TraceBandUntil(pass, piece, traced, deadline);
+    if (traced < BandPixels(piece)) stopped.store(true, std::memory_order_relaxed);
   });
   if (stopped.load()) return false;
-  bandsDone_.clear();
+  bandsTraced_.clear();
   return true;
+}
+
+// The band's pixels from the one given on, in row order, until the band is
+// done or the deadline has passed (at least one pixel, so that every slice
+// gets on); the pixels of the band traced then.
+int HdrRendererImpl::TraceBandUntil(int pass, int band, int traced, SliceClock::time_point deadline) {
+  const int firstRow = band * kRowsPerPiece;
+  const int pixels = BandPixels(band);
+  const bool timed = deadline != SliceClock::time_point::max();
+  while (traced < pixels) {
+    TracePixel(pass, traced % camera_.width, firstRow + traced / camera_.width);
+    ++traced;
+    if (timed && SliceNow() >= deadline) break;
+  }
+  return traced;
+}
+
+int HdrRendererImpl::BandPixels(int band) const {
+  const int firstRow = band * kRowsPerPiece;
+  return (std::min(camera_.height, firstRow + kRowsPerPiece) - firstRow) * camera_.width;
+}
+
+long long HdrRendererImpl::PixelsLeftInPass() const {
+  long long traced = 0;
+  for (const int band : bandsTraced_) traced += band;
+  return static_cast<long long>(camera_.width) * camera_.height - traced;
 }
 
 int HdrRendererImpl::Bands() const { return (camera_.height + kRowsPerPiece - 1) / kRowsPerPiece; }
@@ -403,7 +440,7 @@ int HdrRendererImpl::Bands() const { return (camera_.height + kRowsPerPiece - 1)
 // writing fills the time the workers would wait for the last bands, and no
 // worker waits for another.
 void HdrRendererImpl::RunPassAndWrite(int pass, double factor, std::uint8_t* pixels) {
-  if (pass > 0) MarkKeptOutlines();
+  if (pass > 0) MarkKeptOutlines(SliceClock::time_point::max());
   const int pieces = Bands();
   const PictureWriting writing = WritingAfter(passesDone_ + 1, factor);
   // Per band, how many of it and its neighbours are traced.
@@ -430,10 +467,15 @@ void HdrRendererImpl::RunPassAndWrite(int pass, double factor, std::uint8_t* pix
       WriteRows(writing, first, end, pixels);
     }
   });
-  bandsDone_.clear();
+  bandsTraced_.clear();
 }
 
 void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
+  for (int y = firstRow; y < endRow; ++y)
+    for (int x = 0; x < camera_.width; ++x) TracePixel(pass, x, y);
+}
+
+void HdrRendererImpl::TracePixel(int pass, int x, int y) {
   float radiance[kMaxSamples];
   // The facets the previous pixel's paths met: the shared one, and the
   // samples' own (one hint for them all). Each worker keeps its hints from
@@ -441,31 +483,27 @@ void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
   // checks, so whatever they hold leaves the picture as it is.
   thread_local PathHint shared;
   thread_local PathHint own;
-  for (int y = firstRow; y < endRow; ++y) {
-    for (int x = 0; x < camera_.width; ++x) {
-      const std::size_t pixel = Index(x, y);
-      Vec3 origin, direction;
-      if (pass == 0) {
-        // The first picture: the pixel's centre, one group of samples on
-        // one path (neighbours take the other groups).
-        const SampleGroup& group = GroupAt(x, y, 0);
-        camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
-        const bool metStone = tracer_ && tracer_->TraceShared(origin, direction, radiance, &shared, group.traced);
-        AddRay(pixel, direction, group, metStone, radiance, true);
-        continue;
-      }
-      const int subsamples = edges_[pixel] ? settings_.edgeSamples : 1;
-      for (int k = 0; k < subsamples; ++k) {
-        const int n = (pass - 1) * subsamples + k + 1;
-        camera_.Ray(camera_.PlanePoint(x + Fraction(0.5 + n * kJitterX), y + Fraction(0.5 + n * kJitterY)), origin,
-                    direction);
-        // Neighbouring pixels take other groups, so that each pass already
-        // spreads every sample over the picture.
-        const SampleGroup& group = GroupAt(x, y, pass + k);
-        const bool metStone = tracer_ && tracer_->TraceOwn(origin, direction, group.traced, radiance, &own);
-        AddRay(pixel, direction, group, metStone, radiance, false);
-      }
-    }
+  const std::size_t pixel = Index(x, y);
+  Vec3 origin, direction;
+  if (pass == 0) {
+    // The first picture: the pixel's centre, one group of samples on one
+    // path (neighbours take the other groups).
+    const SampleGroup& group = GroupAt(x, y, 0);
+    camera_.Ray(camera_.PlanePoint(x + 0.5, y + 0.5), origin, direction);
+    const bool metStone = tracer_ && tracer_->TraceShared(origin, direction, radiance, &shared, group.traced);
+    AddRay(pixel, direction, group, metStone, radiance, true);
+    return;
+  }
+  const int subsamples = edges_[pixel] ? settings_.edgeSamples : 1;
+  for (int k = 0; k < subsamples; ++k) {
+    const int n = (pass - 1) * subsamples + k + 1;
+    camera_.Ray(camera_.PlanePoint(x + Fraction(0.5 + n * kJitterX), y + Fraction(0.5 + n * kJitterY)), origin,
+                direction);
+    // Neighbouring pixels take other groups, so that each pass already
+    // spreads every sample over the picture.
+    const SampleGroup& group = GroupAt(x, y, pass + k);
+    const bool metStone = tracer_ && tracer_->TraceOwn(origin, direction, group.traced, radiance, &own);
+    AddRay(pixel, direction, group, metStone, radiance, false);
   }
 }
 
@@ -548,7 +586,7 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels, int passesMade
   if (showProgress) host->BeginProgress(0);
   while (passesDone_ < limit) {
     // A pass that a sliced Render left half done is finished band by band.
-    if (bandsDone_.empty()) {
+    if (bandsTraced_.empty()) {
       RunPassAndWrite(passesDone_, factor, pixels);
       ++passesDone_;
     } else {
@@ -570,17 +608,14 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels, int passesMade
 void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels, int passesMade) {
   // The first pass, traced before this Render, is shown at once.
   if (passesMade > 0) return WritePicture(factor, pixels);
-  const bool firstPicture = passesDone_ == 0;
-  const SliceClock::time_point deadline = firstPicture
-                                              ? SliceClock::time_point::max()
-                                              : SliceClock::now() + std::chrono::milliseconds(sliceMilliseconds_);
   const int total = settings_.passes;
   const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
-  if (firstPicture && passesDone_ < limit) {
+  if (passesDone_ == 0 && passesDone_ < limit) {
     RunPassAndWrite(passesDone_, factor, pixels);
     ++passesDone_;
     return;
   }
+  const SliceClock::time_point deadline = SliceNow() + std::chrono::milliseconds(sliceMilliseconds_);
   while (passesDone_ < limit && RunPass(passesDone_, deadline)) ++passesDone_;
   WritePicture(factor, pixels);
 }

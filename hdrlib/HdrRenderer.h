@@ -18,9 +18,10 @@
 //
 // Sliced (kHdrCommandRenderSlice): the Render after a new frame makes the
 // first pass alone, and each later Render refines until its time is up,
-// when no band of rows is begun any more; the next Render traces the bands
-// still to do. Such Renders show no progress: they return within the
-// slice, and the program handles its messages between them.
+// which it sees after every pixel (a row of a stone of many facets takes
+// far longer than a slice); the next Render goes on from that pixel. Such
+// Renders show no progress: they return within the slice, and the program
+// handles its messages between them.
 //
 // The first pass needs nothing of the regions: once the first of them has
 // come, it is traced on a thread of its own while the facet-image pass,
@@ -94,6 +95,14 @@ public:
   bool FirstPassBegunEarly() const { return firstPassBegunEarly_; }
   // The passes each Render makes at most (the settings' count when 0).
   void LimitPassesPerRender(int passes) { passesPerRender_ = passes; }
+  // The clock a slice of refinement keeps its time by (read from the
+  // workers as well).
+  using SliceClock = std::chrono::steady_clock;
+  void SetSliceClock(SliceClock::time_point (*now)()) { sliceClock_ = now; }
+  // The pixels of the pass in hand still to trace, and the region outlines
+  // still to mark before the first refining pass.
+  long long PixelsLeftInPass() const;
+  std::size_t OutlinesLeftToMark() const { return outlineEnds_.size() - outlinesMarked_; }
 
 private:
   ~HdrRendererImpl() override { JoinEarlyFirstPass(); }
@@ -127,12 +136,15 @@ private:
   void ReadEarlyFrame();
   void BeginEarlyFirstPass();
   bool JoinEarlyFirstPass();
-  using SliceClock = std::chrono::steady_clock;
+  SliceClock::time_point SliceNow() const { return sliceClock_(); }
   // True when the pass is complete; false when it stopped at the deadline.
   bool RunPass(int pass, SliceClock::time_point deadline = SliceClock::time_point::max());
+  int TraceBandUntil(int pass, int band, int traced, SliceClock::time_point deadline);
   void RunPassAndWrite(int pass, double factor, std::uint8_t* pixels);
   int Bands() const;
+  int BandPixels(int band) const;
   void TraceRows(int pass, int firstRow, int endRow);
+  void TracePixel(int pass, int x, int y);
   // The samples one pixel traces in a pass, and the factor that makes
   // their sum stand for every sample.
   struct SampleGroup {
@@ -172,8 +184,9 @@ private:
   bool IsSliced() const { return sliceMilliseconds_ > 0; }
   void KeepOutline(const SampleGrid& grid);
   // The outlines kept since the frame started, drawn into the edges through
-  // the frame's camera.
-  void MarkKeptOutlines();
+  // the frame's camera, until the deadline; true once all are.
+  bool MarkKeptOutlines(SliceClock::time_point deadline);
+  void ForgetKeptOutlines();
   void MarkOutline(std::span<const Vec3> outline);
   void MarkLine(double x0, double y0, double x1, double y1);
 
@@ -190,7 +203,10 @@ private:
   int passesDone_ = 0;
   int passesPerRender_ = 0;
   int sliceMilliseconds_ = 0;
-  std::vector<std::uint8_t> bandsDone_;  // of the pass in hand, when it stopped at a slice's end
+  SliceClock::time_point (*sliceClock_)() = &SliceClock::now;
+  // Per band of the pass in hand, when it stopped at a slice's end: the
+  // pixels traced.
+  std::vector<int> bandsTraced_;
   HdrSettings settings_;
   int workers_ = 1;
 
@@ -216,6 +232,7 @@ private:
   // after another; where each ends.
   std::vector<Vec3> outlineVertices_;
   std::vector<std::size_t> outlineEnds_;
+  std::size_t outlinesMarked_ = 0;
 };
 
 }  // namespace gem::hdr

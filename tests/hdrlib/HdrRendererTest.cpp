@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -561,19 +563,22 @@ TEST(HdrPicture, FiveCutsUnderThreeLightingsAgreeWithTheTracedPicturesOptics) {
   }
 }
 
+// The frame's passes traced by one worker, so that a slice of a
+// millisecond ends inside a pass.
+void PassesOnOneWorker(HdrFrame& frame, int passes) {
+  auto* scene = gem::hdr::HdrSceneObject::FromInterface(frame.data.GetSceneObject());
+  gem::hdr::HdrSettings settings = scene->Settings();
+  settings.threads = 1;
+  settings.passes = passes;
+  scene->SetSettings(settings);
+}
+
 // Rendered in slices, the picture is the one rendered at once: the first
 // sliced Render makes the first pass alone, and every later one stops at a
-// band of rows when its time is up, the next going on from there. One
-// worker, so that a slice of a millisecond ends inside a pass.
+// pixel when its time is up, the next going on from there.
 TEST(HdrPicture, RenderedInSlicesThePictureIsTheOneRenderedAtOnce) {
   constexpr int kSmallWidth = 120, kSmallHeight = 90, kPasses = 3;
-  auto threePassesOnOneWorker = [](HdrFrame& frame) {
-    auto* scene = gem::hdr::HdrSceneObject::FromInterface(frame.data.GetSceneObject());
-    gem::hdr::HdrSettings settings = scene->Settings();
-    settings.threads = 1;
-    settings.passes = kPasses;
-    scene->SetSettings(settings);
-  };
+  auto threePassesOnOneWorker = [](HdrFrame& frame) { PassesOnOneWorker(frame, kPasses); };
   HdrFrame whole(kCmdLightingOffice, kSmallWidth, kSmallHeight);
   threePassesOnOneWorker(whole);
   ASSERT_EQ(whole.Run(0), kHdrRenderDone);
@@ -604,6 +609,81 @@ TEST(HdrPicture, RenderedInSlicesThePictureIsTheOneRenderedAtOnce) {
       ASSERT_EQ(sliced.renderer->PixelXyz(x, y), whole.renderer->PixelXyz(x, y)) << x << ", " << y;
     }
   }
+}
+
+// A clock that moves on by a millisecond at every reading, whichever thread
+// reads it: a slice's time is then a count of the renderer's readings, the
+// same on any machine however loaded.
+std::atomic<long long> tickingClockReadings{0};
+HdrRendererImpl::SliceClock::time_point TickingClock() {
+  return HdrRendererImpl::SliceClock::time_point(std::chrono::milliseconds(++tickingClockReadings));
+}
+
+// A new frame whose ray pass handed over that many regions, each the same
+// small triangle, and its first picture.
+int RunFrameOfRegions(HdrFrame& frame, int regions) {
+  gem::SampleGrid grid(100, 101, 0);
+  const double third = frame.HalfExtent() / 3.0;
+  const Vec3 triangle[] = {{-third, -third, 0.0}, {third, -third, 0.0}, {0.0, third, 0.0}};
+  std::copy(std::begin(triangle), std::end(triangle), grid.vertices);
+  grid.vertexCount = 3;
+  gem::hdr::HdrRendererImpl& renderer = *frame.renderer;
+  if (renderer.Begin(frame.width, frame.height) != kHdrRenderDone) return -1;
+  if (renderer.Command(kHdrCommandStartFrame, 0, 0) != 0) return -1;
+  renderer.Command(kHdrCommandSpectralMode, frame.picture.scene->GetSpectralMode(), 0);
+  for (int r = 0; r < regions; ++r) renderer.ReceiveSamples(0, &grid, 0, 0);
+  renderer.Command(kHdrCommandEndFrame, 0, 0);
+  return renderer.Render(1.0, frame.pixels.data());
+}
+
+// A slice keeps to its time however long a row of pixels takes: on a stone
+// of many facets, whose pixels all lie on region edges and take several
+// samples each, one row outlasts a slice many times over, and the regions'
+// outlines marked before the first refining pass are too many for one. The
+// renderer reads its clock after every outline it marks and every pixel it
+// traces, so a slice ends within a pixel of its time; the next goes on
+// where it ended, and the picture is the one rendered at once.
+TEST(HdrPicture, ASliceKeepsToItsTimeHoweverLongARowTakes) {
+  constexpr int kSmallWidth = 120, kSmallHeight = 90, kPasses = 2, kRegions = 40, kSliceTicks = 8;
+  HdrFrame whole(kCmdLightingOffice, kSmallWidth, kSmallHeight);
+  PassesOnOneWorker(whole, kPasses);
+  ASSERT_EQ(RunFrameOfRegions(whole, kRegions), kHdrRenderDone);
+
+  HdrFrame sliced(kCmdLightingOffice, kSmallWidth, kSmallHeight);
+  PassesOnOneWorker(sliced, kPasses);
+  HdrRendererImpl& renderer = *sliced.renderer;
+  renderer.SetSliceClock(&TickingClock);
+  ASSERT_EQ(renderer.Command(kHdrCommandRenderSlice, kSliceTicks, 0), 0);
+  ASSERT_EQ(RunFrameOfRegions(sliced, kRegions), kHdrRenderRefining);
+  ASSERT_EQ(renderer.PassesDone(), 1);
+  const auto slice = [&] { return renderer.Render(1.0, sliced.pixels.data()); };
+
+  // The outlines, a few in each slice.
+  ASSERT_EQ(renderer.OutlinesLeftToMark(), static_cast<std::size_t>(kRegions));
+  int slicesMarking = 0;
+  while (renderer.OutlinesLeftToMark() > 0) {
+    const std::size_t before = renderer.OutlinesLeftToMark();
+    ASSERT_EQ(slice(), kHdrRenderRefining);
+    ++slicesMarking;
+    ASSERT_GE(before - renderer.OutlinesLeftToMark(), 1u);
+    ASSERT_LE(before - renderer.OutlinesLeftToMark(), static_cast<std::size_t>(kSliceTicks));
+  }
+  EXPECT_GE(slicesMarking, kRegions / kSliceTicks);
+  // Then the pixels of the pass, a few in each slice, not a row.
+  for (int s = 0; s < 2 * kSmallWidth / kSliceTicks; ++s) {
+    SCOPED_TRACE(s);
+    const long long before = renderer.PixelsLeftInPass();
+    ASSERT_EQ(slice(), kHdrRenderRefining);
+    EXPECT_GE(before - renderer.PixelsLeftInPass(), 1);
+    EXPECT_LE(before - renderer.PixelsLeftInPass(), kSliceTicks);
+  }
+  // The rest in slices of the real clock.
+  renderer.SetSliceClock(&HdrRendererImpl::SliceClock::now);
+  int result = kHdrRenderRefining;
+  for (int renders = 0; result == kHdrRenderRefining && renders < 100000; ++renders) result = slice();
+  EXPECT_EQ(result, kHdrRenderDone);
+  EXPECT_EQ(renderer.PassesDone(), kPasses);
+  EXPECT_EQ(sliced.pixels, whole.pixels);
 }
 
 // Once the frame's first region has come, its first pass is traced on a
