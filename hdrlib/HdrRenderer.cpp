@@ -615,9 +615,20 @@ void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels, int passe
     ++passesDone_;
     return;
   }
-  const SliceClock::time_point deadline = SliceNow() + std::chrono::milliseconds(sliceMilliseconds_);
+  const SliceClock::time_point deadline = SliceNow() + TracingTime();
   while (passesDone_ < limit && RunPass(passesDone_, deadline)) ++passesDone_;
+  const SliceClock::time_point writing = SliceNow();
   WritePicture(factor, pixels);
+  writingTime_ = SliceNow() - writing;
+}
+
+// The picture is written within the slice, after the tracing: the tracing
+// leaves the time the last slice's writing took (the picture's size sets
+// it, not the stone). However long that was, a quarter of the slice is
+// traced, so that the picture is refined.
+HdrRendererImpl::SliceClock::duration HdrRendererImpl::TracingTime() const {
+  const SliceClock::duration slice = std::chrono::milliseconds(sliceMilliseconds_);
+  return std::max(slice - writingTime_, slice / 4);
 }
 
 // XYZ to the display as the scene shows its zones: the document's display

@@ -181,6 +181,7 @@ private:
   // passesMade: the passes already made for this Render (the early one).
   void Refine(double factor, std::uint8_t* pixels, int passesMade);
   void RefineSlice(double factor, std::uint8_t* pixels, int passesMade);
+  SliceClock::duration TracingTime() const;
   bool IsSliced() const { return sliceMilliseconds_ > 0; }
   void KeepOutline(const SampleGrid& grid);
   // The outlines kept since the frame started, drawn into the edges through
@@ -204,6 +205,7 @@ private:
   int passesPerRender_ = 0;
   int sliceMilliseconds_ = 0;
   SliceClock::time_point (*sliceClock_)() = &SliceClock::now;
+  SliceClock::duration writingTime_{};  // of the picture, at the last slice's end
   // Per band of the pass in hand, when it stopped at a slice's end: the
   // pixels traced.
   std::vector<int> bandsTraced_;
