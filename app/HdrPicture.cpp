@@ -301,17 +301,27 @@ int HdrPicture::RunFrameSequence(const Request& request, bool trace) {
   if (!renderer_->IsReady() || !data || !stone) return kHdrRenderNotReady;
   data->SetValueA(request.halfExtent);
   if (const CDocOpt* options = document_.GetOptions()) data->SetViewingDistance(options->GetEyes()->distance);
-  stone->SortFacetsFrom(kEyeSide);
-  data->SetRenderer(renderer_);
+  // A slice refines the picture the renderer has made, reading nothing of
+  // the stone; sorting the facets of a stone of many facets takes longer
+  // than a slice. The stone is sorted for every other Render.
+  const bool sort = trace || !IsRefining();
   RunningFrame running(running_);
   int result = kHdrRenderNotReady;
   if (trace) {
-    renderWait_.Run([&] { result = TraceAndRender(request, *data, *stone); });
+    renderWait_.Run([&] { result = RunBound(request, trace, sort, *data, *stone); });
   } else {
-    result = renderer_->Render(data->GetRenderFactor(), bitmap_.data());
+    result = RunBound(request, trace, sort, *data, *stone);
   }
-  data->SetRenderer(nullptr);
-  stone->UseSourcePolyhedron();
+  return result;
+}
+
+int HdrPicture::RunBound(const Request& request, bool trace, bool sort, CHDRData& data, StoneBody& stone) {
+  if (sort) stone.SortFacetsFrom(kEyeSide);
+  data.SetRenderer(renderer_);
+  const int result =
+      trace ? TraceAndRender(request, data, stone) : renderer_->Render(data.GetRenderFactor(), bitmap_.data());
+  data.SetRenderer(nullptr);
+  stone.UseSourcePolyhedron();
   return result;
 }
 

@@ -189,11 +189,14 @@ private:
   Status Render(const Request& request, bool trace);
   // The library's frame sequence; 0, kHdrRenderRefining or the failing code.
   int RunFrameSequence(const Request& request, bool trace);
-  // A frame's first picture: the stone traced for the renderer, and the
-  // picture made whole. However long that takes (the ray pass of a stone of
-  // many facets, the picture at a large size), it is made off this thread
-  // while the window answers (RenderWait.h); a slice returns within its
-  // time, on this thread.
+  // The Render of the frame or slice with the renderer bound to the HDR
+  // data and the stone's facets, when sort, sorted for it. A frame's first
+  // picture (trace) is made whole, however long that takes (the ray pass
+  // of a stone of many facets, the picture at a large size): it is made off
+  // this thread while the window answers (RenderWait.h). A slice returns
+  // within its time, on this thread.
+  int RunBound(const Request& request, bool trace, bool sort, CHDRData& data, StoneBody& stone);
+  // The stone traced for the renderer, and the first picture.
   int TraceAndRender(const Request& request, CHDRData& data, const StoneBody& stone);
   void TraceForRenderer(const Request& request);
   // The scene and the HDR data let go of the renderer and the receiver.

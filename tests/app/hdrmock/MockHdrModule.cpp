@@ -49,6 +49,7 @@ public:
   int Render(double, std::uint8_t* pixels) override {
     Log("render");
     Script& script = TheScript();
+    if (script.duringRender) script.duringRender();
     if (script.renderResult != kHdrRenderDone) return Draw(pixels, script.colour, script.renderResult);
     if (sliceMilliseconds_ <= 0 || (!frameEnded_ && slicesLeft_ == 0)) {
       return Draw(pixels, script.refinedColour, kHdrRenderDone);

@@ -11,6 +11,7 @@
 // the first picture and each refining Render as a pass.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,8 @@ struct Script {
   // once refined.
   std::uint8_t colour[3] = {200, 120, 40};
   std::uint8_t refinedColour[3] = {200, 120, 40};
+  // Called at each Render, on the thread it is called on.
+  std::function<void()> duringRender;
   // What it was asked.
   std::vector<std::string> calls;
   int sampleGrids = 0;

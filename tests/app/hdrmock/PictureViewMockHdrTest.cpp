@@ -315,6 +315,22 @@ TEST_F(PictureViewMockHdrTest, TheFirstPictureComesAtOnceAndTheRefinementImprove
   EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "render"), 6);
 }
 
+// The stone's facets are sorted from the eye for a frame, whose renderer
+// reads the stone; a slice of refinement reads nothing of it, and sorting
+// a stone of many facets would take longer than the slice.
+TEST_F(PictureViewMockHdrTest, OnlyAFrameSortsTheStonesFacetsForTheRenderer) {
+  mock_hdr::Script& script = mock_hdr::TheScript();
+  script.refiningRenders = 3;
+  const StoneBody* stone = app_->GetDocument()->GetStoneBody();
+  std::vector<bool> sortedAtRender;
+  script.duringRender = [&] { sortedAtRender.push_back(stone->CurrentPolyhedron() != stone->SourcePolyhedron()); };
+  ASSERT_TRUE(RunFrame());
+  ASSERT_TRUE(WaitFor([&] { return !View()->IsHdrRefining(); }));
+  script.duringRender = {};
+  EXPECT_EQ(sortedAtRender, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(stone->CurrentPolyhedron(), stone->SourcePolyhedron());
+}
+
 // While the picture is refined the status bar says so, with the passes made
 // of those to make, and it says "Ready" only once the picture is refined.
 TEST_F(PictureViewMockHdrTest, TheStatusBarShowsTheRefiningPassesAndReadyOnlyWhenDone) {
