@@ -13,8 +13,9 @@
 // at most some 32,000 facets, its vertices' count being 16-bit; 1: a scan's
 // bumpy triangle mesh, concave, of at most 43,690 triangles, whose 65,535
 // edges are the most the format stores); hdr (0: HDR rendering switched
-// off, the traced picture). GEM_STALL_SECONDS sets another time. Built
-// beside the program, so that it finds the HDR library there.
+// off, the traced picture); maximised (1: a main window of 1600 x 1200 in
+// place of the program's first size). GEM_STALL_SECONDS sets another
+// time. Built beside the program, so that it finds the HDR library there.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,7 @@ constexpr int kSecondsMeasured = 30;
 constexpr int kFelt = 200;               // ms: a stall anyone notices
 constexpr int kAllowed = 100;            // ms: the longest an event may wait
 constexpr int kStartMilliseconds = 500;  // the program's own first picture
+constexpr int kMaximisedWidth = 1600, kMaximisedHeight = 1200;
 
 enum Stone { kEllipsoid = 0, kScan = 1 };
 
@@ -76,6 +78,7 @@ void BM_StallsWhileAStoneOfManyFacetsIsShown(benchmark::State& state) {
   const int facets = static_cast<int>(state.range(0));
   const auto stone = static_cast<Stone>(state.range(1));
   const bool hdr = state.range(2) != 0;
+  const bool maximised = state.range(3) != 0;
   QTemporaryDir folder;
   const std::unique_ptr<DIAMOND> cut = StoneOf(facets, stone);
   if (!cut || !cut->LastBuildSucceeded()) {
@@ -98,6 +101,7 @@ void BM_StallsWhileAStoneOfManyFacetsIsShown(benchmark::State& state) {
   options.idlePump = true;
   CGemApp program;
   program.InitInstance({}, options);
+  if (maximised) program.MainFrame()->resize(kMaximisedWidth, kMaximisedHeight);
   app_test::Pump(kStartMilliseconds);
   const auto view = [&] { return dynamic_cast<CGemView*>(program.MainFrame()->ActiveView()); };
   if (hdr && (!view() || !view()->IsHdrRenderingOn(true))) {
@@ -142,13 +146,14 @@ void BM_StallsWhileAStoneOfManyFacetsIsShown(benchmark::State& state) {
   InstallMessageSink(nullptr);
 }
 BENCHMARK(BM_StallsWhileAStoneOfManyFacetsIsShown)
-    ->ArgNames({"facets", "scan", "hdr"})
-    ->Args({10000, kEllipsoid, 1})
-    ->Args({10000, kScan, 1})
-    ->Args({43000, kScan, 1})
-    ->Args({43690, kScan, 1})
-    ->Args({10000, kEllipsoid, 0})
-    ->Args({43000, kScan, 0})
+    ->ArgNames({"facets", "scan", "hdr", "maximised"})
+    ->Args({10000, kEllipsoid, 1, 0})
+    ->Args({10000, kScan, 1, 0})
+    ->Args({43000, kScan, 1, 0})
+    ->Args({43690, kScan, 1, 0})
+    ->Args({10000, kEllipsoid, 1, 1})
+    ->Args({10000, kEllipsoid, 0, 0})
+    ->Args({43000, kScan, 0, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
