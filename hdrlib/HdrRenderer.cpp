@@ -89,13 +89,15 @@ int HdrRendererImpl::Begin(int width, int height) {
     firstSums_.assign(3 * pixels, 0.0f);
     weights_.assign(pixels, 0.0f);
     edges_.assign(pixels, 0);
+    rowsChanged_.assign(static_cast<std::size_t>(height), 0);
   } catch (const std::bad_alloc&) {
-    sums_.clear(), firstSums_.clear(), weights_.clear(), edges_.clear();
+    sums_.clear(), firstSums_.clear(), weights_.clear(), edges_.clear(), rowsChanged_.clear();
     begun_ = false;
     return kHdrRenderOutOfMemory;
   }
   camera_.width = width;
   camera_.height = height;
+  writtenInto_ = nullptr;
   begun_ = true;
   passesDone_ = 0;
   bandsTraced_.clear();
@@ -216,6 +218,8 @@ int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
   }
   if (result == kHdrRenderDone) Refine(factor, pixels, passesMade);
   if (result == kHdrRenderDone && IsSliced() && passesDone_ < settings_.passes) result = kHdrRenderRefining;
+  // The host shows a failure in the bitmap.
+  if (result != kHdrRenderDone && result != kHdrRenderRefining) writtenInto_ = nullptr;
   rendering_ = false;
   Release();
   return result;
@@ -305,6 +309,7 @@ bool HdrRendererImpl::MakeFrame(const FrameSource& source) {
   std::fill(weights_.begin(), weights_.end(), 0.0f);
   passesDone_ = 0;
   bandsTraced_.clear();
+  writtenInto_ = nullptr;
   return true;
 }
 
@@ -414,7 +419,9 @@ int HdrRendererImpl::TraceBandUntil(int pass, int band, int traced, SliceClock::
   const int pixels = BandPixels(band);
   const bool timed = deadline != SliceClock::time_point::max();
   while (traced < pixels) {
-    TracePixel(pass, traced % camera_.width, firstRow + traced / camera_.width);
+    const int y = firstRow + traced / camera_.width;
+    TracePixel(pass, traced % camera_.width, y);
+    rowsChanged_[static_cast<std::size_t>(y)] = 1;
     ++traced;
     if (timed && SliceNow() >= deadline) break;
   }
@@ -468,6 +475,7 @@ void HdrRendererImpl::RunPassAndWrite(int pass, double factor, std::uint8_t* pix
     }
   });
   bandsTraced_.clear();
+  WrittenWhole(writing, pixels);
 }
 
 void HdrRendererImpl::TraceRows(int pass, int firstRow, int endRow) {
@@ -618,7 +626,7 @@ void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels, int passe
   const SliceClock::time_point deadline = SliceNow() + TracingTime();
   while (passesDone_ < limit && RunPass(passesDone_, deadline)) ++passesDone_;
   const SliceClock::time_point writing = SliceNow();
-  WritePicture(factor, pixels);
+  WriteChangedRows(factor, pixels);
   writingTime_ = SliceNow() - writing;
 }
 
@@ -639,6 +647,33 @@ void HdrRendererImpl::WritePicture(double factor, std::uint8_t* pixels) {
   RunOnWorkers(Bands(), workers_, [&](int band) {
     WriteRows(writing, band * kRowsPerPiece, std::min(camera_.height, (band + 1) * kRowsPerPiece), pixels);
   });
+  WrittenWhole(writing, pixels);
+}
+
+void HdrRendererImpl::WrittenWhole(const PictureWriting& writing, const std::uint8_t* pixels) {
+  writtenInto_ = pixels;
+  writtenAs_ = writing;
+  rowsWritten_ = camera_.height;
+  std::fill(rowsChanged_.begin(), rowsChanged_.end(), 0);
+}
+
+// What a slice changed, written: the rows it traced and the rows beside
+// them (a pixel's blend reads its neighbours), when the rest of the bitmap
+// holds the picture as the same writing wrote it; otherwise the whole
+// picture. So a slice's writing takes the time of what it traced, not of
+// the window's size, but at the few passes where the writing changes.
+void HdrRendererImpl::WriteChangedRows(double factor, std::uint8_t* pixels) {
+  const PictureWriting writing = WritingAfter(passesDone_, factor);
+  if (pixels != writtenInto_ || !writing.WritesAs(writtenAs_)) return WritePicture(factor, pixels);
+  std::vector<int> rows;
+  for (int y = 0; y < camera_.height; ++y)
+    if (RowChanged(y - 1) || RowChanged(y) || RowChanged(y + 1)) rows.push_back(y);
+  RunOnWorkers(static_cast<int>(rows.size()), workers_, [&](int i) {
+    const int y = rows[static_cast<std::size_t>(i)];
+    WriteRows(writing, y, y + 1, pixels);
+  });
+  rowsWritten_ = static_cast<int>(rows.size());
+  std::fill(rowsChanged_.begin(), rowsChanged_.end(), 0);
 }
 
 // How the picture is written once this many passes are made: until every
@@ -646,9 +681,9 @@ void HdrRendererImpl::WritePicture(double factor, std::uint8_t* pixels) {
 HdrRendererImpl::PictureWriting HdrRendererImpl::WritingAfter(int passes, double factor) const {
   PictureWriting writing;
   writing.transform = document_ ? document_->GetDisplayTransform() : nullptr;
-  double gamma = kDefaultDisplayGamma;
-  if (document_) document_->GetGamma(gamma);
-  writing.bytes = GammaBytes(gamma);
+  writing.gamma = kDefaultDisplayGamma;
+  if (document_) document_->GetGamma(writing.gamma);
+  writing.bytes = GammaBytes(writing.gamma);
   writing.scale = factor * settings_.exposure;
   writing.blend = groups_.size() > 1 && passes < static_cast<int>(groups_.size());
   writing.withoutFirst = LeavesTheFirstPassOut(passes);

@@ -19,9 +19,10 @@
 // Sliced (kHdrCommandRenderSlice): the Render after a new frame makes the
 // first pass alone, and each later Render refines until its time is up,
 // which it sees after every pixel (a row of a stone of many facets takes
-// far longer than a slice); the next Render goes on from that pixel. Such
-// Renders show no progress: they return within the slice, and the program
-// handles its messages between them.
+// far longer than a slice); the next Render goes on from that pixel. It
+// writes the rows it changed into the bitmap, which holds the rest from
+// the Renders before. Such Renders show no progress: they return within
+// the slice, and the program handles its messages between them.
 //
 // The first pass needs nothing of the regions: once the first of them has
 // come, it is traced on a thread of its own while the facet-image pass,
@@ -103,6 +104,8 @@ public:
   // still to mark before the first refining pass.
   long long PixelsLeftInPass() const;
   std::size_t OutlinesLeftToMark() const { return outlineEnds_.size() - outlinesMarked_; }
+  // The rows of the bitmap the last writing of the picture wrote.
+  int RowsWrittenLast() const { return rowsWritten_; }
 
 private:
   ~HdrRendererImpl() override { JoinEarlyFirstPass(); }
@@ -169,12 +172,22 @@ private:
   // What writing the picture takes from the document and the settings.
   struct PictureWriting {
     const NonLinTrans3d* transform = nullptr;
+    double gamma = 1.0;
     GammaBytes bytes{1.0};
     double scale = 1.0;
     bool blend = false;
     bool withoutFirst = false;
+    bool WritesAs(const PictureWriting& other) const {
+      return transform == other.transform && gamma == other.gamma && scale == other.scale &&
+             blend == other.blend && withoutFirst == other.withoutFirst;
+    }
   };
   PictureWriting WritingAfter(int passes, double factor) const;
+  // The whole picture written into pixels so: what a slice writes after
+  // it is the rows it changed.
+  void WrittenWhole(const PictureWriting& writing, const std::uint8_t* pixels);
+  void WriteChangedRows(double factor, std::uint8_t* pixels);
+  bool RowChanged(int y) const { return y >= 0 && y < camera_.height && rowsChanged_[y] != 0; }
   void WriteRows(const PictureWriting& writing, int firstRow, int endRow, std::uint8_t* pixels) const;
   // The mean XYZ of the pixel and its four neighbours.
   Vec3 GroupBlendXyz(int x, int y) const;
@@ -206,6 +219,12 @@ private:
   int sliceMilliseconds_ = 0;
   SliceClock::time_point (*sliceClock_)() = &SliceClock::now;
   SliceClock::duration writingTime_{};  // of the picture, at the last slice's end
+  // The bitmap the whole picture was last written into, and how; none when
+  // its pixels may have changed since (a new frame, a failed Render).
+  const std::uint8_t* writtenInto_ = nullptr;
+  PictureWriting writtenAs_;
+  std::vector<std::uint8_t> rowsChanged_;  // traced since the picture was last written
+  int rowsWritten_ = 0;
   // Per band of the pass in hand, when it stopped at a slice's end: the
   // pixels traced.
   std::vector<int> bandsTraced_;

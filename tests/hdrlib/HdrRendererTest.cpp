@@ -641,8 +641,9 @@ int RunFrameOfRegions(HdrFrame& frame, int regions) {
 // samples each, one row outlasts a slice many times over, and the regions'
 // outlines marked before the first refining pass are too many for one. The
 // renderer reads its clock after every outline it marks and every pixel it
-// traces, so a slice ends within a pixel of its time; the next goes on
-// where it ended, and the picture is the one rendered at once.
+// traces, so a slice ends within a pixel of its time, and it writes what
+// it changed, not the whole picture; the next goes on where it ended, and
+// the picture is the one rendered at once.
 TEST(HdrPicture, ASliceKeepsToItsTimeHoweverLongARowTakes) {
   constexpr int kSmallWidth = 120, kSmallHeight = 90, kPasses = 2, kRegions = 40, kSliceTicks = 8;
   HdrFrame whole(kCmdLightingOffice, kSmallWidth, kSmallHeight);
@@ -669,13 +670,16 @@ TEST(HdrPicture, ASliceKeepsToItsTimeHoweverLongARowTakes) {
     ASSERT_LE(before - renderer.OutlinesLeftToMark(), static_cast<std::size_t>(kSliceTicks));
   }
   EXPECT_GE(slicesMarking, kRegions / kSliceTicks);
-  // Then the pixels of the pass, a few in each slice, not a row.
+  // Then the pixels of the pass, a few in each slice, not a row; and the
+  // slice writes the rows it changed and those beside them, not the whole
+  // picture.
   for (int s = 0; s < 2 * kSmallWidth / kSliceTicks; ++s) {
     SCOPED_TRACE(s);
     const long long before = renderer.PixelsLeftInPass();
     ASSERT_EQ(slice(), kHdrRenderRefining);
     EXPECT_GE(before - renderer.PixelsLeftInPass(), 1);
     EXPECT_LE(before - renderer.PixelsLeftInPass(), kSliceTicks);
+    EXPECT_LE(renderer.RowsWrittenLast(), 4);
   }
   // The rest in slices of the real clock.
   renderer.SetSliceClock(&HdrRendererImpl::SliceClock::now);
