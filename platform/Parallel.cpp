@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,9 +31,19 @@ struct SharedJob {
       try {
         (*piece)(i, slot);
       } catch (...) {
-        // A piece that fails leaves its part of the work as it was.
+        Fail(std::current_exception());
       }
     }
+  }
+
+  // The first failure is kept for the caller; the pieces nobody has taken
+  // yet are left: the job's result is lost anyway.
+  void Fail(std::exception_ptr thrown) {
+    {
+      const std::lock_guard lock(mutex);
+      if (!failure) failure = std::move(thrown);
+    }
+    next.store(n);
   }
 
   void Help(int helper) {
@@ -52,11 +63,23 @@ struct SharedJob {
   }
 
   // Every piece is taken: helpers not in yet need not come, and the job
-  // ends when those inside have left it.
+  // ends when those inside have left it; nobody fails it after that.
   void Close() {
     std::unique_lock lock(mutex);
     closed = true;
     left.wait(lock, [this] { return inside == 0; });
+  }
+
+  // The caller takes the exception away: the job, which a helper may still
+  // hold, keeps no share of it, so that it ends on the caller's thread.
+  void RethrowFailure() {
+    std::exception_ptr thrown;
+    {
+      const std::lock_guard lock(mutex);
+      thrown = std::move(failure);
+      failure = nullptr;
+    }
+    if (thrown) std::rethrow_exception(thrown);
   }
 
   const int n;
@@ -67,6 +90,7 @@ struct SharedJob {
   std::condition_variable left;
   int inside = 0;
   bool closed = false;
+  std::exception_ptr failure;  // the first piece's that threw
 };
 
 }  // namespace
@@ -85,7 +109,8 @@ void ParallelForSlots(int n, int workers, const std::function<void(int, int)>& p
   const int helpers = std::min(workers, n) - 1;
   if (helpers <= 0) {
     SharedJob alone(n, piece, 0);
-    return alone.TakePieces(0);
+    alone.TakePieces(0);
+    return alone.RethrowFailure();
   }
   auto job = std::make_shared<SharedJob>(n, piece, helpers);
   ThreadPool& pool = ThreadPool::OfCallingThread();
@@ -93,6 +118,7 @@ void ParallelForSlots(int n, int workers, const std::function<void(int, int)>& p
     if (!pool.Post([job, h] { job->Help(h); }, [job, h] { job->Leave(h); })) break;  // those there do it all
   job->TakePieces(0);
   job->Close();
+  job->RethrowFailure();
 }
 
 }  // namespace gem

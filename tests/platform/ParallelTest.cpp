@@ -1,15 +1,18 @@
 // Work spread over threads: every piece of a job runs once, whatever the
 // count of workers, job after job on the threads kept between them; jobs
 // asked for at once from two threads, and from inside a piece, finish; a
-// piece that throws is lost alone; and a job is spread over threads, each
-// told a slot of its own. The one-thread executor runs its jobs one after
+// piece that throws fails the job, whose caller gets the exception once
+// every piece taken has ended; and a job is spread over threads, each told
+// a slot of its own. The one-thread executor runs its jobs one after
 // another on a thread of its own.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -59,15 +62,61 @@ TEST(ParallelFor, AJobAskedForInsideAPieceFinishes) {
   EXPECT_EQ(inner.load(), 80);
 }
 
-TEST(ParallelFor, APieceThatThrowsIsLostAlone) {
-  std::vector<std::atomic<int>> runs(50);
-  ParallelFor(50, 4, [&](int piece) {
-    if (piece == 7) throw std::runtime_error("a failing piece");
-    runs[static_cast<std::size_t>(piece)]++;
-  });
-  for (int piece = 0; piece < 50; ++piece)
-    EXPECT_EQ(runs[static_cast<std::size_t>(piece)].load(), piece == 7 ? 0 : 1);
-  EXPECT_TRUE(EachOnce(RunCounting(50, 4)));  // and the workers serve the next job
+// The caller gets what the failing piece threw, and only once no piece
+// runs any more: pieces count themselves in and out, and the count is read
+// at once after the call. Pieces not yet taken may be left out, but none
+// runs twice, and the threads serve the next job.
+TEST(ParallelFor, APieceThatThrowsFailsTheJobOnceEveryPieceTakenHasEnded) {
+  const struct {
+    int pieces, workers, failing;
+  } cases[] = {{1, 4, 0}, {50, 1, 7}, {50, 4, 7}, {50, 4, 49}, {600, 8, 0}, {600, 15, 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pieces << " pieces on " << c.workers << " workers, piece " << c.failing
+                                    << " throws");
+    for (int job = 0; job < 100; ++job) {
+      std::vector<std::atomic<int>> runs(static_cast<std::size_t>(c.pieces));
+      std::atomic<int> inside{0};
+      int insideAtReturn = -1;
+      std::string caught;
+      try {
+        ParallelFor(c.pieces, c.workers, [&](int piece) {
+          ++inside;
+          runs[static_cast<std::size_t>(piece)]++;
+          // The others are still busy when the failure comes.
+          if (piece % 5 == 0) std::this_thread::yield();
+          if (piece == c.failing) {
+            --inside;
+            throw std::runtime_error("piece " + std::to_string(piece));
+          }
+          --inside;
+        });
+      } catch (const std::runtime_error& e) {
+        insideAtReturn = inside.load();
+        caught = e.what();
+      }
+      ASSERT_EQ(caught, "piece " + std::to_string(c.failing));
+      EXPECT_EQ(insideAtReturn, 0);
+      EXPECT_EQ(runs[static_cast<std::size_t>(c.failing)].load(), 1);
+      EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r.load() <= 1; }));
+    }
+    EXPECT_TRUE(EachOnce(RunCounting(c.pieces, c.workers)));  // and the workers serve the next job
+  }
+}
+
+// Of several pieces that throw, the caller gets one exception, one of
+// theirs; the slots' variant carries it alike.
+TEST(ParallelForSlots, OfPiecesThatThrowTheCallerGetsOne) {
+  for (int job = 0; job < 200; ++job) {
+    int caught = -1;
+    try {
+      ParallelForSlots(300, 6, [](int piece, int) {
+        if (piece % 37 == 3) throw piece;
+      });
+    } catch (int piece) {
+      caught = piece;
+    }
+    EXPECT_EQ(caught % 37, 3);
+  }
 }
 
 // Each piece waits (a while at most) until another piece runs beside it:
