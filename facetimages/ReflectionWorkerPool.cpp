@@ -96,7 +96,8 @@ void ReflectionWorkerPool::StopStartedWorkers(std::uint32_t started) {
     workers_[i].stop = 1;
     events_->Set(workers_[i].goEvent);
   }
-  threads_.Wait();
+  // The thread procedures throw nothing.
+  static_cast<void>(threads_.Wait());
   CloseHandles();
 }
 
@@ -126,7 +127,8 @@ int ReflectionWorkerPool::Stop() {
   }
   dispatcher_.stop = 1;
   events_->Set(dispatcher_.goEvent);
-  threads_.Wait();
+  // The thread procedures throw nothing.
+  static_cast<void>(threads_.Wait());
   CloseHandles();
   running_ = false;
   return kPoolSweepDone;

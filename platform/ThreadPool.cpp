@@ -76,7 +76,8 @@ void ThreadPool::Serve() {
     try {
       job.work();
     } catch (...) {
-      // The job has ended; the thread serves the next.
+      // The last guard, for a job whose poster asked for nothing back: the
+      // job has ended, and the thread serves the next.
     }
     job.work = nullptr;  // what the job holds goes before its end is told
     lock.lock();
@@ -98,10 +99,11 @@ bool JobGroup::Post(std::function<void()> job) {
   }
   // Notified under the lock: the waiter may destroy the group as soon as it
   // has the lock again, and the pool's thread touches nothing of it after.
-  const bool posted = pool_.Post(std::move(job), [this] {
+  auto ended = [this] {
     const std::lock_guard lock(mutex_);
     if (--running_ == 0) ended_.notify_all();
-  });
+  };
+  const bool posted = pool_.Post([this, job = std::move(job)] { Run(job); }, std::move(ended));
   if (!posted) {
     const std::lock_guard lock(mutex_);
     --running_;
@@ -109,9 +111,19 @@ bool JobGroup::Post(std::function<void()> job) {
   return posted;
 }
 
-void JobGroup::Wait() {
+void JobGroup::Run(const std::function<void()>& job) {
+  try {
+    job();
+  } catch (...) {
+    const std::lock_guard lock(mutex_);
+    if (!failure_) failure_ = std::current_exception();
+  }
+}
+
+std::exception_ptr JobGroup::Wait() {
   std::unique_lock lock(mutex_);
   ended_.wait(lock, [this] { return running_ == 0; });
+  return std::exchange(failure_, nullptr);
 }
 
 }  // namespace gem

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -45,7 +46,9 @@ public:
   // the thread counts as idle again, so that a job posted by whoever waits
   // for the end finds that thread; false, with nothing run, when no thread
   // can be had or the pool is ending. A job that throws has ended all the
-  // same.
+  // same, and the thread serves the next; what it threw is lost here, so a
+  // poster that must know catches in its job (as JobGroup and ParallelFor
+  // do).
   bool Post(std::function<void()> job, std::function<void()> ended = {});
   std::size_t ThreadCount() const;
 
@@ -64,25 +67,31 @@ private:
   bool stopping_ = false;
 };
 
-// Jobs posted to a pool together and waited for together.
+// Jobs posted to a pool together and waited for together. The first
+// exception a job throws is kept for the waiter.
 class JobGroup {
 public:
   explicit JobGroup(ThreadPool& pool) : pool_(pool) {}
-  // Waits for the jobs posted.
-  ~JobGroup() { Wait(); }
+  // Waits for the jobs posted; an exception no Wait returned goes with the
+  // group.
+  ~JobGroup() { static_cast<void>(Wait()); }
   JobGroup(const JobGroup&) = delete;
   JobGroup& operator=(const JobGroup&) = delete;
 
   // As ThreadPool::Post.
   bool Post(std::function<void()> job);
-  // Until every job posted has ended.
-  void Wait();
+  // Until every job posted has ended; then the first exception a job threw
+  // since the last Wait, or null when none threw.
+  [[nodiscard]] std::exception_ptr Wait();
 
 private:
+  void Run(const std::function<void()>& job);
+
   ThreadPool& pool_;
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards what follows
   std::condition_variable ended_;
   int running_ = 0;
+  std::exception_ptr failure_;
 };
 
 }  // namespace gem

@@ -286,7 +286,8 @@ ViewOutcome ViewStations::Outcome(std::size_t view) const { return run_->outcome
 void ViewStations::Finish() {
   if (!run_) return;
   for (std::size_t k; (k = run_->nextTask.fetch_add(1)) < run_->tasks.size();) RunTask(0, k);
-  run_->helpers.Wait();
+  // A helper's task catches what its view's trace throws.
+  static_cast<void>(run_->helpers.Wait());
   run_.reset();
 }
 
