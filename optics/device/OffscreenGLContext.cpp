@@ -169,9 +169,7 @@ bool OffscreenGLContext::ReadBack() {
   // conversion to the bitmap's order goes pixel by pixel on one thread,
   // more slowly than the reordering here, which shares the rows among the
   // processors.
-  if (!ReadNative()) return false;
-  BitmapFromNativeOnEveryCore(width_, height_, pixels_.data());
-  return true;
+  return ReadNative() && BitmapFromNativeOnEveryCore(width_, height_, pixels_.data());
 }
 
 const std::uint8_t* OffscreenGLContext::ReadBackNative() { return ReadNative() ? native_.data() : nullptr; }
@@ -197,10 +195,10 @@ bool OffscreenGLContext::ReadNativeOf(int width, int height) {
   return glGetError() == GL_NO_ERROR;
 }
 
-void OffscreenGLContext::BitmapFromNativeOnEveryCore(int width, int height, std::uint8_t* output) const {
+bool OffscreenGLContext::BitmapFromNativeOnEveryCore(int width, int height, std::uint8_t* output) const {
   const std::size_t nativeRow = NativeRowBytes(width);
   const std::size_t bitmapRow = BitmapRowBytes(width);
-  ForBandsOfRows(height, [&](int first, int rows) {
+  return ForBandsOfRows(height, [&](int first, int rows) {
     BitmapFromNative(native_.data() + nativeRow * static_cast<std::size_t>(first), width, rows,
                      output + bitmapRow * static_cast<std::size_t>(first));
   });

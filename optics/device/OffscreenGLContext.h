@@ -48,7 +48,8 @@ public:
 
   // Copies the drawn picture from the framebuffer into the bitmap (the
   // context must be current), through the buffer of ReadBackNative. False
-  // when it is not, has no pixels, or that buffer cannot be had.
+  // when it is not, has no pixels, that buffer cannot be had or its rows
+  // cannot be converted.
   bool ReadBack();
 
   // Copies the drawn picture into a buffer of the context in the native
@@ -83,8 +84,9 @@ private:
   // The framebuffer bound for reading, width x height pixels from its
   // corner, into native_.
   bool ReadNativeOf(int width, int height);
-  // native_, width x height pixels, into output in the bitmap layout.
-  void BitmapFromNativeOnEveryCore(int width, int height, std::uint8_t* output) const;
+  // native_, width x height pixels, into output in the bitmap layout; false
+  // when some rows were not converted.
+  bool BitmapFromNativeOnEveryCore(int width, int height, std::uint8_t* output) const;
 
   int width_ = 0;
   int height_ = 0;

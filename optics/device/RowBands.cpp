@@ -14,13 +14,18 @@ constexpr int kRowsABand = 16;
 
 }  // namespace
 
-void ForBandsOfRows(int height, const std::function<void(int first, int rows)>& band) {
-  if (height < 1) return;
+bool ForBandsOfRows(int height, const std::function<void(int first, int rows)>& band) {
+  if (height < 1) return true;
   const int bands = (height + kRowsABand - 1) / kRowsABand;
-  ParallelFor(bands, WorkerCount(0), [&](int b) {
-    const int first = b * kRowsABand;
-    band(first, std::min(kRowsABand, height - first));
-  });
+  try {
+    ParallelFor(bands, WorkerCount(0), [&](int b) {
+      const int first = b * kRowsABand;
+      band(first, std::min(kRowsABand, height - first));
+    });
+  } catch (...) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace gem

@@ -9,7 +9,8 @@ namespace gem {
 
 // Calls band(first, rows) for consecutive bands of rows covering 0 ..
 // height - 1, on every processor; returns when all are done. Nothing for a
-// height below 1.
-void ForBandsOfRows(int height, const std::function<void(int first, int rows)>& band);
+// height below 1. False when a band threw (or the work could not be
+// shared out): the result then holds only some of the bands.
+bool ForBandsOfRows(int height, const std::function<void(int first, int rows)>& band);
 
 }  // namespace gem

@@ -11,11 +11,12 @@ namespace gem {
 namespace {
 
 // The average of the whole picture, its rows shared among every processor;
-// each output row depends on its own two source rows alone.
-void AverageDownOnEveryCore(const std::uint8_t* source, int width, int height, std::uint8_t* output) {
+// each output row depends on its own two source rows alone. False when some
+// rows were not averaged.
+bool AverageDownOnEveryCore(const std::uint8_t* source, int width, int height, std::uint8_t* output) {
   const std::size_t sourceRows = NativeRowBytes(2 * width) * 2;
   const std::size_t outputRow = BitmapRowBytes(width);
-  ForBandsOfRows(height, [&](int first, int rows) {
+  return ForBandsOfRows(height, [&](int first, int rows) {
     AverageDown2x2FromNative(source + sourceRows * static_cast<std::size_t>(first), width, rows,
                              output + outputRow * static_cast<std::size_t>(first));
   });
@@ -32,9 +33,7 @@ bool RenderAveraged2x2(OffscreenGLContext& large, int width, int height, double 
   // The framebuffer's own order is read back fastest; the average puts the
   // channels in the bitmap's order.
   const std::uint8_t* picture = large.ReadBackNative();
-  if (!picture) return false;
-  AverageDownOnEveryCore(picture, width, height, output);
-  return true;
+  return picture && AverageDownOnEveryCore(picture, width, height, output);
 }
 
 }  // namespace gem

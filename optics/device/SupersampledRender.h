@@ -13,8 +13,9 @@ namespace gem {
 // halfExtent, calls draw, reads the picture back and writes its average into
 // output (width x height pixels in the bitmap layout, BitmapBytes(width,
 // height) bytes). False, with output untouched and draw not called, when the
-// context cannot be made or made current; false also when the read-back
-// fails. large stays current afterwards, as a picture drawn into it leaves it.
+// context cannot be made or made current; false also when the read-back or
+// the average fails (output may then hold part of the picture). large
+// stays current afterwards, as a picture drawn into it leaves it.
 bool RenderAveraged2x2(OffscreenGLContext& large, int width, int height, double halfExtent,
                        const std::function<void()>& draw, std::uint8_t* output);
 
