@@ -55,6 +55,17 @@ TracePassResult Scene1::MeshPass(const Frame& frame, int facetSelector, ZonePool
 
 TracePassResult Scene1::RunTracePass(const StoneMesh& mesh, const Frame& frame, ZonePool& pool,
                                      double referenceLength, int facetSelector) {
+  try {
+    return TracePass(mesh, frame, pool, referenceLength, facetSelector);
+  } catch (...) {
+    pool.Clear();
+    pool.count = 0;
+    return TracePassResult::kFailed;
+  }
+}
+
+TracePassResult Scene1::TracePass(const StoneMesh& mesh, const Frame& frame, ZonePool& pool,
+                                  double referenceLength, int facetSelector) {
   if (!lighting_) return TracePassResult::kNoLighting;
   // The tracers read one facet record per facet of the stone.
   if (!stoneBody_ || !stoneBody_->Material() || stoneBody_->FacetRecords().size() < mesh.SourceFacetCount())

@@ -70,6 +70,7 @@ enum class TracePassResult {
   kNoStone,       // no stone body or no facet model: nothing traced
   kZonePoolFull,  // the pool ran out of zones: it holds the zones made so far
   kStopped,       // the stop flag was set: the pool holds the zones made so far
+  kFailed,        // a part of the pass failed (out of memory): the pool is empty
 };
 
 class Scene;

@@ -95,7 +95,9 @@ public:
   int GetTraceThreads() const override { return traceWorkers_->Threads(); }
 
   // The ray pass over a snapshot of the placed stone (frame: the view frame
-  // the lights are turned by); referenceLength goes to the HDR pass.
+  // the lights are turned by); referenceLength goes to the HDR pass. A pass
+  // that throws on any of its threads ends as kFailed with the pool
+  // emptied, so that no part-traced picture passes for whole.
   TracePassResult RunTracePass(const StoneMesh& mesh, const Frame& frame, ZonePool& pool, double referenceLength,
                                int facetSelector);
   // The pieces seen through every facet that faces the eye.
@@ -127,6 +129,8 @@ private:
   // The distance to the eye used by the zone rays (the viewer's distance).
   double ViewingDistance() const;
   bool StopRequested() const { return stopFlag_ && stopFlag_->load(std::memory_order_relaxed); }
+  TracePassResult TracePass(const StoneMesh& mesh, const Frame& frame, ZonePool& pool, double referenceLength,
+                            int facetSelector);
   // The colour and polygon of one zone from its piece.
   void TraceZoneOfPiece(RayPath& path, const EyeProjection& eye, const RListS& piece, ImageZone& zone);
   // The stone layer of the drawing: trace, then fill each zone.

@@ -100,6 +100,7 @@ TracePassResult Scene1::Draw(const DrawContext& context) {
   if (result == TracePassResult::kZonePoolFull)
     ShowMessage("The picture is incomplete: the stone has more image zones than the picture can hold.",
                 MessageIcon::kExclamation);
+  if (result == TracePassResult::kFailed) ShowMessage(kPicturePassFailedText, MessageIcon::kExclamation);
   return result;
 }
 

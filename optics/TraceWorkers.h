@@ -24,7 +24,9 @@ public:
 
   int Threads() const { return threads_; }
   // Calls job(task, thread) for every task below `tasks` and returns when
-  // every call has returned.
+  // every call has returned. A call that throws ends the job: the tasks not
+  // yet taken are left, and Run throws what it threw once every call taken
+  // has returned (the ray pass then fails whole).
   void Run(std::size_t tasks, const Job& job) const;
 
 private:

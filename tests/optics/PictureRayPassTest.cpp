@@ -205,6 +205,34 @@ TEST(PictureRayPass, APassThatFillsThePoolStopsAtItsEnd) {
     EXPECT_GT(pool.Find(i)->pointCount, 2u);
 }
 
+// A query of the lighting that throws on any thread of the pass, early or
+// late in it, fails the whole pass: no part-traced picture is left in the
+// pool to be drawn or analysed as whole, and the scene traces on.
+TEST(PictureRayPass, APassWhosePieceThrowsFailsWhole) {
+  const long wholePass = [] {
+    PictureScene picture(std::make_unique<FailingSky>(0));
+    ZonePool pool;
+    EXPECT_EQ(picture.Trace(pool), TracePassResult::kTraced);
+    return static_cast<FailingSky&>(*picture.lighting).queries.load();
+  }();
+  ASSERT_GT(wholePass, 1000);
+  for (const int threads : {1, 2, 8}) {
+    for (const long failing : {1L, wholePass / 3, wholePass}) {
+      SCOPED_TRACE(testing::Message() << "query " << failing << " of " << wholePass << " fails on " << threads
+                                      << " threads");
+      PictureScene picture(std::make_unique<FailingSky>(failing));
+      auto& sky = static_cast<FailingSky&>(*picture.lighting);
+      picture.scene->SetTraceThreads(threads);
+      ZonePool pool;
+      EXPECT_EQ(picture.Trace(pool), TracePassResult::kFailed);
+      EXPECT_EQ(pool.count, 0u);
+      sky.Heal();
+      EXPECT_EQ(picture.Trace(pool), TracePassResult::kTraced);
+      EXPECT_GT(pool.count, 1000u);
+    }
+  }
+}
+
 // In HDR mode the facet-image pass decides what the pool gets; the ray
 // pass adds nothing of its own.
 TEST(PictureRayPass, HdrModeHandsThePassToTheFacetImagePass) {

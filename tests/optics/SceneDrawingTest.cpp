@@ -1,7 +1,8 @@
 // The scene drawing on an off-screen context: the traced stone filled with
 // its zones' display colours on the chosen background, nearer facets
 // painted over farther ones, display list 1 replayed until a change asks
-// for it anew, and nothing drawn in HDR mode.
+// for it anew, nothing drawn in HDR mode, and no stone drawn by a pass that
+// failed.
 
 #include "optics/SceneDrawing.h"
 
@@ -408,6 +409,20 @@ TEST(SceneDrawing, InHdrModeNothingIsCompiledOrDrawn) {
   // The HDR pass is given the stone's narrowest width (6 mm across).
   EXPECT_NEAR(spy.referenceLength, 6.0, 0.01);
   EXPECT_FALSE(DisplayListExists(1));
+  for (int y = 0; y < kHeight; y += 7)
+    for (int x = 0; x < kWidth; x += 7) ASSERT_EQ(PixelAt(drawn.pixels.data(), kWidth, x, y), kBackgroundPixel);
+}
+
+// A ray pass that fails on one of its threads draws no stone at all, not a
+// part of it, and says so.
+TEST(SceneDrawing, APassThatFailsDrawsNoStoneAndSaysSo) {
+  PictureScene picture(std::make_unique<FailingSky>(500));
+  picture.scene->SetTraceThreads(4);
+  OffscreenGLContext gl;
+  gem::device_test::MessageRecorder messages;
+  const Drawn drawn = Draw(*picture.scene, ContextWith(nullptr), gl);
+  EXPECT_EQ(drawn.result, TracePassResult::kFailed);
+  EXPECT_EQ(messages.texts, std::vector<std::string>{kPicturePassFailedText});
   for (int y = 0; y < kHeight; y += 7)
     for (int x = 0; x < kWidth; x += 7) ASSERT_EQ(PixelAt(drawn.pixels.data(), kWidth, x, y), kBackgroundPixel);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Fixtures of the optics tests: facet models with their mesh and bounds,
-// the default brilliant, and two small lightings behind the lighting
-// interface (a uniform sky and a single disc) that count their queries.
+// the default brilliant, two small lightings behind the lighting interface
+// (a uniform sky and a single disc) that count their queries, and a sky
+// whose query fails.
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <numbers>
 
 #include "cuts/Brilliant.h"
@@ -87,6 +90,34 @@ public:
 
 protected:
   virtual double Radiance(const Vec3& p, const Vec3& d, std::uint32_t wavelength) const = 0;
+};
+
+// A uniform sky whose n-th radiance query (counted over every thread that
+// asks, from 1) throws, as a query that runs out of memory would.
+class FailingSky final : public IOVLighting {
+public:
+  explicit FailingSky(long failingQuery) : failingQuery_(failingQuery) {}
+  int GetVersion() const override { return 2; }
+  void RenderLatLong(float**, int, int, const NonLinTrans3d*) override {}
+  double GetLuminance() const override { return 1.0; }
+  double GetAmbient() const override { return 0.0; }
+  double GetRadiance(int, std::uint32_t, const Vec3&, const Vec3&) override {
+    if (queries.fetch_add(1, std::memory_order_relaxed) + 1 == failingQuery_) throw std::bad_alloc();
+    return 1.0;
+  }
+  void Transform(const FrameMatrix&) override {}
+  void TransformDirections(const FrameMatrix&) override {}
+  void RestoreDirections() override {}
+  bool IsModified() const override { return false; }
+  void SetModified(bool) override {}
+
+  // No query fails from here on.
+  void Heal() { failingQuery_ = 0; }
+
+  std::atomic<long> queries{0};
+
+private:
+  long failingQuery_;
 };
 
 // The same radiance from every direction.
