@@ -29,6 +29,26 @@ constexpr double kDefaultHalfExtent = 5.0;
 
 double Fraction(double v) { return v - std::floor(v); }
 
+// The host's progress for as long as it lives (nothing without a host), so
+// that a pass that throws ends it too.
+class ShownProgress {
+public:
+  explicit ShownProgress(IGUI* host) : host_(host) {
+    if (host_) host_->BeginProgress(0);
+  }
+  ~ShownProgress() {
+    if (host_) host_->EndProgress();
+  }
+  ShownProgress(const ShownProgress&) = delete;
+  ShownProgress& operator=(const ShownProgress&) = delete;
+  void Set(double fraction) const {
+    if (host_) host_->SetProgress(fraction);
+  }
+
+private:
+  IGUI* host_;
+};
+
 }  // namespace
 
 // The samples split into groups, each of every groups-th sample (from the
@@ -198,6 +218,25 @@ int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
   // stays alive until the picture is written.
   AddRef();
   rendering_ = true;
+  int result = kHdrRenderFailed;
+  // A band or a slice that throws on any worker fails the whole picture,
+  // rather than leaving its part of it as it was.
+  try {
+    result = RenderFrame(factor, pixels);
+  } catch (const std::bad_alloc&) {
+    AbandonFrame();
+    result = kHdrRenderOutOfMemory;
+  } catch (...) {
+    AbandonFrame();
+  }
+  // The host shows a failure in the bitmap.
+  if (result != kHdrRenderDone && result != kHdrRenderRefining) writtenInto_ = nullptr;
+  rendering_ = false;
+  Release();
+  return result;
+}
+
+int HdrRendererImpl::RenderFrame(double factor, std::uint8_t* pixels) {
   const bool earlyTraced = JoinEarlyFirstPass();
   firstPassBegunEarly_ = earlyTraced;
   int result = kHdrRenderDone;
@@ -218,11 +257,16 @@ int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
   }
   if (result == kHdrRenderDone) Refine(factor, pixels, passesMade);
   if (result == kHdrRenderDone && IsSliced() && passesDone_ < settings_.passes) result = kHdrRenderRefining;
-  // The host shows a failure in the bitmap.
-  if (result != kHdrRenderDone && result != kHdrRenderRefining) writtenInto_ = nullptr;
-  rendering_ = false;
-  Release();
   return result;
+}
+
+// The sums of a frame that failed hold part of a pass: nothing refines
+// them further, and the next Render makes the frame anew.
+void HdrRendererImpl::AbandonFrame() {
+  frameToTrace_ = false;
+  tracer_.reset();
+  passesDone_ = 0;
+  bandsTraced_.clear();
 }
 
 // A new picture: the camera and the stone from the HDR data, the sampling of
@@ -383,9 +427,13 @@ bool HdrRendererImpl::PrepareEnvironment(const FrameSource& source) {
   if (!environment_.Empty() && source.environmentKey == environmentKey_ &&
       source.environmentGeneration == environmentGeneration_)
     return true;
+  // A map whose making failed half-way serves nobody: it is known by its
+  // key only once it is whole.
+  environmentKey_.clear();
+  if (!environment_.Build(*source.lighting, source.environment)) return false;
   environmentKey_ = source.environmentKey;
   environmentGeneration_ = source.environmentGeneration;
-  return environment_.Build(*source.lighting, source.environment);
+  return true;
 }
 
 // One pass over the picture, on the workers, a band of rows at a time. The
@@ -460,12 +508,7 @@ void HdrRendererImpl::RunPassAndWrite(int pass, double factor, std::uint8_t* pix
   RunOnWorkers(pieces, workers_, [&](int piece) {
     int first = 0, end = 0;
     bandRows(piece, first, end);
-    try {
-      TraceRows(pass, first, end);
-    } catch (...) {
-      // A band that fails leaves its part of the picture as it was; the
-      // bands beside it are still written.
-    }
+    TraceRows(pass, first, end);
     for (int b = std::max(piece - 1, 0); b <= std::min(piece + 1, pieces - 1); ++b) {
       const int around = std::min(b + 1, pieces - 1) - std::max(b - 1, 0) + 1;
       // The last to count a band writes it, seeing what the others traced.
@@ -589,9 +632,8 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels, int passesMade
   IGUI* host = HdrLibraryObject::Instance().HostServices();
   const int total = settings_.passes;
   const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ - passesMade + passesPerRender_) : total;
-  const bool showProgress = host && limit - passesDone_ > 1;
   const int before = passesDone_;
-  if (showProgress) host->BeginProgress(0);
+  const ShownProgress progress(limit - passesDone_ > 1 ? host : nullptr);
   while (passesDone_ < limit) {
     // A pass that a sliced Render left half done is finished band by band.
     if (bandsTraced_.empty()) {
@@ -602,10 +644,9 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels, int passesMade
       ++passesDone_;
       WritePicture(factor, pixels);
     }
-    if (showProgress) host->SetProgress(static_cast<double>(passesDone_) / total);
+    progress.Set(static_cast<double>(passesDone_) / total);
     if (document_ && document_->IsModified()) break;
   }
-  if (showProgress) host->EndProgress();
   // A Render that made no pass (the picture is finished) shows it again.
   if (passesDone_ == before) WritePicture(factor, pixels);
 }

@@ -123,6 +123,9 @@ private:
     std::vector<double> indices;
     TracerSettings tracing;
   };
+  // Render's work; it throws what a worker threw.
+  int RenderFrame(double factor, std::uint8_t* pixels);
+  void AbandonFrame();
   bool PrepareFrame(IHDRData& data);
   bool ReadFrame(IHDRData& data, FrameSource& source);
   bool ReadLighting(FrameSource& source);

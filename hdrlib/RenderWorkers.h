@@ -12,7 +12,9 @@ namespace gem::hdr {
 
 using gem::WorkerCount;
 
-// Runs piece(i) for i in 0..n-1 on `workers` threads (the caller counted).
+// Runs piece(i) for i in 0..n-1 on `workers` threads (the caller counted);
+// throws what the first piece that failed threw, once no piece runs (the
+// renderer's Render turns it into a failed picture).
 inline void RunOnWorkers(int n, int workers, const std::function<void(int)>& piece) {
   ParallelFor(n, workers, piece);
 }

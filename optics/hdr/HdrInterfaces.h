@@ -136,6 +136,7 @@ enum HdrRendererCommand : int {
 enum HdrRenderResult : int {
   kHdrRenderDone = 0,
   kHdrRenderNotReady = 1,
+  kHdrRenderFailed = 2,       // a part of the picture failed: none is shown ("N/A")
   kHdrRenderOutOfMemory = 3,  // "Not enough VRAM (graphics memory)"
   // Sliced rendering: the picture is written as far as it is refined, and
   // a later Render refines it further.

@@ -3,7 +3,7 @@
 // 10 %) as the traced zones seen through it, or as the traced picture's
 // optics along its pixels' rays; and the frame sequence, the progress of
 // the refinement and the written bitmap behave as the picture view relies
-// on.
+// on, and a frame that throws on a worker fails whole.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -688,6 +690,69 @@ TEST(HdrPicture, ASliceKeepsToItsTimeHoweverLongARowTakes) {
   EXPECT_EQ(result, kHdrRenderDone);
   EXPECT_EQ(renderer.PassesDone(), kPasses);
   EXPECT_EQ(sliced.pixels, whole.pixels);
+}
+
+// A white sky whose n-th query, counted over every thread that asks, throws
+// (a bad_alloc, or another exception).
+struct FailingSky {
+  std::atomic<long> queries{0};
+  long failing = 0;  // 0: none fails
+  bool outOfMemory = true;
+  DirectionalSky sky{[this](const Vec3&) {
+    if (queries.fetch_add(1) + 1 != failing) return 1.0;
+    if (outOfMemory) throw std::bad_alloc();
+    throw std::runtime_error("a failing query");
+  }};
+};
+
+// Frames of three passes on four workers under the sky.
+void ThreePassesOnFourWorkers(HdrFrame& frame, FailingSky& sky) {
+  auto* scene = gem::hdr::HdrSceneObject::FromInterface(frame.data.GetSceneObject());
+  gem::hdr::HdrSettings settings = scene->Settings();
+  settings.threads = 4;
+  settings.passes = 3;
+  scene->SetSettings(settings);
+  frame.picture.scene->SetLighting(&sky.sky);
+}
+
+// A frame whose lighting throws on a worker, while the environment is made
+// or in a pass, fails whole: the renderer's failure code (out of memory, or
+// the other failure), the host's progress ended, and nothing of it kept:
+// the next frame, whose lighting no longer fails, is the whole picture a
+// fresh renderer makes.
+TEST(HdrPicture, AFrameThatThrowsOnAWorkerFailsWholeAndTheNextIsWhole) {
+  constexpr int kSmallWidth = 120, kSmallHeight = 90;
+  FailingSky undisturbed;
+  HdrFrame reference(kCmdLightingOffice, kSmallWidth, kSmallHeight);
+  ThreePassesOnFourWorkers(reference, undisturbed);
+  ASSERT_EQ(reference.Run(0), kHdrRenderDone);
+  const long queries = undisturbed.queries.load();
+  ASSERT_GT(queries, 10000);
+  const struct {
+    long failing;
+    bool outOfMemory;
+    int result;
+  } cases[] = {{1000, true, kHdrRenderOutOfMemory},
+               {queries / 10, true, kHdrRenderOutOfMemory},
+               {queries / 2, true, kHdrRenderOutOfMemory},
+               {queries - 10, false, kHdrRenderFailed}};
+  CountingHost host;
+  HdrLibraryObject::Instance().SetHostServices(&host);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "query " << c.failing << " of " << queries);
+    FailingSky sky;
+    sky.failing = c.failing;
+    sky.outOfMemory = c.outOfMemory;
+    HdrFrame frame(kCmdLightingOffice, kSmallWidth, kSmallHeight);
+    ThreePassesOnFourWorkers(frame, sky);
+    const int begun = host.begun, ended = host.ended;
+    EXPECT_EQ(frame.Run(0), c.result);
+    EXPECT_EQ(host.begun - begun, host.ended - ended);
+    sky.failing = 0;
+    EXPECT_EQ(frame.Run(0), kHdrRenderDone);
+    EXPECT_EQ(frame.pixels, reference.pixels);
+  }
+  HdrLibraryObject::Instance().SetHostServices(nullptr);
 }
 
 // Once the frame's first region has come, its first pass is traced on a
