@@ -94,11 +94,19 @@ void SetFacetPassOrder(FacetPassJob& job, int k, int first, int last) {
   job.extraSegments = k == first && k < last - 1 ? last - (k + 1) : 0;
 }
 
-void SceneFacetImages::ComputeFacetImages(Scene& scene, const Frame&, ZonePool&, double, int, RayPath& path,
+bool SceneFacetImages::ComputeFacetImages(Scene& scene, const Frame&, ZonePool&, double, int, RayPath& path,
                                           std::span<const StoneFacetRecord>) {
+  try {
+    return ComputeOrders(scene, path);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool SceneFacetImages::ComputeOrders(Scene& scene, RayPath& path) {
   FacetPassJob job;
   int first = 0, last = 0;
-  if (!PrepareFacetPassJob(scene, path, job, first, last)) return;
+  if (!PrepareFacetPassJob(scene, path, job, first, last)) return true;
 
   std::unique_ptr<ReflectionWorkerPool> pool;
   const std::uint32_t n = WorkersOfPass();
@@ -106,12 +114,14 @@ void SceneFacetImages::ComputeFacetImages(Scene& scene, const Frame&, ZonePool&,
     pool = std::make_unique<ReflectionWorkerPool>(n, &scene, &path, &job);
     if (pool->Start() != kPoolStarted) pool.reset();  // computed inline instead
   }
-  for (int k = std::min(first, last - 1); k >= 0; --k) {
+  bool whole = true;
+  for (int k = std::min(first, last - 1); k >= 0 && whole; --k) {
     SetFacetPassOrder(job, k, first, last);
-    if (pool) pool->RunAndMerge();
+    if (pool) whole = pool->RunAndMerge() == kPoolSweepDone;
     else if (SampleGrid* grid = scene.GetBigGrid()) RunFacetImageOrderInline(path, job, *grid);
   }
   if (pool) pool->Stop();
+  return whole;
 }
 
 void RunFacetImageOrderInline(const RayPath& passContext, const FacetPassJob& job, SampleGrid& grid) {

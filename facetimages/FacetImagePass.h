@@ -30,7 +30,9 @@ public:
   static constexpr std::uint32_t kMaxProcessors = 1000000;
 
   // The pass (the scene's receiver must be set; it does nothing otherwise).
-  void ComputeFacetImages(Scene& scene, const Frame& frame, ZonePool& pool, double referenceLength,
+  // False when a facet or a grid's delivery threw, on any thread: the
+  // orders not yet begun are left.
+  bool ComputeFacetImages(Scene& scene, const Frame& frame, ZonePool& pool, double referenceLength,
                           int facetSelector, RayPath& path,
                           std::span<const StoneFacetRecord> facetRecords) override;
 
@@ -40,6 +42,8 @@ public:
   std::uint32_t WorkersOfPass() const;
 
 private:
+  bool ComputeOrders(Scene& scene, RayPath& path);
+
   std::uint32_t workers_ = 0;
 };
 

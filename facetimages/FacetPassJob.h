@@ -54,6 +54,9 @@ struct ReflectionWorkerContext {
   PoolEvents* events = nullptr;
   std::size_t readyEvent = 0, goEvent = 0, doneEvent = 0;
   std::uint32_t threadId = 0;
+  // A facet of the sweep threw; the pass's thread reads and clears it when
+  // the sweep is done.
+  bool failed = false;
   std::int32_t sampleIndex = 0;
   std::uint32_t wavelength = 0;
   Vec3 centroid{0.0, 0.0, 0.0};

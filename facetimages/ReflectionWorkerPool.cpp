@@ -1,6 +1,7 @@
 #include "facetimages/ReflectionWorkerPool.h"
 
 #include <new>
+#include <utility>
 
 #include "facetimages/FacetImagePass.h"
 
@@ -104,19 +105,25 @@ void ReflectionWorkerPool::StopStartedWorkers(std::uint32_t started) {
 int ReflectionWorkerPool::RunAndMerge() {
   if (!running_) return kPoolNotRunning;
   events_->Set(dispatcher_.goEvent);
+  bool failed = false;
   for (;;) {
     const std::size_t done = events_->WaitAny(doneEvents_, count_ + 1);
     const std::size_t i = done - doneEvents_;
     events_->Reset(done);
-    if (i == count_) return kPoolSweepDone;
+    if (i == count_) break;
     ReflectionWorkerContext& w = workers_[i];
     try {
       if (job_->receiver) job_->receiver->ReceiveSamples(*w.grid, job_->spectralMode, w.grid->sampleIndex);
     } catch (...) {
-      // The receiver's failure loses this grid only; the worker goes on.
+      // The receiver did not get the whole picture; the worker goes on, so
+      // that the sweep ends as the workers expect.
+      failed = true;
     }
     events_->Set(w.goEvent);
   }
+  // Every worker is parked again: what they noted is theirs no more.
+  for (std::uint32_t i = 0; i < count_; ++i) failed |= std::exchange(workers_[i].failed, false);
+  return failed ? kPoolSweepFailed : kPoolSweepDone;
 }
 
 int ReflectionWorkerPool::Stop() {
@@ -150,7 +157,9 @@ int ReflectionWorkerThread(ReflectionWorkerContext* context) {
     try {
       ComputeFacetOfWorker(*context);
     } catch (...) {
-      // This facet is lost; the worker takes the next one.
+      // The sweep fails; the worker takes the next facet, so that the sweep
+      // ends as the dispatcher expects.
+      context->failed = true;
     }
   }
 }

@@ -44,7 +44,8 @@ enum PoolStartResult : int {
   kPoolNoThread = 4,
 };
 
-// RunAndMerge and Stop results.
+// RunAndMerge and Stop results; a sweep failed when a worker's facet or a
+// grid's delivery threw (the sweep still ends, every worker parked again).
 enum PoolRunResult : int { kPoolSweepDone = 0, kPoolNotRunning = 1, kPoolSweepFailed = 2 };
 
 class ReflectionWorkerPool {

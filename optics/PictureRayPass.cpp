@@ -86,9 +86,9 @@ TracePassResult Scene1::TracePass(const StoneMesh& mesh, const Frame& frame, Zon
   if (perspective_) path.scale = perspective_->P[1] / perspective_->P[0] + 1.0;
 
   if (traceMode_ == kHdrTrace) {
-    if (facetImagePass_)
-      facetImagePass_->ComputeFacetImages(*this, frame, pool, referenceLength, facetSelector, path,
-                                          path.facetRecords);
+    if (facetImagePass_ && !facetImagePass_->ComputeFacetImages(*this, frame, pool, referenceLength, facetSelector,
+                                                                path, path.facetRecords))
+      return TracePassResult::kFailed;
     return TracePassResult::kTraced;
   }
   FacetPieceList pieces;

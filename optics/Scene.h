@@ -80,11 +80,13 @@ using MatchingRow = double[3];
 
 // The facet-image pass of HDR mode, installed by the layer above (it owns
 // the worker pool). The ray pass hands it its record and the stone's facet
-// records instead of tracing zones itself.
+// records instead of tracing zones itself. False when a part of the pass
+// failed (a facet, or the delivery of a grid): the receiver then did not
+// get the whole picture, and the ray pass fails.
 class FacetImagePass {
 public:
   virtual ~FacetImagePass() = default;
-  virtual void ComputeFacetImages(Scene& scene, const Frame& frame, ZonePool& pool, double referenceLength,
+  virtual bool ComputeFacetImages(Scene& scene, const Frame& frame, ZonePool& pool, double referenceLength,
                                   int facetSelector, RayPath& path,
                                   std::span<const StoneFacetRecord> facetRecords) = 0;
 };

@@ -1,12 +1,15 @@
 // The facet-image pass and its worker pool: the orders and their segments,
-// the central ray against a slab's closed form, and the pool delivering the
+// the central ray against a slab's closed form, the pool delivering the
 // same grids as the inline pass (as a set: the pool delivers in the order
-// the facets finish), always on the pass's thread.
+// the facets finish), always on the pass's thread, and a facet or a grid's
+// delivery that throws failing the sweep and the ray pass.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -227,10 +230,11 @@ TEST(ReflectionWorkerPool, SweepsAgainAfterEmptyAndFailingOnes) {
   EXPECT_EQ(pool.RunAndMerge(), kPoolSweepDone);
   EXPECT_TRUE(d.scene.receiver.lines.empty());
 
-  // A receiver that fails once loses that grid alone.
+  // A receiver that fails once fails the sweep, which still ends with
+  // every other grid delivered.
   d.job.visible = visible;
   d.scene.receiver.throwAt = 5;
-  EXPECT_EQ(pool.RunAndMerge(), kPoolSweepDone);
+  EXPECT_EQ(pool.RunAndMerge(), kPoolSweepFailed);
   EXPECT_EQ(d.scene.receiver.lines.size(), expected.size());
   d.scene.receiver.throwAt = -1;
 
@@ -239,6 +243,88 @@ TEST(ReflectionWorkerPool, SweepsAgainAfterEmptyAndFailingOnes) {
   EXPECT_EQ(d.scene.receiver.Sorted(), expected);
   EXPECT_EQ(pool.Stop(), kPoolSweepDone);
   EXPECT_EQ(pool.Stop(), kPoolNotRunning);
+}
+
+// The material of the default brilliant, whose n-th point shift (counted
+// over every worker, from 1) throws, as a facet that runs out of memory
+// would.
+class FailingMaterial final : public CCrystal {
+public:
+  explicit FailingMaterial(const CIsotropicCrystal& inner) : inner_(inner) {}
+  int GetKind() const override { return inner_.GetKind(); }
+  std::unique_ptr<CCrystal> Clone() const override { return inner_.Clone(); }
+  bool IsAbsorptionEmpty() const override { return inner_.IsAbsorptionEmpty(); }
+  double GetDensity() const override { return inner_.GetDensity(); }
+  int InteractThreeWay(const CRay& ray, CRay& outer, CRay& inner, CRay& extra, const Vec3& normal,
+                       std::int32_t option1, std::int32_t option2) const override {
+    return inner_.InteractThreeWay(ray, outer, inner, extra, normal, option1, option2);
+  }
+  void Interact(const CRay& ray, CRay& outer, CRay& inner, CRay& extra, const Vec3& normal,
+                bool meanIndex) const override {
+    inner_.Interact(ray, outer, inner, extra, normal, meanIndex);
+  }
+  bool ShiftPoint(std::span<const Vec3> points, const Vec3& d, Vec3& p, std::uint32_t wavelength,
+                  bool meanIndex) const override {
+    if (shifts.fetch_add(1) + 1 == failingShift) throw std::bad_alloc();
+    return inner_.ShiftPoint(points, d, p, wavelength, meanIndex);
+  }
+  void Attenuate(CRay& ray, double length, int mode) const override { inner_.Attenuate(ray, length, mode); }
+  double GetAbsorption(std::uint32_t wavelength, int mode) const override {
+    return inner_.GetAbsorption(wavelength, mode);
+  }
+  double GetRefractiveIndex(std::uint32_t wavelength, bool meanIndex) const override {
+    return inner_.GetRefractiveIndex(wavelength, meanIndex);
+  }
+  void SetAbsorption(int wavelength, double value) override { inner_.SetAbsorption(wavelength, value); }
+  void SetRefraction(int wavelength, double value) override { inner_.SetRefraction(wavelength, value); }
+
+  mutable std::atomic<int> shifts{0};
+  int failingShift = 0;  // 0: none fails
+
+private:
+  CIsotropicCrystal inner_;
+};
+
+// A worker whose facet throws, early or late in the sweep, fails the sweep;
+// the sweep ends all the same (every worker parked again, nothing hangs)
+// and the next one is whole.
+TEST(ReflectionWorkerPool, AFacetThatThrowsOnAWorkerFailsTheSweep) {
+  DirectPool d;
+  FailingMaterial material(*d.scene.picture.material);
+  d.job.material = &material;
+  const std::vector<std::string> expected = d.Inline();
+  const int shifts = material.shifts.load();
+  ASSERT_GT(shifts, 20);
+  ReflectionWorkerPool pool(4, d.scene.picture.scene, &d.path, &d.job);
+  ASSERT_EQ(pool.Start(), kPoolStarted);
+  for (const int failing : {1, shifts / 2, shifts}) {
+    SCOPED_TRACE(testing::Message() << "shift " << failing << " of " << shifts);
+    material.shifts = 0;
+    material.failingShift = failing;
+    d.scene.receiver.lines.clear();
+    EXPECT_EQ(pool.RunAndMerge(), kPoolSweepFailed);
+    material.failingShift = 0;
+    d.scene.receiver.lines.clear();
+    EXPECT_EQ(pool.RunAndMerge(), kPoolSweepDone);
+    EXPECT_EQ(d.scene.receiver.Sorted(), expected);
+  }
+  EXPECT_EQ(pool.Stop(), kPoolSweepDone);
+}
+
+// A pass whose grid cannot be delivered, inline or from the pool, fails the
+// picture's ray pass.
+TEST(FacetImagePass, APassThatFailsFailsTheRayPass) {
+  HdrScene scene;
+  for (std::uint32_t workers : {1u, 4u}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    scene.pass.SetWorkerCount(workers);
+    scene.receiver.lines.clear();
+    scene.receiver.throwAt = 7;
+    ZonePool pool;
+    EXPECT_EQ(scene.picture.Trace(pool), TracePassResult::kFailed);
+    scene.receiver.throwAt = -1;
+    EXPECT_EQ(scene.picture.Trace(pool), TracePassResult::kTraced);
+  }
 }
 
 }  // namespace

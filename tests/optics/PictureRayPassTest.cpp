@@ -234,17 +234,19 @@ TEST(PictureRayPass, APassWhosePieceThrowsFailsWhole) {
 }
 
 // In HDR mode the facet-image pass decides what the pool gets; the ray
-// pass adds nothing of its own.
+// pass adds nothing of its own, and fails when it fails.
 TEST(PictureRayPass, HdrModeHandsThePassToTheFacetImagePass) {
   struct Spy : FacetImagePass {
-    void ComputeFacetImages(Scene&, const Frame&, ZonePool&, double length, int selector, RayPath& path,
+    bool ComputeFacetImages(Scene&, const Frame&, ZonePool&, double length, int selector, RayPath& path,
                             std::span<const StoneFacetRecord> records) override {
       ++calls;
       referenceLength = length;
       facetSelector = selector;
       facets = path.mesh->facetCount;
       recordCount = records.size();
+      return whole;
     }
+    bool whole = true;
     int calls = 0;
     double referenceLength = 0.0;
     int facetSelector = 0;
@@ -264,6 +266,9 @@ TEST(PictureRayPass, HdrModeHandsThePassToTheFacetImagePass) {
   EXPECT_EQ(spy.facetSelector, -2);
   EXPECT_EQ(spy.facets, picture.stone->facetCount);
   EXPECT_EQ(spy.recordCount, picture.stone->facetCount);
+  // A facet-image pass that failed fails the ray pass.
+  spy.whole = false;
+  EXPECT_EQ(picture.scene->MeshPass(Frame(), -2, pool), TracePassResult::kFailed);
 }
 
 }  // namespace

@@ -392,10 +392,11 @@ TEST(SceneDrawing, KeepingTheBuffersKeepsWhatWasDrawnBefore) {
 
 TEST(SceneDrawing, InHdrModeNothingIsCompiledOrDrawn) {
   struct Spy : FacetImagePass {
-    void ComputeFacetImages(Scene&, const Frame&, ZonePool&, double length, int, RayPath&,
+    bool ComputeFacetImages(Scene&, const Frame&, ZonePool&, double length, int, RayPath&,
                             std::span<const StoneFacetRecord>) override {
       ++calls;
       referenceLength = length;
+      return true;
     }
     int calls = 0;
     double referenceLength = 0.0;
