@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -93,6 +94,16 @@ struct SharedJob {
   std::exception_ptr failure;  // the first piece's that threw
 };
 
+// Asks the pool for helper h; false when no thread (or no memory for the
+// asking) can be had: those there do it all.
+bool PostHelper(ThreadPool& pool, const std::shared_ptr<SharedJob>& job, int h) {
+  try {
+    return pool.Post([job, h] { job->Help(h); }, [job, h] { job->Leave(h); });
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 int WorkerCount(int wanted) {
@@ -115,7 +126,7 @@ void ParallelForSlots(int n, int workers, const std::function<void(int, int)>& p
   auto job = std::make_shared<SharedJob>(n, piece, helpers);
   ThreadPool& pool = ThreadPool::OfCallingThread();
   for (int h = 0; h < helpers; ++h)
-    if (!pool.Post([job, h] { job->Help(h); }, [job, h] { job->Leave(h); })) break;  // those there do it all
+    if (!PostHelper(pool, job, h)) break;
   job->TakePieces(0);
   job->Close();
   job->RethrowFailure();

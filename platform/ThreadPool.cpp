@@ -1,5 +1,6 @@
 #include "platform/ThreadPool.h"
 
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -38,11 +39,13 @@ bool ThreadPool::Post(std::function<void()> job, std::function<void()> ended) {
   {
     const std::lock_guard lock(mutex_);
     if (stopping_) return false;
-    jobs_.push_back({std::move(job), std::move(ended)});
+    try {
+      jobs_.push_back({std::move(job), std::move(ended)});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     if (idle_ < jobs_.size()) {
-      try {
-        threads_.emplace_back([this] { Serve(); });
-      } catch (const std::system_error&) {
+      if (!AddThread()) {
         jobs_.pop_back();
         return false;
       }
@@ -53,6 +56,17 @@ bool ThreadPool::Post(std::function<void()> job, std::function<void()> ended) {
     }
   }
   posted_.notify_one();
+  return true;
+}
+
+bool ThreadPool::AddThread() {
+  try {
+    threads_.emplace_back([this] { Serve(); });
+  } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return true;
 }
 
@@ -93,17 +107,24 @@ void ThreadPool::Serve() {
 }
 
 bool JobGroup::Post(std::function<void()> job) {
+  std::function<void()> guarded, ended;
+  try {
+    guarded = [this, job = std::move(job)] { Run(job); };
+    // Notified under the lock: the waiter may destroy the group as soon as
+    // it has the lock again, and the pool's thread touches nothing of it
+    // after.
+    ended = [this] {
+      const std::lock_guard lock(mutex_);
+      if (--running_ == 0) ended_.notify_all();
+    };
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   {
     const std::lock_guard lock(mutex_);
     ++running_;
   }
-  // Notified under the lock: the waiter may destroy the group as soon as it
-  // has the lock again, and the pool's thread touches nothing of it after.
-  auto ended = [this] {
-    const std::lock_guard lock(mutex_);
-    if (--running_ == 0) ended_.notify_all();
-  };
-  const bool posted = pool_.Post([this, job = std::move(job)] { Run(job); }, std::move(ended));
+  const bool posted = pool_.Post(std::move(guarded), std::move(ended));
   if (!posted) {
     const std::lock_guard lock(mutex_);
     --running_;

@@ -48,7 +48,7 @@ public:
   // can be had or the pool is ending. A job that throws has ended all the
   // same, and the thread serves the next; what it threw is lost here, so a
   // poster that must know catches in its job (as JobGroup and ParallelFor
-  // do).
+  // do). Memory running out refuses the job: nothing is counted for it.
   bool Post(std::function<void()> job, std::function<void()> ended = {});
   std::size_t ThreadCount() const;
 
@@ -57,6 +57,8 @@ private:
     std::function<void()> work, ended;
   };
   void Serve();
+  // A thread more, under the lock; false when none can be made.
+  bool AddThread();
 
   const Priority priority_;
   mutable std::mutex mutex_;  // guards what follows
