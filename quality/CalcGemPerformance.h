@@ -86,6 +86,10 @@ public:
   bool IsRunning() const override { return running_.load(std::memory_order_acquire); }
   bool IsStopRequested() const override { return StopRequested(); }
   bool WasInterrupted() const override { return interrupted_.load(); }
+  // The last run ended early because a part of it threw (out of memory, on
+  // the worker or on a view's thread): the results keep what it had made,
+  // the first pass's still "so far...".
+  bool HasFailed() const override { return failed_.load(); }
   // Set by ReleaseEstimatorShare when it left a running worker to end alone.
   bool DeletesItselfWhenDone() const { return deleteWhenDone_.load(); }
   // Percent done, 0 to 100.
@@ -124,6 +128,8 @@ protected:
 private:
   // The worker's body: two passes of eight steps, progress, posts.
   void EstimationThreadProc();
+  // The passes; false when an evaluation failed, which ends them.
+  bool RunPasses();
   void PostProgress() const;
   void MarkFinished();
 
@@ -168,6 +174,7 @@ private:
 
   std::atomic<bool> running_{false};
   std::atomic<bool> interrupted_{false};
+  std::atomic<bool> failed_{false};
   std::atomic<bool> deleteWhenDone_{false};
   std::atomic<int> progress_{0};
   std::atomic<NotifyTarget> notifyTarget_{kNoNotifyTarget};

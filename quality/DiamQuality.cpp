@@ -80,13 +80,15 @@ ViewOutcome CDiamQuality::AnalyseView(const Frame& viewFrame, const AnalysisPara
     return ViewOutcome::kStopped;
   }
   viewsStarted_.fetch_add(1);
-  return AnalyseViewInScene(*scene_, viewFrame, params, result);
+  const ViewOutcome outcome = AnalyseViewInScene(*scene_, viewFrame, params, result);
+  if (outcome == ViewOutcome::kFailed) evaluationFailed_ = true;
+  return outcome;
 }
 
 bool CDiamQuality::Evaluate(const Frame& viewFrame, const AnalysisParams& params, EvaluationResult& first,
                             EvaluationResult& mean, int mode) {
   // A stone without a facet model has nothing to evaluate.
-  if (!stone_ || !scene_ || !stone_->CurrentPolyhedron() || StopRequested()) return false;
+  if (!stone_ || !scene_ || !stone_->CurrentPolyhedron() || StopRequested() || evaluationFailed_) return false;
   const int viewCount = ViewCountOf(mode);
   if (viewThreadCount_ > 1)
     if (const std::optional<bool> computed = EvaluateOnStations(viewFrame, params, mode, first, mean))
@@ -288,8 +290,11 @@ bool CDiamQuality::TakePlannedEvaluation(int number, EvaluationResult& first, Ev
   // after Evaluate.
   if (planned.tracesReference) FreeTiltResults();
   else referenceResults_ = planned.heldReference;
-  for (std::size_t v = planned.firstView; v < planned.firstView + views; ++v)
-    if (stations_->Outcome(v) != ViewOutcome::kAnalysed) return false;
+  for (std::size_t v = planned.firstView; v < planned.firstView + views; ++v) {
+    const ViewOutcome outcome = stations_->Outcome(v);
+    if (outcome == ViewOutcome::kFailed) evaluationFailed_ = true;
+    if (outcome != ViewOutcome::kAnalysed) return false;
+  }
   if (StopRequested()) return false;
   return CombinePlannedViews(planned, first, mean);
 }

@@ -73,11 +73,12 @@ public:
   // mean of the fifteen normalised views.
   //
   // True when first and mean hold the values. False, with both untouched,
-  // after a stop request, when normalising without a reference cut, or when
-  // a view could not be traced whole or normalised (its reference has no
-  // dark-zone factor): the values are then "not computed". Every change to
-  // the stone (placement, facet model, masks, material) is undone before
-  // the call returns, also after a stop.
+  // after a stop request, when normalising without a reference cut, when a
+  // view could not be traced whole or normalised (its reference has no
+  // dark-zone factor): the values are then "not computed"; and when a view
+  // failed (EvaluationFailed). Every change to the stone (placement, facet
+  // model, masks, material) is undone before the call returns, also after
+  // a stop.
   bool Evaluate(const Frame& viewFrame, const AnalysisParams& params, EvaluationResult& first,
                 EvaluationResult& mean, int mode);
   // Analyses the stone as placed and normalises the result against
@@ -107,6 +108,13 @@ public:
   // One view of the stone as placed, in the estimator's scene (ViewAnalysis.h);
   // kStopped, with nothing traced, once a stop is requested.
   ViewOutcome AnalyseView(const Frame& viewFrame, const AnalysisParams& params, EvaluationResult& result);
+
+  // A view of an evaluation failed (a part of its trace or analysis threw:
+  // out of memory). That evaluation gave false, and every later one gives
+  // false at once until the failure is forgotten: nothing evaluated from
+  // here on would make a whole estimate.
+  bool EvaluationFailed() const { return evaluationFailed_; }
+  void ForgetEvaluationFailure() { evaluationFailed_ = false; }
 
   // Asks a running evaluation to stop: no further view is begun, and a ray
   // pass in progress ends early. Any thread.
@@ -169,6 +177,7 @@ private:
   std::vector<EvaluationResult> referenceResults_;
   std::atomic<bool> stopRequested_{false};
   std::atomic<std::uint64_t> viewsStarted_{0};
+  bool evaluationFailed_ = false;  // the evaluating thread's own
   int viewThreadCount_ = 1;
   std::unique_ptr<ViewStations> stations_;
   // The evaluations planned, and the views they trace (until started).

@@ -56,10 +56,14 @@ public:
   virtual void SetResult(int measure, int result, const QualityResult& value) = 0;
 
   // What the cut-quality form shows besides the results: a stop has been
-  // asked for (the run is ending), the last run was interrupted. An
-  // estimator that is never stopped may keep the defaults.
+  // asked for (the run is ending), the last run was interrupted or failed.
+  // An estimator that is never stopped and never fails may keep the
+  // defaults.
   virtual bool IsStopRequested() const { return false; }
   virtual bool WasInterrupted() const { return false; }
+  // The last run failed (a part of it threw: out of memory): its results
+  // are those it had made, not a whole estimate.
+  virtual bool HasFailed() const { return false; }
   // Whether the worker's progress goes to the main window (command 32780);
   // the shell turns it on once the main window exists.
   virtual void SetNotifyMainWindow(bool on) { (void)on; }

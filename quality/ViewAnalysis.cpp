@@ -86,6 +86,7 @@ ViewOutcome OutcomeOf(TracePassResult pass) {
   switch (pass) {
     case TracePassResult::kTraced: return ViewOutcome::kAnalysed;
     case TracePassResult::kStopped: return ViewOutcome::kStopped;
+    case TracePassResult::kFailed: return ViewOutcome::kFailed;
     default: return ViewOutcome::kIncomplete;
   }
 }

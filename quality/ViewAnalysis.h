@@ -60,6 +60,7 @@ enum class ViewOutcome {
   kAnalysed,    // the result holds the view's values
   kIncomplete,  // no stone, no lighting, or a pass that could not make every zone
   kStopped,     // the scene's stop flag ended a pass
+  kFailed,      // a part of the trace or the analysis failed (out of memory)
 };
 // What a ray pass's result means for the view.
 ViewOutcome OutcomeOf(TracePassResult pass);

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include "optics/PathRadiance.h"
@@ -89,6 +90,9 @@ struct ViewStations::Run {
   std::condition_variable viewAnalysed;
   std::vector<char> analysed;
 
+  // A view failed: the views not yet begun end at once.
+  std::atomic<bool> failed{false};
+
   // The helpers, on threads of the pool of the starting thread (they run
   // at its priority).
   JobGroup helpers{ThreadPool::OfCallingThread()};
@@ -141,6 +145,8 @@ int ViewStations::AddState(const Scene& scene) {
 ViewStations::Station* ViewStations::StationFor(int thread, int state, const std::atomic<bool>* stop) {
   std::unique_ptr<Station>& station = stations_[static_cast<std::size_t>(thread)];
   if (!station) station = std::make_unique<Station>();
+  // A station without a scene had no memory for one: the view fails.
+  if (!station->scene) throw std::bad_alloc();
   const Station& from = *states_[state];
   if (station->generation != from.generation) {
     station->generation = 0;
@@ -208,6 +214,10 @@ void ViewStations::TraceViewEye(int thread, const EyeTask& task) {
     outcome = ViewOutcome::kStopped;
     return;
   }
+  if (run_->failed.load()) {
+    outcome = ViewOutcome::kFailed;
+    return;
+  }
   if (task.eye == 0) run_->viewsStarted->fetch_add(1);
   const View& view = run_->views[task.view];
   try {
@@ -220,10 +230,11 @@ void ViewStations::TraceViewEye(int thread, const EyeTask& task) {
     trace.pictures[task.eye] = std::make_unique<ZonePool>();
     outcome = OutcomeOf(TraceEye(*station->scene, view.viewFrame, view.params,
                                  EyeSideOf(*station->scene, task.eye), *trace.pictures[task.eye]));
-  } catch (const std::exception&) {
-    // Out of memory in a zone page: this view has no values.
-    outcome = ViewOutcome::kIncomplete;
+  } catch (...) {
+    // Out of memory in a copy or a zone page.
+    outcome = ViewOutcome::kFailed;
   }
+  if (outcome == ViewOutcome::kFailed) run_->failed.store(true);
 }
 
 void ViewStations::AnalyseTracedView(std::size_t v) {
@@ -238,8 +249,9 @@ void ViewStations::AnalyseTracedView(std::size_t v) {
     try {
       outcome = AnalyseEyePictures(*trace.pictures[0], trace.eyeCount == 2 ? trace.pictures[1].get() : nullptr,
                                    run_->views[v].params, *trace.whiteLevel, result);
-    } catch (const std::exception&) {
-      outcome = ViewOutcome::kIncomplete;
+    } catch (...) {
+      outcome = ViewOutcome::kFailed;
+      run_->failed.store(true);
     }
   }
   // The pictures are not needed any more.
@@ -286,7 +298,7 @@ ViewOutcome ViewStations::Outcome(std::size_t view) const { return run_->outcome
 void ViewStations::Finish() {
   if (!run_) return;
   for (std::size_t k; (k = run_->nextTask.fetch_add(1)) < run_->tasks.size();) RunTask(0, k);
-  // A helper's task catches what its view's trace throws.
+  // A helper's task catches what its view throws: the view fails.
   static_cast<void>(run_->helpers.Wait());
   run_.reset();
 }

@@ -68,11 +68,12 @@ public:
   int AddState(const Scene& scene);
 
   // Begins tracing and analysing the views in the background, on up to
-  // ThreadCount() - 1 threads of the calling thread's pool. A view not begun when `stop` is
-  // set gets kStopped, and the stations' ray passes end early once it is
-  // set. Every view begun counts in viewsStarted, which must outlive the
-  // run. False, with nothing begun, for a view of an unknown state or while
-  // views run.
+  // ThreadCount() - 1 threads of the calling thread's pool. A view not
+  // begun when `stop` is set gets kStopped, and the stations' ray passes end
+  // early once it is set. A view whose trace or analysis throws gets
+  // kFailed, and so does every view not begun after it. Every view begun
+  // counts in viewsStarted, which must outlive the run. False, with nothing
+  // begun, for a view of an unknown state or while views run.
   bool Start(std::vector<View> views, const std::atomic<bool>* stop, std::atomic<std::uint64_t>& viewsStarted);
   bool Running() const { return run_ != nullptr; }
   // Waits until views first to first + count - 1 of the run are analysed,
@@ -82,8 +83,8 @@ public:
   // A view's values and how its trace went, once it is analysed.
   const EvaluationResult& Result(std::size_t view) const;
   ViewOutcome Outcome(std::size_t view) const;
-  // Traces what is left (quickly after a stop), waits for the threads and
-  // forgets the run.
+  // Traces what is left (quickly after a stop or a failed view), waits for
+  // the threads and forgets the run.
   void Finish();
 
 private:

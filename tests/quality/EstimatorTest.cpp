@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "colour/ColourConstants.h"
@@ -55,6 +56,13 @@ public:
   void SetValue(int measure, int result, double v, bool provisional) {
     SetMeasureValue(measure, result, v, provisional);
   }
+  // The step throws: out of memory, or something that is no std::exception.
+  void ThrowAt(int step, int pass, bool outOfMemory) {
+    std::lock_guard<std::mutex> guard(lock_);
+    throwStep_ = step;
+    throwPass_ = pass;
+    outOfMemory_ = outOfMemory;
+  }
 
   static inline std::atomic<int> destroyed{0};
 
@@ -64,6 +72,10 @@ protected:
   void RunEstimationStep(int step, int pass) override {
     std::unique_lock<std::mutex> guard(lock_);
     steps_.push_back({step, pass});
+    if (step == throwStep_ && pass == throwPass_) {
+      if (outOfMemory_) throw std::bad_alloc();
+      throw step;
+    }
     if (step != holdStep_ || pass != holdPass_) return;
     held_ = true;
     changed_.notify_all();
@@ -76,6 +88,8 @@ private:
   std::vector<std::pair<int, int>> steps_;
   int holdStep_ = -1, holdPass_ = -1;
   bool honoursStop_ = false, held_ = false, letGo_ = false;
+  int throwStep_ = -1, throwPass_ = -1;
+  bool outOfMemory_ = true;
 };
 
 fixtures::DocumentStone& SmallStone();
@@ -249,6 +263,34 @@ TEST(EstimationWorker, AStopWithoutWaitingEndsTheRunAndNothingMoreIsPosted) {
   EXPECT_EQ(fake->GetProgress(), 100);
   EXPECT_TRUE(fake->WasInterrupted());
   EXPECT_TRUE(fake->IsStopRequested());
+}
+
+// A step that throws ends the run at once as failed, not as complete: the
+// end is posted and the run counts as ended, whatever was thrown. The next
+// run that goes through is not failed.
+TEST(EstimationWorker, AStepThatThrowsEndsTheRunAsFailedAndTellsItsEnd) {
+  for (const bool outOfMemory : {true, false}) {
+    SCOPED_TRACE(outOfMemory ? "out of memory" : "something else");
+    auto fake = FakeSteps::Make(SmallStone());
+    PostRecorder recorder(fake.get());
+    fake->ThrowAt(3, 1, outOfMemory);
+    ASSERT_TRUE(fake->StartEstimation());
+    recorder.WaitForPosts(13);
+    fixtures::WaitUntilEnded(*fake);
+    const std::vector<std::pair<int, int>> steps = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0},
+                                                    {6, 0}, {7, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}};
+    EXPECT_EQ(fake->Steps(), steps);
+    EXPECT_EQ(ProgressOf(recorder.Posts()), (std::vector<int>{0, 3, 6, 9, 12, 15, 18, 21, 25, 34, 43, 53, 100}));
+    EXPECT_TRUE(fake->HasFailed());
+    EXPECT_FALSE(fake->WasInterrupted());
+    EXPECT_EQ(fake->GetProgress(), 100);
+
+    fake->ThrowAt(-1, -1, outOfMemory);
+    ASSERT_TRUE(fake->StartEstimation());
+    EXPECT_FALSE(fake->HasFailed());
+    fixtures::WaitUntilEnded(*fake);
+    EXPECT_FALSE(fake->HasFailed());
+  }
 }
 
 TEST(EstimationWorker, AStopThatWaitsReturnsOnceTheWorkerHasEnded) {

@@ -11,6 +11,7 @@
 #include "quality/ReferenceBrilliant.h"
 #include "quality/TiltedViews.h"
 #include "tests/quality/EstimateFixtures.h"
+#include "tests/support/OpticsFixtures.h"
 
 namespace gem {
 namespace {
@@ -248,6 +249,28 @@ TEST(EvaluationDriver, AnIdealReflectorIsComparedWithAReferenceOfNaturalDiamond)
     EXPECT_TRUE(IsIdealReflector(ideal.stone.body->Material(), 0.01));
     EXPECT_EQ(ideal.scene->GetFacetImageDepth(), 0);
     EXPECT_EQ(ideal.scene->GetMaxRaySegments(), 1);
+  }
+}
+
+// A view that fails (its pass threw) fails its evaluation, and every
+// evaluation after it fails at once, however well it would go, until the
+// failure is forgotten: an estimate made of what follows would not be
+// whole.
+TEST(EvaluationDriver, AFailedViewFailsEveryEvaluationUntilForgotten) {
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    Driver d(fixtures::Brilliant(), threads);
+    optics_test::FailingSky failing(100);
+    d.scene->SetLighting(&failing);
+    EvaluationResult first, mean;
+    EXPECT_FALSE(d.quality.EvaluationFailed());
+    EXPECT_FALSE(d.quality.Evaluate(Frame(), RatioParams(), first, mean, kSingleView));
+    EXPECT_TRUE(d.quality.EvaluationFailed());
+    d.scene->SetLighting(d.lighting.get());
+    EXPECT_FALSE(d.quality.Evaluate(Frame(), RatioParams(), first, mean, kSingleView));
+    d.quality.ForgetEvaluationFailure();
+    EXPECT_TRUE(d.quality.Evaluate(Frame(), RatioParams(), first, mean, kSingleView));
+    EXPECT_FALSE(d.quality.EvaluationFailed());
   }
 }
 

@@ -285,6 +285,15 @@ TEST(ViewAnalysis, ViewsThatCannotBeTracedAreToldApartFromDarkOnes) {
     EXPECT_EQ(traced.scene->GetEyes(), &traced.eyes);
   }
   {
+    SCOPED_TRACE("a pass that fails on one of its threads: a failed view, not an incomplete one");
+    TracedStone traced;
+    optics_test::FailingSky failing(200);
+    traced.scene->SetLighting(&failing);
+    traced.scene->SetTraceThreads(4);
+    EvaluationResult r;
+    EXPECT_EQ(AnalyseViewInScene(*traced.scene, Frame(), AnalysisParams{}, r), ViewOutcome::kFailed);
+  }
+  {
     SCOPED_TRACE("a stop request ends the pass before its first facet");
     TracedStone traced;
     std::atomic<bool> stop{true};
