@@ -1,7 +1,8 @@
 // The cut-quality form in the program, with the program's own estimator: a
 // stone opened is estimated and the form shows it step by step, a stone
-// that cannot be estimated shows why, the result lines open their details,
-// and command 32780 reaches the form only while it is shown.
+// that cannot be estimated shows why, a failed estimate says so, the result
+// lines open their details, and command 32780 reaches the form only while
+// it is shown.
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,47 @@ TEST_F(CutQualityFormTest, AnEstimateStoppedOnTheWaySaysSoAndHidesTheBar) {
   app_->GetDocument()->RefreshActiveView();
   EXPECT_EQ(form->StatusLine()->Text(), "Estimation was interrupted by user");
   EXPECT_FALSE(form->ProgressBar()->isVisibleTo(form->Form()));
+}
+
+// An estimator whose last run failed on the way, having made the first
+// pass of the light return alone.
+class FailedEstimator final : public DocumentEstimator {
+public:
+  void SetDocument(const EstimatorSubject&) override {}
+  bool StartEstimation() override { return false; }
+  void StopEstimation(bool) override {}
+  bool IsRunning() const override { return false; }
+  int GetProgress() const override { return 100; }
+  void SetProgress(int) override {}
+  QualityResult GetResult(int measure, int) const override {
+    QualityResult result;
+    if (measure != kLightReturnMono) return result;
+    result.SetProvisionalValue(0.93);
+    return result;
+  }
+  void SetResult(int, int, const QualityResult&) override {}
+  bool HasFailed() const override { return true; }
+};
+
+// A failed estimate is not shown as complete: the status line says it
+// failed, the bar is hidden, and what the run made keeps its "so far...".
+TEST_F(CutQualityFormTest, AFailedEstimateSaysSoRatherThanComplete) {
+  app_.reset();
+  options_.adjustDocumentServices = [](DocumentServices& services) {
+    services.makeEstimator = [] { return std::make_shared<FailedEstimator>(); };
+  };
+  app_ = std::make_unique<CGemApp>();
+  ASSERT_TRUE(app_->InitInstance({}, options_));
+  CGemPerformanceView* form = ShowForm();
+  ASSERT_NE(form, nullptr);
+  app_->GetDocument()->RefreshActiveView();
+  const FormState shown = StateOf(*form);
+  EXPECT_EQ(shown.status, "Estimation failed");
+  EXPECT_FALSE(shown.progressShown);
+  EXPECT_TRUE(Contains(shown.lightReturnMono, "0.93   so far...")) << shown.lightReturnMono;
+  EXPECT_TRUE(Contains(shown.darkZone, "not computed")) << shown.darkZone;
+  EXPECT_GE(form->StatusLine()->contentsRect().width(),
+            form->StatusLine()->fontMetrics().horizontalAdvance(form->StatusLine()->Text()));
 }
 
 TEST_F(CutQualityFormTest, TheStatusLineAndTheBarFollowTheEstimatorsFlags) {
