@@ -15,6 +15,30 @@ void Free(T*& p) {
   p = nullptr;
 }
 
+void AllocateArrays(SampleGrid& g, int width, int rows, int extra) {
+  g.pointRows = NewZeroed<Vec3*>(rows);
+  g.directionRows = NewZeroed<Vec3*>(rows);
+  // Counted from here on, so that Release frees the rows made so far.
+  g.rows = rows;
+  g.exitPoints = NewZeroed<Vec3>(rows);
+  g.exitWeights = NewZeroed<double>(rows);
+  g.oddFlags = NewZeroed<std::uint8_t>(rows);
+  g.exitFlags = NewZeroed<std::uint8_t>(rows);
+  g.vertices = NewZeroed<Vec3>(width);
+  for (int r = 0; r < rows; ++r) {
+    g.pointRows[r] = NewZeroed<Vec3>(width);
+    g.directionRows[r] = NewZeroed<Vec3>(width);
+  }
+  if (extra > 0) {
+    g.extraPoints = NewZeroed<Vec3>(extra);
+    g.extraDirections = NewZeroed<Vec3>(extra);
+    g.extraFlags = NewZeroed<std::uint8_t>(extra);
+    g.extraWeights = NewZeroed<double>(extra);
+  }
+  g.extraCount = g.extraCapacity = extra;
+  g.width = width;
+}
+
 }  // namespace
 
 SampleGrid::SampleGrid(int gridWidth, int gridRows, int extra) { Init(gridWidth, gridRows, extra); }
@@ -26,26 +50,13 @@ bool SampleGrid::Init(int newWidth, int newRows, int extra) {
   if (newWidth < 0 || newRows < 0 || extra < 0 || newWidth > kMaxDimension || newRows > kMaxDimension ||
       extra > kMaxDimension)
     return false;
-  pointRows = NewZeroed<Vec3*>(newRows);
-  directionRows = NewZeroed<Vec3*>(newRows);
-  exitPoints = NewZeroed<Vec3>(newRows);
-  exitWeights = NewZeroed<double>(newRows);
-  oddFlags = NewZeroed<std::uint8_t>(newRows);
-  exitFlags = NewZeroed<std::uint8_t>(newRows);
-  vertices = NewZeroed<Vec3>(newWidth);
-  for (int r = 0; r < newRows; ++r) {
-    pointRows[r] = NewZeroed<Vec3>(newWidth);
-    directionRows[r] = NewZeroed<Vec3>(newWidth);
+  try {
+    AllocateArrays(*this, newWidth, newRows, extra);
+  } catch (...) {
+    // What was had goes again: the grid is empty, as Release leaves it.
+    Release();
+    throw;
   }
-  if (extra > 0) {
-    extraPoints = NewZeroed<Vec3>(extra);
-    extraDirections = NewZeroed<Vec3>(extra);
-    extraFlags = NewZeroed<std::uint8_t>(extra);
-    extraWeights = NewZeroed<double>(extra);
-  }
-  extraCount = extraCapacity = extra;
-  width = newWidth;
-  rows = newRows;
   return true;
 }
 

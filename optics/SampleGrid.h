@@ -55,7 +55,8 @@ struct SampleGrid {
   // Releases what the grid holds, then allocates the per-row arrays, the
   // outline of width points, both sets of rows and, when extra > 0, the
   // four extra arrays with extraCount = extraCapacity = extra. False, with
-  // the grid empty, for a negative size or one beyond kMaxDimension.
+  // the grid empty, for a negative size or one beyond kMaxDimension; when
+  // memory runs out it throws, the grid empty.
   bool Init(int width, int rows, int extra);
   // Frees every array and sets the sizes and the extra count to 0.
   void Release();
