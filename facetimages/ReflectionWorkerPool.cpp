@@ -47,7 +47,10 @@ int ReflectionWorkerPool::Start() {
     return kPoolNoEvents;
   }
   for (std::uint32_t i = 0; i < n; ++i) {
-    grids_[i].Init(kGridWidth, kGridRows, kGridExtra);
+    if (!MakeGrid(i)) {
+      StopStartedWorkers(i);
+      return kPoolNoArrays;
+    }
     ReflectionWorkerContext& w = workers_[i];
     w.stop = 0;
     w.scene = scene_;
@@ -81,6 +84,18 @@ int ReflectionWorkerPool::Start() {
   }
   running_ = true;
   return kPoolStarted;
+}
+
+// The grid of worker i; false when memory runs out (the workers started
+// before it are parked on their go events meanwhile).
+bool ReflectionWorkerPool::MakeGrid(std::uint32_t i) {
+  try {
+    if (fault_ == StartFault::kGrid && faultThread_ == i) throw std::bad_alloc();
+    grids_[i].Init(kGridWidth, kGridRows, kGridExtra);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 bool ReflectionWorkerPool::StartThread(std::uint32_t index) {

@@ -68,12 +68,13 @@ public:
   bool IsRunning() const { return running_; }
   std::uint32_t Count() const { return count_; }
 
-  // For tests: which step of Start fails (the thread that cannot be made is
-  // the one with this number; count is the dispatcher).
-  enum class StartFault { kNone, kArrays, kEvents, kThread };
+  // For tests: which step of Start fails (the grid or the thread that cannot
+  // be made is the one with this number; count is the dispatcher).
+  enum class StartFault { kNone, kArrays, kEvents, kGrid, kThread };
   void InjectStartFault(StartFault fault, std::uint32_t thread = 0) { fault_ = fault, faultThread_ = thread; }
 
 private:
+  bool MakeGrid(std::uint32_t i);
   bool StartThread(std::uint32_t index);
   void StopStartedWorkers(std::uint32_t started);
 

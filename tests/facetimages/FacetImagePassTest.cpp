@@ -202,6 +202,7 @@ TEST(ReflectionWorkerPool, FailedStartsLeaveNoThreadAndTheirCodes) {
   const Case cases[] = {
       {"arrays", ReflectionWorkerPool::StartFault::kArrays, 0, kPoolNoArrays},
       {"events", ReflectionWorkerPool::StartFault::kEvents, 0, kPoolNoEvents},
+      {"the third worker's grid", ReflectionWorkerPool::StartFault::kGrid, 2, kPoolNoArrays},
       {"the first worker", ReflectionWorkerPool::StartFault::kThread, 0, kPoolNoThread},
       {"the dispatcher, after every worker", ReflectionWorkerPool::StartFault::kThread, 4, kPoolNoThread},
   };
