@@ -13,6 +13,7 @@ constexpr int kDotPositions = 8;
 
 std::string EstimateStatus::Tick(EstimateState state) {
   if (state == EstimateState::kImpossible) return kCannotEstimateShortText;
+  if (state == EstimateState::kFailed) return kEstimationFailedText;
   if (state != EstimateState::kRunning) return std::string(ResourceString(kEstimateComputedString));
   const int width = tick_;
   tick_ = (tick_ + 1) % kDotPositions;

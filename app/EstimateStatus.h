@@ -11,6 +11,7 @@ enum class EstimateState {
   kRunning,
   kComputed,    // done, or nothing to estimate (no document)
   kImpossible,  // the stone cannot be estimated (not a colourless diamond)
+  kFailed,      // the estimate ended because a part of it failed
 };
 
 class EstimateStatus {
@@ -19,8 +20,8 @@ public:
   // that moves one place to the right per tick and jumps back every eight
   // ticks (right-aligned in a field of 0, 1, ..., 7 characters, so the
   // first two ticks look the same). For a stone that cannot be estimated
-  // the cut-quality form's "Cannot estimate cut quality."; otherwise "Cut
-  // quality computed".
+  // the cut-quality form's "Cannot estimate cut quality."; for an estimate
+  // that failed its "Estimation failed"; otherwise "Cut quality computed".
   std::string Tick(EstimateState state);
 
 private:

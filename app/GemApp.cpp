@@ -216,7 +216,8 @@ void CGemApp::CreateFrame() {
   frame_->SetEstimateQuery([this] {
     if (document_ && !document_->IsEstimatePossible()) return EstimateState::kImpossible;
     const DocumentEstimator* estimator = document_ ? document_->GetEstimator() : nullptr;
-    return estimator && estimator->IsRunning() ? EstimateState::kRunning : EstimateState::kComputed;
+    if (estimator && estimator->IsRunning()) return EstimateState::kRunning;
+    return estimator && estimator->HasFailed() ? EstimateState::kFailed : EstimateState::kComputed;
   });
   frame_->SetFileDropped([this](const QString& path) { OpenDocumentFile(path); });
   // Workers (the estimate's) post their commands to the main window; they

@@ -32,9 +32,6 @@ constexpr char kFishEyeLine[] = "Fish eye:                  %.2f   %s";
 
 constexpr char kInterruptedText[] = "Estimation was interrupted by user";
 constexpr char kCompleteText[] = "Estimation complete";
-// An estimate that ended because a part of it failed (out of memory): its
-// values are what it had made, not the whole estimate's.
-constexpr char kFailedText[] = "Estimation failed";
 constexpr char kEstimatingText[] = "Estimating";
 constexpr int kComplete = 100;
 
@@ -190,7 +187,7 @@ void CGemPerformanceView::FillResults() {
                        estimator->GetProgress());
   else UpdateButtonStates(false, false, false, 0);
   if (estimator && !estimator->IsRunning() && estimator->HasFailed())
-    if (DialogStatic* status = StatusLine()) status->SetText(QString::fromLatin1(kFailedText));
+    if (DialogStatic* status = StatusLine()) status->SetText(QString::fromLatin1(kEstimationFailedText));
   if (DialogStatic* notice = Notice()) {
     const bool possible = !document_ || document_->IsEstimatePossible();
     if (!possible) notice->SetText(NoticeText(document_->ReasonNoEstimate()));

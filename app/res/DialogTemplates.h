@@ -47,6 +47,10 @@ inline constexpr int kCannotEstimateNotice = 1027;
 // The notice's own text, until the form fills in the reason; the status bar
 // says it too.
 inline constexpr char kCannotEstimateShortText[] = "Cannot estimate cut quality.";
+// The status line's text for an estimate that ended because a part of it
+// failed (out of memory): its values are what it had made, not the whole
+// estimate's. The status bar says it too.
+inline constexpr char kEstimationFailedText[] = "Estimation failed";
 
 // --- the "Fish eye" dialog ---
 inline constexpr int kFishEyeFirstPicture = 1044;  // starts the group of pictures

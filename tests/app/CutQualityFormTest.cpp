@@ -417,6 +417,9 @@ TEST_F(CutQualityFormTest, AFailedEstimateSaysSoRatherThanComplete) {
   EXPECT_TRUE(Contains(shown.darkZone, "not computed")) << shown.darkZone;
   EXPECT_GE(form->StatusLine()->contentsRect().width(),
             form->StatusLine()->fontMetrics().horizontalAdvance(form->StatusLine()->Text()));
+  // Nor does the status bar say the quality was computed.
+  app_->MainFrame()->OnEstimateTimer();
+  EXPECT_EQ(app_->MainFrame()->EstimatePane()->text(), "Estimation failed");
 }
 
 TEST_F(CutQualityFormTest, TheStatusLineAndTheBarFollowTheEstimatorsFlags) {

@@ -39,5 +39,10 @@ TEST(EstimateStatus, AStoneThatCannotBeEstimatedIsNotSaidToBeComputed) {
   EXPECT_EQ(status.Tick(EstimateState::kImpossible), "Cannot estimate cut quality.");
 }
 
+TEST(EstimateStatus, AnEstimateThatFailedIsNotSaidToBeComputed) {
+  EstimateStatus status;
+  EXPECT_EQ(status.Tick(EstimateState::kFailed), "Estimation failed");
+}
+
 }  // namespace
 }  // namespace gem
