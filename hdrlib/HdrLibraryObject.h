@@ -23,7 +23,6 @@ public:
   // Keeps a reference to the new services before it lets the old ones go.
   void SetHostServices(IGUI* services) override;
 
-  IGUI* HostServices() const { return services_; }
   // The attached data the renderer is bound to, else the last attached;
   // null when none is attached.
   IHDRData* DataOf(const IHdrRenderer* renderer) const;

@@ -29,26 +29,6 @@ constexpr double kDefaultHalfExtent = 5.0;
 
 double Fraction(double v) { return v - std::floor(v); }
 
-// The host's progress for as long as it lives (nothing without a host), so
-// that a pass that throws ends it too.
-class ShownProgress {
-public:
-  explicit ShownProgress(IGUI* host) : host_(host) {
-    if (host_) host_->BeginProgress(0);
-  }
-  ~ShownProgress() {
-    if (host_) host_->EndProgress();
-  }
-  ShownProgress(const ShownProgress&) = delete;
-  ShownProgress& operator=(const ShownProgress&) = delete;
-  void Set(double fraction) const {
-    if (host_) host_->SetProgress(fraction);
-  }
-
-private:
-  IGUI* host_;
-};
-
 }  // namespace
 
 // The samples split into groups, each of every groups-th sample (from the
@@ -213,11 +193,7 @@ void HdrRendererImpl::MarkLine(double x0, double y0, double x1, double y1) {
 // --- rendering ---
 
 int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
-  if (!pixels || !begun_ || rendering_) return kHdrRenderNotReady;
-  // The host's progress may let the program release this renderer: it
-  // stays alive until the picture is written.
-  AddRef();
-  rendering_ = true;
+  if (!pixels || !begun_) return kHdrRenderNotReady;
   int result = kHdrRenderFailed;
   // A band or a slice that throws on any worker fails the whole picture,
   // rather than leaving its part of it as it was.
@@ -231,8 +207,6 @@ int HdrRendererImpl::Render(double factor, std::uint8_t* pixels) {
   }
   // The host shows a failure in the bitmap.
   if (result != kHdrRenderDone && result != kHdrRenderRefining) writtenInto_ = nullptr;
-  rendering_ = false;
-  Release();
   return result;
 }
 
@@ -624,16 +598,12 @@ Vec3 HdrRendererImpl::GroupBlendXyz(int x, int y) const {
   return sum / pixels;
 }
 
-// The passes still to make, each written out and its progress shown; the
-// host's progress lets the program handle its messages, and a document
-// changed meanwhile ends the refinement here (the next frame traces anew).
+// The passes still to make, each written out.
 void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels, int passesMade) {
   if (IsSliced()) return RefineSlice(factor, pixels, passesMade);
-  IGUI* host = HdrLibraryObject::Instance().HostServices();
   const int total = settings_.passes;
   const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ - passesMade + passesPerRender_) : total;
   const int before = passesDone_;
-  const ShownProgress progress(limit - passesDone_ > 1 ? host : nullptr);
   while (passesDone_ < limit) {
     // A pass that a sliced Render left half done is finished band by band.
     if (bandsTraced_.empty()) {
@@ -644,8 +614,6 @@ void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels, int passesMade
       ++passesDone_;
       WritePicture(factor, pixels);
     }
-    progress.Set(static_cast<double>(passesDone_) / total);
-    if (document_ && document_->IsModified()) break;
   }
   // A Render that made no pass (the picture is finished) shows it again.
   if (passesDone_ == before) WritePicture(factor, pixels);

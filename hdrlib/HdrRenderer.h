@@ -11,18 +11,16 @@
 // pixel at another point inside it, a group of samples along their own
 // paths, and is averaged in. The edges of the regions the
 // facet-image pass delivers are where the light's path changes, so pixels
-// on them take several samples per pass. Passes run on the workers; between
-// them the picture is written out and the host shows the progress (which
-// lets the program handle its messages), and a document that changed
-// meanwhile ends the refinement until the next Render.
+// on them take several samples per pass. Passes run on the workers; a
+// Render makes the passes still to make and then writes the picture out.
 //
 // Sliced (kHdrCommandRenderSlice): the Render after a new frame makes the
 // first pass alone, and each later Render refines until its time is up,
 // which it sees after every pixel (a row of a stone of many facets takes
 // far longer than a slice); the next Render goes on from that pixel. It
 // writes the rows it changed into the bitmap, which holds the rest from
-// the Renders before. Such Renders show no progress: they return within
-// the slice, and the program handles its messages between them.
+// the Renders before. Such Renders return within the slice, and the
+// program handles its messages between them.
 //
 // The first pass needs nothing of the regions: once the first of them has
 // come, it is traced on a thread of its own while the facet-image pass,
@@ -214,7 +212,6 @@ private:
   bool frameOpen_ = false;     // between the start and the end of a frame
   bool frameToTrace_ = false;  // a frame ended since the last trace
   bool receiving_ = false;
-  bool rendering_ = false;
   int spectralMode_ = 2;
   std::uint32_t gridsReceived_ = 0;
   int passesDone_ = 0;

@@ -23,7 +23,6 @@
 #include "geometry/SceneConverters.h"
 #include "optics/device/BitmapLayout.h"
 #include "optics/device/SupersampledRender.h"
-#include "hdrlib/HdrLibraryObject.h"
 #include "hdrlib/HdrRenderer.h"
 #include "hdrlib/HdrSceneObject.h"
 #include "hdrlib/SampleGroups.h"
@@ -40,7 +39,6 @@
 namespace hdr_test {
 namespace {
 
-using gem::hdr::HdrLibraryObject;
 using gem::hdr::HdrRendererImpl;
 using gem::hdr::PictureCamera;
 
@@ -717,7 +715,7 @@ void ThreePassesOnFourWorkers(HdrFrame& frame, FailingSky& sky) {
 
 // A frame whose lighting throws on a worker, while the environment is made
 // or in a pass, fails whole: the renderer's failure code (out of memory, or
-// the other failure), the host's progress ended, and nothing of it kept:
+// the other failure), and nothing of it kept:
 // the next frame, whose lighting no longer fails, is the whole picture a
 // fresh renderer makes.
 TEST(HdrPicture, AFrameThatThrowsOnAWorkerFailsWholeAndTheNextIsWhole) {
@@ -736,8 +734,6 @@ TEST(HdrPicture, AFrameThatThrowsOnAWorkerFailsWholeAndTheNextIsWhole) {
                {queries / 10, true, kHdrRenderOutOfMemory},
                {queries / 2, true, kHdrRenderOutOfMemory},
                {queries - 10, false, kHdrRenderFailed}};
-  CountingHost host;
-  HdrLibraryObject::Instance().SetHostServices(&host);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "query " << c.failing << " of " << queries);
     FailingSky sky;
@@ -745,14 +741,11 @@ TEST(HdrPicture, AFrameThatThrowsOnAWorkerFailsWholeAndTheNextIsWhole) {
     sky.outOfMemory = c.outOfMemory;
     HdrFrame frame(kCmdLightingOffice, kSmallWidth, kSmallHeight);
     ThreePassesOnFourWorkers(frame, sky);
-    const int begun = host.begun, ended = host.ended;
     EXPECT_EQ(frame.Run(0), c.result);
-    EXPECT_EQ(host.begun - begun, host.ended - ended);
     sky.failing = 0;
     EXPECT_EQ(frame.Run(0), kHdrRenderDone);
     EXPECT_EQ(frame.pixels, reference.pixels);
   }
-  HdrLibraryObject::Instance().SetHostServices(nullptr);
 }
 
 // Once the frame's first region has come, its first pass is traced on a

@@ -1,15 +1,15 @@
 #pragma once
 // Fixtures of the HDR library's tests: the picture view's HDR frame of the
 // program's own scene, a document as the renderer reads it (over a scene
-// set up as the picture view's), the HDR data of that document, lightings that answer from their direction alone
-// (and may be asked from many threads), and host services that count their calls.
+// set up as the picture view's), the HDR data of that document, lightings
+// that answer from their direction alone (and may be asked from many
+// threads), and host services that count their references.
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
-#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -170,36 +170,26 @@ void AppendMirroredSegments(const Search& search, const gem::hdr::StoneHit& entr
   }
 }
 
-// Host services that count what the library asks of them.
+// Host services that count the references the library holds to them; the
+// library asks nothing else of them.
 class CountingHost final : public IGUI {
 public:
   std::uint32_t AddRef() override { return ++references; }
   std::uint32_t Release() override { return --references; }
-  void Error(const char* format, ...) override { Record(format, "Error"); }
-  void Warning(const char* format, ...) override { Record(format, "Warning"); }
+  void Error(const char*, ...) override {}
+  void Warning(const char*, ...) override {}
   void Reserved4() override {}
   void Reserved5() override {}
   int Reserved6() override { return 0; }
-  void BeginProgress(std::uint32_t) override { ++begun; }
-  void SetProgress(double fraction) override {
-    ++steps;
-    last = fraction;
-    if (onProgress) onProgress();
-  }
+  void BeginProgress(std::uint32_t) override {}
+  void SetProgress(double) override {}
   bool IsCancelled() override { return false; }
-  void EndProgress() override { ++ended; }
+  void EndProgress() override {}
   void Reserved11() override {}
   int Reserved12(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override { return 1; }
   int Reserved13(std::uint32_t, std::uint32_t) override { return 0; }
 
   std::uint32_t references = 0;
-  int begun = 0, steps = 0, ended = 0;
-  double last = 0.0;
-  std::string messages;
-  std::function<void()> onProgress;
-
-private:
-  void Record(const char* format, const char* kind) { messages += std::string(kind) + ": " + format + "\n"; }
 };
 
 }  // namespace hdr_test
