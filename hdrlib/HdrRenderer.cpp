@@ -598,42 +598,33 @@ Vec3 HdrRendererImpl::GroupBlendXyz(int x, int y) const {
   return sum / pixels;
 }
 
-// The passes still to make, each written out.
+// The passes still to make, up to the Render's limit, in one slice: until
+// the slice's time is up when the Renders are sliced, else all of them. A
+// sliced Render shows a new frame's first pass alone, so that its picture
+// is shown at once. The picture is written as it stands.
 void HdrRendererImpl::Refine(double factor, std::uint8_t* pixels, int passesMade) {
-  if (IsSliced()) return RefineSlice(factor, pixels, passesMade);
+  const bool sliced = IsSliced();
+  // The first pass, traced before this Render, is shown at once.
+  if (sliced && passesMade > 0) return WritePicture(factor, pixels);
   const int total = settings_.passes;
   const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ - passesMade + passesPerRender_) : total;
-  const int before = passesDone_;
-  while (passesDone_ < limit) {
-    // A pass that a sliced Render left half done is finished band by band.
-    if (bandsTraced_.empty()) {
-      RunPassAndWrite(passesDone_, factor, pixels);
-      ++passesDone_;
-    } else {
-      RunPass(passesDone_);
-      ++passesDone_;
-      WritePicture(factor, pixels);
-    }
-  }
-  // A Render that made no pass (the picture is finished) shows it again.
-  if (passesDone_ == before) WritePicture(factor, pixels);
-}
-
-// A sliced Render: the first pass of a new frame whole, so that its
-// picture is shown at once; otherwise passes until the slice's time is up.
-// The picture is written as it stands.
-void HdrRendererImpl::RefineSlice(double factor, std::uint8_t* pixels, int passesMade) {
-  // The first pass, traced before this Render, is shown at once.
-  if (passesMade > 0) return WritePicture(factor, pixels);
-  const int total = settings_.passes;
-  const int limit = passesPerRender_ > 0 ? std::min(total, passesDone_ + passesPerRender_) : total;
   if (passesDone_ == 0 && passesDone_ < limit) {
     RunPassAndWrite(passesDone_, factor, pixels);
     ++passesDone_;
-    return;
+    if (sliced || passesDone_ == limit) return;
   }
-  const SliceClock::time_point deadline = SliceNow() + TracingTime();
-  while (passesDone_ < limit && RunPass(passesDone_, deadline)) ++passesDone_;
+  const SliceClock::time_point deadline = sliced ? SliceNow() + TracingTime() : SliceClock::time_point::max();
+  while (passesDone_ < limit) {
+    // Without a deadline the last pass is written band by band as it is
+    // traced, as a first pass is, rather than after its slowest band.
+    if (!sliced && passesDone_ + 1 == limit && bandsTraced_.empty()) {
+      RunPassAndWrite(passesDone_, factor, pixels);
+      ++passesDone_;
+      return;
+    }
+    if (!RunPass(passesDone_, deadline)) break;
+    ++passesDone_;
+  }
   const SliceClock::time_point writing = SliceNow();
   WriteChangedRows(factor, pixels);
   writingTime_ = SliceNow() - writing;

@@ -194,7 +194,6 @@ private:
   Vec3 GroupBlendXyz(int x, int y) const;
   // passesMade: the passes already made for this Render (the early one).
   void Refine(double factor, std::uint8_t* pixels, int passesMade);
-  void RefineSlice(double factor, std::uint8_t* pixels, int passesMade);
   SliceClock::duration TracingTime() const;
   bool IsSliced() const { return sliceMilliseconds_ > 0; }
   void KeepOutline(const SampleGrid& grid);
