@@ -145,7 +145,10 @@ void HdrRendererImpl::ReceiveSamples(int, SampleGrid* grid, int, std::uint32_t) 
 // grids one by one, spends no time on it before the first picture. A stone
 // of many facets has many regions: a slice marks what its time allows.
 void HdrRendererImpl::KeepOutline(const SampleGrid& grid) {
-  if (!grid.vertices || grid.vertexCount < 3 || grid.vertexCount > static_cast<std::uint32_t>(grid.width)) return;
+  // The outline's array holds the grid's width of points.
+  if (!grid.vertices || grid.vertexCount < 3 || grid.width < 0 ||
+      grid.vertexCount > static_cast<std::uint32_t>(grid.width))
+    return;
   outlineVertices_.insert(outlineVertices_.end(), grid.vertices, grid.vertices + grid.vertexCount);
   outlineEnds_.push_back(outlineVertices_.size());
 }

@@ -832,5 +832,43 @@ TEST(HdrPicture, TheRegionOutlinesMarkTheEdgesWhereTheFramesCameraShowsThem) {
   EXPECT_FALSE(renderer.IsEdgePixel(kSmallWidth - 1, kSmallHeight - 1));
 }
 
+// A region's outline is kept only when the grid holds it: its points, at
+// least three of them, and no more than the grid's width of points (what
+// the outline's array holds); a grid whose sizes say otherwise is passed
+// over, not read beyond its outline.
+TEST(HdrPicture, AGridWhoseSizesDoNotHoldItsOutlineIsPassedOver) {
+  constexpr int kGridWidth = 100;
+  struct Case {
+    const char* name;
+    bool points;
+    std::uint32_t vertexCount;
+    std::int32_t width;
+    std::size_t kept;
+  };
+  const Case cases[] = {{"a triangle", true, 3, kGridWidth, 1},
+                        {"the whole width", true, kGridWidth, kGridWidth, 1},
+                        {"no points", false, 3, kGridWidth, 0},
+                        {"two points", true, 2, kGridWidth, 0},
+                        {"more points than the width", true, kGridWidth + 1, kGridWidth, 0},
+                        {"a negative width", true, 2 * kGridWidth, -1, 0}};
+  HdrFrame frame(kCmdLightingOffice, 40, 30);
+  HdrRendererImpl& renderer = *frame.renderer;
+  ASSERT_EQ(renderer.Begin(frame.width, frame.height), kHdrRenderDone);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gem::SampleGrid grid;
+    if (c.points) {
+      ASSERT_TRUE(grid.Init(kGridWidth, 101, 0));
+    }
+    grid.vertexCount = c.vertexCount;
+    grid.width = c.width;
+    ASSERT_EQ(renderer.Command(kHdrCommandStartFrame, 0, 0), 0);
+    renderer.ReceiveSamples(0, &grid, 0, 0);
+    EXPECT_EQ(renderer.GridsReceived(), 1u);
+    EXPECT_EQ(renderer.OutlinesLeftToMark(), c.kept);
+    renderer.Command(kHdrCommandEndFrame, 0, 0);
+  }
+}
+
 }  // namespace
 }  // namespace hdr_test
