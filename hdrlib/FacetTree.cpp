@@ -5,6 +5,7 @@
 
 #include "geometry/FacetRing.h"
 #include "optics/BoxTree.h"
+#include "platform/Dcheck.h"
 
 namespace gem::hdr {
 namespace {
@@ -31,6 +32,7 @@ void FacetTree::Build(const StoneMesh& mesh) {
     const std::uint32_t* ring = mesh.facets[f].ring;
     const int length = FacetRingLength(ring);
     for (int i = 0; i < length; ++i) {
+      GEM_DCHECK_LT(ring[i], mesh.vertexCount);
       const Vec3& p = mesh.vertices[ring[i]];
       const double c[3] = {p.x, p.y, p.z};
       for (int k = 0; k < 3; ++k) box.lo[k] = std::min(box.lo[k], c[k]), box.hi[k] = std::max(box.hi[k], c[k]);
@@ -44,6 +46,7 @@ void FacetTree::Build(const StoneMesh& mesh) {
   nodes_ = std::move(tree.nodes);
   entries_.reserve(tree.leafItems.size());
   for (std::uint32_t f : tree.leafItems) {
+    GEM_DCHECK_LT(f, mesh.facetCount);
     const Plane3& plane = mesh.facets[f].plane;
     entries_.push_back({plane.normal.x, plane.normal.y, plane.normal.z, plane.offset, static_cast<int>(f)});
   }

@@ -19,6 +19,7 @@
 #include "geometry/Vec3.h"
 #include "optics/BoxTree.h"
 #include "optics/StoneMesh.h"
+#include "platform/Dcheck.h"
 
 namespace gem::hdr {
 
@@ -65,6 +66,7 @@ void FacetTree::Along(const Vec3& o, const Vec3& d, double from, double limit, V
   if (!root.crossed) return;
   const auto enter = [&](const BoxTreeNode&, const Reach& r) { return r.crossed && !(r.enter > limit); };
   const auto take = [&](const BoxTreeNode& leaf, const Reach&) {
+    GEM_DCHECK(leaf.start <= entries_.size() && leaf.count <= entries_.size() - leaf.start);
     visit(entries_.data() + leaf.start, static_cast<int>(leaf.count), limit);
   };
   const auto nearerFirst = [&](const BoxTreeNode& left, const BoxTreeNode& right, Reach& l, Reach& r) {

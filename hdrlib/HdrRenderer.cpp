@@ -15,6 +15,7 @@
 #include "optics/Eyes.h"
 #include "optics/SpectralMatching.h"
 #include "optics/SpectralSampling.h"
+#include "platform/Dcheck.h"
 
 namespace gem::hdr {
 namespace {
@@ -38,6 +39,7 @@ double Fraction(double v) { return v - std::floor(v); }
 // whatever the spectrum.
 void HdrRendererImpl::MakeGroups() {
   const int groups = SampleGroupCount(samples_);
+  GEM_DCHECK(samples_ >= 1 && samples_ <= kMaxSamples);
   groups_.assign(static_cast<std::size_t>(groups), SampleGroup{});
   for (int g = 0; g < groups; ++g) {
     for (int s = 0; s < samples_; ++s) groups_[g].traced[s] = s % groups == g;
@@ -46,7 +48,9 @@ void HdrRendererImpl::MakeGroups() {
 }
 
 const HdrRendererImpl::SampleGroup& HdrRendererImpl::GroupAt(int x, int y, int turn) const {
-  return groups_[static_cast<std::size_t>(SampleGroupAt(x, y, turn, static_cast<int>(groups_.size())))];
+  const int group = SampleGroupAt(x, y, turn, static_cast<int>(groups_.size()));
+  GEM_DCHECK_LT(group, groups_.size());
+  return groups_[static_cast<std::size_t>(group)];
 }
 
 // --- the camera ---
@@ -158,6 +162,7 @@ bool HdrRendererImpl::MarkKeptOutlines(SliceClock::time_point deadline) {
   while (outlinesMarked_ < outlineEnds_.size()) {
     const std::size_t first = outlinesMarked_ == 0 ? 0 : outlineEnds_[outlinesMarked_ - 1];
     const std::size_t end = outlineEnds_[outlinesMarked_];
+    GEM_DCHECK(first <= end && end <= outlineVertices_.size());
     MarkOutline(std::span<const Vec3>(outlineVertices_).subspan(first, end - first));
     ++outlinesMarked_;
     if (timed && SliceNow() >= deadline) break;
@@ -273,6 +278,7 @@ bool HdrRendererImpl::ReadFrame(IHDRData& data, FrameSource& source) {
 
   samples_ = std::clamp(SpectralSampleCount(spectralMode_), 1, kMaxSamples);
   wavelengths_ = SpectralWavelengths(spectralMode_);
+  GEM_DCHECK(!wavelengths_ || samples_ <= SpectralSampleCount(spectralMode_));
   matching_.assign(static_cast<std::size_t>(samples_), Vec3{1.0, 1.0, 1.0});
   const double(*table)[3] = MatchingTable(spectralMode_);
   if (table) {
@@ -426,6 +432,7 @@ bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
   bandsTraced_.resize(static_cast<std::size_t>(pieces), 0);
   std::atomic<bool> stopped{false};
   RunOnWorkers(pieces, workers_, [&](int piece) {
+    GEM_DCHECK_LT(piece, bandsTraced_.size());
     int& traced = bandsTraced_[static_cast<std::size_t>(piece)];
     if (traced >= BandPixels(piece) || stopped.load(std::memory_order_relaxed)) return;
     traced = TraceBandUntil(pass, piece, traced, deadline);
@@ -442,10 +449,12 @@ bool HdrRendererImpl::RunPass(int pass, SliceClock::time_point deadline) {
 int HdrRendererImpl::TraceBandUntil(int pass, int band, int traced, SliceClock::time_point deadline) {
   const int firstRow = band * kRowsPerPiece;
   const int pixels = BandPixels(band);
+  GEM_DCHECK(traced >= 0 && traced <= pixels);
   const bool timed = deadline != SliceClock::time_point::max();
   while (traced < pixels) {
     const int y = firstRow + traced / camera_.width;
     TracePixel(pass, traced % camera_.width, y);
+    GEM_DCHECK_LT(y, rowsChanged_.size());
     rowsChanged_[static_cast<std::size_t>(y)] = 1;
     ++traced;
     if (timed && SliceNow() >= deadline) break;
@@ -454,6 +463,7 @@ int HdrRendererImpl::TraceBandUntil(int pass, int band, int traced, SliceClock::
 }
 
 int HdrRendererImpl::BandPixels(int band) const {
+  GEM_DCHECK(band >= 0 && band < Bands());
   const int firstRow = band * kRowsPerPiece;
   return (std::min(camera_.height, firstRow + kRowsPerPiece) - firstRow) * camera_.width;
 }
@@ -522,6 +532,7 @@ void HdrRendererImpl::TracePixel(int pass, int x, int y) {
     AddRay(pixel, direction, group, metStone, radiance, true);
     return;
   }
+  GEM_DCHECK_LT(pixel, edges_.size());
   const int subsamples = edges_[pixel] ? settings_.edgeSamples : 1;
   for (int k = 0; k < subsamples; ++k) {
     const int n = (pass - 1) * subsamples + k + 1;
@@ -547,6 +558,9 @@ void HdrRendererImpl::AddRay(std::size_t pixel, const Vec3& direction, const Sam
 
 void HdrRendererImpl::AddSample(std::size_t pixel, const float* radiance, const std::uint8_t* traced, double scale,
                                 bool first) {
+  GEM_DCHECK_LT(pixel, weights_.size());
+  GEM_DCHECK(3 * weights_.size() == sums_.size() && sums_.size() == firstSums_.size());
+  GEM_DCHECK_LE(samples_, matching_.size());
   Vec3 xyz{0.0, 0.0, 0.0};
   for (int s = 0; s < samples_; ++s)
     if (!traced || traced[s]) xyz = xyz + static_cast<double>(radiance[s]) * matching_[s];
@@ -571,6 +585,7 @@ Vec3 HdrRendererImpl::PixelXyz(int x, int y) const { return PixelXyz(x, y, Leave
 
 Vec3 HdrRendererImpl::PixelXyz(int x, int y, bool withoutFirst) const {
   const std::size_t pixel = Index(x, y);
+  GEM_DCHECK_LT(pixel, weights_.size());
   const double w = static_cast<double>(weights_[pixel]);
   const auto sum = [&](const std::vector<float>& sums) {
     return Vec3{static_cast<double>(sums[3 * pixel]), static_cast<double>(sums[3 * pixel + 1]),
@@ -668,6 +683,7 @@ void HdrRendererImpl::WrittenWhole(const PictureWriting& writing, const std::uin
 void HdrRendererImpl::WriteChangedRows(double factor, std::uint8_t* pixels) {
   const PictureWriting writing = WritingAfter(passesDone_, factor);
   if (pixels != writtenInto_ || !writing.WritesAs(writtenAs_)) return WritePicture(factor, pixels);
+  GEM_DCHECK_EQ(rowsChanged_.size(), camera_.height);
   std::vector<int> rows;
   for (int y = 0; y < camera_.height; ++y)
     if (RowChanged(y - 1) || RowChanged(y) || RowChanged(y + 1)) rows.push_back(y);
@@ -695,6 +711,7 @@ HdrRendererImpl::PictureWriting HdrRendererImpl::WritingAfter(int passes, double
 
 void HdrRendererImpl::WriteRows(const PictureWriting& writing, int firstRow, int endRow,
                                 std::uint8_t* pixels) const {
+  GEM_DCHECK(firstRow >= 0 && firstRow <= endRow && endRow <= camera_.height);
   const std::size_t rowBytes = static_cast<std::size_t>(camera_.width) * 3;
   for (int y = firstRow; y < endRow; ++y) {
     std::uint8_t* row = pixels + y * rowBytes;

@@ -39,6 +39,7 @@
 #include "hdrlib/RefCounted.h"
 #include "hdrlib/StoneTracer.h"
 #include "optics/hdr/HdrInterfaces.h"
+#include "platform/Dcheck.h"
 #include "platform/OneThreadExecutor.h"
 
 namespace gem::hdr {
@@ -107,7 +108,10 @@ public:
 
 private:
   ~HdrRendererImpl() override { JoinEarlyFirstPass(); }
-  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * camera_.width + x; }
+  std::size_t Index(int x, int y) const {
+    GEM_DCHECK(x >= 0 && x < camera_.width && y >= 0 && y < camera_.height);
+    return static_cast<std::size_t>(y) * camera_.width + x;
+  }
   // What a new frame is made of besides what ReadFrame sets: read from the
   // HDR data and the document on the calling thread, so that the rest may
   // be made on another (the host's stone may change meanwhile).

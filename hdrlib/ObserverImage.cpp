@@ -28,6 +28,8 @@ float LinearFromSrgb(std::uint8_t value) {
 
 HdrImage::HdrImage(int width, int height, std::vector<float> luminance)
     : width_(width), height_(height), luminance_(std::move(luminance)) {
+  GEM_DCHECK(width_ >= 0 && height_ >= 0);
+  GEM_DCHECK_EQ(luminance_.size(), static_cast<std::size_t>(width_) * height_);
   double sum = 0.0;
   for (float v : luminance_) sum += static_cast<double>(v);
   mean_ = luminance_.empty() ? 0.0f : static_cast<float>(sum / luminance_.size());
@@ -35,6 +37,8 @@ HdrImage::HdrImage(int width, int height, std::vector<float> luminance)
 
 float HdrImage::Sample(double u, double v) const {
   if (width_ < 1 || height_ < 1) return 0.0f;
+  // A NaN would pass the clamps and make no pixel's index.
+  GEM_DCHECK(!std::isnan(u) && !std::isnan(v));
   const double x = std::clamp(u, 0.0, 1.0) * (width_ - 1);
   const double y = std::clamp(v, 0.0, 1.0) * (height_ - 1);
   const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);

@@ -8,6 +8,7 @@
 
 #include "hdrlib/RefCounted.h"
 #include "optics/hdr/HdrInterfaces.h"
+#include "platform/Dcheck.h"
 
 namespace gem::hdr {
 
@@ -18,7 +19,10 @@ public:
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Linear luminance of pixel (x, y), 0 to 1.
-  float At(int x, int y) const { return luminance_[static_cast<std::size_t>(y) * width_ + x]; }
+  float At(int x, int y) const {
+    GEM_DCHECK(x >= 0 && x < width_ && y >= 0 && y < height_);
+    return luminance_[static_cast<std::size_t>(y) * width_ + x];
+  }
   float Mean() const { return mean_; }
   // The luminance at (u, v) in [0, 1]^2, bilinear.
   float Sample(double u, double v) const;

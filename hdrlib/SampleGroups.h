@@ -8,6 +8,8 @@
 // cover every group of up to kSampleGroups between them (what the first
 // pictures' blend of a pixel with its neighbours relies on).
 
+#include "platform/Dcheck.h"
+
 namespace gem::hdr {
 
 // The picture's samples make at most this many groups of at least
@@ -22,6 +24,9 @@ constexpr int SampleGroupCount(int samples) {
 
 // The group pixel (x, y) traces at step `turn` (a pass, and a sample of
 // it), of `groups`; x, y, turn >= 0.
-constexpr int SampleGroupAt(int x, int y, int turn, int groups) { return (turn + x + 2 * y) % groups; }
+constexpr int SampleGroupAt(int x, int y, int turn, int groups) {
+  GEM_DCHECK(x >= 0 && y >= 0 && turn >= 0 && groups >= 1);
+  return (turn + x + 2 * y) % groups;
+}
 
 }  // namespace gem::hdr
