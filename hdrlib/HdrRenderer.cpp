@@ -192,9 +192,11 @@ void HdrRendererImpl::MarkLine(double x0, double y0, double x1, double y1) {
   const int steps = static_cast<int>(std::min(length * 2.0, 1e5)) + 1;
   for (int k = 0; k <= steps; ++k) {
     const double t = static_cast<double>(k) / steps;
-    const int x = static_cast<int>(std::floor(x0 + t * (x1 - x0)));
-    const int y = static_cast<int>(std::floor(y0 + t * (y1 - y0)));
-    if (x >= 0 && y >= 0 && x < camera_.width && y < camera_.height) edges_[Index(x, y)] = 1;
+    // Compared before it is made a pixel's number: a point of the outline
+    // may project far beyond what an int holds.
+    const double x = std::floor(x0 + t * (x1 - x0)), y = std::floor(y0 + t * (y1 - y0));
+    if (x >= 0.0 && y >= 0.0 && x < camera_.width && y < camera_.height)
+      edges_[Index(static_cast<int>(x), static_cast<int>(y))] = 1;
   }
 }
 

@@ -832,6 +832,36 @@ TEST(HdrPicture, TheRegionOutlinesMarkTheEdgesWhereTheFramesCameraShowsThem) {
   EXPECT_FALSE(renderer.IsEdgePixel(kSmallWidth - 1, kSmallHeight - 1));
 }
 
+// An outline whose corners project far beyond the picture (millions of
+// times its size, either way) marks the part of it that lies in the
+// picture, and the positions far outside are passed over: none stands for
+// a pixel.
+TEST(HdrPicture, AnOutlineThatReachesFarBeyondThePictureMarksWhatLiesInIt) {
+  constexpr int kSmallWidth = 160, kSmallHeight = 120;
+  constexpr double kFar = 1e12;
+  HdrFrame frame(kCmdLightingOffice, kSmallWidth, kSmallHeight);
+  const double half = 0.5 * frame.HalfExtent();
+  ASSERT_GT(half, 0.0);
+  const Vec3 outline[] = {{-half, -half, 0.0}, {half, -half, 0.0}, {kFar, kFar, 0.0}, {-kFar, half, 0.0}};
+  gem::SampleGrid grid(100, 101, 0);
+  std::copy(std::begin(outline), std::end(outline), grid.vertices);
+  grid.vertexCount = 4;
+
+  HdrRendererImpl& renderer = *frame.renderer;
+  ASSERT_EQ(renderer.Begin(kSmallWidth, kSmallHeight), kHdrRenderDone);
+  ASSERT_EQ(renderer.Command(kHdrCommandStartFrame, 0, 0), 0);
+  renderer.ReceiveSamples(0, &grid, 0, 0);
+  renderer.Command(kHdrCommandEndFrame, 0, 0);
+  renderer.LimitPassesPerRender(2);
+  ASSERT_EQ(renderer.Render(1.0, frame.pixels.data()), kHdrRenderDone);
+  ASSERT_EQ(renderer.OutlinesLeftToMark(), 0u);
+
+  double x = 0.0, y = 0.0;
+  ASSERT_TRUE(renderer.Camera().Project(Vec3{0.0, -half, 0.0}, x, y));
+  EXPECT_TRUE(renderer.IsEdgePixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))));
+  EXPECT_FALSE(renderer.IsEdgePixel(kSmallWidth / 2, kSmallHeight / 2));
+}
+
 // A region's outline is kept only when the grid holds it: its points, at
 // least three of them, and no more than the grid's width of points (what
 // the outline's array holds); a grid whose sizes say otherwise is passed
