@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/Dcheck.h"
 
@@ -50,16 +51,18 @@ Plane ComputeFacetPlane(const std::uint16_t* loop, const Vector3d* vertices) {
   return {normal, -Dot(normal, centroid)};
 }
 
-POLYHEDRON::POLYHEDRON(int v, int e, int f) { Allocate(v, e, f); }
+// The constructors that allocate start from the empty polyhedron, so that
+// one that runs out of memory halfway frees what it had made.
+POLYHEDRON::POLYHEDRON(int v, int e, int f) : POLYHEDRON() { Allocate(v, e, f); }
 
-POLYHEDRON::POLYHEDRON(const std::uint16_t* loops, int v, int e, int f) {
+POLYHEDRON::POLYHEDRON(const std::uint16_t* loops, int v, int e, int f) : POLYHEDRON() {
   Allocate(v, e, f);
   CopyLoops(loops);
   const int found = BuildEdges();
   if (found >= 0) edgeCount = static_cast<std::uint16_t>(found);
 }
 
-POLYHEDRON::POLYHEDRON(const std::uint16_t* templateLoops) {
+POLYHEDRON::POLYHEDRON(const std::uint16_t* templateLoops) : POLYHEDRON() {
   int f = 0, largest = -1;
   for (const std::uint16_t* p = templateLoops; *p != kTemplateEnd; p += FacetLoopLength(p)) {
     const int n = FacetLoopLength(p);
@@ -73,7 +76,7 @@ POLYHEDRON::POLYHEDRON(const std::uint16_t* templateLoops) {
   if (found >= 0) edgeCount = static_cast<std::uint16_t>(found);
 }
 
-POLYHEDRON::POLYHEDRON(const POLYHEDRON& other) { other.CopyTo(*this); }
+POLYHEDRON::POLYHEDRON(const POLYHEDRON& other) : POLYHEDRON() { other.CopyTo(*this); }
 
 POLYHEDRON& POLYHEDRON::operator=(const POLYHEDRON& other) {
   if (&other != this) other.CopyTo(*this);
@@ -195,19 +198,25 @@ double POLYHEDRON::Volume() const {
 
 void POLYHEDRON::CopyTo(POLYHEDRON& target) const {
   if (&target == this) return;
-  target.Clear();
-  target.vertices = vertexCount > 0 ? new Vector3d[vertexCount] : nullptr;
-  target.edges = edgeCount > 0 ? new PolyhedronEdge[edgeCount] : nullptr;
-  target.facets = facetCount > 0 ? new PolyhedronFacet[facetCount] : nullptr;
-  std::copy(vertices, vertices + vertexCount, target.vertices);
-  std::copy(edges, edges + edgeCount, target.edges);
+  // Made aside and then exchanged, so that a copy that runs out of memory
+  // frees what it made and leaves the target as it was.
+  POLYHEDRON copy(vertexCount, edgeCount, facetCount);
+  std::copy(vertices, vertices + vertexCount, copy.vertices);
+  std::copy(edges, edges + edgeCount, copy.edges);
   for (int f = 0; f < facetCount; ++f) {
-    target.facets[f].plane = facets[f].plane;
-    target.facets[f].loop = CopyLoop(facets[f].loop);
+    copy.facets[f].plane = facets[f].plane;
+    copy.facets[f].loop = CopyLoop(facets[f].loop);
   }
-  target.vertexCount = vertexCount;
-  target.edgeCount = edgeCount;
-  target.facetCount = facetCount;
+  target.SwapArrays(copy);
+}
+
+void POLYHEDRON::SwapArrays(POLYHEDRON& other) noexcept {
+  std::swap(vertices, other.vertices);
+  std::swap(edges, other.edges);
+  std::swap(facets, other.facets);
+  std::swap(vertexCount, other.vertexCount);
+  std::swap(edgeCount, other.edgeCount);
+  std::swap(facetCount, other.facetCount);
 }
 
 int POLYHEDRON::GetSize() const {

@@ -109,6 +109,7 @@ private:
   static constexpr int kMaxCount = 0xFFFF;  // the counts are 16-bit
 
   void Allocate(int v, int e, int f);
+  void SwapArrays(POLYHEDRON& other) noexcept;
   void AllocateFacetsAndEdges(int f, int e);
   void FreeFacetsAndEdges();
   void CopyLoops(const std::uint16_t* loops);
